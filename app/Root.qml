@@ -1,0 +1,17 @@
+import QtQuick
+
+// The application's root view. The router and the screens hang below it.
+Rectangle {
+    id: root
+    anchors.fill: parent
+    color: "#0F172A"
+
+    Text {
+        anchors.centerIn: parent
+        text: "Qiro"
+        color: "#F8FAFC"
+        font.family: "Outfit"
+        font.pixelSize: 48
+        font.weight: Font.DemiBold
+    }
+}

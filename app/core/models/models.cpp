@@ -1,0 +1,1 @@
+// Shared models of the application live in this module.

@@ -1,0 +1,74 @@
+# Building blocks shared by every area of the code base.
+#
+#   qiro_add_module(<name> [DIRS d...] [DEPS t...])
+#     A static library (position independent) from every .cpp/.h below the
+#     given directories (default: the current source directory). All modules
+#     are linked whole into the shared library `app`.
+#
+#   qiro_add_test(<name> [DIRS d...] [DEPS t...])
+#     A GoogleTest executable from every *_test.cpp / .cpp below DIRS
+#     (default: the current directory), registered with CTest. Runs offscreen.
+
+set(QIRO_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+
+function(qiro_add_module name)
+  cmake_parse_arguments(M "" "" "DIRS;DEPS" ${ARGN})
+  if(NOT M_DIRS)
+    set(M_DIRS "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  set(globs)
+  foreach(d IN LISTS M_DIRS)
+    list(APPEND globs "${d}/*.cpp" "${d}/*.h")
+  endforeach()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${globs})
+  # Compiled once as objects; the static library serves tests and tools,
+  # the objects go straight into `app` so that nothing is dropped there.
+  add_library(${name}_objects OBJECT ${srcs})
+  target_include_directories(${name}_objects PUBLIC "${PROJECT_SOURCE_DIR}/app")
+  target_compile_options(${name}_objects PRIVATE ${QIRO_WARNINGS})
+  target_link_libraries(${name}_objects PUBLIC ${M_DEPS})
+  add_library(${name} STATIC)
+  target_link_libraries(${name} PUBLIC ${name}_objects)
+  set_property(GLOBAL APPEND PROPERTY QIRO_MODULES ${name}_objects)
+endfunction()
+
+function(qiro_add_test name)
+  cmake_parse_arguments(T "" "" "DIRS;DEPS" ${ARGN})
+  if(NOT T_DIRS)
+    set(T_DIRS "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  set(globs)
+  foreach(d IN LISTS T_DIRS)
+    list(APPEND globs "${d}/*.cpp" "${d}/*.h")
+  endforeach()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${globs})
+  add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${QIRO_WARNINGS})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(${name} PRIVATE ${T_DEPS} qiro_test_support GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QIRO_BUNDLE_DIR=${QIRO_BUNDLE_DIR}"
+               TIMEOUT 120)
+endfunction()
+
+include(GoogleTest)
+
+#   qiro_add_bench(<name> [DIRS d...] [DEPS t...])
+#     A Google Benchmark program from the .cpp files below DIRS (default: the
+#     current directory). Run by hand or by scripts/bench, never by ctest.
+function(qiro_add_bench name)
+  cmake_parse_arguments(B "" "" "DIRS;DEPS" ${ARGN})
+  if(NOT B_DIRS)
+    set(B_DIRS "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  set(globs)
+  foreach(d IN LISTS B_DIRS)
+    list(APPEND globs "${d}/*.cpp" "${d}/*.h")
+  endforeach()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${globs})
+  add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${QIRO_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark Qt6::Gui)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+endfunction()
