@@ -3,10 +3,12 @@ import QtQuick
 // The application's root view. The router and the screens hang below it.
 Rectangle {
     id: root
-    anchors.fill: parent
+    implicitWidth: 1280
+    implicitHeight: 720
     color: "#0F172A"
 
     Text {
+        objectName: "productName"
         anchors.centerIn: parent
         text: "Qiro"
         color: "#F8FAFC"

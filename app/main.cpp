@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 
 #include "core/utils/log.h"
@@ -43,5 +44,7 @@ extern "C" Q_DECL_EXPORT int qiro_main(const QiroEntryContext* context) {
   }
   root->setParent(context->rootItem);
   root->setParentItem(context->rootItem);
+  // The view follows the window: the root fills the engine's view.
+  QQmlProperty(root, QStringLiteral("anchors.fill")).write(QVariant::fromValue(context->rootItem));
   return 0;
 }

@@ -1,0 +1,85 @@
+#include "engine/engine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+#include "qiro_entry.h"
+
+namespace qiro::host {
+
+namespace {
+QString resolve(const QString& baseDir, const QString& path) {
+  return QFileInfo(path).isAbsolute() ? path : QDir(baseDir).filePath(path);
+}
+}  // namespace
+
+Engine::~Engine() {
+  // The scene goes before the engine; the library stays loaded until the
+  // process ends, since objects it created may still be deleted later.
+  qml_.reset();
+}
+
+std::unique_ptr<Engine> Engine::Load(const EngineProject& project, const QString& baseDir,
+                                     QString* error) {
+  std::unique_ptr<Engine> engine(new Engine());
+  engine->project_ = project;
+  engine->assetsDir_ = QDir::cleanPath(resolve(baseDir, project.assetsPath));
+
+  const QString libraryPath = resolve(baseDir, project.applicationLibraryPath);
+  if (!QFileInfo::exists(libraryPath)) {
+    if (error) *error = QStringLiteral("application library not found: ") + libraryPath;
+    return nullptr;
+  }
+  engine->library_ = std::make_unique<QLibrary>(libraryPath);
+  if (!engine->library_->load()) {
+    if (error) *error = engine->library_->errorString();
+    return nullptr;
+  }
+  const std::string entryName =
+      project.entryPointName.empty() ? std::string(QIRO_DEFAULT_ENTRY_POINT) : project.entryPointName;
+  engine->entry_ = reinterpret_cast<void*>(engine->library_->resolve(entryName.c_str()));
+  if (!engine->entry_) {
+    if (error) *error = QStringLiteral("entry point not found: ") + QString::fromStdString(entryName);
+    return nullptr;
+  }
+  engine->qml_ = std::make_unique<QQmlEngine>();
+  return engine;
+}
+
+bool Engine::Run(QQuickItem* root, QString* error) {
+  std::vector<const char*> argv;
+  argv.reserve(project_.entryPointArguments.size());
+  for (const auto& a : project_.entryPointArguments) argv.push_back(a.c_str());
+  const QByteArray assets = assetsDir_.toUtf8();
+
+  QiroEntryContext context{};
+  context.abiVersion = QIRO_ENTRY_ABI_VERSION;
+  context.engine = qml_.get();
+  context.rootItem = root;
+  context.assetsPath = assets.constData();
+  context.argc = static_cast<int>(argv.size());
+  context.argv = argv.data();
+
+  const int rc = reinterpret_cast<QiroEntryPoint>(entry_)(&context);
+  if (rc != 0 && error) *error = QStringLiteral("application entry point failed with %1").arg(rc);
+  return rc == 0;
+}
+
+PluginRegistrar* Engine::GetRegistrarForPlugin(const std::string& pluginName) {
+  auto it = registrars_.find(pluginName);
+  if (it == registrars_.end()) {
+    it = registrars_.emplace(pluginName, std::make_unique<PluginRegistrar>(*this, pluginName)).first;
+    order_.push_back(pluginName);
+  }
+  return it->second.get();
+}
+
+void Engine::ReloadSystemFonts() {
+  // Qt watches the platform's font configuration itself; text is laid out
+  // again on the next frame.
+  if (qml_) qml_->clearComponentCache();
+}
+
+}  // namespace qiro::host

@@ -1,0 +1,56 @@
+#include "host_window.h"
+
+#include <QEvent>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+#include "host_plugins.h"
+
+namespace qiro::host {
+
+HostWindow::HostWindow(const EngineProject& project, const QString& baseDir)
+    : project_(project), baseDir_(baseDir) {}
+
+HostWindow::~HostWindow() {
+  // The controller (engine and application) goes while the window still exists.
+  controller_.reset();
+  Teardown();
+}
+
+bool HostWindow::HandleCreated() {
+  if (!TopLevelWindow::HandleCreated()) return false;
+  const QRect frame = ClientBounds();
+  controller_ = std::make_unique<ViewController>(project_, baseDir_, frame.width(), frame.height());
+  if (!controller_->engine() || !controller_->view()) {
+    std::fprintf(stderr, "[host] engine could not start: %s\n",
+                 controller_->error().toLocal8Bit().constData());
+    return false;
+  }
+  RegisterHostPlugins(*controller_->engine());
+  AttachContent(controller_->view());
+  controller_->SetNextFrameCallback([this] {
+    ShowNormal();
+    std::fprintf(stderr, "[host] first frame drawn\n");
+  });
+  controller_->ForceRedraw();
+  return true;
+}
+
+bool HostWindow::HandleEvent(QEvent* event) {
+  if (controller_ && controller_->HandleTopLevelWindowEvent(event)) return true;
+  if (event->type() == QEvent::ApplicationFontChange && controller_ && controller_->engine()) {
+    controller_->engine()->ReloadSystemFonts();
+  }
+  return TopLevelWindow::HandleEvent(event);
+}
+
+void HostWindow::HandleTeardown() {
+  if (controller_) {
+    auto controller = std::move(controller_);
+    controller.reset();
+  }
+  TopLevelWindow::HandleTeardown();
+}
+
+}  // namespace qiro::host

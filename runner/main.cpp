@@ -1,0 +1,73 @@
+// The host executable: opens the main window, has the engine run the
+// application library from the data folder beside the executable, and runs
+// the event loop until the window is closed.
+//   exit code 0: the main window was closed
+//   exit code 1: the main window (or the engine inside it) could not be created
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "command_line.h"
+#include "host_window.h"
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminate(int) {
+  const char c = 1;
+  [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
+}
+
+// SIGTERM and SIGINT close the main window the way the user would, so that
+// the application shuts down in order and the process exits with 0.
+std::unique_ptr<QSocketNotifier> closeOnTerminate(qiro::host::HostWindow& window) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return nullptr;
+  auto notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(notifier.get(), &QSocketNotifier::activated, [&window] {
+    char c;
+    [[maybe_unused]] auto n = ::read(g_signalPipe[0], &c, 1);
+    if (auto* native = window.nativeWindow()) native->close();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = onTerminate;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &sa, nullptr);
+  ::sigaction(SIGINT, &sa, nullptr);
+  return notifier;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace qiro::host;
+  // Read before Qt removes its own options from argv.
+  std::vector<std::string> arguments = ReadCommandLineArguments(argc, argv);
+
+  QGuiApplication app(argc, argv);
+  app.setApplicationName(QStringLiteral("Qiro"));
+  app.setOrganizationName(QStringLiteral("Qiro"));
+  app.setQuitOnLastWindowClosed(false);
+
+  EngineProject project = EngineProject::forDataFolder(QStringLiteral("data"));
+  project.entryPointArguments = std::move(arguments);
+
+  int exitCode = 0;
+  {
+    HostWindow window(project, QCoreApplication::applicationDirPath());
+    if (!window.Open(QStringLiteral("Qiro"), WindowOrigin{10, 10}, WindowSize{1280, 720})) {
+      exitCode = 1;
+    } else {
+      window.SetExitOnDestroy(true);
+      auto notifier = closeOnTerminate(window);
+      app.exec();
+    }
+  }
+  return exitCode;
+}

@@ -1,0 +1,72 @@
+// Runs the real bundle as a process on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <csignal>
+
+#include "support/test_support.h"
+
+namespace {
+
+const QString kBundle = QStringLiteral(QIRO_BUNDLE_DIR);
+
+QProcessEnvironment offscreen() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  return env;
+}
+
+// Copies the bundle (without following it elsewhere) so that a test may break it.
+bool copyTree(const QString& from, const QString& to) {
+  QDir src(from);
+  if (!QDir().mkpath(to)) return false;
+  for (const QFileInfo& fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QString target = to + QLatin1Char('/') + fi.fileName();
+    if (fi.isDir() ? !copyTree(fi.filePath(), target) : !QFile::copy(fi.filePath(), target)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(BundleTest, DrawsFirstFrameAndExitsWithZeroWhenClosed) {
+  QProcess app;
+  app.setProcessEnvironment(offscreen());
+  app.setProcessChannelMode(QProcess::MergedChannels);
+  app.start(kBundle + QStringLiteral("/qiro_app"), {QStringLiteral("--some"), QString()});
+  ASSERT_TRUE(app.waitForStarted());
+  QByteArray out;
+  ASSERT_TRUE(qiro::test::spinUntil(
+      [&] {
+        app.waitForReadyRead(20);
+        out += app.readAll();
+        return out.contains("[host] first frame drawn");
+      },
+      std::chrono::seconds(30)))
+      << out.toStdString();
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);  // closes the window
+  ASSERT_TRUE(app.waitForFinished(30000));
+  EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(app.exitCode(), 0);
+}
+
+TEST(BundleTest, MissingApplicationLibraryExitsWithOneAndNoFrame) {
+  qiro::test::TempDir tmp;
+  const QString copy = QString::fromStdString(tmp.file("bundle").string());
+  ASSERT_TRUE(copyTree(kBundle, copy));
+  ASSERT_TRUE(QFile::remove(copy + QStringLiteral("/data/app.so")));
+
+  QProcess app;
+  app.setProcessEnvironment(offscreen());
+  app.setProcessChannelMode(QProcess::MergedChannels);
+  // Started from another working directory: paths are the executable's.
+  app.setWorkingDirectory(QDir::tempPath());
+  app.start(copy + QStringLiteral("/qiro_app"), {});
+  ASSERT_TRUE(app.waitForFinished(30000));
+  const QByteArray out = app.readAll();
+  EXPECT_EQ(app.exitCode(), 1) << out.toStdString();
+  EXPECT_FALSE(out.contains("first frame")) << out.toStdString();
+}
