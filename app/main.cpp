@@ -33,6 +33,8 @@ extern "C" Q_DECL_EXPORT int qiro_main(const QiroEntryContext* context) {
     return 1;
   }
   loadBundledFonts(QString::fromUtf8(context->assetsPath ? context->assetsPath : ""));
+  // The application's QML modules live in its resources.
+  context->engine->addImportPath(QStringLiteral("qrc:/"));
 
   QQmlComponent component(context->engine, QUrl(QStringLiteral("qrc:/Qiro/App/Root.qml")));
   QObject* object = component.create();

@@ -1,9 +1,12 @@
 # Building blocks shared by every area of the code base.
 #
-#   qiro_add_module(<name> [DIRS d...] [DEPS t...])
+#   qiro_add_module(<name> [QML_URI uri] [DIRS d...] [DEPS t...])
 #     A static library (position independent) from every .cpp/.h below the
 #     given directories (default: the current source directory). All modules
 #     are linked whole into the shared library `app`.
+#     With QML_URI (e.g. Qiro.Pos) the module is also a QML module: its
+#     QML_ELEMENT classes and its *.qml views are registered under that URI,
+#     found at qrc:/<uri as path>/ (views import their own module by URI).
 #
 #   qiro_add_test(<name> [DIRS d...] [DEPS t...])
 #     A GoogleTest executable from every *_test.cpp / .cpp below DIRS
@@ -12,7 +15,7 @@
 set(QIRO_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 
 function(qiro_add_module name)
-  cmake_parse_arguments(M "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "QML_URI" "DIRS;DEPS" ${ARGN})
   if(NOT M_DIRS)
     set(M_DIRS "${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
@@ -21,6 +24,29 @@ function(qiro_add_module name)
     list(APPEND globs "${d}/*.cpp" "${d}/*.h")
   endforeach()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${globs})
+  if(M_QML_URI)
+    # A module with QML types (QML_ELEMENT classes) and views (*.qml): a QML
+    # module of its own, linked whole into `app`; nothing else may link it.
+    set(qml_globs)
+    foreach(d IN LISTS M_DIRS)
+      list(APPEND qml_globs "${d}/*.qml")
+    endforeach()
+    file(GLOB_RECURSE qml_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" ${qml_globs})
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/app")
+    target_compile_options(${name} PRIVATE ${QIRO_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${M_DEPS} Qt6::Qml Qt6::Quick)
+    string(REPLACE "." "/" uri_path "${M_QML_URI}")
+    qt_add_qml_module(${name}
+      URI ${M_QML_URI}
+      VERSION 1.0
+      RESOURCE_PREFIX /
+      NO_PLUGIN
+      OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/qml/${uri_path}"
+      QML_FILES ${qml_files})
+    set_property(GLOBAL APPEND PROPERTY QIRO_QML_MODULES ${name})
+    return()
+  endif()
   # Compiled once as objects; the static library serves tests and tools,
   # the objects go straight into `app` so that nothing is dropped there.
   add_library(${name}_objects OBJECT ${srcs})

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   const QUrl url = source.contains(QLatin1String(":/")) ? QUrl(source) : QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath());
 
   QQuickView view;
+  view.engine()->addImportPath(QStringLiteral("qrc:/"));  // where the application's QML modules live
   view.setResizeMode(QQuickView::SizeRootObjectToView);
   view.resize(size);
   view.setSource(url);
