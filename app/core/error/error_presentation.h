@@ -1,0 +1,38 @@
+#pragma once
+// How a caught error reaches the user (one short bilingual text) and the
+// developers (the crash reporter, which the desktop does not initialise).
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "core/utils/language.h"
+
+namespace qiro {
+
+class CrashReporter {
+ public:
+  virtual ~CrashReporter() = default;
+  // Records a non-fatal error. Without a stack the reporter takes the
+  // current one itself.
+  virtual void recordNonFatal(const std::string& error, const std::optional<std::string>& stack,
+                              const std::optional<std::string>& reason) = 0;
+};
+
+// Installs the process's crash reporter (nullptr: none, as on the desktop);
+// returns the previous one. The caller keeps ownership.
+CrashReporter* setCrashReporter(CrashReporter* reporter);
+
+// Hands the error to the crash reporter as non-fatal; does nothing when none
+// is installed.
+void reportNonFatal(const std::exception_ptr& error, const std::optional<std::string>& stack = std::nullopt,
+                    const std::optional<std::string>& reason = std::nullopt);
+
+// reportNonFatal without a stack; never fails.
+void logErrorPrivately(const std::exception_ptr& error) noexcept;
+
+// The text a screen shows for any caught error: "No internet connection" for
+// time-outs and connection failures, otherwise the generic text. The error's
+// own message is never shown.
+std::string friendlyError(const std::exception_ptr& error, Language language);
+
+}  // namespace qiro

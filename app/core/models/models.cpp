@@ -1,1 +1,0 @@
-// Shared models of the application live in this module.

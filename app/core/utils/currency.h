@@ -1,0 +1,60 @@
+#pragma once
+// The currencies a store can use, and amounts shown in them. Amounts are
+// whole currency units.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/utils/language.h"
+
+namespace qiro {
+
+struct QiroCurrency {
+  std::string_view code;  // ISO 4217, upper case
+  std::string_view symbol;
+  std::string_view englishName;
+  std::string_view frenchName;
+  int decimals;      // fraction digits shown
+  bool symbolFirst;  // symbol before the number (no space) or after it (one space)
+
+  // The grouped amount with exactly `decimals` fraction digits and the symbol;
+  // `compact` abbreviates (1.5K) and ignores `decimals`.
+  std::string format(std::int64_t amount, Language language, bool compact = false) const;
+  // The same in the device language.
+  std::string format(std::int64_t amount, bool compact = false) const;
+
+  // The number-format pattern of this currency, such as #,##0 'FCFA' or
+  // '₦'#,##0.00, for documents and spreadsheets.
+  std::string numberPattern() const;
+
+  std::string_view name(Language language) const {
+    return language == Language::french ? frenchName : englishName;
+  }
+
+  bool operator==(const QiroCurrency& other) const { return code == other.code; }
+};
+
+inline constexpr std::array<QiroCurrency, 11> supportedCurrencies = {{
+    {"XAF", "FCFA", "Central African CFA franc", "Franc CFA d'Afrique centrale", 0, false},
+    {"XOF", "CFA", "West African CFA franc", "Franc CFA d'Afrique de l'Ouest", 0, false},
+    {"NGN", "₦", "Nigerian naira", "Naira nigérian", 2, true},
+    {"GHS", "GH₵", "Ghanaian cedi", "Cedi ghanéen", 2, true},
+    {"KES", "KSh", "Kenyan shilling", "Shilling kényan", 2, true},
+    {"UGX", "USh", "Ugandan shilling", "Shilling ougandais", 0, true},
+    {"TZS", "TSh", "Tanzanian shilling", "Shilling tanzanien", 0, true},
+    {"ZAR", "R", "South African rand", "Rand sud-africain", 2, true},
+    {"USD", "$", "US dollar", "Dollar américain", 2, true},
+    {"EUR", "€", "Euro", "Euro", 2, false},
+    {"GBP", "£", "Pound sterling", "Livre sterling", 2, true},
+}};
+
+// XAF: the default when no store or no code is known.
+inline constexpr const QiroCurrency& defaultCurrency = supportedCurrencies[0];
+
+// The row of the upper-cased code (not trimmed); XAF for none, an empty or
+// an unknown code.
+const QiroCurrency& currencyForCode(std::optional<std::string_view> code);
+
+}  // namespace qiro

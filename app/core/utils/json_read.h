@@ -1,0 +1,90 @@
+#pragma once
+// Reading the members of a JSON object under the rules the models state:
+// an absent key and null are alike; a present value of the wrong kind throws
+// TypeError; texts that must parse as dates throw FormatError.
+//
+//   JsonReader r(json);
+//   r["customName"].optionalText();            // text or null, else TypeError
+//   r.first("storeId", "store_id").textForm();  // camelCase, else snake_case
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/utils/date_time.h"
+#include "core/utils/json.h"
+
+namespace qiro {
+
+class JsonField {
+ public:
+  JsonField(const Json* value, std::string_view key) : value_(value), key_(key) {}
+
+  bool present() const { return value_ != nullptr; }
+  const Json* raw() const { return value_; }
+
+  // A text; absent or null fails too.
+  std::string requiredText() const;
+  // A text or nothing.
+  std::optional<std::string> optionalText() const;
+  // Any present value as text: a number as its digits, a boolean as
+  // true/false; nothing when absent.
+  std::optional<std::string> textForm() const;
+
+  // An integer (3, not 3.0) or nothing.
+  std::optional<std::int64_t> optionalInt() const;
+  // Integer coercion: an integer as is, another number truncated toward
+  // zero, anything else read from its text as a decimal integer; nothing when
+  // absent or unreadable.
+  std::optional<std::int64_t> coercedInt() const;
+  // Any number or nothing.
+  std::optional<double> optionalNumber() const;
+  // A number truncated toward zero, or nothing.
+  std::optional<std::int64_t> truncatedNumber() const;
+
+  std::optional<bool> optionalBool() const;
+  // True unless the value is false or a text reading "false" (any case,
+  // surrounding blanks ignored); absent is true too.
+  bool coercedBool() const;
+
+  // An object or an array, or nothing (pointer into the document).
+  const Json* optionalObject() const;
+  const Json* optionalArray() const;
+
+  // A text parsed leniently as ISO-8601: nothing when it does not parse.
+  std::optional<DateTime> lenientTime() const;
+  // The value's text form parsed leniently.
+  std::optional<DateTime> lenientTimeOfTextForm() const;
+  // The value's text form, which must parse (FormatError otherwise).
+  std::optional<DateTime> strictTime() const;
+
+ private:
+  [[noreturn]] void wrongKind(std::string_view expected) const;
+  const Json* value_;
+  std::string_view key_;
+};
+
+class JsonReader {
+ public:
+  // The value must be an object (TypeError otherwise).
+  explicit JsonReader(const Json& object);
+  // The reader refers to the object: a temporary would not outlive it.
+  explicit JsonReader(Json&&) = delete;
+
+  JsonField operator[](std::string_view key) const;
+  // The first key when it holds a non-null value, else the alternative.
+  JsonField first(std::string_view key, std::string_view alternative) const;
+
+ private:
+  const Json& object_;
+};
+
+namespace json {
+// A DateTime as JSON: its ISO-8601 text, or null.
+Json fromTime(const std::optional<DateTime>& t);
+// An optional text as JSON: the text or null.
+Json fromText(const std::optional<std::string>& s);
+Json fromInt(const std::optional<std::int64_t>& n);
+}  // namespace json
+
+}  // namespace qiro

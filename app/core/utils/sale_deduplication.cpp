@@ -1,0 +1,93 @@
+#include "core/utils/sale_deduplication.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/utils/text.h"
+
+namespace qiro {
+namespace {
+
+constexpr std::int64_t kMirrorWindowSeconds = 30;
+
+// The trimmed server id; else, for a synced row, the trimmed local id.
+std::optional<std::string> canonicalKey(const SaleMetricsView& s) {
+  if (s.remoteId) {
+    std::string remote = text::trimmed(*s.remoteId);
+    if (!remote.empty()) return remote;
+  }
+  if (s.syncStatus == "synced") {
+    std::string id = text::trimmed(s.id);
+    if (!id.empty()) return id;
+  }
+  return std::nullopt;
+}
+
+bool isRemapped(const SaleMetricsView& s, const std::string& key) {
+  return s.remoteId && text::trimmedView(*s.remoteId) == key && s.id != key;
+}
+
+bool isPending(const SaleMetricsView& s) { return s.syncStatus.starts_with("pending"); }
+
+// Whether the candidate replaces the holder of the key.
+bool preferCandidate(const SaleMetricsView& candidate, const SaleMetricsView& holder, const std::string& key) {
+  const bool candidateRemapped = isRemapped(candidate, key);
+  if (candidateRemapped != isRemapped(holder, key)) return candidateRemapped;
+  const bool candidatePending = isPending(candidate);
+  if (candidatePending != isPending(holder)) return !candidatePending;
+  return candidate.recordedAt.isAfter(holder.recordedAt);
+}
+
+bool looksLikeLegacyMirror(const SaleMetricsView& sale, const std::vector<SaleMetricsView>& sales,
+                           const std::vector<std::size_t>& kept) {
+  if (sale.remoteId || sale.syncStatus == "synced" || !sale.id.starts_with("sale_")) return false;
+  const std::string person = sale.salespersonId.value_or("");
+  for (std::size_t k : kept) {
+    const SaleMetricsView& other = sales[k];
+    if (!canonicalKey(other)) continue;
+    if (other.salespersonId.value_or("") != person || other.grandTotal != sale.grandTotal ||
+        other.subtotal != sale.subtotal || other.discountAmount != sale.discountAmount) {
+      continue;
+    }
+    // Whole seconds, truncated toward zero: 30.9 s still matches.
+    const std::int64_t seconds = sale.recordedAt.microsSince(other.recordedAt) / 1'000'000;
+    if (seconds <= kMirrorWindowSeconds && seconds >= -kMirrorWindowSeconds) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::size_t> dedupeSaleIndices(const std::vector<SaleMetricsView>& sales) {
+  std::vector<std::size_t> kept;
+  if (sales.size() < 2) {
+    for (std::size_t i = 0; i < sales.size(); ++i) kept.push_back(i);
+    return kept;
+  }
+
+  std::map<std::string, std::size_t> slotOfKey;  // key -> position in `kept`
+  std::vector<std::size_t> unkeyed;
+  for (std::size_t i = 0; i < sales.size(); ++i) {
+    const std::optional<std::string> key = canonicalKey(sales[i]);
+    if (!key) {
+      unkeyed.push_back(i);
+      continue;
+    }
+    const auto slot = slotOfKey.find(*key);
+    if (slot == slotOfKey.end()) {
+      slotOfKey.emplace(*key, kept.size());
+      kept.push_back(i);
+    } else if (preferCandidate(sales[i], sales[kept[slot->second]], *key)) {
+      kept[slot->second] = i;  // the key keeps its first position
+    }
+  }
+  for (std::size_t i : unkeyed) {
+    if (!looksLikeLegacyMirror(sales[i], sales, kept)) kept.push_back(i);
+  }
+  std::stable_sort(kept.begin(), kept.end(), [&](std::size_t a, std::size_t b) {
+    return sales[a].recordedAt.isAfter(sales[b].recordedAt);
+  });
+  return kept;
+}
+
+}  // namespace qiro
