@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <exception>
+#include <optional>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,12 +15,41 @@
 
 namespace qiro::test {
 
-// Runs a coroutine task to completion on the Qt event loop and returns its value.
+namespace detail {
+// Awaits `task` and keeps its value or its exception, so that a failing task
+// still ends the waiting loop.
+template <class T>
+QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T>& value, std::exception_ptr& error) {
+  try {
+    value.emplace(co_await std::move(task));
+  } catch (...) {
+    error = std::current_exception();
+  }
+}
+inline QCoro::Task<> settle(QCoro::Task<> task, std::exception_ptr& error) {
+  try {
+    co_await std::move(task);
+  } catch (...) {
+    error = std::current_exception();
+  }
+}
+}  // namespace detail
+
+// Runs a coroutine task to completion on the Qt event loop and returns its
+// value; an exception the task ends with is rethrown here.
 template <class T>
 T run(QCoro::Task<T>&& task) {
-  return QCoro::waitFor(std::move(task));
+  std::optional<T> value;
+  std::exception_ptr error;
+  QCoro::waitFor(detail::settle(std::move(task), value, error));
+  if (error) std::rethrow_exception(error);
+  return std::move(*value);
 }
-inline void run(QCoro::Task<>&& task) { QCoro::waitFor(std::move(task)); }
+inline void run(QCoro::Task<>&& task) {
+  std::exception_ptr error;
+  QCoro::waitFor(detail::settle(std::move(task), error));
+  if (error) std::rethrow_exception(error);
+}
 
 // Spins the event loop until `done` is true or `timeout` passes; returns `done()`.
 bool spinUntil(const std::function<bool()>& done,

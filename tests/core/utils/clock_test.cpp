@@ -92,3 +92,18 @@ TEST(ProcessClockTest, ScopedClockInstallsAndRestores) {
   }
   EXPECT_GT(qiro::clock().nowSeconds(), 1'600'000'000);
 }
+
+TEST(TestSupportRunTest, ReturnsValuesAndRethrowsWhatATaskThrows) {
+  auto value = []() -> QCoro::Task<int> { co_return 7; };
+  EXPECT_EQ(qiro::test::run(value()), 7);
+  auto fails = []() -> QCoro::Task<int> {
+    throw std::runtime_error("boom");
+    co_return 0;
+  };
+  EXPECT_THROW(qiro::test::run(fails()), std::runtime_error);
+  auto failsVoid = []() -> QCoro::Task<> {
+    throw std::logic_error("bad");
+    co_return;
+  };
+  EXPECT_THROW(qiro::test::run(failsVoid()), std::logic_error);
+}

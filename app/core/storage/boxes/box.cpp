@@ -1,0 +1,342 @@
+#include "core/storage/boxes/box.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "core/utils/log.h"
+
+namespace qiro {
+namespace {
+
+constexpr mode_t kOwnerOnly = 0600;
+
+std::string sysError(std::string_view what, const std::filesystem::path& path) {
+  return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
+}
+
+std::string lowerCase(std::string_view name) {
+  std::string out(name);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+// Runs `step(done)` until `size` bytes are moved; false (errno set) on the
+// first failure, or when the file ends early.
+template <class Step>
+bool moveFully(std::size_t size, Step step) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = step(done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool writeFully(int fd, const std::uint8_t* bytes, std::size_t size, std::uint64_t offset) {
+  return moveFully(size, [&](std::size_t done) {
+    return ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
+  });
+}
+
+bool readFully(int fd, std::uint8_t* bytes, std::size_t size, std::uint64_t offset) {
+  return moveFully(size, [&](std::size_t done) {
+    return ::pread(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
+  });
+}
+
+void syncDirectory(const std::filesystem::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+class FdGuard {
+ public:
+  explicit FdGuard(int fd) : fd_(fd) {}
+  ~FdGuard() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int release() { return std::exchange(fd_, -1); }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Opens and locks the lock file. A lock file deleted (and maybe created
+// anew) between our open and our lock is not the box's lock any more, so the
+// lock is taken again on whatever file the path names now.
+Either<int, std::string> lockBox(const BoxPaths& paths, std::string_view name) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    FdGuard fd(::open(paths.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kOwnerOnly));
+    if (fd.get() < 0) return left(sysError("cannot open lock file", paths.lock));
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) return left("box \"" + lowerCase(name) + "\" is already open elsewhere");
+      return left(sysError("cannot lock", paths.lock));
+    }
+    struct stat held {}, named {};
+    if (::fstat(fd.get(), &held) == 0 && ::stat(paths.lock.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      return fd.release();
+    }
+  }
+  return left("cannot lock " + paths.lock.string() + ": it keeps being replaced");
+}
+
+}  // namespace
+
+Either<void, std::string> Box::deleteFromDisk(const std::filesystem::path& dir, std::string_view name) {
+  const auto paths = BoxPaths::of(dir, name);
+  std::error_code ec;
+  if (!std::filesystem::exists(paths.lock, ec) && !std::filesystem::exists(paths.box, ec) &&
+      !std::filesystem::exists(paths.compaction, ec)) {
+    return {};
+  }
+  // Refused while another opener holds the box: its writes would go to a
+  // file nobody reads again while a new opener starts afresh.
+  auto locked = lockBox(paths, name);
+  if (!locked) return left("cannot delete box \"" + lowerCase(name) + "\": " + locked.error());
+  FdGuard lock(*locked);
+  for (const auto& path : {paths.box, paths.compaction, paths.lock}) {
+    std::filesystem::remove(path, ec);
+    if (ec) return left("cannot delete " + path.string() + ": " + ec.message());
+  }
+  return {};
+}
+
+BoxPaths BoxPaths::of(const std::filesystem::path& dir, std::string_view name) {
+  const auto base = lowerCase(name);
+  return {dir / (base + ".box"), dir / (base + ".lock"), dir / (base + ".boxc")};
+}
+
+Either<std::unique_ptr<Box>, std::string> Box::open(const std::filesystem::path& dir, std::string_view name) {
+  if (name.empty()) return left("a box needs a name");
+  if (dir.empty()) return left("no folder for box \"" + lowerCase(name) + "\": the platform reports none");
+  auto paths = BoxPaths::of(dir, name);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return left("cannot create " + dir.string() + ": " + ec.message());
+
+  // The lock comes first, so that an opener that is refused touches nothing
+  // (not even the owner's half-written compaction file).
+  auto locked = lockBox(paths, name);
+  if (!locked) return left(locked.error());
+  FdGuard lock(*locked);
+
+  const bool haveBox = std::filesystem::exists(paths.box, ec);
+  const bool haveCompaction = std::filesystem::exists(paths.compaction, ec);
+  if (haveBox && haveCompaction) {
+    std::filesystem::remove(paths.compaction, ec);  // a compaction that never finished
+  } else if (!haveBox && haveCompaction) {
+    std::filesystem::rename(paths.compaction, paths.box, ec);
+    if (ec) return left("cannot restore " + paths.box.string() + ": " + ec.message());
+  }
+
+  FdGuard file(::open(paths.box.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kOwnerOnly));
+  if (file.get() < 0) return left(sysError("cannot open box file", paths.box));
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0) return left(sysError("cannot stat", paths.box));
+
+  BoxBytes data(static_cast<std::size_t>(st.st_size));
+  if (!data.empty() && !readFully(file.get(), data.data(), data.size(), 0)) {
+    return left(sysError("cannot read", paths.box));
+  }
+  auto scanned = boxformat::scan(data);
+  if (!scanned) return left("box \"" + lowerCase(name) + "\" cannot be read: " + scanned.error());
+
+  std::unique_ptr<Box> box(new Box(lowerCase(name), std::move(paths), file.release(), lock.release()));
+  for (auto& frame : scanned->frames) {
+    auto it = box->entries_.find(frame.key);
+    if (!frame.value) {
+      if (it != box->entries_.end()) {
+        box->entries_.erase(it);
+        ++box->dead_;
+      }
+      continue;
+    }
+    if (it != box->entries_.end()) {
+      ++box->dead_;
+      it->second = Entry{std::move(*frame.value), frame.offset, frame.length};
+    } else {
+      box->entries_.emplace(std::move(frame.key), Entry{std::move(*frame.value), frame.offset, frame.length});
+    }
+  }
+  box->end_ = scanned->validEnd;
+  if (box->end_ < data.size()) {
+    logLine("Box", "box \"" + box->name_ + "\": cut a torn tail of " + std::to_string(data.size() - box->end_) +
+                       " bytes at offset " + std::to_string(box->end_));
+    if (::ftruncate(box->fd_, static_cast<off_t>(box->end_)) != 0) {
+      return left(sysError("cannot cut the torn tail of", box->paths_.box));
+    }
+  }
+  return box;
+}
+
+Box::Box(std::string name, BoxPaths paths, int boxFd, int lockFd)
+    : name_(std::move(name)), paths_(std::move(paths)), fd_(boxFd), lockFd_(lockFd) {}
+
+Box::~Box() {
+  if (fd_ >= 0) ::close(fd_);
+  if (lockFd_ >= 0) ::close(lockFd_);  // closing releases the lock
+}
+
+const BoxValue* Box::get(const BoxKey& key) const {
+  auto it = entries_.find(key);
+  return it == entries_.end() ? nullptr : &it->second.value;
+}
+
+BoxValue Box::get(const BoxKey& key, BoxValue defaultValue) const {
+  const auto* v = get(key);
+  return v != nullptr ? *v : std::move(defaultValue);
+}
+
+std::vector<BoxKey> Box::keys() const {
+  std::vector<BoxKey> out;
+  out.reserve(entries_.size());
+  for (const auto& [k, _] : entries_) out.push_back(k);
+  return out;
+}
+
+Either<void, std::string> Box::put(const BoxKey& key, BoxValue value) {
+  return appendFrame(key, std::move(value));
+}
+
+Either<void, std::string> Box::remove(const BoxKey& key) {
+  if (!entries_.contains(key)) return {};
+  return appendFrame(key, std::nullopt);
+}
+
+Either<void, std::string> Box::appendFrame(const BoxKey& key, std::optional<BoxValue> value) {
+  if (fd_ < 0) return left("box \"" + name_ + "\" is not usable");
+  BoxBytes frame;
+  if (auto r = boxformat::appendFrame(frame, key, value ? &*value : nullptr); !r) {
+    return left("cannot write " + describe(key) + " to box \"" + name_ + "\": " + r.error());
+  }
+
+  // Memory first, remembering what to restore.
+  auto it = entries_.find(key);
+  std::optional<Entry> previous;
+  if (it != entries_.end()) previous = it->second;
+  const std::size_t deadBefore = dead_;
+  const std::uint64_t offset = end_;
+  if (value) {
+    if (previous) ++dead_;
+    entries_[key] = Entry{std::move(*value), offset, static_cast<std::uint32_t>(frame.size())};
+  } else {
+    entries_.erase(key);
+    ++dead_;
+  }
+
+  if (auto w = writeAtEnd(frame); !w) {
+    if (previous) {
+      entries_[key] = std::move(*previous);
+    } else {
+      entries_.erase(key);
+    }
+    dead_ = deadBefore;
+    return w;
+  }
+
+  if (compactionDue()) {
+    if (auto c = compact(); !c) logLine("Box", "compaction of \"" + name_ + "\" failed: " + c.error());
+  }
+  return {};
+}
+
+Either<void, std::string> Box::writeAtEnd(const BoxBytes& bytes) {
+  if (writeFully(fd_, bytes.data(), bytes.size(), end_)) {
+    end_ += bytes.size();
+    return {};
+  }
+  auto error = sysError("cannot write to", paths_.box);
+  // Whatever part of the frame reached the file goes again.
+  if (::ftruncate(fd_, static_cast<off_t>(end_)) != 0) {
+    logLine("Box", sysError("cannot cut back", paths_.box));
+  }
+  return left(std::move(error));
+}
+
+bool Box::compactionDue() const {
+  // dead / live > 0.15, in integers.
+  return !compacting_ && dead_ > kCompactionMinDead && dead_ * 100 > entries_.size() * kCompactionRatioPercent;
+}
+
+Either<void, std::string> Box::compact() {
+  if (compacting_) return {};
+  compacting_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{compacting_};
+
+  std::vector<std::pair<const BoxKey*, Entry*>> live;
+  live.reserve(entries_.size());
+  for (auto& [k, e] : entries_) live.emplace_back(&k, &e);
+  std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.second->offset < b.second->offset; });
+
+  FdGuard out(::open(paths_.compaction.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kOwnerOnly));
+  if (out.get() < 0) return left(sysError("cannot create", paths_.compaction));
+  auto abandon = [&](std::string message) -> Either<void, std::string> {
+    std::error_code ec;
+    std::filesystem::remove(paths_.compaction, ec);
+    return left(std::move(message));
+  };
+
+  std::vector<std::uint64_t> newOffsets;
+  newOffsets.reserve(live.size());
+  BoxBytes buffer;
+  std::uint64_t written = 0;
+  for (const auto& [key, entry] : live) {
+    const std::size_t at = buffer.size();
+    buffer.resize(at + entry->length);
+    if (!readFully(fd_, buffer.data() + at, entry->length, entry->offset)) {
+      return abandon("box file of \"" + name_ + "\" ends before the frame of " + describe(*key));
+    }
+    newOffsets.push_back(written + at);
+    if (buffer.size() >= (1U << 20)) {
+      if (!writeFully(out.get(), buffer.data(), buffer.size(), written)) {
+        return abandon(sysError("cannot write", paths_.compaction));
+      }
+      written += buffer.size();
+      buffer.clear();
+    }
+  }
+  if (!buffer.empty() && !writeFully(out.get(), buffer.data(), buffer.size(), written)) {
+    return abandon(sysError("cannot write", paths_.compaction));
+  }
+  written += buffer.size();
+  if (::fsync(out.get()) != 0) return abandon(sysError("cannot sync", paths_.compaction));
+
+  // The rename swaps the files in one step; the compacted file's descriptor
+  // then is the box file's.
+  std::error_code ec;
+  std::filesystem::rename(paths_.compaction, paths_.box, ec);
+  if (ec) return abandon("cannot move " + paths_.compaction.string() + ": " + ec.message());
+  syncDirectory(paths_.box.parent_path());
+
+  ::close(fd_);
+  fd_ = out.release();
+  end_ = written;
+  for (std::size_t i = 0; i < live.size(); ++i) live[i].second->offset = newOffsets[i];
+  dead_ = 0;
+  return {};
+}
+
+}  // namespace qiro

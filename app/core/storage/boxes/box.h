@@ -1,0 +1,100 @@
+#pragma once
+// One open box: every live value in memory, every change appended to the box
+// file as a frame. While open, the box holds an exclusive OS lock on its lock
+// file, so no second opener (in this or another process) gets in.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error/either.h"
+#include "core/storage/boxes/box_format.h"
+#include "core/storage/boxes/box_value.h"
+
+namespace qiro {
+
+// A box that cannot be opened or written, raised by the typed caches.
+class BoxError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct BoxPaths {
+  std::filesystem::path box;
+  std::filesystem::path lock;
+  std::filesystem::path compaction;
+
+  // The three files of box `name` (lower-cased) in `dir`.
+  static BoxPaths of(const std::filesystem::path& dir, std::string_view name);
+};
+
+class Box {
+ public:
+  // Compaction runs when more than this many entries are dead...
+  static constexpr std::size_t kCompactionMinDead = 60;
+  // ...and dead / live exceeds this ratio (percent).
+  static constexpr std::size_t kCompactionRatioPercent = 15;
+
+  // Opens (creating when needed) the box `name` in `dir`. Fails when another
+  // opener holds the lock or the file holds a frame that cannot be read.
+  static Either<std::unique_ptr<Box>, std::string> open(const std::filesystem::path& dir,
+                                                        std::string_view name);
+  // Deletes the box, compaction and lock files of a box that is not open;
+  // refused while another opener holds it.
+  static Either<void, std::string> deleteFromDisk(const std::filesystem::path& dir, std::string_view name);
+
+  ~Box();
+  Box(const Box&) = delete;
+  Box& operator=(const Box&) = delete;
+
+  const std::string& name() const { return name_; }
+  const BoxPaths& paths() const { return paths_; }
+
+  // Reads come from memory.
+  bool contains(const BoxKey& key) const { return entries_.contains(key); }
+  const BoxValue* get(const BoxKey& key) const;
+  BoxValue get(const BoxKey& key, BoxValue defaultValue) const;
+  std::vector<BoxKey> keys() const;
+  std::size_t size() const { return entries_.size(); }
+  std::size_t deadEntries() const { return dead_; }
+  // End of the last complete frame: where the next frame goes.
+  std::uint64_t fileEnd() const { return end_; }
+
+  // Appends one frame. The memory changes first; when the file write fails
+  // the file is cut back to its last complete frame, the memory change is
+  // undone and the error is returned.
+  Either<void, std::string> put(const BoxKey& key, BoxValue value);
+  // Appends a deletion frame when the key is present; nothing otherwise.
+  Either<void, std::string> remove(const BoxKey& key);
+
+  // Rewrites the file with the latest frame of every live key.
+  Either<void, std::string> compact();
+
+ private:
+  struct Entry {
+    BoxValue value;
+    std::uint64_t offset = 0;
+    std::uint32_t length = 0;
+  };
+
+  Box(std::string name, BoxPaths paths, int boxFd, int lockFd);
+  Either<void, std::string> appendFrame(const BoxKey& key, std::optional<BoxValue> value);
+  Either<void, std::string> writeAtEnd(const BoxBytes& bytes);
+  bool compactionDue() const;
+
+  std::string name_;
+  BoxPaths paths_;
+  int fd_ = -1;
+  int lockFd_ = -1;
+  std::map<BoxKey, Entry> entries_;
+  std::size_t dead_ = 0;
+  std::uint64_t end_ = 0;
+  bool compacting_ = false;
+};
+
+}  // namespace qiro

@@ -1,0 +1,65 @@
+#pragma once
+// The box file: a header-less log of frames.
+//
+//   length   u32 LE   whole frame, this field and the checksum included (>= 8)
+//   keyType  u8       0 = u32 key, 1 = text key
+//   key      u32 LE | u8 byte count + UTF-8 bytes
+//   value    type byte + payload (absent in a deletion frame)
+//   checksum u32 LE   CRC-32 (zlib/PNG) of every byte before it
+//
+// Integers are stored as doubles and read back by truncation toward zero.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/error/either.h"
+#include "core/storage/boxes/box_value.h"
+
+namespace qiro {
+
+// A key of a box: an unsigned integer (kept readable) or a text.
+using BoxKey = std::variant<std::uint32_t, std::string>;
+std::string describe(const BoxKey& key);
+
+namespace boxformat {
+
+constexpr std::size_t kMinFrameLength = 8;
+constexpr std::size_t kMaxTextKeyBytes = 255;
+// Guards the reader against a frame nested deeper than any box holds.
+constexpr int kMaxNesting = 256;
+
+std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
+
+bool isValidUtf8(std::string_view text);
+
+// Appends the frame of a put (value set) or a deletion (value null) to `out`.
+// Fails, leaving `out` unchanged, for a text key over 255 bytes, text that is
+// not UTF-8, or a list too long for its count.
+Either<void, std::string> appendFrame(BoxBytes& out, const BoxKey& key, const BoxValue* value);
+
+struct Frame {
+  std::uint64_t offset = 0;
+  std::uint32_t length = 0;
+  BoxKey key;
+  std::optional<BoxValue> value;  // nullopt: the frame deletes the key
+};
+
+struct Scan {
+  std::vector<Frame> frames;
+  // Where the accepted frames end; a torn or corrupt tail starts here.
+  std::uint64_t validEnd = 0;
+};
+
+// Reads frames from the start. Stops at the first frame that is cut short or
+// fails its checksum (that is not an error). A frame that passes its checksum
+// but holds an unknown key or value type, runs past its end or has text that
+// is not UTF-8 is an error.
+Either<Scan, std::string> scan(std::span<const std::uint8_t> data);
+
+}  // namespace boxformat
+}  // namespace qiro

@@ -1,0 +1,68 @@
+#include "core/storage/secure/secure_storage_service.h"
+
+#include <algorithm>
+
+#include "core/storage/secure/keychain_secure_store.h"
+#include "core/utils/text.h"
+
+namespace qiro {
+
+SecureStorageService::SecureStorageService(std::shared_ptr<SecureStore> store)
+    : store_(store ? std::move(store) : std::make_shared<KeychainSecureStore>()) {}
+
+std::vector<std::string> SecureStorageService::allKeys() {
+  std::vector<std::string> keys;
+  for (auto k : {kAccessToken, kRefreshToken, kUserData, kStoresData, kEmployeeId, kCurrentStoreId}) {
+    keys.emplace_back(k);
+  }
+  for (auto k : kLegacyAccessTokenKeys) keys.emplace_back(k);
+  for (auto k : kLegacyRefreshTokenKeys) keys.emplace_back(k);
+  return keys;
+}
+
+QCoro::Task<std::optional<std::string>> SecureStorageService::read(std::string key) {
+  co_return co_await store_->read(std::move(key));
+}
+
+QCoro::Task<> SecureStorageService::write(std::string key, std::string value) {
+  written_.insert(key);
+  co_await store_->write(std::move(key), std::move(value));
+}
+
+QCoro::Task<> SecureStorageService::deleteKey(std::string key) { co_await store_->remove(std::move(key)); }
+
+QCoro::Task<> SecureStorageService::clearAll() {
+  auto keys = allKeys();
+  for (const auto& k : written_) {
+    if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+  }
+  co_await store_->removeAll(std::move(keys));
+  written_.clear();
+}
+
+QCoro::Task<std::optional<std::string>> SecureStorageService::readToken(std::string_view current,
+                                                                       std::vector<std::string_view> legacy) {
+  if (auto value = co_await store_->read(std::string(current))) {
+    auto token = text::trimmed(*value);
+    if (!token.empty()) co_return token;
+  }
+  for (auto key : legacy) {
+    auto value = co_await store_->read(std::string(key));
+    if (!value) continue;
+    auto token = text::trimmed(*value);
+    if (token.empty()) continue;
+    co_await write(std::string(current), token);
+    co_return token;
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<std::string>> SecureStorageService::readAccessToken() {
+  co_return co_await readToken(kAccessToken, {kLegacyAccessTokenKeys.begin(), kLegacyAccessTokenKeys.end()});
+}
+
+QCoro::Task<std::optional<std::string>> SecureStorageService::readRefreshToken() {
+  co_return co_await readToken(kRefreshToken, {kLegacyRefreshTokenKeys.begin(), kLegacyRefreshTokenKeys.end()});
+}
+
+}  // namespace qiro

@@ -1,0 +1,57 @@
+#pragma once
+// The session's secrets: tokens, the signed-in user, the store list of the
+// sign-in answer, the salesperson's employee id and the current store id,
+// all texts in the platform's credential store. Errors of the store reach
+// the caller unchanged (SecureStoreError).
+#include <QCoroTask>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/storage/secure/secure_store.h"
+
+namespace qiro {
+
+class SecureStorageService {
+ public:
+  static constexpr std::string_view kAccessToken = "access_token";
+  static constexpr std::string_view kRefreshToken = "refresh_token";
+  static constexpr std::string_view kUserData = "user_data";
+  static constexpr std::string_view kStoresData = "stores_data";
+  static constexpr std::string_view kEmployeeId = "employee_id";
+  static constexpr std::string_view kCurrentStoreId = "current_store_id";
+  // Older builds kept the tokens under these names; they are read, never written.
+  static constexpr std::array<std::string_view, 2> kLegacyAccessTokenKeys{"accessToken", "token"};
+  static constexpr std::array<std::string_view, 1> kLegacyRefreshTokenKeys{"refreshToken"};
+
+  // Over the platform's credential store when `store` is null.
+  explicit SecureStorageService(std::shared_ptr<SecureStore> store = nullptr);
+
+  QCoro::Task<std::optional<std::string>> read(std::string key);
+  QCoro::Task<> write(std::string key, std::string value);
+  QCoro::Task<> deleteKey(std::string key);
+  // Removes every entry the application keeps, legacy token keys included.
+  QCoro::Task<> clearAll();
+
+  // The token under its current key, trimmed; when that is absent or blank,
+  // the first non-blank legacy copy, which is then written, trimmed, under
+  // the current key (the legacy key stays). Nothing when none holds one.
+  QCoro::Task<std::optional<std::string>> readAccessToken();
+  QCoro::Task<std::optional<std::string>> readRefreshToken();
+
+  // Every key the application stores.
+  static std::vector<std::string> allKeys();
+
+ private:
+  QCoro::Task<std::optional<std::string>> readToken(std::string_view current,
+                                                    std::vector<std::string_view> legacy);
+  std::shared_ptr<SecureStore> store_;
+  std::set<std::string> written_;
+};
+
+}  // namespace qiro

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "box_test_util.h"
+#include "core/storage/boxes/box_format.h"
+
+namespace qiro {
+namespace {
+
+using test::Bytes;
+
+Bytes encode(const BoxKey& key, const BoxValue* value) {
+  Bytes out;
+  auto r = boxformat::appendFrame(out, key, value);
+  EXPECT_TRUE(r.has_value()) << (r ? "" : r.error());
+  return out;
+}
+
+TEST(BoxFormat, FramesAreByteExact) {
+  const BoxValue fr("fr");
+  const BoxValue seven(7);
+  struct Case {
+    const char* name;
+    BoxKey key;
+    const BoxValue* value;
+    Bytes expected;
+  } cases[] = {
+      {"text value", std::string("locale"), &fr,
+       {0x17, 0x00, 0x00, 0x00, 0x01, 0x06, 0x6c, 0x6f, 0x63, 0x61, 0x6c, 0x65, 0x04, 0x02, 0x00, 0x00, 0x00,
+        0x66, 0x72, 0x9d, 0x63, 0xa6, 0xed}},
+      // The integer 7 goes out as the double 7.0.
+      {"integer value", std::string("n"), &seven,
+       {0x14, 0x00, 0x00, 0x00, 0x01, 0x01, 0x6e, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1c, 0x40, 0xae,
+        0x96, 0x78, 0xcc}},
+      {"deletion", std::string("n"), nullptr, {0x0b, 0x00, 0x00, 0x00, 0x01, 0x01, 0x6e, 0xad, 0x9c, 0xb8, 0x2d}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(encode(c.key, c.value), c.expected);
+  }
+}
+
+TEST(BoxFormat, Crc32MatchesTheStandardCheckValue) {
+  const std::string check = "123456789";
+  EXPECT_EQ(boxformat::crc32({reinterpret_cast<const std::uint8_t*>(check.data()), check.size()}), 0xCBF43926U);
+}
+
+TEST(BoxFormat, EveryValueKindRoundTrips) {
+  const BoxValue nested = BoxMap{{"inner", BoxList{1, "x", nullptr}}};
+  const struct Case {
+    const char* name;
+    BoxValue value;
+    BoxType type;
+  } cases[] = {
+      {"null", BoxValue(), BoxType::Null},
+      {"integer", BoxValue(-42), BoxType::Int},
+      {"large integer", BoxValue(std::int64_t{1} << 52), BoxType::Int},
+      {"double", BoxValue(12.5), BoxType::Double},
+      {"integral double stays a double", BoxValue(3.0), BoxType::Double},
+      {"bool", BoxValue(true), BoxType::Bool},
+      {"text", BoxValue("héllo €"), BoxType::Text},
+      {"empty text", BoxValue(""), BoxType::Text},
+      {"bytes", BoxValue(BoxBytes{0, 1, 255}), BoxType::ByteList},
+      {"integer list", BoxValue(std::vector<std::int64_t>{1, -2, 3}), BoxType::IntList},
+      {"double list", BoxValue(std::vector<double>{0.5, -1.25}), BoxType::DoubleList},
+      {"bool list", BoxValue(std::vector<bool>{true, false}), BoxType::BoolList},
+      {"text list", BoxValue(std::vector<std::string>{"a", "", "ç"}), BoxType::TextList},
+      {"generic list", BoxValue(BoxList{1, 2.5, "t", nullptr, false}), BoxType::List},
+      {"map with null, text and nested map",
+       BoxValue(BoxMap{{"a", nullptr}, {"b", "text"}, {"c", nested}}), BoxType::Map},
+      {"map with a non-text key", BoxValue(BoxMap{{1, "one"}}), BoxType::Map},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes bytes = encode(std::string("k"), &c.value);
+    auto scanned = boxformat::scan(bytes);
+    ASSERT_TRUE(scanned.has_value()) << scanned.error();
+    ASSERT_EQ(scanned->frames.size(), 1U);
+    ASSERT_TRUE(scanned->frames[0].value.has_value());
+    EXPECT_EQ(scanned->frames[0].value->type(), c.type);
+    EXPECT_EQ(*scanned->frames[0].value, c.value);
+    EXPECT_EQ(scanned->validEnd, bytes.size());
+  }
+}
+
+TEST(BoxFormat, ReadsWrittenByOtherWritersKeepTheirMeaning) {
+  auto doubleBytes = [](double d) {
+    Bytes b(8);
+    std::memcpy(b.data(), &d, 8);
+    return b;
+  };
+  const struct Case {
+    const char* name;
+    Bytes value;
+    BoxValue expected;
+  } cases[] = {
+      {"integer truncates toward zero", test::concat({{1}, doubleBytes(-7.9)}), BoxValue(-7)},
+      {"any non-zero byte is true", {3, 0x7f}, BoxValue(true)},
+      {"zero byte is false", {3, 0x00}, BoxValue(false)},
+      {"repeated map key keeps its place and takes the later value",
+       {11, 3, 0, 0, 0, 4, 1, 0, 0, 0, 'a', 3, 1, 4, 1, 0, 0, 0, 'b', 0, 4, 1, 0, 0, 0, 'a', 3, 0},
+       BoxValue(BoxMap{{"a", false}, {"b", nullptr}})},
+      {"integer list truncates", test::concat({{6, 1, 0, 0, 0}, doubleBytes(2.99)}),
+       BoxValue(std::vector<std::int64_t>{2})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto scanned = boxformat::scan(test::frameAround(test::concat({test::textKey("k"), c.value})));
+    ASSERT_TRUE(scanned.has_value()) << scanned.error();
+    ASSERT_EQ(scanned->frames.size(), 1U);
+    EXPECT_EQ(*scanned->frames[0].value, c.expected);
+  }
+}
+
+TEST(BoxFormat, ALargeMapWithARepeatedKeyKeepsTheFirstPlace) {
+  Bytes body = test::concat({test::textKey("k"), {11, 21, 0, 0, 0}});
+  BoxMap expected;
+  for (int i = 0; i < 21; ++i) {
+    const std::string key = "m" + std::to_string(i == 20 ? 3 : i);
+    body.insert(body.end(), {4, static_cast<std::uint8_t>(key.size()), 0, 0, 0});
+    body.insert(body.end(), key.begin(), key.end());
+    body.insert(body.end(), {3, static_cast<std::uint8_t>(i == 20 ? 0 : 1)});
+    if (i < 20) expected.emplace_back(key, true);
+  }
+  expected[3].second = false;
+  auto scanned = boxformat::scan(test::frameAround(body));
+  ASSERT_TRUE(scanned.has_value()) << scanned.error();
+  EXPECT_EQ(*scanned->frames.at(0).value, BoxValue(expected));
+}
+
+TEST(BoxFormat, IntegerKeysAreRead) {
+  auto scanned = boxformat::scan(test::frameAround({0, 5, 0, 0, 0, 3, 1}));
+  ASSERT_TRUE(scanned.has_value()) << scanned.error();
+  EXPECT_EQ(scanned->frames.at(0).key, BoxKey(std::uint32_t{5}));
+}
+
+TEST(BoxFormat, UnreadableFramesFailTheScan) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Bytes nanBytes(8);
+  std::memcpy(nanBytes.data(), &nan, 8);
+  const struct Case {
+    const char* name;
+    Bytes body;
+    const char* message;
+  } cases[] = {
+      {"key type 2", {2, 1, 'k', 0}, "unsupported key type 2"},
+      {"value type 12", test::concat({test::textKey("k"), {12}}), "unsupported value type 12"},
+      {"value type 255", test::concat({test::textKey("k"), {255}}), "unsupported value type 255"},
+      {"text longer than its frame", test::concat({test::textKey("k"), {4, 9, 0, 0, 0, 'a'}}), "runs past"},
+      {"double cut short", test::concat({test::textKey("k"), {2, 0, 0}}), "runs past"},
+      {"key longer than its frame", {1, 9, 'k'}, "runs past"},
+      {"list count beyond its frame", test::concat({test::textKey("k"), {10, 0xff, 0xff, 0xff, 0xff}}), "runs past"},
+      {"no key type at all", {}, "runs past"},
+      {"value not UTF-8", test::concat({test::textKey("k"), {4, 2, 0, 0, 0, 0xc3, 0x28}}), "UTF-8"},
+      {"key not UTF-8", {1, 1, 0xff, 3, 1}, "UTF-8"},
+      {"overlong UTF-8", test::concat({test::textKey("k"), {4, 2, 0, 0, 0, 0xc0, 0xaf}}), "UTF-8"},
+      {"surrogate in UTF-8", test::concat({test::textKey("k"), {4, 3, 0, 0, 0, 0xed, 0xa0, 0x80}}), "UTF-8"},
+      {"integer that is not a number", test::concat({test::textKey("k"), {1}, nanBytes}), "out of range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto scanned = boxformat::scan(test::frameAround(c.body));
+    ASSERT_FALSE(scanned.has_value());
+    EXPECT_NE(scanned.error().find(c.message), std::string::npos) << scanned.error();
+  }
+}
+
+TEST(BoxFormat, DeeplyNestedListsFailInsteadOfOverflowing) {
+  Bytes body = test::textKey("k");
+  for (int i = 0; i < 100000; ++i) body.insert(body.end(), {10, 1, 0, 0, 0});
+  body.push_back(0);
+  auto scanned = boxformat::scan(test::frameAround(body));
+  ASSERT_FALSE(scanned.has_value());
+  EXPECT_NE(scanned.error().find("nested"), std::string::npos);
+}
+
+TEST(BoxFormat, ScanStopsAtTheFirstTornOrCorruptFrame) {
+  const BoxValue one(1);
+  const Bytes good = encode(std::string("a"), &one);
+  const Bytes second = encode(std::string("b"), &one);
+  Bytes badCrc = second;
+  badCrc.back() ^= 0x01;
+  Bytes shortLength = second;
+  shortLength[0] = 7;
+  const struct Case {
+    const char* name;
+    Bytes tail;
+  } cases[] = {
+      {"three stray bytes", {1, 2, 3}},
+      {"frame cut in the middle", Bytes(second.begin(), second.begin() + 9)},
+      {"checksum mismatch", badCrc},
+      {"length below 8", shortLength},
+      {"length past the end", {0xff, 0xff, 0, 0, 1, 1, 'c'}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The bad frame hides everything after it, even a good frame.
+    auto scanned = boxformat::scan(test::concat({good, c.tail, second}));
+    ASSERT_TRUE(scanned.has_value()) << scanned.error();
+    EXPECT_EQ(scanned->frames.size(), 1U);
+    EXPECT_EQ(scanned->validEnd, good.size());
+  }
+}
+
+TEST(BoxFormat, WritingRefusesWhatCouldNotBeReadBack) {
+  const BoxValue badText(std::string("\xff\xfe"));
+  const BoxValue badInList(BoxList{std::string("\xc3")});
+  const BoxValue fine("ok");
+  const struct Case {
+    const char* name;
+    BoxKey key;
+    const BoxValue* value;
+  } cases[] = {
+      {"key over 255 bytes", std::string(256, 'k'), &fine},
+      {"key not UTF-8", std::string("\xff"), &fine},
+      {"text value not UTF-8", std::string("k"), &badText},
+      {"text inside a list not UTF-8", std::string("k"), &badInList},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes out{9, 9};
+    EXPECT_FALSE(boxformat::appendFrame(out, c.key, c.value).has_value());
+    EXPECT_EQ(out, (Bytes{9, 9}));
+  }
+  Bytes out;
+  EXPECT_TRUE(boxformat::appendFrame(out, std::string(255, 'k'), &fine).has_value());
+}
+
+}  // namespace
+}  // namespace qiro

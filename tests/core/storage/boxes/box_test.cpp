@@ -1,0 +1,460 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "box_test_util.h"
+#include "core/storage/boxes/box.h"
+#include "core/storage/boxes/box_store.h"
+#include "support/test_support.h"
+
+namespace qiro {
+namespace {
+
+using test::Bytes;
+
+class BoxTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Box> open(const std::string& name = "cache") {
+    auto box = Box::open(dir_.path(), name);
+    EXPECT_TRUE(box.has_value()) << (box ? "" : box.error());
+    return box ? std::move(*box) : nullptr;
+  }
+  BoxPaths paths(const std::string& name = "cache") const { return BoxPaths::of(dir_.path(), name); }
+
+  test::TempDir dir_;
+};
+
+TEST_F(BoxTest, FirstPutWritesExactlyOneFrame) {
+  {
+    auto box = open();
+    ASSERT_TRUE(box->put(std::string("locale"), "fr"));
+  }
+  EXPECT_EQ(test::readFile(paths().box),
+            (Bytes{0x17, 0x00, 0x00, 0x00, 0x01, 0x06, 0x6c, 0x6f, 0x63, 0x61, 0x6c, 0x65, 0x04, 0x02, 0x00, 0x00,
+                   0x00, 0x66, 0x72, 0x9d, 0x63, 0xa6, 0xed}));
+}
+
+TEST_F(BoxTest, EveryKindOfWriteSurvivesAReopen) {
+  const struct Case {
+    const char* name;
+    std::function<void(Box&)> write;
+    std::map<std::string, BoxValue> expected;  // absent: BoxValue marked by "<absent>"
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"put", [](Box& b) { ASSERT_TRUE(b.put(std::string("a"), 1)); }, {{"a", 1}}, {}},
+      {"overwrite: the second value wins",
+       [](Box& b) {
+         ASSERT_TRUE(b.put(std::string("a"), 1));
+         ASSERT_TRUE(b.put(std::string("a"), "two"));
+       },
+       {{"a", "two"}},
+       {}},
+      {"delete",
+       [](Box& b) {
+         ASSERT_TRUE(b.put(std::string("a"), 1));
+         ASSERT_TRUE(b.put(std::string("b"), 2));
+         ASSERT_TRUE(b.remove(std::string("a")));
+       },
+       {{"b", 2}},
+       {"a"}},
+      {"put after delete",
+       [](Box& b) {
+         ASSERT_TRUE(b.put(std::string("a"), 1));
+         ASSERT_TRUE(b.remove(std::string("a")));
+         ASSERT_TRUE(b.put(std::string("a"), true));
+       },
+       {{"a", true}},
+       {}},
+      {"compaction",
+       [](Box& b) {
+         ASSERT_TRUE(b.put(std::string("keep"), 3.5));
+         for (int i = 0; i < 5; ++i) ASSERT_TRUE(b.put(std::string("a"), i));
+         ASSERT_TRUE(b.remove(std::string("gone")));
+         ASSERT_TRUE(b.compact());
+       },
+       {{"keep", 3.5}, {"a", 4}},
+       {"gone"}},
+      {"map with null, text and nested map",
+       [](Box& b) {
+         ASSERT_TRUE(b.put(std::string("m"), BoxMap{{"n", nullptr}, {"t", "x"}, {"m", BoxMap{{"percent", 18.0}}}}));
+       },
+       {{"m", BoxMap{{"n", nullptr}, {"t", "x"}, {"m", BoxMap{{"percent", 18.0}}}}}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    {
+      auto box = Box::open(dir.path(), "b");
+      ASSERT_TRUE(box.has_value());
+      c.write(**box);
+    }
+    auto reopened = Box::open(dir.path(), "b");
+    ASSERT_TRUE(reopened.has_value()) << reopened.error();
+    EXPECT_EQ((*reopened)->size(), c.expected.size());
+    for (const auto& [k, v] : c.expected) {
+      const auto* got = (*reopened)->get(k);
+      ASSERT_NE(got, nullptr) << k;
+      EXPECT_EQ(*got, v) << k;
+      EXPECT_EQ(got->type(), v.type()) << k;
+    }
+    for (const auto& k : c.absent) EXPECT_EQ((*reopened)->get(k), nullptr) << k;
+  }
+}
+
+TEST_F(BoxTest, RepeatedPutsKeepEveryFrameAndDeletingAnAbsentKeyWritesNothing) {
+  auto box = open();
+  ASSERT_TRUE(box->put(std::string("a"), 1));
+  const auto oneFrame = box->fileEnd();
+  ASSERT_TRUE(box->put(std::string("a"), 2));
+  EXPECT_EQ(box->fileEnd(), 2 * oneFrame);
+  EXPECT_EQ(box->deadEntries(), 1U);
+  ASSERT_TRUE(box->remove(std::string("never-there")));
+  EXPECT_EQ(box->fileEnd(), 2 * oneFrame);
+  EXPECT_EQ(test::readFile(paths().box).size(), 2 * oneFrame);
+}
+
+TEST_F(BoxTest, AReopenedBoxCountsTheSameDeadEntries) {
+  {
+    auto box = open();
+    ASSERT_TRUE(box->put(std::string("a"), 1));
+    ASSERT_TRUE(box->put(std::string("a"), 2));
+    ASSERT_TRUE(box->put(std::string("b"), 1));
+    ASSERT_TRUE(box->remove(std::string("b")));
+    EXPECT_EQ(box->deadEntries(), 2U);
+  }
+  EXPECT_EQ(open()->deadEntries(), 2U);
+}
+
+TEST_F(BoxTest, ATornTailIsCutAndTheNextPutStartsThere) {
+  std::uint64_t goodEnd = 0;
+  {
+    auto box = open();
+    ASSERT_TRUE(box->put(std::string("a"), "first"));
+    ASSERT_TRUE(box->put(std::string("b"), 2));
+    goodEnd = box->fileEnd();
+    ASSERT_TRUE(box->put(std::string("c"), "lost"));
+  }
+  // Cut the last frame in the middle, as a crash during the write would.
+  auto bytes = test::readFile(paths().box);
+  bytes.resize(goodEnd + 6);
+  test::writeFile(paths().box, bytes);
+
+  test::LogCapture log;
+  auto box = open();
+  EXPECT_EQ(box->size(), 2U);
+  EXPECT_EQ(*box->get(std::string("a")), BoxValue("first"));
+  EXPECT_EQ(box->get(std::string("c")), nullptr);
+  EXPECT_EQ(box->fileEnd(), goodEnd);
+  EXPECT_EQ(test::readFile(paths().box).size(), goodEnd);
+  EXPECT_TRUE(log.contains("torn tail"));
+
+  ASSERT_TRUE(box->put(std::string("d"), true));
+  box.reset();
+  auto again = open();
+  EXPECT_EQ(again->size(), 3U);
+  EXPECT_EQ(*again->get(std::string("d")), BoxValue(true));
+}
+
+TEST_F(BoxTest, AnUnreadableFrameFailsTheOpeningAndLeavesTheFileAlone) {
+  const Bytes good = [] {
+    Bytes b;
+    BoxValue v(1);
+    (void)boxformat::appendFrame(b, std::string("a"), &v);
+    return b;
+  }();
+  const Bytes file = test::concat({good, test::frameAround(test::concat({test::textKey("k"), {12}}))});
+  test::writeFile(paths().box, file);
+  auto box = Box::open(dir_.path(), "cache");
+  ASSERT_FALSE(box.has_value());
+  EXPECT_NE(box.error().find("unsupported value type 12"), std::string::npos);
+  EXPECT_EQ(test::readFile(paths().box), file);
+  // The failed opener released the lock.
+  test::writeFile(paths().box, good);
+  EXPECT_NE(open(), nullptr);
+}
+
+TEST_F(BoxTest, CompactionBoundaries) {
+  const struct Case {
+    std::size_t live;
+    std::size_t dead;
+    bool compacts;
+  } cases[] = {
+      {400, 61, true},   // 0.1525
+      {407, 61, false},  // 0.1499
+      {400, 60, false},  // 60 is never enough
+      {1, 60, false},
+      {0, 61, true},  // every entry dead
+      {10, 61, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dead << " dead, " << c.live << " live");
+    test::TempDir dir;
+    auto opened = Box::open(dir.path(), "b");
+    ASSERT_TRUE(opened.has_value());
+    auto& box = **opened;
+    const std::size_t keys = std::max<std::size_t>(c.live, 1);
+    for (std::size_t i = 0; i < keys; ++i) ASSERT_TRUE(box.put("k" + std::to_string(i), 0));
+    // The last write brings the counts to (live, dead).
+    const std::size_t overwrites = c.live == 0 ? c.dead - 1 : c.dead;
+    for (std::size_t i = 0; i < overwrites; ++i) ASSERT_TRUE(box.put("k" + std::to_string(i % keys), 1));
+    if (c.live == 0) {
+      ASSERT_TRUE(box.remove(std::string("k0")));
+    }
+    ASSERT_EQ(box.size(), c.live);
+    if (c.compacts) {
+      EXPECT_EQ(box.deadEntries(), 0U);
+      const auto bytes = test::readFile(box.paths().box);
+      EXPECT_EQ(bytes.size(), box.fileEnd());
+      auto scanned = boxformat::scan(bytes);
+      ASSERT_TRUE(scanned.has_value());
+      EXPECT_EQ(scanned->frames.size(), c.live);
+    } else {
+      EXPECT_EQ(box.deadEntries(), c.dead);
+    }
+  }
+}
+
+TEST_F(BoxTest, CompactionKeepsTheLatestFramesInFileOrderAndLaterWritesFollowThem) {
+  auto box = open();
+  ASSERT_TRUE(box->put(std::string("b"), 1));
+  ASSERT_TRUE(box->put(std::string("a"), 1));
+  ASSERT_TRUE(box->put(std::string("b"), 2));
+  ASSERT_TRUE(box->put(std::string("c"), "x"));
+  ASSERT_TRUE(box->compact());
+  auto scanned = boxformat::scan(test::readFile(paths().box));
+  ASSERT_TRUE(scanned.has_value());
+  ASSERT_EQ(scanned->frames.size(), 3U);
+  EXPECT_EQ(scanned->frames[0].key, BoxKey(std::string("a")));
+  EXPECT_EQ(scanned->frames[1].key, BoxKey(std::string("b")));
+  EXPECT_EQ(*scanned->frames[1].value, BoxValue(2));
+  EXPECT_EQ(scanned->frames[2].key, BoxKey(std::string("c")));
+  EXPECT_FALSE(std::filesystem::exists(paths().compaction));
+
+  ASSERT_TRUE(box->put(std::string("a"), 9));
+  ASSERT_TRUE(box->compact());  // reads frames at their new offsets
+  box.reset();
+  auto again = open();
+  EXPECT_EQ(*again->get(std::string("a")), BoxValue(9));
+  EXPECT_EQ(*again->get(std::string("b")), BoxValue(2));
+  EXPECT_EQ(*again->get(std::string("c")), BoxValue("x"));
+}
+
+TEST_F(BoxTest, OpeningFinishesOrDropsAnInterruptedCompaction) {
+  Bytes oldFrame, newFrame;
+  BoxValue oldValue("old"), newValue("new");
+  (void)boxformat::appendFrame(oldFrame, std::string("k"), &oldValue);
+  (void)boxformat::appendFrame(newFrame, std::string("k"), &newValue);
+
+  // Crash before the move: the box file is whole, the copy is dropped.
+  test::writeFile(paths().box, oldFrame);
+  test::writeFile(paths().compaction, newFrame);
+  {
+    auto box = open();
+    EXPECT_EQ(*box->get(std::string("k")), BoxValue("old"));
+    EXPECT_FALSE(std::filesystem::exists(paths().compaction));
+  }
+  // Only the compacted copy is left: it becomes the box file.
+  std::filesystem::remove(paths().box);
+  test::writeFile(paths().compaction, newFrame);
+  auto box = open();
+  EXPECT_EQ(*box->get(std::string("k")), BoxValue("new"));
+  EXPECT_FALSE(std::filesystem::exists(paths().compaction));
+  EXPECT_EQ(test::readFile(paths().box), newFrame);
+}
+
+TEST_F(BoxTest, CompactionStopsWhenTheBoxFileEndsEarly) {
+  auto box = open();
+  ASSERT_TRUE(box->put(std::string("a"), "some text"));
+  ASSERT_TRUE(box->put(std::string("b"), "more text"));
+  const auto before = test::readFile(paths().box);
+  // Something outside cut the file under the open box.
+  ASSERT_EQ(::truncate(paths().box.c_str(), 10), 0);
+  auto result = box->compact();
+  ASSERT_FALSE(result.has_value());
+  EXPECT_NE(result.error().find("ends before"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(paths().compaction));
+  EXPECT_EQ(test::readFile(paths().box), Bytes(before.begin(), before.begin() + 10));
+}
+
+TEST_F(BoxTest, AFailedWriteRollsBackTheFileAndTheMemory) {
+  auto box = open();
+  ASSERT_TRUE(box->put(std::string("a"), "kept"));
+  const auto end = box->fileEnd();
+
+  // Limit the file size so that the next frame only partly fits.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = saved;
+  limited.rlim_cur = end + 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  auto overwrite = box->put(std::string("a"), std::string(100, 'x'));
+  auto fresh = box->put(std::string("b"), std::string(100, 'y'));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_FALSE(overwrite.has_value());
+  EXPECT_FALSE(fresh.has_value());
+  EXPECT_EQ(*box->get(std::string("a")), BoxValue("kept"));
+  EXPECT_EQ(box->get(std::string("b")), nullptr);
+  EXPECT_EQ(box->deadEntries(), 0U);
+  EXPECT_EQ(box->fileEnd(), end);
+  EXPECT_EQ(test::readFile(paths().box).size(), end);
+
+  ASSERT_TRUE(box->put(std::string("c"), 1));
+  box.reset();
+  auto again = open();
+  EXPECT_EQ(again->size(), 2U);
+  EXPECT_EQ(*again->get(std::string("a")), BoxValue("kept"));
+}
+
+TEST_F(BoxTest, APutThatCannotBeEncodedChangesNothing) {
+  auto box = open();
+  auto r = box->put(std::string("a"), std::string("\xff"));
+  ASSERT_FALSE(r.has_value());
+  EXPECT_NE(r.error().find("UTF-8"), std::string::npos);
+  EXPECT_FALSE(box->contains(std::string("a")));
+  EXPECT_EQ(box->fileEnd(), 0U);
+}
+
+TEST_F(BoxTest, FilesAreReadableByTheOwnerOnly) {
+  const auto oldMask = ::umask(0);
+  auto box = open();
+  ::umask(oldMask);
+  ASSERT_TRUE(box->put(std::string("a"), 1));
+  for (int i = 0; i < 61; ++i) ASSERT_TRUE(box->put(std::string("a"), i));  // compacts: a new box file
+  ASSERT_EQ(box->deadEntries(), 0U);
+  for (const auto& p : {paths().box, paths().lock}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
+    EXPECT_EQ(st.st_mode & 0777, 0600U) << p;
+  }
+}
+
+TEST_F(BoxTest, TheLockRefusesASecondOpenerInThisProcess) {
+  auto first = open();
+  auto second = Box::open(dir_.path(), "CACHE");
+  ASSERT_FALSE(second.has_value());
+  EXPECT_NE(second.error().find("already open"), std::string::npos);
+  first.reset();
+  EXPECT_NE(open(), nullptr);
+}
+
+// Runs `body` in a child process and returns its exit code.
+int inChild(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(BoxTest, TheLockRefusesASecondOpenerInAnotherProcess) {
+  const auto dir = dir_.path();
+  auto childOpens = [dir] {
+    return inChild([dir] {
+      auto box = Box::open(dir, "cache");
+      if (box) return 0;
+      return box.error().find("already open") != std::string::npos ? 3 : 4;
+    });
+  };
+  {
+    auto box = open();
+    ASSERT_TRUE(box->put(std::string("a"), 1));
+    EXPECT_EQ(childOpens(), 3);
+    // The refused opener changed nothing.
+    EXPECT_EQ(test::readFile(paths().box).size(), box->fileEnd());
+  }
+  EXPECT_EQ(childOpens(), 0);
+}
+
+TEST_F(BoxTest, KeysAreKeptByKindAndTextKeysByBytes) {
+  auto box = open();
+  ASSERT_TRUE(box->put(std::uint32_t{7}, "seven"));
+  ASSERT_TRUE(box->put(std::string("7"), "text seven"));
+  box.reset();
+  auto again = open();
+  EXPECT_EQ(*again->get(std::uint32_t{7}), BoxValue("seven"));
+  EXPECT_EQ(*again->get(std::string("7")), BoxValue("text seven"));
+  EXPECT_EQ(again->get(std::string("missing"), BoxValue(false)), BoxValue(false));
+}
+
+TEST(BoxStoreTest, OpensOnceAndDeletesFromDisk) {
+  test::TempDir dir;
+  BoxStore store(dir.path());
+  auto first = store.open("Settings");
+  ASSERT_TRUE(first.has_value()) << first.error();
+  auto second = store.open("settings");
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(*first, *second);
+  EXPECT_TRUE(store.isOpen("SETTINGS"));
+  EXPECT_EQ(store.box("settings"), *first);
+  ASSERT_TRUE((*first)->put(std::string("locale"), "en"));
+
+  const auto paths = BoxPaths::of(dir.path(), "settings");
+  test::writeFile(paths.compaction, {1, 2, 3});
+  ASSERT_TRUE(store.deleteFromDisk("settings"));
+  EXPECT_FALSE(store.isOpen("settings"));
+  for (const auto& p : {paths.box, paths.lock, paths.compaction}) EXPECT_FALSE(std::filesystem::exists(p)) << p;
+
+  auto fresh = store.open("settings");
+  ASSERT_TRUE(fresh.has_value());
+  EXPECT_EQ((*fresh)->size(), 0U);
+}
+
+TEST(BoxStoreTest, DeletingABoxThatAnotherOpenerHoldsIsRefused) {
+  test::TempDir dir;
+  BoxStore holder(dir.path());
+  auto held = holder.open("app_cache");
+  ASSERT_TRUE(held.has_value());
+  ASSERT_TRUE((*held)->put(std::string("k"), 1));
+
+  BoxStore other(dir.path());
+  auto deleted = other.deleteFromDisk("app_cache");
+  ASSERT_FALSE(deleted.has_value());
+  EXPECT_NE(deleted.error().find("already open"), std::string::npos);
+  const auto paths = BoxPaths::of(dir.path(), "app_cache");
+  EXPECT_TRUE(std::filesystem::exists(paths.box));
+  EXPECT_TRUE(std::filesystem::exists(paths.lock));
+  EXPECT_FALSE(other.open("app_cache").has_value());
+
+  holder.closeAll();
+  EXPECT_TRUE(other.deleteFromDisk("app_cache").has_value());
+  EXPECT_FALSE(std::filesystem::exists(paths.box));
+  EXPECT_TRUE(other.deleteFromDisk("never_made").has_value());
+}
+
+TEST(BoxStoreTest, FileNamesAreDistinctAndLowerCase) {
+  const auto p = BoxPaths::of("/d", "App_Cache");
+  EXPECT_EQ(p.box.parent_path(), std::filesystem::path("/d"));
+  EXPECT_NE(p.box, p.lock);
+  EXPECT_NE(p.box, p.compaction);
+  EXPECT_NE(p.lock, p.compaction);
+  EXPECT_EQ(p.box.filename().string().rfind("app_cache", 0), 0U);
+}
+
+TEST(BoxStoreTest, ABoxNeedsANameAndAFolder) {
+  test::TempDir dir;
+  EXPECT_FALSE(Box::open(dir.path(), "").has_value());
+  EXPECT_FALSE(Box::open("", "cache").has_value());
+}
+
+TEST(BoxStoreTest, ScopedStoreReplacesTheProcessWideOne) {
+  test::TempDir dir;
+  BoxStore store(dir.path());
+  {
+    ScopedBoxStore scoped(store);
+    EXPECT_EQ(&boxes(), &store);
+  }
+  EXPECT_NE(&boxes(), &store);
+}
+
+}  // namespace
+}  // namespace qiro

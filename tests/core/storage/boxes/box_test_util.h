@@ -1,0 +1,51 @@
+#pragma once
+// Small helpers for building and inspecting box files by hand.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/storage/boxes/box_format.h"
+
+namespace qiro::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline void appendU32(Bytes& b, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// A frame around `body` (key type, key, value) with a correct length and checksum.
+inline Bytes frameAround(const Bytes& body) {
+  Bytes f;
+  appendU32(f, static_cast<std::uint32_t>(body.size() + 8));
+  f.insert(f.end(), body.begin(), body.end());
+  appendU32(f, boxformat::crc32(f));
+  return f;
+}
+
+inline Bytes textKey(const std::string& key) {
+  Bytes b{1, static_cast<std::uint8_t>(key.size())};
+  b.insert(b.end(), key.begin(), key.end());
+  return b;
+}
+
+inline Bytes readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeFile(const std::filesystem::path& p, const Bytes& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline Bytes concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+}  // namespace qiro::test
