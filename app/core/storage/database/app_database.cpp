@@ -1,0 +1,580 @@
+#include "core/storage/database/app_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QObject>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "core/storage/database/schema_ladder.h"
+#include "core/utils/clock.h"
+#include "core/utils/log.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace qiro {
+
+namespace {
+
+constexpr std::string_view kClosedMessage =
+    "This database was closed and cannot be re-opened; create a new database connection instead.";
+constexpr std::string_view kBusyMessage =
+    "The database is busy: a transaction is waiting for something other than the database.";
+constexpr std::size_t kStatementCacheLimit = 512;
+
+enum class OpenState { Created, Open, Failed, Closed };
+
+// Points SQLite's temporary files at `dir`. The value must come from
+// sqlite3_mprintf and may only change while no other thread uses SQLite;
+// everything runs on the UI thread.
+void setSqliteTempDirectory(const std::filesystem::path& dir) {
+  const std::string wanted = dir.string();
+  if (sqlite3_temp_directory && wanted == sqlite3_temp_directory) return;
+  char* previous = sqlite3_temp_directory;
+  sqlite3_temp_directory = sqlite3_mprintf("%s", wanted.c_str());
+  sqlite3_free(previous);
+}
+
+// Creates a missing database file readable and writable by its owner only.
+// SQLite gives its journal and WAL files the mode of the database file.
+void createPrivateFile(const std::filesystem::path& file) {
+#ifndef _WIN32
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return;
+  }
+  if (errno == EEXIST) return;
+  throw DatabaseError("Cannot create the database file: " + std::string(std::strerror(errno)));
+#else
+  QFile f(QString::fromStdString(file.string()));
+  if (f.exists()) return;
+  if (!f.open(QIODevice::WriteOnly)) {
+    throw DatabaseError("Cannot create the database file: " + f.errorString().toStdString());
+  }
+  f.close();
+  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
+}
+
+std::filesystem::path platformDirectory(QStandardPaths::StandardLocation where, std::string_view what) {
+  const QString dir = QStandardPaths::writableLocation(where);
+  if (dir.isEmpty()) throw DatabaseError("The platform reports no " + std::string(what) + " directory");
+  return std::filesystem::path(dir.toStdString());
+}
+
+}  // namespace
+
+struct AppDatabase::Core {
+  ConnectionOpener opener;
+  Options options;
+  std::unique_ptr<SQLite::Database> connection;
+  OpenState state = OpenState::Created;
+  std::exception_ptr openError;
+
+  std::unordered_map<std::string, std::unique_ptr<db::Statement>> statements;
+  std::unordered_map<std::uint64_t, db::Statement*> writes;  // by table, mode and columns
+
+  bool inTransaction = false;
+  int zone = 0;  // > 0 while a transaction body runs without having suspended
+  std::vector<TableUpdate> pending;
+
+  struct Listener {
+    TableUpdateQuery query;
+    std::function<void(const std::vector<TableUpdate>&)> callback;
+  };
+  struct Watcher {
+    TableSet tables;
+    std::function<void()> rerun;
+    bool dirty = false;
+  };
+  std::uint64_t nextId = 1;
+  std::map<std::uint64_t, Listener> listeners;
+  std::map<std::uint64_t, Watcher> watchers;
+  bool rerunScheduled = false;
+  // Context of the queued re-runs: they die with the database.
+  QObject scheduler;
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+  sqlite3* handle() const { return connection->getHandle(); }
+
+  void clearStatements() {
+    writes.clear();
+    statements.clear();
+  }
+};
+
+ConnectionOpener AppDatabase::_openConnection(DatabaseLocation where) {
+  return [where]() -> std::unique_ptr<SQLite::Database> {
+    const auto dir = where.directory ? *where.directory
+                                     : platformDirectory(QStandardPaths::DocumentsLocation, "documents");
+    const auto temp = where.tempDirectory ? *where.tempDirectory
+                                          : platformDirectory(QStandardPaths::TempLocation, "temporary");
+    setSqliteTempDirectory(temp);
+    const auto file = dir / std::string(kFileName);
+    createPrivateFile(file);
+    try {
+      return std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    } catch (const SQLite::Exception& e) {
+      throw DatabaseError(e.what(), e.getErrorCode());
+    }
+  };
+}
+
+LadderFlag& AppDatabase::processLadderFlag() {
+  static LadderFlag flag;
+  return flag;
+}
+
+AppDatabase::AppDatabase(ConnectionOpener opener, Options options) : core_(std::make_unique<Core>()) {
+  core_->opener = std::move(opener);
+  core_->options = std::move(options);
+}
+
+AppDatabase::~AppDatabase() {
+  *core_->alive = false;
+  core_->clearStatements();
+}
+
+// ---- opening ---------------------------------------------------------------------
+
+namespace {
+
+int runLadder(sqlite3* handle, int from, std::string_view hook,
+              const std::function<void(const LadderRun&)>& observer) {
+  const auto steps = db::additiveUpgradeSteps();
+  const int due = static_cast<int>(std::count_if(steps.begin(), steps.end(),
+                                                 [&](const db::LadderStep& s) { return from < s.version; }));
+  if (observer) observer(LadderRun{hook, from, due});
+  for (const auto& step : steps) {
+    if (from >= step.version) continue;
+    for (const auto& statement : step.statements) {
+      // Each statement's failure is swallowed: the ladder only adds, and a
+      // column or table that is already there is the expected case.
+      try {
+        db::Statement s(handle, statement.sql);
+        if (statement.bindsNowMillis) s.bindInt(1, clock().nowSeconds() * 1000);
+        s.run();
+      } catch (...) {
+      }
+    }
+  }
+  return due;
+}
+
+// Runs a hook's statements as one transaction: a file is never left half
+// created, and the ladder's hundred statements share one commit. A statement
+// whose failure ended the transaction early leaves the rest in autocommit.
+template <class F>
+void inOneTransaction(sqlite3* handle, F&& hook) {
+  { db::Statement(handle, "BEGIN").run(); }
+  try {
+    hook();
+  } catch (...) {
+    if (!sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  if (!sqlite3_get_autocommit(handle)) db::Statement(handle, "COMMIT").run();
+}
+
+int readUserVersion(sqlite3* handle) {
+  db::Statement s(handle, "PRAGMA user_version");
+  return s.step() ? static_cast<int>(s.columnInt(0)) : 0;
+}
+
+void execDirect(sqlite3* handle, std::string_view sql) {
+  db::Statement s(handle, sql);
+  s.run();
+}
+
+}  // namespace
+
+void AppDatabase::checkAccess() {
+  auto& c = *core_;
+  switch (c.state) {
+    case OpenState::Open:
+      break;
+    case OpenState::Failed:
+      std::rethrow_exception(c.openError);
+    case OpenState::Closed:
+      throw DatabaseError(std::string(kClosedMessage));
+    case OpenState::Created:
+      try {
+        c.connection = c.opener();
+        sqlite3* h = c.handle();
+        const int stored = readUserVersion(h);
+        if (stored == 0) {
+          inOneTransaction(h, [&] {
+            for (const auto* table : db::generatedTables()) execDirect(h, db::createTableSql(*table));
+            runLadder(h, 0, "create", c.options.onLadderRun);
+          });
+        } else if (stored != schemaVersion) {
+          inOneTransaction(h, [&] { runLadder(h, stored, "upgrade", c.options.onLadderRun); });
+        }
+        execDirect(h, "PRAGMA foreign_keys = ON");
+        execDirect(h, "PRAGMA journal_mode = WAL");
+        LadderFlag& flag = c.options.ladderFlag ? *c.options.ladderFlag : processLadderFlag();
+        if (!flag.ran) {
+          flag.ran = true;
+          inOneTransaction(h, [&] { runLadder(h, 0, "beforeOpen", c.options.onLadderRun); });
+        }
+        if (stored != schemaVersion) execDirect(h, "PRAGMA user_version = 38");
+        c.state = OpenState::Open;
+      } catch (const SQLite::Exception& e) {
+        c.openError = std::make_exception_ptr(DatabaseError(e.what(), e.getErrorCode()));
+      } catch (...) {
+        c.openError = std::current_exception();
+      }
+      if (c.state != OpenState::Open) {
+        c.state = OpenState::Failed;
+        c.clearStatements();
+        c.connection.reset();
+        std::rethrow_exception(c.openError);
+      }
+      break;
+  }
+  if (c.inTransaction && c.zone == 0) throw DatabaseError(std::string(kBusyMessage), SQLITE_BUSY);
+}
+
+// ---- statements ------------------------------------------------------------------
+
+db::Statement& AppDatabase::prepared(std::string_view sql) {
+  auto& c = *core_;
+  auto it = c.statements.find(std::string(sql));
+  if (it == c.statements.end()) {
+    if (c.statements.size() >= kStatementCacheLimit) c.clearStatements();
+    auto stmt = std::make_unique<db::Statement>(c.handle(), sql);
+    it = c.statements.emplace(std::string(sql), std::move(stmt)).first;
+  }
+  it->second->reset();
+  return *it->second;
+}
+
+db::Statement& AppDatabase::writeStatement(const db::TableInfo& table, InsertMode mode, std::uint64_t mask) {
+  auto& c = *core_;
+  const std::uint64_t key = mask << 8 | static_cast<std::uint64_t>(table.index) << 3 | static_cast<std::uint64_t>(mode);
+  if (auto it = c.writes.find(key); it != c.writes.end()) {
+    it->second->reset();
+    return *it->second;
+  }
+  std::vector<std::string_view> names;
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
+    if (mask & (std::uint64_t{1} << i)) names.push_back(table.columns[i].sql);
+  }
+  if (mask & (std::uint64_t{1} << table.columns.size())) names.push_back("rowid");
+
+  std::string sql = mode == InsertMode::InsertOrIgnore    ? "INSERT OR IGNORE INTO "
+                    : mode == InsertMode::InsertOrReplace ? "INSERT OR REPLACE INTO "
+                                                          : "INSERT INTO ";
+  sql += db::quoted(table.name);
+  if (names.empty()) {
+    sql += " DEFAULT VALUES";
+  } else {
+    std::string columns, values, updates;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string q = db::quoted(names[i]);
+      columns += (i ? ", " : "") + q;
+      values += i ? ", ?" : "?";
+      updates += (i ? ", " : "") + q + " = \"excluded\"." + q;
+    }
+    sql += " (" + columns + ") VALUES (" + values + ")";
+    if (mode == InsertMode::InsertOrUpdate) sql += " ON CONFLICT(\"id\") DO UPDATE SET " + updates;
+  }
+  auto& s = prepared(sql);
+  c.writes.emplace(key, &s);
+  return s;
+}
+
+db::Statement& AppDatabase::updateStatement(const db::TableInfo& table, std::uint64_t mask,
+                                            const std::optional<Expr>& where) {
+  std::string sql = "UPDATE " + db::quoted(table.name) + " SET ";
+  bool first = true;
+  for (std::size_t i = 0; i <= table.columns.size(); ++i) {
+    if (!(mask & (std::uint64_t{1} << i))) continue;
+    sql += first ? "" : ", ";
+    first = false;
+    sql += db::quoted(i < table.columns.size() ? table.columns[i].sql : "rowid") + " = ?";
+  }
+  if (where) sql += " WHERE " + where->sql;
+  return prepared(sql);
+}
+
+db::Statement& AppDatabase::selectStatement(const db::TableInfo& table, const SelectSpec& spec) {
+  std::string sql = "SELECT ";
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
+    sql += (i ? ", " : "") + db::quoted(table.columns[i].sql);
+  }
+  sql += " FROM " + db::quoted(table.name);
+  if (spec.where) sql += " WHERE " + spec.where->sql;
+  for (std::size_t i = 0; i < spec.orderBy.size(); ++i) {
+    sql += i ? ", " : " ORDER BY ";
+    sql += db::quoted(spec.orderBy[i].column);
+    sql += spec.orderBy[i].descending ? " DESC" : " ASC";
+  }
+  if (spec.limit) {
+    sql += " LIMIT ?";
+    if (spec.offset) sql += " OFFSET ?";
+  }
+  return prepared(sql);
+}
+
+std::int64_t AppDatabase::lastInsertRowid() const { return sqlite3_last_insert_rowid(core_->handle()); }
+
+int AppDatabase::changes() const { return sqlite3_changes(core_->handle()); }
+
+void AppDatabase::execNow(std::string_view sql, const SqlArgs& args) {
+  auto& s = prepared(sql);
+  s.bindAll(args);
+  s.run();
+}
+
+std::vector<QueryRow> AppDatabase::selectNow(const std::string& sql, const SqlArgs& args) {
+  checkAccess();
+  auto& s = prepared(sql);
+  s.bindAll(args);
+  std::vector<QueryRow> rows;
+  QueryRow::Names names;
+  while (s.step()) {
+    const int n = s.columnCount();
+    if (!names) {
+      auto list = std::make_shared<std::vector<std::string>>();
+      for (int i = 0; i < n; ++i) list->push_back(s.columnName(i));
+      names = std::move(list);
+    }
+    std::vector<SqlValue> values;
+    values.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) values.push_back(s.column(i));
+    rows.emplace_back(names, std::move(values));
+  }
+  return rows;
+}
+
+int AppDatabase::runUpdateNow(const std::string& sql, const SqlArgs& args) {
+  checkAccess();
+  execNow(sql, args);
+  return changes();
+}
+
+// ---- raw operations --------------------------------------------------------------
+
+QCoro::Task<> AppDatabase::customStatement(std::string sql, SqlArgs args) {
+  return now([&] {
+    checkAccess();
+    execNow(sql, args);
+  });
+}
+
+QCoro::Task<std::vector<QueryRow>> AppDatabase::customSelect(std::string sql, SqlArgs args, TableSet) {
+  return now([&] { return selectNow(sql, args); });
+}
+
+QCoro::Task<int> AppDatabase::customUpdate(std::string sql, SqlArgs args, TableSet updates, UpdateKind kind) {
+  return now([&] {
+    const int n = runUpdateNow(sql, args);
+    std::vector<TableUpdate> list;
+    for (const auto& t : updates) list.push_back({t, kind});
+    notify(std::move(list));
+    return n;
+  });
+}
+
+QCoro::Task<int> AppDatabase::customInsert(std::string sql, SqlArgs args, TableSet updates) {
+  return customUpdate(std::move(sql), std::move(args), std::move(updates), UpdateKind::Insert);
+}
+
+WatchedQuery<std::vector<QueryRow>> AppDatabase::watchCustomSelect(
+    std::string sql, SqlArgs args, TableSet readsFrom, std::function<void(const std::vector<QueryRow>&)> onData,
+    std::function<void(std::exception_ptr)> onError) {
+  using Rows = std::vector<QueryRow>;
+  auto state = std::make_shared<WatchedQuery<Rows>::State>();
+  state->run = [this, sql = std::move(sql), args = std::move(args)] { return selectNow(sql, args); };
+  state->onData = std::move(onData);
+  state->onError = std::move(onError);
+  // A query that declares no tables is never re-run.
+  auto registration = registerWatcher(std::move(readsFrom), [weak = std::weak_ptr(state)] {
+    if (auto s = weak.lock()) s->rerun();
+  });
+  state->rerun();
+  return WatchedQuery<Rows>(std::move(state), std::move(registration));
+}
+
+QCoro::Task<> AppDatabase::_safeSql(std::string sql) { return _safeSql2(std::move(sql), {}); }
+
+QCoro::Task<> AppDatabase::_safeSql2(std::string sql, SqlArgs args) {
+  try {
+    checkAccess();
+    execNow(sql, args);
+  } catch (...) {
+  }
+  co_return;
+}
+
+QCoro::Task<> AppDatabase::_runAdditiveUpgrades(int from) {
+  return now([&] {
+    checkAccess();
+    runLadder(core_->handle(), from, "call", core_->options.onLadderRun);
+  });
+}
+
+// ---- transactions ----------------------------------------------------------------
+
+QCoro::Task<> AppDatabase::transaction(std::function<QCoro::Task<>()> body) {
+  auto& c = *core_;
+  checkAccess();
+  if (c.inTransaction) {
+    // Started inside a running body: joins the enclosing transaction.
+    co_await body();
+    co_return;
+  }
+  execNow("BEGIN");
+  c.inTransaction = true;
+  c.pending.clear();
+
+  std::exception_ptr error;
+  std::optional<QCoro::Task<>> running;
+  ++c.zone;
+  try {
+    running.emplace(body());
+  } catch (...) {
+    error = std::current_exception();
+  }
+  --c.zone;
+  if (running && !running->isReady()) {
+    logLine("AppDatabase", "a transaction body is waiting for something other than the database");
+  }
+  if (running) {
+    try {
+      co_await std::move(*running);
+    } catch (...) {
+      error = std::current_exception();
+    }
+  }
+
+  c.inTransaction = false;
+  auto updates = std::exchange(c.pending, {});
+  if (std::any_of(c.watchers.begin(), c.watchers.end(), [](const auto& w) { return w.second.dirty; })) {
+    scheduleReruns();
+  }
+  if (!error) {
+    try {
+      execNow("COMMIT");
+    } catch (...) {
+      error = std::current_exception();
+    }
+  }
+  if (error) {
+    try {
+      if (c.connection && !sqlite3_get_autocommit(c.handle())) execNow("ROLLBACK");
+    } catch (...) {
+    }
+    std::rethrow_exception(error);
+  }
+  notify(std::move(updates));
+}
+
+// ---- notifications ---------------------------------------------------------------
+
+void AppDatabase::notify(std::vector<TableUpdate> updates) {
+  auto& c = *core_;
+  if (c.inTransaction) {
+    for (auto& u : updates) {
+      if (std::find(c.pending.begin(), c.pending.end(), u) == c.pending.end()) c.pending.push_back(std::move(u));
+    }
+    return;
+  }
+  if (updates.empty()) return;
+
+  // Listeners are told at once, with the updates that match them.
+  std::vector<std::uint64_t> ids;
+  for (const auto& [id, l] : c.listeners) ids.push_back(id);
+  for (auto id : ids) {
+    auto it = c.listeners.find(id);
+    if (it == c.listeners.end()) continue;
+    std::vector<TableUpdate> matching;
+    for (const auto& u : updates) {
+      if (it->second.query.matches(u)) matching.push_back(u);
+    }
+    if (matching.empty()) continue;
+    auto callback = it->second.callback;  // the listener may cancel itself
+    callback(matching);
+  }
+
+  // Watched queries re-run on the next turn of the event loop, once however
+  // many notifications arrived meanwhile.
+  bool any = false;
+  for (auto& [id, w] : c.watchers) {
+    for (const auto& u : updates) {
+      if (w.tables.contains(u.table)) {
+        w.dirty = true;
+        any = true;
+        break;
+      }
+    }
+  }
+  if (any) scheduleReruns();
+}
+
+void AppDatabase::scheduleReruns() {
+  auto& c = *core_;
+  if (c.rerunScheduled) return;
+  c.rerunScheduled = true;
+  QTimer::singleShot(0, &c.scheduler, [this, alive = std::weak_ptr(c.alive)] {
+    if (alive.expired()) return;
+    auto& core = *core_;
+    core.rerunScheduled = false;
+    // A suspended transaction refuses statements; its end schedules again.
+    if (core.inTransaction) return;
+    std::vector<std::uint64_t> due;
+    for (auto& [id, w] : core.watchers) {
+      if (w.dirty) due.push_back(id);
+    }
+    for (auto id : due) {
+      auto it = core.watchers.find(id);
+      if (it == core.watchers.end() || !it->second.dirty) continue;
+      it->second.dirty = false;
+      auto rerun = it->second.rerun;
+      rerun();
+    }
+  });
+}
+
+Subscription AppDatabase::tableUpdates(TableUpdateQuery query,
+                                       std::function<void(const std::vector<TableUpdate>&)> listener) {
+  auto& c = *core_;
+  const auto id = c.nextId++;
+  c.listeners.emplace(id, Core::Listener{std::move(query), std::move(listener)});
+  return Subscription([this, id, alive = std::weak_ptr(c.alive)] {
+    if (!alive.expired()) core_->listeners.erase(id);
+  });
+}
+
+Subscription AppDatabase::registerWatcher(TableSet tables, std::function<void()> rerun) {
+  auto& c = *core_;
+  const auto id = c.nextId++;
+  c.watchers.emplace(id, Core::Watcher{std::move(tables), std::move(rerun)});
+  return Subscription([this, id, alive = std::weak_ptr(c.alive)] {
+    if (!alive.expired()) core_->watchers.erase(id);
+  });
+}
+
+QCoro::Task<> AppDatabase::close() {
+  auto& c = *core_;
+  c.clearStatements();
+  c.connection.reset();
+  c.state = OpenState::Closed;
+  co_return;
+}
+
+}  // namespace qiro

@@ -1,0 +1,383 @@
+#pragma once
+// AppDatabase: the one local SQLite database. It opens lazily on its first
+// statement (create / upgrade / before-open hooks, the upgrade ladder once per
+// process), offers typed operations on the fifteen generated tables and raw
+// SQL for the rest, transactions, watched queries and a filtered stream of
+// table-change notifications.
+//
+// Every operation is called from coroutines on the UI thread and does its
+// SQLite work synchronously inside them, so statements never interleave. A
+// transaction body is expected to await only database operations: it then
+// runs to its end without yielding, and no other task's statement can get in
+// between. Should a body suspend on something else, every statement issued
+// while it is suspended (other tasks' as well as its own) fails with a "busy"
+// DatabaseError, so the open transaction only ever holds the body's work.
+//
+// With GCC 12, build companions, select specs and argument lists in a
+// statement of their own rather than inside the co_await expression:
+//   const LocalSalesCompanion row{.id = id, ...};
+//   co_await db.insert(row);
+// (the compiler destroys a braced temporary of a co_await operand twice, and
+// cannot keep an initializer list's array in a coroutine frame).
+#include <QCoroTask>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/storage/database/change_notifications.h"
+#include "core/storage/database/sql_value.h"
+#include "core/storage/database/tables.h"
+
+namespace SQLite {
+class Database;
+}
+
+namespace qiro {
+
+using db::Expr;
+using db::OrderingTerm;
+using db::SelectSpec;
+
+enum class InsertMode {
+  Insert,           // plain insert; a key conflict fails
+  InsertOrIgnore,   // a key conflict skips the row
+  InsertOrReplace,  // a key conflict deletes the old row first
+  InsertOrUpdate,   // a key conflict on `id` updates the old row with the written columns
+};
+
+// Where the database file lives; empty members take the platform's documents
+// and temporary directories.
+struct DatabaseLocation {
+  std::optional<std::filesystem::path> directory;
+  std::optional<std::filesystem::path> tempDirectory;
+};
+
+// Opens the native connection; run once, on the first statement.
+using ConnectionOpener = std::function<std::unique_ptr<SQLite::Database>()>;
+
+// Whether the upgrade ladder has run in this process.
+struct LadderFlag {
+  bool ran = false;
+};
+
+// Reported at the start of every run of the ladder.
+struct LadderRun {
+  std::string_view hook;  // "create", "upgrade" or "beforeOpen"
+  int from;               // version upgraded from
+  int stepsRun;           // steps whose guard the version passed
+};
+
+struct AppDatabaseOptions {
+  // The ladder flag to use; the process-wide one when null.
+  LadderFlag* ladderFlag = nullptr;
+  std::function<void(const LadderRun&)> onLadderRun;
+};
+
+class AppDatabase {
+ public:
+  static constexpr int schemaVersion = 38;
+  static constexpr std::string_view kFileName = "qiro_app.sqlite";
+
+  static constexpr LocalProductsTable localProducts{};
+  static constexpr LocalServicesTable localServices{};
+  static constexpr LocalSalesTable localSales{};
+  static constexpr LocalSaleItemsTable localSaleItems{};
+  static constexpr LocalExpensesTable localExpenses{};
+  static constexpr SyncQueueTable syncQueue{};
+  static constexpr StockHistoryTable stockHistory{};
+  static constexpr PendingSalesTable pendingSales{};
+  static constexpr CustomersTableTable customersTable{};
+  static constexpr CreditTransactionsTableTable creditTransactionsTable{};
+  static constexpr CreditPaymentsTableTable creditPaymentsTable{};
+  static constexpr ChangeIousTableTable changeIousTable{};
+  static constexpr LocalServiceJobsTable localServiceJobs{};
+  static constexpr LocalServiceJobItemsTable localServiceJobItems{};
+  static constexpr LocalServiceJobPaymentsTable localServiceJobPayments{};
+
+  using Options = AppDatabaseOptions;
+
+  // A connection that opens on its first statement: the file "qiro_app.sqlite"
+  // in the documents directory (created readable by its owner only) with
+  // SQLite's temporary directory set first.
+  static ConnectionOpener _openConnection(DatabaseLocation where = {});
+  static LadderFlag& processLadderFlag();
+
+  // Does no input or output; the connection opens on the first statement.
+  explicit AppDatabase(ConnectionOpener opener = _openConnection(), Options options = {});
+  ~AppDatabase();
+  AppDatabase(const AppDatabase&) = delete;
+  AppDatabase& operator=(const AppDatabase&) = delete;
+
+  // The employee id that stock movements recorded on this device carry.
+  std::optional<std::string> stockLedgerActor;
+
+  // ---- typed operations on the generated tables ----
+
+  // Inserts a companion (its present values) or a whole row record; returns
+  // the new row id. Runs the integrity check first. Notifies the table.
+  template <class W>
+  QCoro::Task<std::int64_t> insert(const W& record, InsertMode mode = InsertMode::Insert);
+  template <class W>
+  QCoro::Task<std::int64_t> insertOnConflictUpdate(const W& record) {
+    return insert(record, InsertMode::InsertOrUpdate);
+  }
+  // Writes the companion's present values on the rows matching `where` (all
+  // rows when none); returns the number of rows changed. Notifies the table.
+  template <class C>
+  QCoro::Task<int> update(const C& companion, std::optional<Expr> where);
+  // Deletes the rows matching `where` (all rows when none). Notifies the table.
+  template <db::GeneratedTable T>
+  QCoro::Task<int> deleteWhere(const T& table, std::optional<Expr> where);
+  template <db::GeneratedTable T>
+  QCoro::Task<std::vector<typename T::Row>> select(const T& table, SelectSpec spec = {});
+  template <db::GeneratedTable T>
+  QCoro::Task<std::optional<typename T::Row>> selectSingle(const T& table, Expr where);
+  template <db::GeneratedTable T>
+  WatchedQuery<std::vector<typename T::Row>> watch(const T& table, SelectSpec spec,
+                                                   std::function<void(const std::vector<typename T::Row>&)> onData,
+                                                   std::function<void(std::exception_ptr)> onError = {});
+
+  // ---- raw SQL ----
+
+  // Any statement; notifies nothing.
+  QCoro::Task<> customStatement(std::string sql, SqlArgs args = {});
+  // Result rows by column name; `readsFrom` is what a watched form re-runs on.
+  QCoro::Task<std::vector<QueryRow>> customSelect(std::string sql, SqlArgs args = {}, TableSet readsFrom = {});
+  // Returns the number of affected rows and notifies `updates` with `kind`.
+  QCoro::Task<int> customUpdate(std::string sql, SqlArgs args, TableSet updates,
+                                UpdateKind kind = UpdateKind::Update);
+  QCoro::Task<int> customInsert(std::string sql, SqlArgs args, TableSet updates);
+  // Never re-runs when `readsFrom` is empty.
+  WatchedQuery<std::vector<QueryRow>> watchCustomSelect(std::string sql, SqlArgs args, TableSet readsFrom,
+                                                        std::function<void(const std::vector<QueryRow>&)> onData,
+                                                        std::function<void(std::exception_ptr)> onError = {});
+
+  // Runs one statement and completes normally whatever happens.
+  QCoro::Task<> _safeSql(std::string sql);
+  QCoro::Task<> _safeSql2(std::string sql, SqlArgs args);
+
+  // The upgrade ladder from `from` (0 runs every step).
+  QCoro::Task<> _runAdditiveUpgrades(int from);
+
+  // ---- transactions and notifications ----
+
+  // Commits when the body completes, rolls back when it throws (and
+  // rethrows). Notifications of writes inside are delivered at the commit,
+  // none on rollback. A transaction started inside a running body joins it.
+  QCoro::Task<> transaction(std::function<QCoro::Task<>()> body);
+
+  // Calls `listener` after every notification naming one of the query's
+  // tables (and of its kind, when given), with the matching updates.
+  Subscription tableUpdates(TableUpdateQuery query,
+                            std::function<void(const std::vector<TableUpdate>&)> listener);
+
+  // Ends the connection; every later statement fails.
+  QCoro::Task<> close();
+
+ private:
+  struct Core;
+  std::unique_ptr<Core> core_;
+
+  // Synchronous core, used by the coroutine wrappers.
+  void checkAccess();
+  db::Statement& prepared(std::string_view sql);
+  db::Statement& writeStatement(const db::TableInfo& table, InsertMode mode, std::uint64_t mask);
+  db::Statement& updateStatement(const db::TableInfo& table, std::uint64_t mask, const std::optional<Expr>& where);
+  db::Statement& selectStatement(const db::TableInfo& table, const SelectSpec& spec);
+  std::int64_t lastInsertRowid() const;
+  int changes() const;
+  void notify(std::vector<TableUpdate> updates);
+  void scheduleReruns();
+  Subscription registerWatcher(TableSet tables, std::function<void()> rerun);
+  std::vector<QueryRow> selectNow(const std::string& sql, const SqlArgs& args);
+  int runUpdateNow(const std::string& sql, const SqlArgs& args);
+  void execNow(std::string_view sql, const SqlArgs& args = {});
+
+  template <class W>
+  static std::uint64_t presenceMask(const W& record);
+  template <class W>
+  static int bindRecord(db::Statement& s, const W& record, int index = 1);
+  template <class T>
+  std::vector<typename T::Row> selectRowsNow(const SelectSpec& spec, std::size_t expectedRows = 0);
+
+  template <class T>
+  static QCoro::Task<T> settled(T value) {
+    co_return value;
+  }
+  static QCoro::Task<> done() { co_return; }
+  template <class T>
+  static QCoro::Task<T> failed(std::exception_ptr error) {
+    std::rethrow_exception(error);
+    if constexpr (std::is_void_v<T>) {
+      co_return;
+    } else {
+      co_return T{};
+    }
+  }
+  // Runs `f` now and hands its result (or its exception) over as a task.
+  template <class F>
+  static auto now(F&& f) -> QCoro::Task<std::invoke_result_t<F>> {
+    using R = std::invoke_result_t<F>;
+    try {
+      if constexpr (std::is_void_v<R>) {
+        f();
+        return done();
+      } else {
+        return settled<R>(f());
+      }
+    } catch (...) {
+      return failed<R>(std::current_exception());
+    }
+  }
+};
+
+// ---- template definitions ---------------------------------------------------------
+
+template <class W>
+std::uint64_t AppDatabase::presenceMask(const W& record) {
+  constexpr std::size_t n = std::size(W::Table::kColumns);
+  static_assert(n < 63);
+  if constexpr (db::CompanionRecord<W>) {
+    std::uint64_t mask = 0, bit = 1;
+    W::visit(record, [&](const auto& v) {
+      if (v.present()) mask |= bit;
+      bit <<= 1;
+    });
+    if (record.rowid.present()) mask |= std::uint64_t{1} << n;
+    return mask;
+  } else {
+    return (std::uint64_t{1} << n) - 1;
+  }
+}
+
+template <class W>
+int AppDatabase::bindRecord(db::Statement& s, const W& record, int index) {
+  W::visit(record, [&](const auto& v) {
+    if constexpr (db::CompanionRecord<W>) {
+      if (v.present()) db::bindField(s, index++, v.value());
+    } else {
+      db::bindField(s, index++, v);
+    }
+  });
+  if constexpr (db::CompanionRecord<W>) {
+    if (record.rowid.present()) s.bindInt(index++, record.rowid.value());
+  }
+  return index;
+}
+
+template <class W>
+QCoro::Task<std::int64_t> AppDatabase::insert(const W& record, InsertMode mode) {
+  return now([&]() -> std::int64_t {
+    using Table = typename W::Table;
+    Table::validateIntegrity(record, true);
+    checkAccess();
+    auto& s = writeStatement(Table::info(), mode, presenceMask(record));
+    bindRecord(s, record);
+    s.run();
+    const auto rowid = lastInsertRowid();
+    notify({TableUpdate{std::string(Table::kName), UpdateKind::Insert}});
+    return rowid;
+  });
+}
+
+template <class C>
+QCoro::Task<int> AppDatabase::update(const C& companion, std::optional<Expr> where) {
+  return now([&]() -> int {
+    using Table = typename C::Table;
+    Table::validateIntegrity(companion, false);
+    checkAccess();
+    const auto mask = presenceMask(companion);
+    if (mask == 0) return 0;
+    auto& s = updateStatement(Table::info(), mask, where);
+    int next = bindRecord(s, companion);
+    if (where) {
+      for (const auto& a : where->args) s.bind(next++, a);
+    }
+    s.run();
+    const int n = changes();
+    notify({TableUpdate{std::string(Table::kName), UpdateKind::Update}});
+    return n;
+  });
+}
+
+template <db::GeneratedTable T>
+QCoro::Task<int> AppDatabase::deleteWhere(const T&, std::optional<Expr> where) {
+  return now([&]() -> int {
+    checkAccess();
+    std::string sql = "DELETE FROM " + db::quoted(T::kName);
+    if (where) sql += " WHERE " + where->sql;
+    auto& s = prepared(sql);
+    if (where) s.bindAll(where->args);
+    s.run();
+    const int n = changes();
+    notify({TableUpdate{std::string(T::kName), UpdateKind::Delete}});
+    return n;
+  });
+}
+
+template <class T>
+std::vector<typename T::Row> AppDatabase::selectRowsNow(const SelectSpec& spec, std::size_t expectedRows) {
+  checkAccess();
+  auto& s = selectStatement(T::info(), spec);
+  int index = 1;
+  if (spec.where) {
+    for (const auto& a : spec.where->args) s.bind(index++, a);
+  }
+  if (spec.limit) {
+    s.bindInt(index++, *spec.limit);
+    if (spec.offset) s.bindInt(index++, *spec.offset);
+  }
+  std::vector<typename T::Row> rows;
+  rows.reserve(expectedRows);
+  try {
+    while (s.step()) rows.push_back(db::mapStatementRow<typename T::Row>(s));
+  } catch (...) {
+    s.reset();  // a row that cannot be read must not keep the read open
+    throw;
+  }
+  return rows;
+}
+
+template <db::GeneratedTable T>
+QCoro::Task<std::vector<typename T::Row>> AppDatabase::select(const T&, SelectSpec spec) {
+  return now([&] { return selectRowsNow<T>(spec); });
+}
+
+template <db::GeneratedTable T>
+QCoro::Task<std::optional<typename T::Row>> AppDatabase::selectSingle(const T&, Expr where) {
+  return now([&]() -> std::optional<typename T::Row> {
+    auto rows = selectRowsNow<T>(SelectSpec{.where = std::move(where), .limit = 1});
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+  });
+}
+
+template <db::GeneratedTable T>
+WatchedQuery<std::vector<typename T::Row>> AppDatabase::watch(
+    const T&, SelectSpec spec, std::function<void(const std::vector<typename T::Row>&)> onData,
+    std::function<void(std::exception_ptr)> onError) {
+  using Rows = std::vector<typename T::Row>;
+  auto state = std::make_shared<typename WatchedQuery<Rows>::State>();
+  // A re-run expects about as many rows as the last result had.
+  state->run = [this, spec = std::move(spec), last = std::size_t{0}]() mutable {
+    auto rows = selectRowsNow<T>(spec, last);
+    last = rows.size();
+    return rows;
+  };
+  state->onData = std::move(onData);
+  state->onError = std::move(onError);
+  auto registration = registerWatcher(TableSet{std::string(T::kName)},
+                                      [weak = std::weak_ptr(state)] {
+                                        if (auto s = weak.lock()) s->rerun();
+                                      });
+  state->rerun();
+  return WatchedQuery<Rows>(std::move(state), std::move(registration));
+}
+
+}  // namespace qiro

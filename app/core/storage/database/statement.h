@@ -1,0 +1,59 @@
+#pragma once
+// A prepared SQLite statement: binding by position, stepping, reading cells.
+// Owned by the connection's statement cache; used on the UI thread only.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/storage/database/sql_value.h"
+
+namespace qiro::db {
+
+[[noreturn]] void throwSqliteError(sqlite3* handle, int rc, std::string_view context = {});
+
+class Statement {
+ public:
+  Statement(sqlite3* handle, std::string_view sql);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  // Clears the previous run and its bindings; call before binding anew.
+  void reset();
+
+  void bindNull(int index) { check(sqlite3_bind_null(stmt_, index)); }
+  void bindInt(int index, std::int64_t v) { check(sqlite3_bind_int64(stmt_, index, v)); }
+  void bindReal(int index, double v) { check(sqlite3_bind_double(stmt_, index, v)); }
+  void bindText(int index, std::string_view v) {
+    check(sqlite3_bind_text64(stmt_, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+  }
+  void bind(int index, const SqlValue& v);
+  void bindAll(const SqlArgs& args);
+
+  // One step: true while a row is ready, false when done. Throws DatabaseError.
+  bool step();
+  // Steps to the end (for statements without result rows).
+  void run();
+
+  int columnCount() const { return sqlite3_column_count(stmt_); }
+  std::string columnName(int i) const;
+  bool isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+  int columnType(int i) const { return sqlite3_column_type(stmt_, i); }
+  std::int64_t columnInt(int i) const { return sqlite3_column_int64(stmt_, i); }
+  double columnReal(int i) const { return sqlite3_column_double(stmt_, i); }
+  std::string columnText(int i) const;
+  SqlValue column(int i) const;
+
+  sqlite3_stmt* raw() const { return stmt_; }
+
+ private:
+  void check(int rc) const {
+    if (rc != SQLITE_OK) throwSqliteError(handle_, rc);
+  }
+  sqlite3* handle_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace qiro::db

@@ -1,0 +1,122 @@
+#pragma once
+// Shared set-up of the database suites: a database in a temporary folder with
+// its own ladder flag (a fresh "process"), and a plain SQLite handle to build
+// fixture files and look at what the layer wrote.
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/storage/database/app_database.h"
+#include "support/test_support.h"
+
+namespace qiro::test {
+
+// A plain connection on a file, outside the layer under test.
+class RawDb {
+ public:
+  explicit RawDb(const std::filesystem::path& file);
+  ~RawDb();
+  void exec(const std::string& sql);
+  std::int64_t scalar(const std::string& sql);
+  std::vector<std::string> strings(const std::string& sql);  // first column of every row
+  std::vector<std::string> columns(const std::string& table);
+  std::string columnDefinitionSql(const std::string& table);
+  sqlite3* handle() const { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// QCoro's waitFor never returns for a task that ends with an exception, so
+// the task is first wrapped into one that hands the exception over as a value.
+template <class T>
+struct Outcome {
+  std::optional<T> value;
+  std::exception_ptr error;
+};
+template <class T>
+QCoro::Task<Outcome<T>> captured(QCoro::Task<T> task) {
+  Outcome<T> outcome;
+  try {
+    // (kept out of the braces: GCC 12 mishandles co_await in an initializer list)
+    T value = co_await std::move(task);
+    outcome.value.emplace(std::move(value));
+  } catch (...) {
+    outcome.error = std::current_exception();
+  }
+  co_return outcome;
+}
+inline QCoro::Task<Outcome<bool>> captured(QCoro::Task<> task) {
+  try {
+    co_await std::move(task);
+    co_return Outcome<bool>{true, nullptr};
+  } catch (...) {
+    co_return Outcome<bool>{std::nullopt, std::current_exception()};
+  }
+}
+
+template <class T>
+T await(QCoro::Task<T>&& task) {
+  auto outcome = run(captured(std::move(task)));
+  if (outcome.error) std::rethrow_exception(outcome.error);
+  return std::move(*outcome.value);
+}
+inline void await(QCoro::Task<>&& task) {
+  auto outcome = run(captured(std::move(task)));
+  if (outcome.error) std::rethrow_exception(outcome.error);
+}
+
+// Runs a task and returns the message of the exception it ended with ("" when none).
+template <class T>
+std::string failureOf(QCoro::Task<T>&& task) {
+  try {
+    await(std::move(task));
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  std::filesystem::path file() const { return dir.file("qiro_app.sqlite"); }
+  std::unique_ptr<AppDatabase> openDatabase(LadderFlag* flag = nullptr) {
+    AppDatabaseOptions options;
+    options.ladderFlag = flag ? flag : &ladderFlag;
+    options.onLadderRun = [this](const LadderRun& r) { ladderRuns.push_back({std::string(r.hook), r.from, r.stepsRun}); };
+    return std::make_unique<AppDatabase>(AppDatabase::_openConnection({dir.path(), dir.path()}), std::move(options));
+  }
+  // Opens the database with its first statement.
+  AppDatabase& db() {
+    if (!db_) {
+      db_ = openDatabase();
+      await(db_->customSelect("SELECT 1"));
+    }
+    return *db_;
+  }
+
+public:
+  struct Run {
+    std::string hook;
+    int from;
+    int steps;
+    bool operator==(const Run&) const = default;
+  };
+
+ protected:
+  TempDir dir;
+  LadderFlag ladderFlag;
+  std::vector<Run> ladderRuns;
+  std::unique_ptr<AppDatabase> db_;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const DatabaseTest::Run& r) {
+  return os << r.hook << "(from " << r.from << ", " << r.steps << " steps)";
+}
+
+}  // namespace qiro::test
