@@ -31,6 +31,15 @@
 #include <vector>
 
 #include "core/storage/database/change_notifications.h"
+#include "core/storage/database/queries/sync_queue_queries.h"
+#include "core/storage/database/queries/product_queries.h"
+#include "core/storage/database/queries/stock_ledger_queries.h"
+#include "core/storage/database/queries/sales_queries.h"
+#include "core/storage/database/queries/customer_queries.h"
+#include "core/storage/database/queries/service_job_queries.h"
+#include "core/storage/database/queries/handset_queries.h"
+#include "core/storage/database/queries/invoice_queries.h"
+#include "core/storage/database/queries/misc_queries.h"
 #include "core/storage/database/sql_value.h"
 #include "core/storage/database/tables.h"
 
@@ -79,7 +88,17 @@ struct AppDatabaseOptions {
   std::function<void(const LadderRun&)> onLadderRun;
 };
 
-class AppDatabase {
+// The table operations of each area are members inherited from that area's
+// queries class (queries/*.h).
+class AppDatabase : public SyncQueueQueries,
+                    public ProductQueries,
+                    public StockLedgerQueries,
+                    public SalesQueries,
+                    public CustomerQueries,
+                    public ServiceJobQueries,
+                    public HandsetQueries,
+                    public InvoiceQueries,
+                    public MiscQueries {
  public:
   static constexpr int schemaVersion = 38;
   static constexpr std::string_view kFileName = "qiro_app.sqlite";
