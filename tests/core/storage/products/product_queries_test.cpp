@@ -1,0 +1,330 @@
+// The product catalogue: inserts with their ledger seeding, reads and watches
+// of a store's products, field updates, pulled batches and the re-keying of
+// everything that refers to a product.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "ledger_fixture.h"
+
+namespace qiro::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+using ProductQueriesTest = LedgerTest;
+
+LocalProductsCompanion newProduct(const std::string& id, std::int64_t quantity) {
+  return LocalProductsCompanion{.id = id, .storeId = "s1", .customName = "Rice 5kg", .costPrice = 100,
+                                .sellingPrice = 150, .quantity = quantity, .syncStatus = "pending_create"};
+}
+
+LocalProduct pulled(const std::string& id, std::int64_t quantity) {
+  LocalProduct p;
+  p.id = id;
+  p.storeId = "s1";
+  p.costPrice = 10;
+  p.sellingPrice = 20;
+  p.quantity = quantity;
+  p.syncStatus = "synced";
+  p.createdAt = TimePoint{1000s};
+  p.updatedAt = TimePoint{2000s};
+  return p;
+}
+
+std::vector<std::string> idsOf(const std::vector<LocalProduct>& products) {
+  std::vector<std::string> ids;
+  for (const auto& p : products) ids.push_back(p.id);
+  return ids;
+}
+
+TEST_F(ProductQueriesTest, InsertSeedsTheOpeningBalanceOfTheCount) {
+  struct Case {
+    std::int64_t quantity;
+    std::vector<std::string> movements;
+  };
+  const std::vector<Case> cases{
+      {5, {"opening_P:5:opening:synced"}},
+      {0, {}},
+      {-2, {"opening_P:-2:opening:synced"}},
+  };
+  for (const auto& c : cases) {
+    await(db().insertProduct(newProduct("P", c.quantity)));
+    EXPECT_EQ(movementsOf("P"), c.movements) << c.quantity;
+    EXPECT_EQ(quantityOf("P"), c.quantity);
+    EXPECT_TRUE(queueIds().empty());
+    await(db().customStatement("DELETE FROM stock_movements"));
+  }
+}
+
+TEST_F(ProductQueriesTest, InsertRefusedByTheIntegrityCheckWritesNeitherRowNorMovement) {
+  const LocalProductsCompanion noCost{.id = "P", .storeId = "s1", .sellingPrice = 150, .quantity = 5};
+  EXPECT_NE(failureOf(db().insertProduct(noCost)).find("costPrice: This value was required"), std::string::npos);
+  EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM local_products"), 0);
+  EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM stock_movements"), 0);
+}
+
+TEST_F(ProductQueriesTest, ReinsertReplacesTheWholeRowAndReconcilesADifferentCount) {
+  LocalProductsCompanion first = newProduct("P", 5);
+  first.createdAt = TimePoint{1000s};
+  first.minPrice = std::optional<std::int64_t>(120);
+  await(db().insertProduct(first));
+
+  const LocalProductsCompanion again{.id = "P", .storeId = "s1", .costPrice = 100, .sellingPrice = 160,
+                                     .quantity = 7};
+  await(db().insertProduct(again));
+
+  const auto row = await(db().getProduct("P"));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->syncStatus, "synced");
+  EXPECT_EQ(row->minPrice, std::nullopt);
+  EXPECT_EQ(row->customName, std::nullopt);
+  EXPECT_EQ(row->sellingPrice, 160);
+  EXPECT_EQ(raw().scalar("SELECT CAST(strftime('%s','now') AS INTEGER) - created_at BETWEEN 0 AND 2 "
+                         "FROM local_products"),
+            1);
+  EXPECT_EQ(movementsOf("P"), (std::vector<std::string>{"opening_P:5:opening:synced",
+                                                         "reconcile_P_" + std::to_string(kStartMillis) +
+                                                             ":2:reconcile:synced"}));
+  EXPECT_EQ(await(db().getProduct("nothing")), std::nullopt);
+}
+
+class StoreProductsTest : public ProductQueriesTest {
+ protected:
+  void SetUp() override {
+    struct Row {
+      const char* id;
+      const char* store;
+      bool active;
+      bool deleted;
+      std::int64_t updated;
+    };
+    for (const Row& r : std::vector<Row>{{"a", "s1", true, false, 100},
+                                         {"b", "s1", false, false, 500},
+                                         {"c", "s1", true, true, 300},
+                                         {"d", "s2", true, false, 900},
+                                         {"e", "s1", true, false, 200}}) {
+      LocalProductsCompanion p = newProduct(r.id, 1);
+      p.storeId = std::string(r.store);
+      p.isActive = r.active;
+      p.updatedAt = TimePoint{std::chrono::seconds{r.updated}};
+      if (r.deleted) p.deletedAt = std::optional<TimePoint>(TimePoint{50s});
+      await(db().insert(p));
+    }
+  }
+};
+
+TEST_F(StoreProductsTest, ListKeepsActiveProductsDeletedOnesIncludedNewestFirst) {
+  EXPECT_EQ(idsOf(await(db().getProductsForStore("s1"))), (std::vector<std::string>{"c", "e", "a"}));
+  EXPECT_TRUE(await(db().getProductsForStore("nobody")).empty());
+  // The count takes every row of the store.
+  EXPECT_EQ(await(db().countProductsForStore("s1")), 4);
+  EXPECT_EQ(await(db().countProductsForStore("nobody")), 0);
+}
+
+TEST_F(StoreProductsTest, WatchDeliversNowAndAfterEveryProductChange) {
+  std::vector<std::vector<std::string>> seen;
+  auto watch = db().watchProductsForStore("s1", [&](const auto& rows) { seen.push_back(idsOf(rows)); });
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen.back(), (std::vector<std::string>{"c", "e", "a"}));
+
+  const LocalProductsCompanion touched{.updatedAt = TimePoint{1000s}};
+  EXPECT_EQ(await(db().updateProductFields("a", touched)), 1);
+  ASSERT_TRUE(spinUntil([&] { return seen.size() == 2; }));
+  EXPECT_EQ(seen.back(), (std::vector<std::string>{"a", "c", "e"}));
+
+  // A ledger movement changes the count, which the watch shows too.
+  NewStockMovement m;
+  m.id = "restock_1";
+  m.storeId = "s1";
+  m.productId = "e";
+  m.delta = 4;
+  m.reason = "restock";
+  ASSERT_TRUE(await(db().recordStockMovement(m)));
+  ASSERT_TRUE(spinUntil([&] { return seen.size() == 3; }));
+  EXPECT_EQ(watch.latest()->front().id, "e");
+  EXPECT_EQ(watch.latest()->front().quantity, 5);
+}
+
+TEST_F(StoreProductsTest, FieldUpdateWritesOnlyThePresentColumns) {
+  struct Case {
+    const char* name;
+    std::string id;
+    LocalProductsCompanion changes;
+    int changed;
+    std::string row;  // of product "a" afterwards: custom_name|cost|status|deleted_at
+  };
+  const std::vector<Case> cases{
+      {"unknown product", "zz", LocalProductsCompanion{.costPrice = 1}, 0, "Rice 5kg|100|pending_create|-"},
+      {"price edit", "a",
+       LocalProductsCompanion{.costPrice = 90, .sellingPrice = 140, .syncStatus = "pending_update"}, 1,
+       "Rice 5kg|90|pending_update|-"},
+      {"soft delete", "a", LocalProductsCompanion{.deletedAt = std::optional<TimePoint>(TimePoint{60s})}, 1,
+       "Rice 5kg|90|pending_update|60"},
+      {"restore", "a", LocalProductsCompanion{.deletedAt = std::optional<TimePoint>()}, 1,
+       "Rice 5kg|90|pending_update|-"},
+      {"no column at all", "a", LocalProductsCompanion{}, 0, "Rice 5kg|90|pending_update|-"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(await(db().updateProductFields(c.id, c.changes)), c.changed) << c.name;
+    EXPECT_EQ(raw().strings("SELECT custom_name || '|' || cost_price || '|' || sync_status || '|' || "
+                            "IFNULL(deleted_at, '-') FROM local_products WHERE id = 'a'"),
+              std::vector<std::string>{c.row})
+        << c.name;
+  }
+  EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM local_products"), 5);
+}
+
+TEST_F(ProductQueriesTest, PulledProductsReplaceLocalRowsAndReconcileTheirLedgers) {
+  putProduct("known", 10);
+  putMovement("old", "known", 10);
+  await(db().insertProduct(newProduct("pending", 4)));
+
+  const std::vector<LocalProduct> batch{pulled("known", 8), pulled("fresh", 3), pulled("pending", 4),
+                                        pulled("empty", 0)};
+  await(db().syncProducts(batch));
+
+  EXPECT_EQ(movementsOf("known"), (std::vector<std::string>{"old:10:sale:synced",
+                                                             "reconcile_known_" + std::to_string(kStartMillis) +
+                                                                 ":-2:reconcile:synced"}));
+  EXPECT_EQ(movementsOf("fresh"), std::vector<std::string>{"opening_fresh:3:opening:synced"});
+  EXPECT_EQ(movementsOf("pending"), std::vector<std::string>{"opening_pending:4:opening:synced"});
+  EXPECT_TRUE(movementsOf("empty").empty());
+  // The pulled row wins whatever the local one's status.
+  EXPECT_EQ(raw().strings("SELECT id || '|' || sync_status || '|' || quantity || '|' || created_at "
+                          "FROM local_products ORDER BY id"),
+            (std::vector<std::string>{"empty|synced|0|1000", "fresh|synced|3|1000", "known|synced|8|1000",
+                                      "pending|synced|4|1000"}));
+}
+
+TEST_F(ProductQueriesTest, PulledBatchIsWrittenWholeOrNotAtAll) {
+  await(db().customStatement("CREATE TEMP TRIGGER refuse_bad BEFORE INSERT ON local_products "
+                             "WHEN NEW.id = 'bad' BEGIN SELECT RAISE(ABORT, 'bad row'); END"));
+  const std::vector<LocalProduct> batch{pulled("good", 3), pulled("bad", 1)};
+  EXPECT_NE(failureOf(db().syncProducts(batch)).find("bad row"), std::string::npos);
+  EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM local_products"), 0);
+  EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM stock_movements"), 0);
+}
+
+// ---- re-keying a product -----------------------------------------------------------
+
+struct Reference {
+  const char* table;
+  const char* column;
+  std::string insert;  // one row naming the product {P} and one naming "OTHER"
+};
+
+std::string withProduct(std::string sql, const std::string& id) {
+  for (auto at = sql.find("{P}"); at != std::string::npos; at = sql.find("{P}")) sql.replace(at, 3, id);
+  return sql;
+}
+
+// Every place a product id is held, with a row to put there.
+const std::vector<Reference>& references() {
+  static const std::vector<Reference> list{
+      {"product_attributes", "product_id",
+       "INSERT INTO product_attributes (product_id, store_id, attributes_json, updated_at) VALUES ('{P}', 's1', '{}', 1)"},
+      {"product_units", "product_id",
+       "INSERT INTO product_units (id, product_id, store_id, created_at, updated_at) VALUES ('u-{P}', '{P}', 's1', 1, 1)"},
+      {"device_passports", "product_id",
+       "INSERT INTO device_passports (imei, store_id, product_id, created_at, updated_at) "
+       "VALUES ('imei-{P}', 's1', '{P}', 1, 1)"},
+      {"stock_movements", "product_id",
+       "INSERT INTO stock_movements (id, store_id, product_id, delta, reason, created_at) "
+       "VALUES ('opening_{P}', 's1', '{P}', 3, 'opening', 1)"},
+      {"local_sale_items", "product_id",
+       "INSERT INTO local_sale_items (id, sale_id, product_id, product_name, quantity, unit_price, total_price) "
+       "VALUES ('li-{P}', 'sale-1', '{P}', 'n', 1, 5, 5)"},
+      {"local_service_job_items", "product_id",
+       "INSERT INTO local_service_job_items (id, job_id, product_id, item_name) VALUES ('ji-{P}', 'job-1', '{P}', 'n')"},
+      {"pending_photo_uploads", "product_id",
+       "INSERT INTO pending_photo_uploads (id, store_id, product_id, field_key, slot, local_path, created_at) "
+       "VALUES ('ph-{P}', 's1', '{P}', 'photos', 'front', '/tmp/a.jpg', 1)"},
+      {"invoice_items", "product_id",
+       "INSERT INTO invoice_items (id, invoice_id, product_id, item_name) VALUES ('ii-{P}', 'inv-1', '{P}', 'n')"},
+      {"voice_draft_lines", "matched_product_id",
+       "INSERT INTO voice_draft_lines (id, draft_id, product_name, matched_product_id) "
+       "VALUES ('vl-{P}', 'd1', 'n', '{P}')"},
+      {"stock_history", "product_id",
+       "INSERT INTO stock_history (id, product_id, change_amount, reason) VALUES ('stock_{P}_1', '{P}', 2, 'restock')"},
+      {"sync_queue", "local_id",
+       "INSERT INTO sync_queue (id, entity_type, operation, local_id, payload) "
+       "VALUES ('sync_{P}', 'product', 'create', '{P}', '{\"storeId\":\"s1\",\"customName\":\"n\"}')"},
+      {"sync_dead_letter", "local_id",
+       "INSERT INTO sync_dead_letter (id, entity_type, operation, local_id, payload, failed_at) "
+       "VALUES ('product_attributes_{P}', 'product_attributes', 'update', '{P}', '{\"storeId\":\"s1\"}', 1)"},
+  };
+  return list;
+}
+
+class RemapTest : public ProductQueriesTest {
+ protected:
+  void SetUp() override {
+    for (const auto& r : references()) {
+      for (const char* id : {"OLD", "OTHER"}) await(db().customStatement(withProduct(r.insert, id)));
+    }
+    // Queued and parked payloads that mention the product.
+    await(db().customStatement(
+        "INSERT INTO sync_queue (id, entity_type, operation, local_id, payload) VALUES "
+        "('sync_stock_OLD_1', 'restock', 'create', 'stock_OLD_1', "
+        "'{\"storeId\":\"s1\",\"productId\":\"OLD\",\"quantity\":2}'), "
+        "('sync_stock_OTHER_1', 'restock', 'create', 'stock_OTHER_1', "
+        "'{\"storeId\":\"s1\",\"productId\":\"OTHER\",\"quantity\":2}')"));
+    await(db().customStatement(
+        "INSERT INTO sync_dead_letter (id, entity_type, operation, local_id, payload, failed_at) VALUES "
+        "('sync_stock_OLD_0', 'restock', 'create', 'stock_OLD_0', '{\"productId\":\"OLD\"}', 1)"));
+  }
+
+  std::int64_t rowsNaming(const Reference& r, const std::string& id) {
+    return raw().scalar(std::string("SELECT COUNT(*) FROM ") + r.table + " WHERE " + r.column + " = '" + id + "'");
+  }
+  std::int64_t payloadsMentioning(const std::string& id) {
+    return raw().scalar("SELECT (SELECT COUNT(*) FROM sync_queue WHERE instr(payload, '\"" + id + "\"') > 0) + "
+                        "(SELECT COUNT(*) FROM sync_dead_letter WHERE instr(payload, '\"" + id + "\"') > 0)");
+  }
+};
+
+TEST_F(RemapTest, EveryReferenceMovesToTheNewIdAndNothingElseChanges) {
+  await(db().remapProductId("OLD", "NEW"));
+  for (const auto& r : references()) {
+    EXPECT_EQ(rowsNaming(r, "OLD"), 0) << r.table;
+    EXPECT_EQ(rowsNaming(r, "NEW"), 1) << r.table;
+    EXPECT_EQ(rowsNaming(r, "OTHER"), 1) << r.table;
+  }
+  EXPECT_EQ(payloadsMentioning("OLD"), 0);
+  EXPECT_EQ(payloadsMentioning("NEW"), 2);
+  EXPECT_EQ(payloadsMentioning("OTHER"), 1);
+  EXPECT_EQ(raw().strings("SELECT payload FROM sync_queue WHERE id = 'sync_stock_OLD_1'"),
+            std::vector<std::string>{"{\"storeId\":\"s1\",\"productId\":\"NEW\",\"quantity\":2}"});
+  // Ids are kept: they are idempotence and queue keys.
+  EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM stock_movements WHERE id = 'opening_OLD'"), 1);
+  EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM sync_queue WHERE id = 'sync_OLD'"), 1);
+  EXPECT_EQ(balanceOf("NEW"), 3);
+}
+
+TEST_F(RemapTest, EqualIdsChangeNothing) {
+  await(db().remapProductId("OLD", "OLD"));
+  for (const auto& r : references()) EXPECT_EQ(rowsNaming(r, "OLD"), 1) << r.table;
+  EXPECT_EQ(payloadsMentioning("OLD"), 2);
+}
+
+TEST_F(RemapTest, TableWhoseKeyIsTakenStaysWhileTheOthersMove) {
+  await(db().customStatement(withProduct(references()[0].insert, "NEW")));  // product_attributes of NEW
+  await(db().remapProductId("OLD", "NEW"));
+  EXPECT_EQ(rowsNaming(references()[0], "OLD"), 1);
+  for (std::size_t i = 1; i < references().size(); ++i) EXPECT_EQ(rowsNaming(references()[i], "OLD"), 0);
+  EXPECT_EQ(payloadsMentioning("OLD"), 0);
+}
+
+TEST_F(RemapTest, RemapInsideACallersTransactionRollsBackWithIt) {
+  const auto error = failureOf(db().transaction([&]() -> QCoro::Task<> {
+    co_await db().remapProductId("OLD", "NEW");
+    throw std::runtime_error("re-key failed");
+  }));
+  EXPECT_EQ(error, "re-key failed");
+  for (const auto& r : references()) EXPECT_EQ(rowsNaming(r, "OLD"), 1) << r.table;
+  EXPECT_EQ(payloadsMentioning("NEW"), 0);
+}
+
+}  // namespace
+}  // namespace qiro::test
