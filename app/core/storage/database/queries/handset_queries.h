@@ -1,7 +1,23 @@
 #pragma once
 // Handset units, device passports and swaps.
 // Members of AppDatabase (it derives from this class).
+//
+// Rows cross as column-name maps: writers take a RowMap keyed by column name,
+// readers return the query's rows. Times are epoch milliseconds, money whole
+// units. Local writers mark rows for upload ("pending_create" when new,
+// "pending_update" when changed); the pull-side writers insert "synced" rows
+// and replace only rows still "synced", so unsent local changes win.
 #include <QCoroTask>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/storage/database/records/local_rows.h"
+#include "core/storage/database/sql_value.h"
+#include "core/utils/json.h"
 
 namespace qiro {
 
@@ -9,6 +25,58 @@ class AppDatabase;
 
 class HandsetQueries {
  public:
+  // ---- local writers ----
+
+  // Inserts the unit, or updates the row with its id (product, store and
+  // creation time keep their stored values). Defaults: prices 0, attributes
+  // "{}", status "in_stock", acquired from "new", created now.
+  QCoro::Task<> upsertUnit(RowMap row);
+  // Without a sale id the stored sale link stays.
+  QCoro::Task<> setUnitStatus(std::string unitId, std::string status, std::optional<std::string> saleId = {});
+  // Sets the status and clears the sale link.
+  QCoro::Task<> restoreUnitToStock(std::string unitId, std::string status);
+  // Inserts the passport, or updates every column but the IMEI and the
+  // creation time of the stored one (the passport moves to the writing store).
+  QCoro::Task<> upsertPassport(RowMap row);
+  // Plain insert (an existing id fails); announces swap_transactions.
+  QCoro::Task<> insertSwap(RowMap row);
+
+  // ---- readers ----
+
+  QCoro::Task<std::optional<QueryRow>> loadUnit(std::string unitId);
+  // By variant label (unlabelled first), then selling price.
+  QCoro::Task<std::vector<QueryRow>> loadUnitsForProduct(std::string productId, bool inStockOnly);
+  // The store's in-stock units, newest first, at most 300.
+  QCoro::Task<std::vector<QueryRow>> loadAvailableUnitsForStore(std::string storeId);
+  // Product id -> number of the store's in-stock units.
+  QCoro::Task<std::map<std::string, std::int64_t>> countAvailableUnitsByProduct(std::string storeId);
+  QCoro::Task<std::vector<QueryRow>> loadUnitsBySaleId(std::string saleId);
+  // Any unit of any store and status.
+  QCoro::Task<bool> unitExistsForImei(std::string imei);
+  QCoro::Task<std::optional<QueryRow>> loadPassport(std::string imei);
+  // By owner phone when one is given (the sale id is then ignored), else by
+  // sale id; newest update first, at most 50.
+  QCoro::Task<std::vector<QueryRow>> findPassportsBy(std::optional<std::string> ownerPhone,
+                                                     std::optional<std::string> saleId);
+  QCoro::Task<std::optional<QueryRow>> loadSwap(std::string swapId);
+  // Newest first, at most 100.
+  QCoro::Task<std::vector<QueryRow>> loadSwaps(std::string storeId);
+  // Whether any product of the store is in the built-in phones category.
+  QCoro::Task<bool> sellsPhones(std::string storeId);
+
+  // ---- re-keying and pulls ----
+
+  // Moves every reference to a unit (passports, swaps, stock movements,
+  // invoice lines, queued photos) from the old id to the new one. Runs in
+  // the caller's transaction; each statement ignores its own failure.
+  QCoro::Task<> remapUnitId(std::string oldId, std::string newId);
+  // Merge the server's records of a store; each returns the rows written.
+  QCoro::Task<int> hydrateUnits(std::string storeId, std::vector<Json> records);
+  QCoro::Task<int> hydratePassports(std::string storeId, std::vector<Json> records);
+  QCoro::Task<int> hydrateSwaps(std::string storeId, std::vector<Json> records);
+
+  // An integer as is, another value's text read as ISO-8601; else nullopt.
+  static std::optional<std::int64_t> _epochMillisOrNull(const Json& value);
 
  private:
   AppDatabase& db();
