@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "bench_support.h"
 #include "core/storage/database/app_database.h"
 
 namespace {
@@ -19,19 +20,7 @@ using namespace qiro;
 
 constexpr int kRows = 10'000;
 
-struct Fixture {
-  QTemporaryDir dir;
-  LadderFlag flag;
-  std::unique_ptr<AppDatabase> db;
-  sqlite3* raw = nullptr;
-
-  Fixture() {
-    const std::filesystem::path path = dir.path().toStdString();
-    db = std::make_unique<AppDatabase>(AppDatabase::_openConnection({path, path}), AppDatabaseOptions{&flag, {}});
-    QCoro::waitFor(db->customSelect("SELECT 1"));
-    sqlite3_open((path / "qiro_app.sqlite").c_str(), &raw);
-  }
-  ~Fixture() { sqlite3_close_v2(raw); }
+struct Fixture : bench::DatabasePair {
   void clear() { sqlite3_exec(raw, "DELETE FROM local_products", nullptr, nullptr, nullptr); }
 };
 
@@ -128,7 +117,7 @@ void WatchedSelectRerun(benchmark::State& state) {
 }
 
 LocalProduct rawRow(sqlite3_stmt* s) {
-  auto text = [&](int i) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i)); };
+  auto text = [&](int i) { return bench::columnText(s, i); };
   auto optText = [&](int i) -> std::optional<std::string> {
     if (sqlite3_column_type(s, i) == SQLITE_NULL) return std::nullopt;
     return text(i);
@@ -201,31 +190,14 @@ BENCHMARK(TypedInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawSelectRerun)->Unit(benchmark::kMillisecond);
 BENCHMARK(WatchedSelectRerun)->Unit(benchmark::kMillisecond);
 
-// Console output plus the mean time of every benchmark, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) {
-      if (!r.error_occurred) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::MeanTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const char* ours, const char* raw) {
-    const auto a = reporter.seconds.find(ours), b = reporter.seconds.find(raw);
-    if (a == reporter.seconds.end() || b == reporter.seconds.end() || b->second <= 0) return;
-    std::printf("%s / %s = %.2f (target: at most 1.50)\n", ours, raw, a->second / b->second);
-  };
-  ratio("TypedInsert", "RawInsert");
-  ratio("WatchedSelectRerun", "RawSelectRerun");
+  reporter.printRatio("TypedInsert", "RawInsert", " (target: at most 1.50)");
+  reporter.printRatio("WatchedSelectRerun", "RawSelectRerun", " (target: at most 1.50)");
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/storage/database/app_database.h"
 
 namespace {
@@ -39,20 +40,8 @@ constexpr const char* kDuePlain =
     "status IN ('pending', 'failed') AND attempts < max_attempts "
     "AND (next_retry_at IS NULL OR next_retry_at <= ?) ORDER BY created_at ASC, rowid ASC";
 
-struct Fixture {
-  QTemporaryDir dir;
-  LadderFlag flag;
-  std::unique_ptr<AppDatabase> db;
-  sqlite3* raw = nullptr;
-
-  Fixture() {
-    const std::filesystem::path path = dir.path().toStdString();
-    db = std::make_unique<AppDatabase>(AppDatabase::_openConnection({path, path}), AppDatabaseOptions{&flag, {}});
-    QCoro::waitFor(db->customSelect("SELECT 1"));
-    sqlite3_open((path / "qiro_app.sqlite").c_str(), &raw);
-    fill();
-  }
-  ~Fixture() { sqlite3_close_v2(raw); }
+struct Fixture : bench::DatabasePair {
+  Fixture() { fill(); }
 
   // Every 200th row is due; of the others one is being uploaded, a tenth are
   // exhausted and the rest wait for their retry time.
@@ -117,9 +106,7 @@ void TypedGetPending(benchmark::State& state) {
 }
 
 SyncQueueData rawRow(sqlite3_stmt* s) {
-  auto text = [&](int i) {
-    return std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
-  };
+  auto text = [&](int i) { return bench::columnText(s, i); };
   SyncQueueData d;
   d.id = text(0);
   d.entityType = text(1);
@@ -181,27 +168,15 @@ bool printPlan(sqlite3* db, const char* sql, const char* index) {
   return uses;
 }
 
-class MeanTimes : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) mean[r.benchmark_name()] = r.error_occurred ? 0 : r.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> mean;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  MeanTimes times;
+  bench::MeanTimeReporter times;
   benchmark::RunSpecifiedBenchmarks(&times);
-  const auto ratio = [&](const char* a, const char* b) {
-    if (times.mean[a] > 0 && times.mean[b] > 0) std::printf("%s / %s = %.2f\n", a, b, times.mean[a] / times.mean[b]);
-  };
-  ratio("TypedGetPending", "RawGetPending");
-  ratio("RawPlainSelection", "RawGetPending");
+  times.printRatio("TypedGetPending", "RawGetPending");
+  times.printRatio("RawPlainSelection", "RawGetPending");
   auto* raw = fixture().raw;
   const bool releaseUses = printPlan(raw, kRelease, "idx_sync_queue_drain");
   const bool selectUses = printPlan(raw, (std::string(kColumns) + kDueSelection).c_str(), "idx_sync_queue_drain");
