@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the benchmarks that measure the database layer against raw
 // SQLite in the same run: a database opened both ways, and a reporter that
-// keeps each benchmark's mean time so that ratios can be printed at the end.
+// keeps each benchmark's best time so that ratios can be printed at the end.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -43,28 +43,32 @@ inline std::string columnText(sqlite3_stmt* s, int i) {
                      static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
 }
 
-// Console output plus the mean real time of every benchmark that ran.
-class MeanTimeReporter : public benchmark::ConsoleReporter {
+// Console output plus, for every benchmark, the best real time of its runs
+// (one run unless repetitions were asked for), in the benchmark's time unit.
+class TimeReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& r : runs) {
-      if (!r.error_occurred) seconds_[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      const double t = r.GetAdjustedRealTime();
+      auto [it, added] = best_.emplace(r.run_name.function_name, t);
+      if (!added && t < it->second) it->second = t;
     }
   }
-  // Mean time of `name`, 0 when it did not run.
-  double mean(const std::string& name) const {
-    const auto it = seconds_.find(name);
-    return it == seconds_.end() ? 0 : it->second;
+  // Best time of `name`, 0 when it did not run.
+  double best(const std::string& name) const {
+    const auto it = best_.find(name);
+    return it == best_.end() ? 0 : it->second;
   }
   // Prints "ours / baseline = R" (and `note`), when both ran.
   void printRatio(const std::string& ours, const std::string& baseline, const char* note = "") const {
-    const double a = mean(ours), b = mean(baseline);
+    const double a = best(ours), b = best(baseline);
     if (a > 0 && b > 0) std::printf("%s / %s = %.2f%s\n", ours.c_str(), baseline.c_str(), a / b, note);
   }
 
  private:
-  std::map<std::string, double> seconds_;
+  std::map<std::string, double> best_;
 };
 
 }  // namespace qiro::bench

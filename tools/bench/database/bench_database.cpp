@@ -195,7 +195,7 @@ BENCHMARK(WatchedSelectRerun)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  bench::MeanTimeReporter reporter;
+  bench::TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatio("TypedInsert", "RawInsert", " (target: at most 1.50)");
   reporter.printRatio("WatchedSelectRerun", "RawSelectRerun", " (target: at most 1.50)");

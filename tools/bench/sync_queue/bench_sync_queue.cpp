@@ -173,7 +173,7 @@ bool printPlan(sqlite3* db, const char* sql, const char* index) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  bench::MeanTimeReporter times;
+  bench::TimeReporter times;
   benchmark::RunSpecifiedBenchmarks(&times);
   times.printRatio("TypedGetPending", "RawGetPending");
   times.printRatio("RawPlainSelection", "RawGetPending");

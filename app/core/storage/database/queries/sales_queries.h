@@ -1,17 +1,209 @@
 #pragma once
 // Sales, sale items, refunds, the transactions ledger and expenses.
 // Members of AppDatabase (it derives from this class).
+//
+// Times: `local_sales`, `local_sale_items` and `local_expenses` hold Unix
+// seconds; `sale_refunds_table` holds epoch milliseconds.
+//
+// As with every database call: build the argument records in a statement of
+// their own, then co_await the call (see app_database.h).
 #include <QCoroTask>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/storage/database/change_notifications.h"
+#include "core/storage/database/queries/sales_records.h"
+#include "core/storage/database/queries/stock_ledger_queries.h"
+#include "core/storage/database/sql_value.h"
+#include "core/storage/database/tables.h"
+#include "core/utils/clock.h"
+#include "core/utils/json.h"
 
 namespace qiro {
 
 class AppDatabase;
 
+// One group of `salesByPaymentMethod`.
+struct PaymentMethodTotal {
+  std::string method;
+  std::int64_t count = 0;
+  std::int64_t total = 0;
+  bool operator==(const PaymentMethodTotal&) const = default;
+};
+
+// A customer's contact as the customer book holds it.
+struct CustomerContact {
+  std::optional<std::string> address;
+  std::optional<std::string> phone;
+  bool operator==(const CustomerContact&) const = default;
+};
+
+// Whether a dependent upload can name the sale: its server id once known, and
+// whether one is still to come.
+struct SaleLink {
+  std::optional<std::string> remoteId;
+  bool stillComing = false;
+  bool operator==(const SaleLink&) const = default;
+};
+
+// Everything a checkout writes, committed together by `checkoutSale`.
+struct SaleCheckout {
+  LocalSalesCompanion sale;                    // carries its id, "pending_create" and its recording time
+  std::vector<LocalSaleItemsCompanion> lines;  // inserted in this order
+  // Payload of the sale's queue entry ("sync_" + sale id), with "storeId".
+  Json queuePayload = Json::object();
+  // The entry's creation time; now when absent.
+  std::optional<TimePoint> queuedAt;
+  // Units sold per stock-tracked product, in cart order: one "sale" movement each.
+  ProductQuantities stockQuantities;
+};
+
+// A full refund of one sale.
+struct SaleRefund {
+  std::int64_t amount = 0;  // the sale's grand total
+  std::string id;           // made by the caller
+  std::optional<std::string> reason;
+  TimePoint refundedAt;
+  bool restock = true;
+  std::string saleId;
+  std::string storeId;
+};
+
+// A running ledger watch. Stops when the handle goes away. Move-only.
+class LedgerWatch {
+ public:
+  struct State;
+  LedgerWatch() = default;
+  explicit LedgerWatch(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  LedgerWatch(LedgerWatch&&) noexcept = default;
+  LedgerWatch& operator=(LedgerWatch&& other) noexcept;
+  LedgerWatch(const LedgerWatch&) = delete;
+  LedgerWatch& operator=(const LedgerWatch&) = delete;
+  ~LedgerWatch() { stop(); }
+
+  void stop();
+  bool active() const;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
 class SalesQueries {
  public:
+  template <class T>
+  using OnData = std::function<void(const T&)>;
+  using OnError = std::function<void(std::exception_ptr)>;
+
+  // ---- sales ----
+
+  // Inserts the sale and then each line, in order, in one transaction (plain
+  // inserts: an existing id fails and nothing is kept); returns the sale id.
+  // Writes exactly what the companions carry. Inside a caller's transaction
+  // it commits or rolls back with it.
+  QCoro::Task<std::string> recordLocalSale(LocalSalesCompanion sale, std::vector<LocalSaleItemsCompanion> lines);
+
+  // A checkout as one unit: the sale and its lines, its queue entry (id
+  // "sync_" + sale id, entity "sale", operation "create") and one "sale" stock
+  // movement per product commit together, or nothing is kept and the error
+  // reaches the caller. Returns the sale id.
+  QCoro::Task<std::string> checkoutSale(SaleCheckout checkout);
+
+  // The store's sales, newest `recorded_at` first.
+  QCoro::Task<std::vector<LocalSale>> getSalesForStore(std::string storeId);
+  WatchedQuery<std::vector<LocalSale>> watchSalesForStore(const std::string& storeId,
+                                                          OnData<std::vector<LocalSale>> onData,
+                                                          OnError onError = {});
+  // The sale with this id, or nullopt while there is none; re-delivered on
+  // every change of `local_sales`. (The handle's latest() holds the rows read.)
+  WatchedQuery<std::vector<LocalSale>> watchSale(const std::string& saleId, OnData<std::optional<LocalSale>> onData,
+                                                 OnError onError = {});
+  // The sale's lines in the order they were recorded.
+  QCoro::Task<std::vector<LocalSaleItem>> getSaleItems(std::string saleId);
+
+  // Count and sum of grand totals per stored payment-method text over
+  // [start, end) in whole seconds, largest sum first.
+  QCoro::Task<std::vector<PaymentMethodTotal>> salesByPaymentMethod(std::string storeId, TimePoint start,
+                                                                    TimePoint end);
+
+  // Sales matching the customer's name, invoices carrying the customer's id,
+  // and invoices without customer id matching the name; newest first.
+  QCoro::Task<std::vector<CustomerPurchase>> customerPurchases(std::string storeId, std::string customerId,
+                                                               std::string customerName);
+
+  // Address and phone of the store's first customer with that name (case of
+  // ASCII letters and surrounding spaces ignored); both null when none.
+  QCoro::Task<CustomerContact> customerContactByName(std::string customerName, std::string storeId);
+
+  // Product id -> IMEI of a unit sold in the sale, else the "imei", "serial"
+  // or "serial_number" attribute of the listed products.
+  QCoro::Task<std::map<std::string, std::string>> receiptIdentifiersForSale(std::vector<std::string> productIds,
+                                                                            std::string saleId);
+
+  QCoro::Task<SaleLink> saleLink(std::string saleId);
+
+  // Gives sale lines that were recorded with cost 0 the cost of their product
+  // (products costing at least 1), in one transaction.
+  QCoro::Task<> repairSaleItemCostPrices(std::string storeId);
+
+  // ---- refunds and the transactions ledger ----
+
+  // Records the full refund unless the sale already has one (false, nothing
+  // written). Announces a change of `sale_refunds_table` at commit.
+  QCoro::Task<bool> insertSaleRefund(SaleRefund refund);
+
+  // A refund as one unit: the refund row, with restock one "refund" movement
+  // per product of the sale (quantities summed, service lines left out), and
+  // the queue entry "sync_" + refund id commit together. False, with nothing
+  // written, when the sale already has a full refund.
+  QCoro::Task<bool> refundSale(SaleRefund refund);
+
+  QCoro::Task<bool> isSaleRefunded(std::string saleId);
+
+  // The store's fully refunded sale ids; re-delivered whenever a refund is
+  // recorded. (The handle's latest() holds the rows read.)
+  WatchedQuery<std::vector<QueryRow>> watchRefundedSaleIds(const std::string& storeId,
+                                                           OnData<std::set<std::string>> onData,
+                                                           OnError onError = {});
+
+  QCoro::Task<> markRefundSynced(std::string refundId, std::string serverId);
+
+  // The store's newest 100 sales and swaps, merged newest first: delivered
+  // at once and after every notification naming `local_sales` or
+  // `swap_transactions`, one read at a time. A failed read is delivered to
+  // `onError` and ends the watch.
+  LedgerWatch watchLedgerForStore(const std::string& storeId, OnData<std::vector<LedgerEntry>> onData,
+                                  OnError onError = {});
+  QCoro::Task<std::vector<LedgerEntry>> _readLedger(std::string storeId);
+
+  // ---- expenses ----
+
+  // Plain insert (an existing id fails); returns the SQLite row id.
+  QCoro::Task<std::int64_t> insertExpense(LocalExpensesCompanion expense);
+  // The store's expenses, newest `expense_date` first.
+  QCoro::Task<std::vector<LocalExpense>> getExpensesForStore(std::string storeId);
+  WatchedQuery<std::vector<LocalExpense>> watchExpensesForStore(const std::string& storeId,
+                                                                OnData<std::vector<LocalExpense>> onData,
+                                                                OnError onError = {});
+  // Writes category, description (NULL for null or empty), amount and
+  // "pending_update"; nothing else.
+  QCoro::Task<> updateExpenseLocal(std::int64_t amount, std::string category, std::optional<std::string> description,
+                                   std::string expenseId);
+  QCoro::Task<> deleteExpenseLocal(std::string expenseId);
+  // Insert-or-replace of every expense, in one transaction.
+  QCoro::Task<> bulkInsertExpenses(std::vector<LocalExpensesCompanion> expenses);
+  QCoro::Task<std::optional<std::string>> expenseRemoteId(std::string expenseId);
 
  private:
   AppDatabase& db();
+  static QCoro::Task<> drainLedger(SalesQueries* self, std::shared_ptr<LedgerWatch::State> state);
 };
 
 }  // namespace qiro
