@@ -17,7 +17,6 @@ namespace {
 using test::run;
 
 using test::catching;
-using test::runOrThrow;
 
 class CacheTest : public ::testing::Test {
  protected:
@@ -185,14 +184,14 @@ TEST_F(CacheTest, StoreEntriesOfTheWrongShapeRaiseTypeErrors) {
     BoxValue stored;
     std::function<void()> read;
   } cases[] = {
-      {"store list that is a map", "cached_stores", BoxMap{{"id", "a"}}, [] { runOrThrow(HiveStoreCache::getStores()); }},
-      {"store list of texts", "cached_stores", BoxList{"a"}, [] { runOrThrow(HiveStoreCache::getStores()); }},
+      {"store list that is a map", "cached_stores", BoxMap{{"id", "a"}}, [] { run(HiveStoreCache::getStores()); }},
+      {"store list of texts", "cached_stores", BoxList{"a"}, [] { run(HiveStoreCache::getStores()); }},
       {"store map with a number key", "cached_stores", BoxList{BoxMap{{1, "a"}}},
-       [] { runOrThrow(HiveStoreCache::getStores()); }},
+       [] { run(HiveStoreCache::getStores()); }},
       {"store map without a name", "cached_stores", BoxList{BoxMap{{"id", "a"}}},
-       [] { runOrThrow(HiveStoreCache::getStores()); }},
+       [] { run(HiveStoreCache::getStores()); }},
       {"last active id that is a number", "last_active_store_id", 5,
-       [] { runOrThrow(HiveStoreCache::getLastActiveStoreId()); }},
+       [] { run(HiveStoreCache::getLastActiveStoreId()); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,8 +237,8 @@ TEST_F(CacheTest, ASecondFailureToOpenTheAppCacheIsReturned) {
 
 TEST_F(CacheTest, WritesToABoxThatIsNotOpenFail) {
   store_.closeAll();
-  EXPECT_THROW(runOrThrow(HiveCache::saveBool("flag", true)), BoxError);
-  EXPECT_THROW(runOrThrow(HiveStoreCache::clear()), BoxError);
+  EXPECT_THROW(run(HiveCache::saveBool("flag", true)), BoxError);
+  EXPECT_THROW(run(HiveStoreCache::clear()), BoxError);
   EXPECT_FALSE(HiveCache::getBool("flag"));
   EXPECT_TRUE(run(HiveStoreCache::getStores()).empty());
 }

@@ -32,44 +32,12 @@ class RawDb {
   sqlite3* db_ = nullptr;
 };
 
-// QCoro's waitFor never returns for a task that ends with an exception, so
-// the task is first wrapped into one that hands the exception over as a value.
-template <class T>
-struct Outcome {
-  std::optional<T> value;
-  std::exception_ptr error;
-};
-template <class T>
-QCoro::Task<Outcome<T>> captured(QCoro::Task<T> task) {
-  Outcome<T> outcome;
-  try {
-    // (kept out of the braces: GCC 12 mishandles co_await in an initializer list)
-    T value = co_await std::move(task);
-    outcome.value.emplace(std::move(value));
-  } catch (...) {
-    outcome.error = std::current_exception();
-  }
-  co_return outcome;
-}
-inline QCoro::Task<Outcome<bool>> captured(QCoro::Task<> task) {
-  try {
-    co_await std::move(task);
-    co_return Outcome<bool>{true, nullptr};
-  } catch (...) {
-    co_return Outcome<bool>{std::nullopt, std::current_exception()};
-  }
-}
-
+// Runs a task to completion; an exception it ends with is rethrown.
 template <class T>
 T await(QCoro::Task<T>&& task) {
-  auto outcome = run(captured(std::move(task)));
-  if (outcome.error) std::rethrow_exception(outcome.error);
-  return std::move(*outcome.value);
+  return run(std::move(task));
 }
-inline void await(QCoro::Task<>&& task) {
-  auto outcome = run(captured(std::move(task)));
-  if (outcome.error) std::rethrow_exception(outcome.error);
-}
+inline void await(QCoro::Task<>&& task) { run(std::move(task)); }
 
 // Runs a task and returns the message of the exception it ended with ("" when none).
 template <class T>

@@ -1,7 +1,5 @@
 #pragma once
-// test::run() of a task that throws never returns (its waiting loop is not
-// told), so tasks that may fail are awaited here and their error handed
-// back or rethrown.
+// A task's error as a value, for tests that inspect it rather than expect it.
 #include <QCoroTask>
 
 #include <exception>
@@ -22,11 +20,6 @@ QCoro::Task<Caught> catching(QCoro::Task<T> task) {
     co_return Caught{std::current_exception()};
   }
   co_return Caught{};
-}
-
-template <class T>
-void runOrThrow(QCoro::Task<T>&& task) {
-  if (auto caught = run(catching(std::move(task))); caught.error) std::rethrow_exception(caught.error);
 }
 
 }  // namespace qiro::test

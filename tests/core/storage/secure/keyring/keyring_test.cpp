@@ -21,7 +21,6 @@ namespace {
 using test::run;
 
 using test::catching;
-using test::runOrThrow;
 
 // A value found nowhere else, not even in this program's own bytes.
 std::string freshSecret() {

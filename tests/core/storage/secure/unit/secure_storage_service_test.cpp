@@ -11,7 +11,6 @@ namespace {
 using test::run;
 
 using test::catching;
-using test::runOrThrow;
 
 class SecureStorageTest : public ::testing::Test {
  protected:
@@ -97,7 +96,7 @@ TEST_F(SecureStorageTest, StoreErrorsReachTheCaller) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      runOrThrow(c.op(service_));
+      run(c.op(service_));
       ADD_FAILURE() << "no error";
     } catch (const SecureStoreError& e) {
       EXPECT_EQ(e.kind(), SecureStoreError::Kind::Unavailable);
