@@ -77,9 +77,8 @@ PluginRegistrar* Engine::GetRegistrarForPlugin(const std::string& pluginName) {
 }
 
 void Engine::ReloadSystemFonts() {
-  // Qt watches the platform's font configuration itself; text is laid out
-  // again on the next frame.
-  if (qml_) qml_->clearComponentCache();
+  // Nothing to reload here: Qt follows the platform's font configuration and
+  // lays text out again by itself when it changes.
 }
 
 }  // namespace qiro::host
