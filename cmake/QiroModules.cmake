@@ -12,7 +12,8 @@
 #     A GoogleTest executable from every *_test.cpp / .cpp below DIRS
 #     (default: the current directory), registered with CTest. Runs offscreen.
 
-set(QIRO_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+# A dropped task (a forgotten co_await) is an error, not a warning.
+set(QIRO_WARNINGS -Wall -Wextra -Wno-missing-field-initializers -Werror=unused-result)
 
 function(qiro_add_module name)
   cmake_parse_arguments(M "" "QML_URI" "DIRS;DEPS" ${ARGN})

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the C++ test suites.
-#include <QCoroTask>
+#include "core/utils/task.h"
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -19,14 +19,14 @@ namespace detail {
 // Awaits `task` and keeps its value or its exception, so that a failing task
 // still ends the waiting loop.
 template <class T>
-QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T>& value, std::exception_ptr& error) {
+Task<> settle(Task<T> task, std::optional<T>& value, std::exception_ptr& error) {
   try {
     value.emplace(co_await std::move(task));
   } catch (...) {
     error = std::current_exception();
   }
 }
-inline QCoro::Task<> settle(QCoro::Task<> task, std::exception_ptr& error) {
+inline Task<> settle(Task<> task, std::exception_ptr& error) {
   try {
     co_await std::move(task);
   } catch (...) {
@@ -38,14 +38,14 @@ inline QCoro::Task<> settle(QCoro::Task<> task, std::exception_ptr& error) {
 // Runs a coroutine task to completion on the Qt event loop and returns its
 // value; an exception the task ends with is rethrown here.
 template <class T>
-T run(QCoro::Task<T>&& task) {
+T run(Task<T>&& task) {
   std::optional<T> value;
   std::exception_ptr error;
   QCoro::waitFor(detail::settle(std::move(task), value, error));
   if (error) std::rethrow_exception(error);
   return std::move(*value);
 }
-inline void run(QCoro::Task<>&& task) {
+inline void run(Task<>&& task) {
   std::exception_ptr error;
   QCoro::waitFor(detail::settle(std::move(task), error));
   if (error) std::rethrow_exception(error);

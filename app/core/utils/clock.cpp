@@ -28,7 +28,7 @@ struct SleepAwaiter {
 };
 }  // namespace
 
-QCoro::Task<> Clock::sleep(Millis interval) { co_await SleepAwaiter{*this, interval}; }
+Task<> Clock::sleep(Millis interval) { co_await SleepAwaiter{*this, interval}; }
 
 std::int64_t Clock::nowMillis() const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(now().time_since_epoch()).count();

@@ -1,7 +1,7 @@
 #pragma once
 // Time and timers come from a Clock, so timer-driven logic can run in fake
 // time under test. All timers fire on the UI thread.
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <chrono>
 #include <cstdint>
@@ -35,7 +35,7 @@ class Clock {
   Timer periodic(Millis interval, std::function<void()> callback);
 
   // Suspends the calling coroutine for `interval`.
-  QCoro::Task<> sleep(Millis interval);
+  Task<> sleep(Millis interval);
 
   std::int64_t nowMillis() const;   // epoch milliseconds
   std::int64_t nowSeconds() const;  // Unix seconds

@@ -4,7 +4,7 @@
 
 namespace qiro {
 
-QCoro::Task<std::string> CodeGenerator::generateChangeCode(PendingChangeCodes& pending, std::string storeId) {
+Task<std::string> CodeGenerator::generateChangeCode(PendingChangeCodes& pending, std::string storeId) {
   for (;;) {
     // A code is what a customer shows to collect money, so it must not be
     // predictable from earlier codes.

@@ -1,6 +1,6 @@
 #pragma once
 // Four-digit redemption codes of change IOUs.
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@ namespace qiro {
 class PendingChangeCodes {
  public:
   virtual ~PendingChangeCodes() = default;
-  virtual QCoro::Task<bool> isPendingCode(const std::string& storeId, const std::string& code) = 0;
+  virtual Task<bool> isPendingCode(const std::string& storeId, const std::string& code) = 0;
 };
 
 class CodeGenerator {
@@ -19,7 +19,7 @@ class CodeGenerator {
   // A code from 1000 to 9999 drawn from the system's cryptographically
   // strong source, drawn again while a pending IOU of the store holds it.
   // Codes of settled IOUs and of other stores may repeat.
-  static QCoro::Task<std::string> generateChangeCode(PendingChangeCodes& pending, std::string storeId);
+  static Task<std::string> generateChangeCode(PendingChangeCodes& pending, std::string storeId);
 };
 
 }  // namespace qiro

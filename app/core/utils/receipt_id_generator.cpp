@@ -23,7 +23,7 @@ std::string ReceiptIdGenerator::receiptNumber(const std::string& yyyymmdd, std::
   return "QIRO-" + yyyymmdd + "-" + digits;
 }
 
-QCoro::Task<std::string> ReceiptIdGenerator::generate(std::string storeId) {
+Task<std::string> ReceiptIdGenerator::generate(std::string storeId) {
   const std::string day = dayStamp(DateTime::now());
   if (!store_.isOpen()) co_await store_.open();
   const std::string key = counterKey(storeId, day);

@@ -1,7 +1,7 @@
 #pragma once
 // Human-readable receipt numbers: "QIRO-" + the local date as yyyyMMdd + "-"
 // + the store's counter of that day, at least four digits ("QIRO-20240501-0007").
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,12 +17,12 @@ class ReceiptCounterStore {
   virtual ~ReceiptCounterStore() = default;
   virtual bool isOpen() const = 0;
   // Opens the box; a call while another is opening waits for the same open.
-  virtual QCoro::Task<> open() = 0;
+  virtual Task<> open() = 0;
   // The stored counter; nullopt when absent.
   virtual std::optional<std::int64_t> counter(const std::string& key) const = 0;
   // Stores a counter. counter() answers the new value as soon as the call
   // returns its task; the task ends when the value is written to disk.
-  virtual QCoro::Task<> setCounter(const std::string& key, std::int64_t value) = 0;
+  virtual Task<> setCounter(const std::string& key, std::int64_t value) = 0;
 };
 
 class ReceiptIdGenerator {
@@ -32,7 +32,7 @@ class ReceiptIdGenerator {
   // The store's next receipt number for today (the process clock's local
   // date). Every call consumes a number; the counter is read and written
   // with nothing in between, so concurrent calls never share a number.
-  QCoro::Task<std::string> generate(std::string storeId);
+  Task<std::string> generate(std::string storeId);
 
   // "receipt_seq_" + store id + "_" + yyyyMMdd
   static std::string counterKey(const std::string& storeId, const std::string& yyyymmdd);

@@ -60,10 +60,13 @@ TEST(FakeClockTest, CallbackMayStartAndCancelTimers) {
 TEST(FakeClockTest, SleepResumesCoroutineOnlyWhenTimeAdvances) {
   FakeClock clock;
   bool done = false;
-  auto task = [&]() -> QCoro::Task<> {
+  // The lambda outlives its task: a coroutine lambda's captures live in the
+  // lambda object, not in the coroutine frame.
+  auto body = [&]() -> qiro::Task<> {
     co_await clock.sleep(9s);
     done = true;
-  }();
+  };
+  auto task = body();
   clock.advance(8999ms);
   EXPECT_FALSE(done);
   clock.advance(1ms);
@@ -94,14 +97,14 @@ TEST(ProcessClockTest, ScopedClockInstallsAndRestores) {
 }
 
 TEST(TestSupportRunTest, ReturnsValuesAndRethrowsWhatATaskThrows) {
-  auto value = []() -> QCoro::Task<int> { co_return 7; };
+  auto value = []() -> qiro::Task<int> { co_return 7; };
   EXPECT_EQ(qiro::test::run(value()), 7);
-  auto fails = []() -> QCoro::Task<int> {
+  auto fails = []() -> qiro::Task<int> {
     throw std::runtime_error("boom");
     co_return 0;
   };
   EXPECT_THROW(qiro::test::run(fails()), std::runtime_error);
-  auto failsVoid = []() -> QCoro::Task<> {
+  auto failsVoid = []() -> qiro::Task<> {
     throw std::logic_error("bad");
     co_return;
   };

@@ -19,7 +19,7 @@ class FakeReceiptBox : public ReceiptCounterStore {
   bool opened = false;
 
   bool isOpen() const override { return opened; }
-  QCoro::Task<> open() override {
+  Task<> open() override {
     ++opens;
     co_await pause();
     opened = true;
@@ -28,13 +28,13 @@ class FakeReceiptBox : public ReceiptCounterStore {
     const auto it = values.find(key);
     return it == values.end() ? std::nullopt : std::optional(it->second);
   }
-  QCoro::Task<> setCounter(const std::string& key, std::int64_t value) override {
+  Task<> setCounter(const std::string& key, std::int64_t value) override {
     values[key] = value;
     co_await pause();
   }
 
  private:
-  static QCoro::Task<> pause() {
+  static Task<> pause() {
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(1);

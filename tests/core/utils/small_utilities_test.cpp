@@ -47,7 +47,7 @@ class FakePendingCodes : public PendingChangeCodes {
  public:
   std::set<std::pair<std::string, std::string>> pending;
   int lookups = 0;
-  QCoro::Task<bool> isPendingCode(const std::string& storeId, const std::string& code) override {
+  Task<bool> isPendingCode(const std::string& storeId, const std::string& code) override {
     ++lookups;
     co_return pending.contains({storeId, code});
   }

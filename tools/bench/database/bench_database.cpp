@@ -39,7 +39,7 @@ LocalProductsCompanion product(int i) {
 
 // The typed layer's inserts of every product, in one transaction.
 void insertTyped(Fixture& f) {
-  QCoro::waitFor(f.db->transaction([&]() -> QCoro::Task<> {
+  QCoro::waitFor(f.db->transaction([&]() -> Task<> {
     for (int i = 0; i < kRows; ++i) {
       const auto row = product(i);
       co_await f.db->insert(row);

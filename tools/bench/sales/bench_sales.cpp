@@ -75,7 +75,7 @@ SaleCheckout checkout(int i) {
   return c;
 }
 
-QCoro::Task<> checkoutAll(AppDatabase& db) {
+Task<> checkoutAll(AppDatabase& db) {
   for (int i = 0; i < kSales; ++i) co_await db.checkoutSale(checkout(i));
 }
 

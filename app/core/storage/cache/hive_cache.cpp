@@ -46,7 +46,7 @@ bool HiveCache::getBool(std::string_view key, bool defaultValue) {
   return b ? *b : defaultValue;
 }
 
-QCoro::Task<> HiveCache::saveBool(std::string key, BoxValue value) {
+Task<> HiveCache::saveBool(std::string key, BoxValue value) {
   cache::write(cache::kAppCacheBox, key, std::move(value));
   co_return;
 }
@@ -60,7 +60,7 @@ std::optional<std::string> HiveCache::getString(std::string_view key) {
 
 bool HiveCache::getShowReceiptPhone(std::string_view storeId) { return getBool(receiptPhoneKey(storeId), true); }
 
-QCoro::Task<> HiveCache::setShowReceiptPhone(std::string storeId, bool flag) {
+Task<> HiveCache::setShowReceiptPhone(std::string storeId, bool flag) {
   co_await saveBool(receiptPhoneKey(storeId), flag);
 }
 
@@ -87,14 +87,14 @@ std::optional<TaxConfig> HiveCache::getTaxConfig(std::string_view storeId) {
   return TaxConfig{std::move(label), percent};
 }
 
-QCoro::Task<> HiveCache::saveTaxConfig(std::string storeId, std::string label, double percent) {
+Task<> HiveCache::saveTaxConfig(std::string storeId, std::string label, double percent) {
   BoxMap config;
   config.emplace_back(BoxValue(std::string("percent")), BoxValue(percent));
   config.emplace_back(BoxValue(std::string("label")), BoxValue(std::move(label)));
   co_await saveBool(taxKey(storeId), BoxValue(std::move(config)));
 }
 
-QCoro::Task<> HiveCache::clearTaxConfig(std::string storeId) {
+Task<> HiveCache::clearTaxConfig(std::string storeId) {
   cache::write(cache::kAppCacheBox, taxKey(storeId), std::nullopt);
   co_return;
 }

@@ -3,7 +3,7 @@
 // receipt-phone flags, and other small values. Reads answer at once from
 // memory; writes are tasks that end once the frame is on disk and raise
 // BoxError when it cannot be written (or the box is not open).
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <optional>
 #include <string>
@@ -35,19 +35,19 @@ class HiveCache {
   static bool getBool(std::string_view key, bool defaultValue = false);
   static bool getBool(const cache::BoolSetting& setting) { return getBool(setting.key, setting.defaultValue); }
   // Stores any value unchanged, whatever its kind.
-  static QCoro::Task<> saveBool(std::string key, BoxValue value);
+  static Task<> saveBool(std::string key, BoxValue value);
   // The stored value when it is a text, else nothing.
   static std::optional<std::string> getString(std::string_view key);
 
   static bool getShowReceiptPhone(std::string_view storeId);
-  static QCoro::Task<> setShowReceiptPhone(std::string storeId, bool flag);
+  static Task<> setShowReceiptPhone(std::string storeId, bool flag);
 
   // The store's tax line, or nothing when there is none (no entry, not a
   // map, or a percent of 0 or less). A blank label reads "VAT". A percent
   // that is not a number raises TypeError.
   static std::optional<TaxConfig> getTaxConfig(std::string_view storeId);
-  static QCoro::Task<> saveTaxConfig(std::string storeId, std::string label, double percent);
-  static QCoro::Task<> clearTaxConfig(std::string storeId);
+  static Task<> saveTaxConfig(std::string storeId, std::string label, double percent);
+  static Task<> clearTaxConfig(std::string storeId);
 
  private:
   static std::string taxKey(std::string_view storeId) { return cache::perStoreKey(cache::kStoreTaxPrefix, storeId); }

@@ -5,7 +5,7 @@
 
 namespace qiro {
 
-QCoro::Task<> HiveStoreCache::saveStores(std::vector<StoreModel> stores) {
+Task<> HiveStoreCache::saveStores(std::vector<StoreModel> stores) {
   BoxList list;
   list.reserve(stores.size());
   for (const auto& s : stores) list.push_back(boxValueFromJson(s.toJson()));
@@ -13,7 +13,7 @@ QCoro::Task<> HiveStoreCache::saveStores(std::vector<StoreModel> stores) {
   co_return;
 }
 
-QCoro::Task<std::vector<StoreModel>> HiveStoreCache::getStores() {
+Task<std::vector<StoreModel>> HiveStoreCache::getStores() {
   std::vector<StoreModel> stores;
   const Box* box = cache::appCacheBox();
   const BoxValue* raw = box ? box->get(std::string(cache::kCachedStores)) : nullptr;
@@ -30,12 +30,12 @@ QCoro::Task<std::vector<StoreModel>> HiveStoreCache::getStores() {
   co_return stores;
 }
 
-QCoro::Task<> HiveStoreCache::saveLastActiveStoreId(std::string storeId) {
+Task<> HiveStoreCache::saveLastActiveStoreId(std::string storeId) {
   cache::write(cache::kAppCacheBox, std::string(cache::kLastActiveStoreId), BoxValue(std::move(storeId)));
   co_return;
 }
 
-QCoro::Task<std::optional<std::string>> HiveStoreCache::getLastActiveStoreId() {
+Task<std::optional<std::string>> HiveStoreCache::getLastActiveStoreId() {
   const Box* box = cache::appCacheBox();
   const BoxValue* raw = box ? box->get(std::string(cache::kLastActiveStoreId)) : nullptr;
   if (raw == nullptr || raw->isNull()) co_return std::nullopt;
@@ -44,7 +44,7 @@ QCoro::Task<std::optional<std::string>> HiveStoreCache::getLastActiveStoreId() {
   co_return *id;
 }
 
-QCoro::Task<> HiveStoreCache::clear() {
+Task<> HiveStoreCache::clear() {
   cache::write(cache::kAppCacheBox, std::string(cache::kCachedStores), std::nullopt);
   cache::write(cache::kAppCacheBox, std::string(cache::kLastActiveStoreId), std::nullopt);
   co_return;

@@ -1,7 +1,7 @@
 #pragma once
 // The offline copy of the user's store list and the last active store, in
 // the box `app_cache`.
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <optional>
 #include <string>
@@ -16,16 +16,16 @@ class HiveStoreCache {
   HiveStoreCache() = delete;
 
   // Replaces `cached_stores` with each store's toJson map, in list order.
-  static QCoro::Task<> saveStores(std::vector<StoreModel> stores);
+  static Task<> saveStores(std::vector<StoreModel> stores);
   // The cached stores; none when nothing is stored. A stored value that is
   // not a list of maps with text keys raises TypeError.
-  static QCoro::Task<std::vector<StoreModel>> getStores();
-  static QCoro::Task<> saveLastActiveStoreId(std::string storeId);
+  static Task<std::vector<StoreModel>> getStores();
+  static Task<> saveLastActiveStoreId(std::string storeId);
   // TypeError when the stored value is not a text.
-  static QCoro::Task<std::optional<std::string>> getLastActiveStoreId();
+  static Task<std::optional<std::string>> getLastActiveStoreId();
   // Deletes the store list, then the last active store id; every other
   // entry of `app_cache` stays.
-  static QCoro::Task<> clear();
+  static Task<> clear();
 };
 
 // The store whose id is `rememberedId`, else the first of the list; nullptr

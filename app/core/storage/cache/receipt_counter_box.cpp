@@ -7,7 +7,7 @@ namespace qiro {
 
 bool BoxReceiptCounterStore::isOpen() const { return boxes().isOpen(cache::kReceiptsBox); }
 
-QCoro::Task<> BoxReceiptCounterStore::open() {
+Task<> BoxReceiptCounterStore::open() {
   if (auto box = boxes().open(cache::kReceiptsBox); !box) throw BoxError(box.error());
   co_return;
 }
@@ -19,7 +19,7 @@ std::optional<std::int64_t> BoxReceiptCounterStore::counter(const std::string& k
   return n ? std::optional(*n) : std::nullopt;
 }
 
-QCoro::Task<> BoxReceiptCounterStore::setCounter(const std::string& key, std::int64_t value) {
+Task<> BoxReceiptCounterStore::setCounter(const std::string& key, std::int64_t value) {
   cache::write(cache::kReceiptsBox, key, BoxValue(value));
   co_return;
 }

@@ -8,10 +8,10 @@ class BoxReceiptCounterStore final : public ReceiptCounterStore {
  public:
   bool isOpen() const override;
   // Opens `receipts` in the process-wide box store; BoxError on failure.
-  QCoro::Task<> open() override;
+  Task<> open() override;
   std::optional<std::int64_t> counter(const std::string& key) const override;
   // BoxError when the box is not open or the counter cannot be written.
-  QCoro::Task<> setCounter(const std::string& key, std::int64_t value) override;
+  Task<> setCounter(const std::string& key, std::int64_t value) override;
 };
 
 }  // namespace qiro

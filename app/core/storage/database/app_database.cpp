@@ -369,18 +369,18 @@ int AppDatabase::runUpdateNow(const std::string& sql, const SqlArgs& args) {
 
 // ---- raw operations --------------------------------------------------------------
 
-QCoro::Task<> AppDatabase::customStatement(std::string sql, SqlArgs args) {
+Task<> AppDatabase::customStatement(std::string sql, SqlArgs args) {
   return now([&] {
     checkAccess();
     execNow(sql, args);
   });
 }
 
-QCoro::Task<std::vector<QueryRow>> AppDatabase::customSelect(std::string sql, SqlArgs args, TableSet) {
+Task<std::vector<QueryRow>> AppDatabase::customSelect(std::string sql, SqlArgs args, TableSet) {
   return now([&] { return selectNow(sql, args); });
 }
 
-QCoro::Task<int> AppDatabase::customUpdate(std::string sql, SqlArgs args, TableSet updates, UpdateKind kind) {
+Task<int> AppDatabase::customUpdate(std::string sql, SqlArgs args, TableSet updates, UpdateKind kind) {
   return now([&] {
     const int n = runUpdateNow(sql, args);
     std::vector<TableUpdate> list;
@@ -390,7 +390,7 @@ QCoro::Task<int> AppDatabase::customUpdate(std::string sql, SqlArgs args, TableS
   });
 }
 
-QCoro::Task<int> AppDatabase::customInsert(std::string sql, SqlArgs args, TableSet updates) {
+Task<int> AppDatabase::customInsert(std::string sql, SqlArgs args, TableSet updates) {
   return customUpdate(std::move(sql), std::move(args), std::move(updates), UpdateKind::Insert);
 }
 
@@ -410,9 +410,9 @@ WatchedQuery<std::vector<QueryRow>> AppDatabase::watchCustomSelect(
   return WatchedQuery<Rows>(std::move(state), std::move(registration));
 }
 
-QCoro::Task<> AppDatabase::_safeSql(std::string sql) { return _safeSql2(std::move(sql), {}); }
+Task<> AppDatabase::_safeSql(std::string sql) { return _safeSql2(std::move(sql), {}); }
 
-QCoro::Task<> AppDatabase::_safeSql2(std::string sql, SqlArgs args) {
+Task<> AppDatabase::_safeSql2(std::string sql, SqlArgs args) {
   try {
     checkAccess();
     execNow(sql, args);
@@ -421,7 +421,7 @@ QCoro::Task<> AppDatabase::_safeSql2(std::string sql, SqlArgs args) {
   co_return;
 }
 
-QCoro::Task<> AppDatabase::_runAdditiveUpgrades(int from) {
+Task<> AppDatabase::_runAdditiveUpgrades(int from) {
   return now([&] {
     checkAccess();
     runLadder(core_->handle(), from, "call", core_->options.onLadderRun);
@@ -430,7 +430,7 @@ QCoro::Task<> AppDatabase::_runAdditiveUpgrades(int from) {
 
 // ---- transactions ----------------------------------------------------------------
 
-QCoro::Task<> AppDatabase::transaction(std::function<QCoro::Task<>()> body) {
+Task<> AppDatabase::transaction(std::function<Task<>()> body) {
   auto& c = *core_;
   checkAccess();
   if (c.inTransaction) {
@@ -443,7 +443,7 @@ QCoro::Task<> AppDatabase::transaction(std::function<QCoro::Task<>()> body) {
   c.pending.clear();
 
   std::exception_ptr error;
-  std::optional<QCoro::Task<>> running;
+  std::optional<Task<>> running;
   ++c.zone;
   try {
     running.emplace(body());
@@ -569,7 +569,7 @@ Subscription AppDatabase::registerWatcher(TableSet tables, std::function<void()>
   });
 }
 
-QCoro::Task<> AppDatabase::close() {
+Task<> AppDatabase::close() {
   auto& c = *core_;
   c.clearStatements();
   c.connection.reset();

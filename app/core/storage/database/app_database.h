@@ -19,7 +19,7 @@
 //   co_await db.insert(row);
 // (the compiler destroys a braced temporary of a co_await operand twice, and
 // cannot keep an initializer list's array in a coroutine frame).
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -141,22 +141,22 @@ class AppDatabase : public SyncQueueQueries,
   // Inserts a companion (its present values) or a whole row record; returns
   // the new row id. Runs the integrity check first. Notifies the table.
   template <class W>
-  QCoro::Task<std::int64_t> insert(const W& record, InsertMode mode = InsertMode::Insert);
+  Task<std::int64_t> insert(const W& record, InsertMode mode = InsertMode::Insert);
   template <class W>
-  QCoro::Task<std::int64_t> insertOnConflictUpdate(const W& record) {
+  Task<std::int64_t> insertOnConflictUpdate(const W& record) {
     return insert(record, InsertMode::InsertOrUpdate);
   }
   // Writes the companion's present values on the rows matching `where` (all
   // rows when none); returns the number of rows changed. Notifies the table.
   template <class C>
-  QCoro::Task<int> update(const C& companion, std::optional<Expr> where);
+  Task<int> update(const C& companion, std::optional<Expr> where);
   // Deletes the rows matching `where` (all rows when none). Notifies the table.
   template <db::GeneratedTable T>
-  QCoro::Task<int> deleteWhere(const T& table, std::optional<Expr> where);
+  Task<int> deleteWhere(const T& table, std::optional<Expr> where);
   template <db::GeneratedTable T>
-  QCoro::Task<std::vector<typename T::Row>> select(const T& table, SelectSpec spec = {});
+  Task<std::vector<typename T::Row>> select(const T& table, SelectSpec spec = {});
   template <db::GeneratedTable T>
-  QCoro::Task<std::optional<typename T::Row>> selectSingle(const T& table, Expr where);
+  Task<std::optional<typename T::Row>> selectSingle(const T& table, Expr where);
   template <db::GeneratedTable T>
   WatchedQuery<std::vector<typename T::Row>> watch(const T& table, SelectSpec spec,
                                                    std::function<void(const std::vector<typename T::Row>&)> onData,
@@ -165,31 +165,31 @@ class AppDatabase : public SyncQueueQueries,
   // ---- raw SQL ----
 
   // Any statement; notifies nothing.
-  QCoro::Task<> customStatement(std::string sql, SqlArgs args = {});
+  Task<> customStatement(std::string sql, SqlArgs args = {});
   // Result rows by column name; `readsFrom` is what a watched form re-runs on.
-  QCoro::Task<std::vector<QueryRow>> customSelect(std::string sql, SqlArgs args = {}, TableSet readsFrom = {});
+  Task<std::vector<QueryRow>> customSelect(std::string sql, SqlArgs args = {}, TableSet readsFrom = {});
   // Returns the number of affected rows and notifies `updates` with `kind`.
-  QCoro::Task<int> customUpdate(std::string sql, SqlArgs args, TableSet updates,
+  Task<int> customUpdate(std::string sql, SqlArgs args, TableSet updates,
                                 UpdateKind kind = UpdateKind::Update);
-  QCoro::Task<int> customInsert(std::string sql, SqlArgs args, TableSet updates);
+  Task<int> customInsert(std::string sql, SqlArgs args, TableSet updates);
   // Never re-runs when `readsFrom` is empty.
   WatchedQuery<std::vector<QueryRow>> watchCustomSelect(std::string sql, SqlArgs args, TableSet readsFrom,
                                                         std::function<void(const std::vector<QueryRow>&)> onData,
                                                         std::function<void(std::exception_ptr)> onError = {});
 
   // Runs one statement and completes normally whatever happens.
-  QCoro::Task<> _safeSql(std::string sql);
-  QCoro::Task<> _safeSql2(std::string sql, SqlArgs args);
+  Task<> _safeSql(std::string sql);
+  Task<> _safeSql2(std::string sql, SqlArgs args);
 
   // The upgrade ladder from `from` (0 runs every step).
-  QCoro::Task<> _runAdditiveUpgrades(int from);
+  Task<> _runAdditiveUpgrades(int from);
 
   // ---- transactions and notifications ----
 
   // Commits when the body completes, rolls back when it throws (and
   // rethrows). Notifications of writes inside are delivered at the commit,
   // none on rollback. A transaction started inside a running body joins it.
-  QCoro::Task<> transaction(std::function<QCoro::Task<>()> body);
+  Task<> transaction(std::function<Task<>()> body);
 
   // Calls `listener` after every notification naming one of the query's
   // tables (and of its kind, when given), with the matching updates.
@@ -197,7 +197,7 @@ class AppDatabase : public SyncQueueQueries,
                             std::function<void(const std::vector<TableUpdate>&)> listener);
 
   // Ends the connection; every later statement fails.
-  QCoro::Task<> close();
+  Task<> close();
 
  private:
   struct Core;
@@ -226,12 +226,12 @@ class AppDatabase : public SyncQueueQueries,
   std::vector<typename T::Row> selectRowsNow(const SelectSpec& spec, std::size_t expectedRows = 0);
 
   template <class T>
-  static QCoro::Task<T> settled(T value) {
+  static Task<T> settled(T value) {
     co_return value;
   }
-  static QCoro::Task<> done() { co_return; }
+  static Task<> done() { co_return; }
   template <class T>
-  static QCoro::Task<T> failed(std::exception_ptr error) {
+  static Task<T> failed(std::exception_ptr error) {
     std::rethrow_exception(error);
     if constexpr (std::is_void_v<T>) {
       co_return;
@@ -241,7 +241,7 @@ class AppDatabase : public SyncQueueQueries,
   }
   // Runs `f` now and hands its result (or its exception) over as a task.
   template <class F>
-  static auto now(F&& f) -> QCoro::Task<std::invoke_result_t<F>> {
+  static auto now(F&& f) -> Task<std::invoke_result_t<F>> {
     using R = std::invoke_result_t<F>;
     try {
       if constexpr (std::is_void_v<R>) {
@@ -291,7 +291,7 @@ int AppDatabase::bindRecord(db::Statement& s, const W& record, int index) {
 }
 
 template <class W>
-QCoro::Task<std::int64_t> AppDatabase::insert(const W& record, InsertMode mode) {
+Task<std::int64_t> AppDatabase::insert(const W& record, InsertMode mode) {
   return now([&]() -> std::int64_t {
     using Table = typename W::Table;
     Table::validateIntegrity(record, true);
@@ -306,7 +306,7 @@ QCoro::Task<std::int64_t> AppDatabase::insert(const W& record, InsertMode mode) 
 }
 
 template <class C>
-QCoro::Task<int> AppDatabase::update(const C& companion, std::optional<Expr> where) {
+Task<int> AppDatabase::update(const C& companion, std::optional<Expr> where) {
   return now([&]() -> int {
     using Table = typename C::Table;
     Table::validateIntegrity(companion, false);
@@ -326,7 +326,7 @@ QCoro::Task<int> AppDatabase::update(const C& companion, std::optional<Expr> whe
 }
 
 template <db::GeneratedTable T>
-QCoro::Task<int> AppDatabase::deleteWhere(const T&, std::optional<Expr> where) {
+Task<int> AppDatabase::deleteWhere(const T&, std::optional<Expr> where) {
   return now([&]() -> int {
     checkAccess();
     std::string sql = "DELETE FROM " + db::quoted(T::kName);
@@ -364,12 +364,12 @@ std::vector<typename T::Row> AppDatabase::selectRowsNow(const SelectSpec& spec, 
 }
 
 template <db::GeneratedTable T>
-QCoro::Task<std::vector<typename T::Row>> AppDatabase::select(const T&, SelectSpec spec) {
+Task<std::vector<typename T::Row>> AppDatabase::select(const T&, SelectSpec spec) {
   return now([&] { return selectRowsNow<T>(spec); });
 }
 
 template <db::GeneratedTable T>
-QCoro::Task<std::optional<typename T::Row>> AppDatabase::selectSingle(const T&, Expr where) {
+Task<std::optional<typename T::Row>> AppDatabase::selectSingle(const T&, Expr where) {
   return now([&]() -> std::optional<typename T::Row> {
     auto rows = selectRowsNow<T>(SelectSpec{.where = std::move(where), .limit = 1});
     if (rows.empty()) return std::nullopt;

@@ -26,7 +26,7 @@ JobPtr<J> makeJob(const QString& service, const std::string& key) {
 
 // Starts the job from the event loop, so that a job failing at once still
 // finds us waiting for its signal.
-QCoro::Task<> runJob(QKeychain::Job* job) {
+Task<> runJob(QKeychain::Job* job) {
   QMetaObject::invokeMethod(job, [job] { job->start(); }, Qt::QueuedConnection);
   co_await qCoro(job, &QKeychain::Job::finished);
 }
@@ -52,7 +52,7 @@ SecureStoreError errorOf(const QKeychain::Job& job, std::string_view operation) 
 
 KeychainSecureStore::KeychainSecureStore(QString service) : service_(std::move(service)) {}
 
-QCoro::Task<std::optional<std::string>> KeychainSecureStore::read(std::string key) {
+Task<std::optional<std::string>> KeychainSecureStore::read(std::string key) {
   auto job = makeJob<QKeychain::ReadPasswordJob>(service_, key);
   co_await runJob(job.get());
   if (job->error() == QKeychain::EntryNotFound) co_return std::nullopt;
@@ -60,20 +60,20 @@ QCoro::Task<std::optional<std::string>> KeychainSecureStore::read(std::string ke
   co_return job->textData().toStdString();
 }
 
-QCoro::Task<> KeychainSecureStore::write(std::string key, std::string value) {
+Task<> KeychainSecureStore::write(std::string key, std::string value) {
   auto job = makeJob<QKeychain::WritePasswordJob>(service_, key);
   job->setTextData(QString::fromStdString(value));
   co_await runJob(job.get());
   if (job->error() != QKeychain::NoError) throw errorOf(*job, "write");
 }
 
-QCoro::Task<> KeychainSecureStore::remove(std::string key) {
+Task<> KeychainSecureStore::remove(std::string key) {
   auto job = makeJob<QKeychain::DeletePasswordJob>(service_, key);
   co_await runJob(job.get());
   if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) throw errorOf(*job, "delete");
 }
 
-QCoro::Task<> KeychainSecureStore::removeAll(std::vector<std::string> keys) {
+Task<> KeychainSecureStore::removeAll(std::vector<std::string> keys) {
   std::optional<SecureStoreError> first;
   for (auto& key : keys) {
     try {

@@ -14,10 +14,10 @@ class KeychainSecureStore final : public SecureStore {
 
   explicit KeychainSecureStore(QString service = QString::fromLatin1(kDefaultService));
 
-  QCoro::Task<std::optional<std::string>> read(std::string key) override;
-  QCoro::Task<> write(std::string key, std::string value) override;
-  QCoro::Task<> remove(std::string key) override;
-  QCoro::Task<> removeAll(std::vector<std::string> keys) override;
+  Task<std::optional<std::string>> read(std::string key) override;
+  Task<> write(std::string key, std::string value) override;
+  Task<> remove(std::string key) override;
+  Task<> removeAll(std::vector<std::string> keys) override;
 
  private:
   QString service_;

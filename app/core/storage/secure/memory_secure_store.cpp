@@ -6,25 +6,25 @@ void MemorySecureStore::throwIfFailing() const {
   if (failure_) throw SecureStoreError(*failure_, "the secure store is failing on purpose");
 }
 
-QCoro::Task<std::optional<std::string>> MemorySecureStore::read(std::string key) {
+Task<std::optional<std::string>> MemorySecureStore::read(std::string key) {
   throwIfFailing();
   auto it = entries_.find(key);
   co_return it == entries_.end() ? std::nullopt : std::optional(it->second);
 }
 
-QCoro::Task<> MemorySecureStore::write(std::string key, std::string value) {
+Task<> MemorySecureStore::write(std::string key, std::string value) {
   throwIfFailing();
   entries_[std::move(key)] = std::move(value);
   co_return;
 }
 
-QCoro::Task<> MemorySecureStore::remove(std::string key) {
+Task<> MemorySecureStore::remove(std::string key) {
   throwIfFailing();
   entries_.erase(key);
   co_return;
 }
 
-QCoro::Task<> MemorySecureStore::removeAll(std::vector<std::string> keys) {
+Task<> MemorySecureStore::removeAll(std::vector<std::string> keys) {
   throwIfFailing();
   for (const auto& k : keys) entries_.erase(k);
   co_return;

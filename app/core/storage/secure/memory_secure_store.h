@@ -10,10 +10,10 @@ namespace qiro {
 
 class MemorySecureStore final : public SecureStore {
  public:
-  QCoro::Task<std::optional<std::string>> read(std::string key) override;
-  QCoro::Task<> write(std::string key, std::string value) override;
-  QCoro::Task<> remove(std::string key) override;
-  QCoro::Task<> removeAll(std::vector<std::string> keys) override;
+  Task<std::optional<std::string>> read(std::string key) override;
+  Task<> write(std::string key, std::string value) override;
+  Task<> remove(std::string key) override;
+  Task<> removeAll(std::vector<std::string> keys) override;
 
   // While set, every operation raises an error of this kind.
   void failWith(std::optional<SecureStoreError::Kind> kind) { failure_ = kind; }

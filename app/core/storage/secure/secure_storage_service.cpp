@@ -20,18 +20,18 @@ std::vector<std::string> SecureStorageService::allKeys() {
   return keys;
 }
 
-QCoro::Task<std::optional<std::string>> SecureStorageService::read(std::string key) {
+Task<std::optional<std::string>> SecureStorageService::read(std::string key) {
   co_return co_await store_->read(std::move(key));
 }
 
-QCoro::Task<> SecureStorageService::write(std::string key, std::string value) {
+Task<> SecureStorageService::write(std::string key, std::string value) {
   written_.insert(key);
   co_await store_->write(std::move(key), std::move(value));
 }
 
-QCoro::Task<> SecureStorageService::deleteKey(std::string key) { co_await store_->remove(std::move(key)); }
+Task<> SecureStorageService::deleteKey(std::string key) { co_await store_->remove(std::move(key)); }
 
-QCoro::Task<> SecureStorageService::clearAll() {
+Task<> SecureStorageService::clearAll() {
   auto keys = allKeys();
   for (const auto& k : written_) {
     if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
@@ -40,7 +40,7 @@ QCoro::Task<> SecureStorageService::clearAll() {
   written_.clear();
 }
 
-QCoro::Task<std::optional<std::string>> SecureStorageService::readToken(std::string_view current,
+Task<std::optional<std::string>> SecureStorageService::readToken(std::string_view current,
                                                                        std::vector<std::string_view> legacy) {
   if (auto value = co_await store_->read(std::string(current))) {
     auto token = text::trimmed(*value);
@@ -57,11 +57,11 @@ QCoro::Task<std::optional<std::string>> SecureStorageService::readToken(std::str
   co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<std::string>> SecureStorageService::readAccessToken() {
+Task<std::optional<std::string>> SecureStorageService::readAccessToken() {
   co_return co_await readToken(kAccessToken, {kLegacyAccessTokenKeys.begin(), kLegacyAccessTokenKeys.end()});
 }
 
-QCoro::Task<std::optional<std::string>> SecureStorageService::readRefreshToken() {
+Task<std::optional<std::string>> SecureStorageService::readRefreshToken() {
   co_return co_await readToken(kRefreshToken, {kLegacyRefreshTokenKeys.begin(), kLegacyRefreshTokenKeys.end()});
 }
 

@@ -3,7 +3,7 @@
 // sign-in answer, the salesperson's employee id and the current store id,
 // all texts in the platform's credential store. Errors of the store reach
 // the caller unchanged (SecureStoreError).
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <array>
 #include <memory>
@@ -32,23 +32,23 @@ class SecureStorageService {
   // Over the platform's credential store when `store` is null.
   explicit SecureStorageService(std::shared_ptr<SecureStore> store = nullptr);
 
-  QCoro::Task<std::optional<std::string>> read(std::string key);
-  QCoro::Task<> write(std::string key, std::string value);
-  QCoro::Task<> deleteKey(std::string key);
+  Task<std::optional<std::string>> read(std::string key);
+  Task<> write(std::string key, std::string value);
+  Task<> deleteKey(std::string key);
   // Removes every entry the application keeps, legacy token keys included.
-  QCoro::Task<> clearAll();
+  Task<> clearAll();
 
   // The token under its current key, trimmed; when that is absent or blank,
   // the first non-blank legacy copy, which is then written, trimmed, under
   // the current key (the legacy key stays). Nothing when none holds one.
-  QCoro::Task<std::optional<std::string>> readAccessToken();
-  QCoro::Task<std::optional<std::string>> readRefreshToken();
+  Task<std::optional<std::string>> readAccessToken();
+  Task<std::optional<std::string>> readRefreshToken();
 
   // Every key the application stores.
   static std::vector<std::string> allKeys();
 
  private:
-  QCoro::Task<std::optional<std::string>> readToken(std::string_view current,
+  Task<std::optional<std::string>> readToken(std::string_view current,
                                                     std::vector<std::string_view> legacy);
   std::shared_ptr<SecureStore> store_;
   std::set<std::string> written_;

@@ -2,7 +2,7 @@
 // A store of secret texts under names: the platform's credential service in
 // the application, an in-memory map in tests. Failures raise
 // SecureStoreError; nothing is ever kept in the clear instead.
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <optional>
 #include <stdexcept>
@@ -29,14 +29,14 @@ class SecureStore {
  public:
   virtual ~SecureStore() = default;
   // The value under `key`; nothing when there is none.
-  virtual QCoro::Task<std::optional<std::string>> read(std::string key) = 0;
-  virtual QCoro::Task<> write(std::string key, std::string value) = 0;
+  virtual Task<std::optional<std::string>> read(std::string key) = 0;
+  virtual Task<> write(std::string key, std::string value) = 0;
   // Removing an absent key succeeds.
-  virtual QCoro::Task<> remove(std::string key) = 0;
+  virtual Task<> remove(std::string key) = 0;
   // Removes every key of the list (credential services cannot list what an
   // application stored, so the caller names it). Every key is tried; the
   // first failure is raised at the end.
-  virtual QCoro::Task<> removeAll(std::vector<std::string> keys) = 0;
+  virtual Task<> removeAll(std::vector<std::string> keys) = 0;
 };
 
 }  // namespace qiro

@@ -42,7 +42,7 @@ StoreModel makeStore(const std::string& id, Json extra = Json::object()) {
 TEST_F(CacheTest, WritesLandUnderTheirExactKeys) {
   const struct Case {
     const char* name;
-    std::function<QCoro::Task<>()> write;
+    std::function<Task<>()> write;
     const char* key;
     BoxValue stored;
   } cases[] = {

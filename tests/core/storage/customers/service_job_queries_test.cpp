@@ -95,7 +95,7 @@ TEST_F(ServiceJobQueriesTest, ReplacingAStoresServicesSparesOtherStores) {
 TEST_F(ServiceJobQueriesTest, AFailingInsertKeepsTheOldList) {
   struct Case {
     const char* name;
-    std::function<QCoro::Task<>(AppDatabase&)> replace;
+    std::function<Task<>(AppDatabase&)> replace;
     std::function<Ids(ServiceJobQueriesTest&)> read;
     Ids before;
   };

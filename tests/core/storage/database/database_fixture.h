@@ -34,14 +34,14 @@ class RawDb {
 
 // Runs a task to completion; an exception it ends with is rethrown.
 template <class T>
-T await(QCoro::Task<T>&& task) {
+T await(Task<T>&& task) {
   return run(std::move(task));
 }
-inline void await(QCoro::Task<>&& task) { run(std::move(task)); }
+inline void await(Task<>&& task) { run(std::move(task)); }
 
 // Runs a task and returns the message of the exception it ended with ("" when none).
 template <class T>
-std::string failureOf(QCoro::Task<T>&& task) {
+std::string failureOf(Task<T>&& task) {
   try {
     await(std::move(task));
   } catch (const std::exception& e) {

@@ -40,16 +40,16 @@ class NotificationTest : public DatabaseTest {
 TEST_F(NotificationTest, TypedWritesAndDeclaredRawWritesNotifyRawStatementsDoNot) {
   struct Case {
     const char* name;
-    std::function<QCoro::Task<>(AppDatabase&)> action;
+    std::function<Task<>(AppDatabase&)> action;
     std::vector<TableUpdate> expected;  // empty: no notification at all
   };
   const std::vector<Case> cases{
-      {"typed insert", [](AppDatabase& d) -> QCoro::Task<> { co_await d.insert(sale("a")); },
+      {"typed insert", [](AppDatabase& d) -> Task<> { co_await d.insert(sale("a")); },
        {{"local_sales", UpdateKind::Insert}}},
-      {"insert or update", [](AppDatabase& d) -> QCoro::Task<> { co_await d.insertOnConflictUpdate(sale("a")); },
+      {"insert or update", [](AppDatabase& d) -> Task<> { co_await d.insertOnConflictUpdate(sale("a")); },
        {{"local_sales", UpdateKind::Insert}}},
       {"typed update",
-       [](AppDatabase& d) -> QCoro::Task<> {
+       [](AppDatabase& d) -> Task<> {
          // Braced records stay out of co_await operands: GCC 12 destroys
          // such temporaries twice in a coroutine.
          const LocalSalesCompanion synced{.syncStatus = "synced"};
@@ -57,10 +57,10 @@ TEST_F(NotificationTest, TypedWritesAndDeclaredRawWritesNotifyRawStatementsDoNot
        },
        {{"local_sales", UpdateKind::Update}}},
       {"typed delete",
-       [](AppDatabase& d) -> QCoro::Task<> { co_await d.deleteWhere(d.localSales, d.localSales.id.equals("a")); },
+       [](AppDatabase& d) -> Task<> { co_await d.deleteWhere(d.localSales, d.localSales.id.equals("a")); },
        {{"local_sales", UpdateKind::Delete}}},
       {"raw update with declared tables",
-       [](AppDatabase& d) -> QCoro::Task<> {
+       [](AppDatabase& d) -> Task<> {
          // Lists are built outside the co_await: GCC 12 cannot keep an
          // initializer list's array in a coroutine frame.
          SqlArgs args{"pending", "x"};
@@ -69,7 +69,7 @@ TEST_F(NotificationTest, TypedWritesAndDeclaredRawWritesNotifyRawStatementsDoNot
        },
        {{"sync_queue", UpdateKind::Update}}},
       {"raw insert with declared tables",
-       [](AppDatabase& d) -> QCoro::Task<> {
+       [](AppDatabase& d) -> Task<> {
          SqlArgs args{"m1", "st", "p", 1, "intake", 5};
          TableSet tables{"stock_movements"};
          co_await d.customInsert(
@@ -78,20 +78,20 @@ TEST_F(NotificationTest, TypedWritesAndDeclaredRawWritesNotifyRawStatementsDoNot
        },
        {{"stock_movements", UpdateKind::Insert}}},
       {"raw statement",
-       [](AppDatabase& d) -> QCoro::Task<> {
+       [](AppDatabase& d) -> Task<> {
          SqlArgs args{"x"};
          co_await d.customStatement("UPDATE sync_queue SET status = 'in_progress' WHERE id = ?", std::move(args));
        },
        {}},
       {"safe statement",
-       [](AppDatabase& d) -> QCoro::Task<> {
+       [](AppDatabase& d) -> Task<> {
          SqlArgs args{"m1"};
          co_await d._safeSql2("DELETE FROM stock_movements WHERE id = ?", std::move(args));
        },
        {}},
-      {"raw query", [](AppDatabase& d) -> QCoro::Task<> { co_await d.customSelect("SELECT * FROM local_sales"); }, {}},
+      {"raw query", [](AppDatabase& d) -> Task<> { co_await d.customSelect("SELECT * FROM local_sales"); }, {}},
       {"refused typed insert",
-       [](AppDatabase& d) -> QCoro::Task<> {
+       [](AppDatabase& d) -> Task<> {
          try {
            const LocalSalesCompanion incomplete{.id = "z"};
            co_await d.insert(incomplete);
@@ -130,7 +130,7 @@ TEST_F(NotificationTest, StreamIsFilteredByTableAndKind) {
 TEST_F(NotificationTest, TransactionNotifiesOnceAtCommitAndNotAtAllOnRollback) {
   listen({.tables = {"local_sales", "sync_queue"}});
   std::size_t seenInside = 99;
-  await(db().transaction([&]() -> QCoro::Task<> {
+  await(db().transaction([&]() -> Task<> {
     co_await db().insert(sale("a"));
     const LocalSalesCompanion synced{.syncStatus = "synced"};
     co_await db().update(synced, db().localSales.id.equals("a"));
@@ -146,7 +146,7 @@ TEST_F(NotificationTest, TransactionNotifiesOnceAtCommitAndNotAtAllOnRollback) {
                                                     {"sync_queue", UpdateKind::Delete}}}));
 
   notifications.clear();
-  const auto error = failureOf(db().transaction([&]() -> QCoro::Task<> {
+  const auto error = failureOf(db().transaction([&]() -> Task<> {
     co_await db().insert(sale("c"));
     throw std::runtime_error("checkout failed");
   }));
@@ -156,9 +156,9 @@ TEST_F(NotificationTest, TransactionNotifiesOnceAtCommitAndNotAtAllOnRollback) {
 }
 
 TEST_F(NotificationTest, NestedTransactionJoinsTheEnclosingOne) {
-  const auto error = failureOf(db().transaction([&]() -> QCoro::Task<> {
+  const auto error = failureOf(db().transaction([&]() -> Task<> {
     co_await db().insert(sale("outer"));
-    co_await db().transaction([&]() -> QCoro::Task<> { co_await db().insert(sale("inner")); });
+    co_await db().transaction([&]() -> Task<> { co_await db().insert(sale("inner")); });
     EXPECT_EQ(RawDb(file()).scalar("SELECT COUNT(*) FROM local_sales"), 0);  // not committed yet
     throw std::runtime_error("late failure");
   }));
@@ -172,7 +172,7 @@ TEST_F(NotificationTest, BodyThatAwaitsOnlyTheDatabaseRunsBeforeAnyOtherTask) {
     order.push_back("other task");
     await(db().insert(sale("other")));
   });
-  await(db().transaction([&]() -> QCoro::Task<> {
+  await(db().transaction([&]() -> Task<> {
     co_await db().insert(sale("a"));
     order.push_back("a");
     co_await db().customSelect("SELECT COUNT(*) FROM local_sales");
@@ -184,7 +184,7 @@ TEST_F(NotificationTest, BodyThatAwaitsOnlyTheDatabaseRunsBeforeAnyOtherTask) {
 }
 
 TEST_F(NotificationTest, NoOtherStatementGetsIntoASuspendedTransaction) {
-  auto transaction = db().transaction([&]() -> QCoro::Task<> {
+  auto transaction = db().transaction([&]() -> Task<> {
     co_await db().insert(sale("a"));
     co_await clock().sleep(20ms);  // not the database
     co_await db().insert(sale("b"));
@@ -267,7 +267,7 @@ TEST_F(NotificationTest, QtSignalCarriesTheChangedTables) {
   TableChangeSignal signal(db(), {.tables = {"local_sales", "local_expenses"}});
   std::vector<QStringList> emitted;
   QObject::connect(&signal, &TableChangeSignal::tablesChanged, [&](const QStringList& t) { emitted.push_back(t); });
-  await(db().transaction([&]() -> QCoro::Task<> {
+  await(db().transaction([&]() -> Task<> {
     co_await db().insert(sale("a"));
     const LocalSalesCompanion total{.grandTotal = 5};
     co_await db().update(total, std::nullopt);

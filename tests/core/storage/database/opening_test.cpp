@@ -360,7 +360,7 @@ TEST_F(OpeningTest, FailedWalPragmaFailsThisObjectForGood) {
   EXPECT_NE(first.find("not authorized"), std::string::npos) << first;
   EXPECT_EQ(failureOf(db.select(db.localProducts)), first);
   EXPECT_EQ(failureOf(db.customStatement("SELECT 1")), first);
-  EXPECT_EQ(failureOf(db.transaction([]() -> QCoro::Task<> { co_return; })), first);
+  EXPECT_EQ(failureOf(db.transaction([]() -> Task<> { co_return; })), first);
 }
 
 TEST_F(OpeningTest, ClosedDatabaseRefusesEveryStatement) {

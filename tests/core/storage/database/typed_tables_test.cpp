@@ -33,7 +33,7 @@ TEST_F(TypedTableTest, InsertWithoutARequiredValueNamesItAndWritesNothing) {
 TEST_F(TypedTableTest, EveryRequiredColumnIsCheckedOnInsertOnly) {
   struct Case {
     const char* table;
-    std::function<QCoro::Task<std::int64_t>(AppDatabase&)> insert;
+    std::function<Task<std::int64_t>(AppDatabase&)> insert;
     std::vector<std::string> missing;  // in column order
   };
   const std::vector<Case> cases{
@@ -88,7 +88,7 @@ TEST_F(TypedTableTest, EveryRequiredColumnIsCheckedOnInsertOnly) {
 TEST_F(TypedTableTest, AbsentColumnsTakeTheirDefaultsOnInsert) {
   struct Case {
     const char* name;
-    std::function<QCoro::Task<std::int64_t>(AppDatabase&)> insert;
+    std::function<Task<std::int64_t>(AppDatabase&)> insert;
     std::string readBack;  // one text row
     std::string expected;
   };

@@ -66,7 +66,7 @@ TEST_F(HandsetStorageTest, StatusChangesKeepOrClearTheSaleLink) {
   exec("UPDATE product_units SET sync_status = 'synced'");
   struct Step {
     const char* name;
-    std::function<QCoro::Task<>()> change;
+    std::function<Task<>()> change;
     std::string status;
     std::string sale;
   };
@@ -241,7 +241,7 @@ TEST_F(HandsetStorageTest, RemapUnitIdMovesEveryReferenceToTheUnit) {
   await(db().remapUnitId("old", "old"));
   EXPECT_EQ(references(), before);
 
-  await(db().transaction([&]() -> QCoro::Task<> { co_await db().remapUnitId("old", "new"); }));
+  await(db().transaction([&]() -> Task<> { co_await db().remapUnitId("old", "new"); }));
   auto after = references();
   std::sort(after.begin(), after.end());
   EXPECT_EQ(after, (std::vector<std::string>{"new", "new", "new", "new", "new", "new", "new", "other", "other",

@@ -317,7 +317,7 @@ TEST_F(RemapTest, TableWhoseKeyIsTakenStaysWhileTheOthersMove) {
 }
 
 TEST_F(RemapTest, RemapInsideACallersTransactionRollsBackWithIt) {
-  const auto error = failureOf(db().transaction([&]() -> QCoro::Task<> {
+  const auto error = failureOf(db().transaction([&]() -> Task<> {
     co_await db().remapProductId("OLD", "NEW");
     throw std::runtime_error("re-key failed");
   }));

@@ -202,7 +202,7 @@ TEST_F(LedgerTest, MovementOfAProductUnknownInThatStoreIsRecordedWithoutACountCh
 
 TEST_F(LedgerTest, MovementJoinsAnEnclosingTransactionAndRollsBackWithIt) {
   putProduct("p1", 5);
-  const auto error = failureOf(db().transaction([&]() -> QCoro::Task<> {
+  const auto error = failureOf(db().transaction([&]() -> Task<> {
     const ProductQuantities sold{{"p1", 2}};
     co_await db().decrementProductQuantities("s1", sold, "sale-1");
     throw std::runtime_error("checkout failed");
@@ -212,7 +212,7 @@ TEST_F(LedgerTest, MovementJoinsAnEnclosingTransactionAndRollsBackWithIt) {
   EXPECT_TRUE(movementsOf("p1").empty());
   EXPECT_TRUE(queueIds().empty());
 
-  await(db().transaction([&]() -> QCoro::Task<> {
+  await(db().transaction([&]() -> Task<> {
     const ProductQuantities sold{{"p1", 2}};
     co_await db().decrementProductQuantities("s1", sold, "sale-1");
   }));
@@ -352,7 +352,7 @@ TEST_F(LedgerTest, UploadReadsAndMarksOneMovementById) {
   ASSERT_TRUE(await(db().recordStockMovement(movement("m2", "P", 1, "restock", "r2"))));
 
   struct Case {
-    std::function<QCoro::Task<>(AppDatabase&)> mark;
+    std::function<Task<>(AppDatabase&)> mark;
     std::string status;
   };
   const std::vector<Case> cases{

@@ -122,7 +122,7 @@ TEST_F(LedgerTest, TheWatchReadsOnListenAndOnceForEveryNotificationOfItsTwoTable
   EXPECT_EQ(delivered.back(), (std::vector<std::string>{"swap:w1", "sale:s2", "sale:s1", "swap:w2"}));
 
   // Many sales in one transaction: one notification, one read.
-  std::function<QCoro::Task<>()> batch = [this]() -> QCoro::Task<> {
+  std::function<Task<>()> batch = [this]() -> Task<> {
     for (int i = 0; i < 3; ++i) {
       const auto sale = saleRow("b" + std::to_string(i), "st", kNowSeconds + 30 + i);
       co_await db().recordLocalSale(sale, {});

@@ -83,7 +83,7 @@ TEST_F(SaleRecordingTest, AFailedInsertKeepsNeitherTheSaleNorAnyLine) {
 }
 
 TEST_F(SaleRecordingTest, InsideACallersTransactionTheSaleRollsBackWithIt) {
-  std::function<QCoro::Task<>()> body = [this]() -> QCoro::Task<> {
+  std::function<Task<>()> body = [this]() -> Task<> {
     const auto sale = saleRow("s1", "st", kNowSeconds);
     const std::vector<LocalSaleItemsCompanion> lines{lineRow("s1", "p1", 1)};
     co_await db().recordLocalSale(sale, lines);

@@ -1,6 +1,6 @@
 #pragma once
 // A task's error as a value, for tests that inspect it rather than expect it.
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <exception>
 
@@ -13,7 +13,7 @@ struct Caught {
 };
 
 template <class T>
-QCoro::Task<Caught> catching(QCoro::Task<T> task) {
+Task<Caught> catching(Task<T> task) {
   try {
     co_await std::move(task);
   } catch (...) {

@@ -22,7 +22,7 @@ SyncQueueCompanion jobEntry(std::string payload, bool withStatus) {
 
 // The re-keying that an upload handler does when the server gives the record
 // another id: local ids and payload texts move from the old id to the new one.
-QCoro::Task<> rekey(AppDatabase& d, std::string from, std::string to) {
+Task<> rekey(AppDatabase& d, std::string from, std::string to) {
   SqlArgs ids{to, from};
   co_await d.customStatement("UPDATE sync_queue SET local_id = ? WHERE local_id = ?", std::move(ids));
   SqlArgs texts{from, to, "%" + from + "%"};
@@ -30,9 +30,9 @@ QCoro::Task<> rekey(AppDatabase& d, std::string from, std::string to) {
                              std::move(texts));
 }
 
-using Step = std::function<QCoro::Task<>(AppDatabase&)>;
+using Step = std::function<Task<>(AppDatabase&)>;
 
-QCoro::Task<> nothing(AppDatabase&) { co_return; }
+Task<> nothing(AppDatabase&) { co_return; }
 
 class ReEnqueueSafeguardTest : public QueueTest {};
 
@@ -59,7 +59,7 @@ TEST_F(ReEnqueueSafeguardTest, TheDrainDeletesOnlyTheVersionItSent) {
       {"re-keyed by its own upload", nothing, [](AppDatabase& d) { return rekey(d, "job-1", "srv-9"); }, true, ""},
       {"re-keyed before the start", [](AppDatabase& d) { return rekey(d, "job-1", "srv-9"); }, nothing, true, ""},
       {"reset for retry during the upload", nothing,
-       [](AppDatabase& d) -> QCoro::Task<> { co_await d.resetSyncQueueForRetry(); }, true, ""},
+       [](AppDatabase& d) -> Task<> { co_await d.resetSyncQueueForRetry(); }, true, ""},
   };
   for (const auto& c : cases) {
     await(db().customStatement("DELETE FROM sync_queue"));

@@ -176,22 +176,22 @@ TEST_F(SyncQueueTest, WritesOfTheDrainNotifyAsDocumented) {
   putAll({{.id = "stale", .status = "in_progress", .startedAgo = 400}, {.id = "exhausted", .attempts = 5}});
   struct Case {
     const char* name;
-    std::function<QCoro::Task<>(AppDatabase&)> action;
+    std::function<Task<>(AppDatabase&)> action;
     bool notifies;
   };
   const std::vector<Case> cases{
       {"enqueueSync", [](AppDatabase& d) { return d.enqueueSync(required("b")); }, true},
       {"enqueueEntity", [](AppDatabase& d) { return d.enqueueEntity("swap", "w", "create", Json::object()); }, true},
       {"getPendingSyncItems releasing a stale start",
-       [](AppDatabase& d) -> QCoro::Task<> { co_await d.getPendingSyncItems(); }, false},
+       [](AppDatabase& d) -> Task<> { co_await d.getPendingSyncItems(); }, false},
       {"markSyncItemStarted", [](AppDatabase& d) { return d.markSyncItemStarted("a"); }, false},
       {"recordSyncError", [](AppDatabase& d) { return d.recordSyncError("a", "boom", 500); }, false},
       {"updateSyncItem", [](AppDatabase& d) { return d.updateSyncItem("a", "pending", std::nullopt); }, true},
-      {"requeueExhaustedItems", [](AppDatabase& d) -> QCoro::Task<> { co_await d.requeueExhaustedItems(); }, false},
+      {"requeueExhaustedItems", [](AppDatabase& d) -> Task<> { co_await d.requeueExhaustedItems(); }, false},
       {"resetSyncQueueForRetry",
-       [](AppDatabase& d) -> QCoro::Task<> { co_await d.resetSyncQueueForRetry(); }, true},
+       [](AppDatabase& d) -> Task<> { co_await d.resetSyncQueueForRetry(); }, true},
       {"deleteSyncItemIfUnchanged",
-       [&sent](AppDatabase& d) -> QCoro::Task<> {
+       [&sent](AppDatabase& d) -> Task<> {
          co_await d.markSyncItemStarted(sent.id);
          co_await d.deleteSyncItemIfUnchanged(sent);
        },
@@ -211,7 +211,7 @@ TEST_F(SyncQueueTest, WritesOfTheDrainNotifyAsDocumented) {
 TEST_F(SyncQueueTest, OperationsOnAnUnknownIdChangeNothing) {
   putAll({{.id = "a", .attempts = 2, .lastError = "x"}, {.id = "b", .status = "failed", .retryIn = 40}});
   const auto before = queueDump();
-  const std::vector<std::function<QCoro::Task<>(AppDatabase&)>> actions{
+  const std::vector<std::function<Task<>(AppDatabase&)>> actions{
       [](AppDatabase& d) { return d.markSyncItemStarted("missing"); },
       [](AppDatabase& d) { return d.updateSyncItem("missing", "failed", std::nullopt, 5); },
       [](AppDatabase& d) { return d.recordSyncError("missing", "boom", 400); },
@@ -316,7 +316,7 @@ TEST_F(SyncQueueTest, ResetForRetryMakesEveryKnownStatusAFreshDueRow) {
 }
 
 TEST_F(SyncQueueTest, SnapshotHoldsTheFiveHundredOldestRows) {
-  await(db().transaction([&]() -> QCoro::Task<> {
+  await(db().transaction([&]() -> Task<> {
     for (int i = 0; i < 505; ++i) {
       SqlArgs args{"q" + std::to_string(i), now() - i};
       co_await db().customStatement(

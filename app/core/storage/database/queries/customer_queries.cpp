@@ -55,7 +55,7 @@ class ServerIdLinks {
 
 AppDatabase& CustomerQueries::db() { return static_cast<AppDatabase&>(*this); }
 
-QCoro::Task<int> CustomerQueries::relinkCreditsToLocalCustomers(std::string storeId) {
+Task<int> CustomerQueries::relinkCreditsToLocalCustomers(std::string storeId) {
   const auto& customers = AppDatabase::customersTable;
   const auto& credits = AppDatabase::creditTransactionsTable;
 
@@ -72,7 +72,7 @@ QCoro::Task<int> CustomerQueries::relinkCreditsToLocalCustomers(std::string stor
   if (links.empty()) co_return 0;
 
   int changed = 0;
-  co_await db().transaction([&]() -> QCoro::Task<> {
+  co_await db().transaction([&]() -> Task<> {
     for (const auto& [serverId, localId] : links.inOrder()) {
       // Only the reference moves: the credits keep their updated_at and
       // sync_status, since nothing of this goes to the server.
@@ -84,10 +84,10 @@ QCoro::Task<int> CustomerQueries::relinkCreditsToLocalCustomers(std::string stor
   co_return changed;
 }
 
-QCoro::Task<int> CustomerQueries::reverseCreditsForSale(std::string saleId) {
+Task<int> CustomerQueries::reverseCreditsForSale(std::string saleId) {
   const std::int64_t now = clock().nowSeconds();
   int settled = 0;
-  co_await db().transaction([&]() -> QCoro::Task<> {
+  co_await db().transaction([&]() -> Task<> {
     const SqlArgs ofSale{saleId};
     const auto owed = co_await db().customSelect(kOwedForSale, ofSale);
 

@@ -6,7 +6,7 @@
 // written and read through the typed tables (customersTable,
 // creditTransactionsTable, creditPaymentsTable, changeIousTable); the bulk
 // repairs of credit rows live here.
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <string>
 
@@ -22,7 +22,7 @@ class CustomerQueries {
   // customer_id is exactly that server id get the local id. Only customer_id
   // is written. One transaction; returns the number of credits changed (0,
   // without a transaction, when no customer has such a server id).
-  QCoro::Task<int> relinkCreditsToLocalCustomers(std::string storeId);
+  Task<int> relinkCreditsToLocalCustomers(std::string storeId);
 
   // Settles every credit of the sale that is not settled yet: nothing
   // remaining, status "settled", settled_at kept or set to now, updated_at
@@ -30,7 +30,7 @@ class CustomerQueries {
   // balances have their total_debt lowered by them (kept between 0 and
   // 999999999) in the same transaction. Credits without a sale id are never
   // touched. Returns the number of credits settled.
-  QCoro::Task<int> reverseCreditsForSale(std::string saleId);
+  Task<int> reverseCreditsForSale(std::string saleId);
 
  private:
   AppDatabase& db();

@@ -114,11 +114,11 @@ AppDatabase& HandsetQueries::db() { return static_cast<AppDatabase&>(*this); }
 
 // ---- local writers ----
 
-QCoro::Task<> HandsetQueries::upsertUnit(RowMap row) {
+Task<> HandsetQueries::upsertUnit(RowMap row) {
   co_await db::writeLocal(db(), kLocalUnit, std::move(row));
 }
 
-QCoro::Task<> HandsetQueries::setUnitStatus(std::string unitId, std::string status,
+Task<> HandsetQueries::setUnitStatus(std::string unitId, std::string status,
                                             std::optional<std::string> saleId) {
   const SqlArgs args{status, saleId, clock().nowMillis(), unitId};
   co_await db().customStatement(
@@ -127,7 +127,7 @@ QCoro::Task<> HandsetQueries::setUnitStatus(std::string unitId, std::string stat
       args);
 }
 
-QCoro::Task<> HandsetQueries::restoreUnitToStock(std::string unitId, std::string status) {
+Task<> HandsetQueries::restoreUnitToStock(std::string unitId, std::string status) {
   const SqlArgs args{status, clock().nowMillis(), unitId};
   co_await db().customStatement(
       "UPDATE product_units SET status = ?, sold_sale_id = NULL, sync_status = 'pending_update', updated_at = ? "
@@ -135,11 +135,11 @@ QCoro::Task<> HandsetQueries::restoreUnitToStock(std::string unitId, std::string
       args);
 }
 
-QCoro::Task<> HandsetQueries::upsertPassport(RowMap row) {
+Task<> HandsetQueries::upsertPassport(RowMap row) {
   co_await db::writeLocal(db(), kLocalPassport, std::move(row));
 }
 
-QCoro::Task<> HandsetQueries::insertSwap(RowMap row) {
+Task<> HandsetQueries::insertSwap(RowMap row) {
   // The transactions ledger watches swaps.
   const TableSet announced{"swap_transactions"};
   co_await db::writeLocal(db(), kLocalSwap, std::move(row), announced);
@@ -147,12 +147,12 @@ QCoro::Task<> HandsetQueries::insertSwap(RowMap row) {
 
 // ---- readers ----
 
-QCoro::Task<std::optional<QueryRow>> HandsetQueries::loadUnit(std::string unitId) {
+Task<std::optional<QueryRow>> HandsetQueries::loadUnit(std::string unitId) {
   const SqlArgs args{unitId};
   co_return co_await db::selectFirst(db(), "SELECT * FROM product_units WHERE id = ?", args);
 }
 
-QCoro::Task<std::vector<QueryRow>> HandsetQueries::loadUnitsForProduct(std::string productId, bool inStockOnly) {
+Task<std::vector<QueryRow>> HandsetQueries::loadUnitsForProduct(std::string productId, bool inStockOnly) {
   const SqlArgs args{productId, inStockOnly};
   co_return co_await db().customSelect(
       "SELECT * FROM product_units WHERE product_id = ? AND (? = 0 OR status = 'in_stock') "
@@ -160,14 +160,14 @@ QCoro::Task<std::vector<QueryRow>> HandsetQueries::loadUnitsForProduct(std::stri
       args);
 }
 
-QCoro::Task<std::vector<QueryRow>> HandsetQueries::loadAvailableUnitsForStore(std::string storeId) {
+Task<std::vector<QueryRow>> HandsetQueries::loadAvailableUnitsForStore(std::string storeId) {
   const SqlArgs args{storeId};
   co_return co_await db().customSelect(
       "SELECT * FROM product_units WHERE store_id = ? AND status = 'in_stock' ORDER BY created_at DESC LIMIT 300",
       args);
 }
 
-QCoro::Task<std::map<std::string, std::int64_t>> HandsetQueries::countAvailableUnitsByProduct(std::string storeId) {
+Task<std::map<std::string, std::int64_t>> HandsetQueries::countAvailableUnitsByProduct(std::string storeId) {
   const SqlArgs args{storeId};
   const auto rows = co_await db().customSelect(
       "SELECT product_id, COUNT(*) AS n FROM product_units WHERE store_id = ? AND status = 'in_stock' "
@@ -178,23 +178,23 @@ QCoro::Task<std::map<std::string, std::int64_t>> HandsetQueries::countAvailableU
   co_return counts;
 }
 
-QCoro::Task<std::vector<QueryRow>> HandsetQueries::loadUnitsBySaleId(std::string saleId) {
+Task<std::vector<QueryRow>> HandsetQueries::loadUnitsBySaleId(std::string saleId) {
   const SqlArgs args{saleId};
   co_return co_await db().customSelect("SELECT * FROM product_units WHERE sold_sale_id = ?", args);
 }
 
-QCoro::Task<bool> HandsetQueries::unitExistsForImei(std::string imei) {
+Task<bool> HandsetQueries::unitExistsForImei(std::string imei) {
   const SqlArgs args{imei};
   const auto rows = co_await db().customSelect("SELECT 1 AS found FROM product_units WHERE imei = ? LIMIT 1", args);
   co_return !rows.empty();
 }
 
-QCoro::Task<std::optional<QueryRow>> HandsetQueries::loadPassport(std::string imei) {
+Task<std::optional<QueryRow>> HandsetQueries::loadPassport(std::string imei) {
   const SqlArgs args{imei};
   co_return co_await db::selectFirst(db(), "SELECT * FROM device_passports WHERE imei = ?", args);
 }
 
-QCoro::Task<std::vector<QueryRow>> HandsetQueries::findPassportsBy(std::optional<std::string> ownerPhone,
+Task<std::vector<QueryRow>> HandsetQueries::findPassportsBy(std::optional<std::string> ownerPhone,
                                                                    std::optional<std::string> saleId) {
   // Both null compares sale_id with NULL, which matches nothing.
   const bool byPhone = ownerPhone.has_value();
@@ -204,18 +204,18 @@ QCoro::Task<std::vector<QueryRow>> HandsetQueries::findPassportsBy(std::optional
   co_return co_await db().customSelect(sql, args);
 }
 
-QCoro::Task<std::optional<QueryRow>> HandsetQueries::loadSwap(std::string swapId) {
+Task<std::optional<QueryRow>> HandsetQueries::loadSwap(std::string swapId) {
   const SqlArgs args{swapId};
   co_return co_await db::selectFirst(db(), "SELECT * FROM swap_transactions WHERE id = ?", args);
 }
 
-QCoro::Task<std::vector<QueryRow>> HandsetQueries::loadSwaps(std::string storeId) {
+Task<std::vector<QueryRow>> HandsetQueries::loadSwaps(std::string storeId) {
   const SqlArgs args{storeId};
   co_return co_await db().customSelect(
       "SELECT * FROM swap_transactions WHERE store_id = ? ORDER BY created_at DESC LIMIT 100", args);
 }
 
-QCoro::Task<bool> HandsetQueries::sellsPhones(std::string storeId) {
+Task<bool> HandsetQueries::sellsPhones(std::string storeId) {
   const SqlArgs args{storeId, kBuiltInPhonesCategory};
   const auto rows = co_await db().customSelect(
       "SELECT 1 AS found FROM product_attributes WHERE store_id = ? AND category_id = ? LIMIT 1", args);
@@ -224,7 +224,7 @@ QCoro::Task<bool> HandsetQueries::sellsPhones(std::string storeId) {
 
 // ---- re-keying and pulls ----
 
-QCoro::Task<> HandsetQueries::remapUnitId(std::string oldId, std::string newId) {
+Task<> HandsetQueries::remapUnitId(std::string oldId, std::string newId) {
   if (oldId == newId) co_return;
   for (const auto& [table, column] : kUnitReferences) {
     const std::string sql =
@@ -234,15 +234,15 @@ QCoro::Task<> HandsetQueries::remapUnitId(std::string oldId, std::string newId) 
   }
 }
 
-QCoro::Task<int> HandsetQueries::hydrateUnits(std::string storeId, std::vector<Json> records) {
+Task<int> HandsetQueries::hydrateUnits(std::string storeId, std::vector<Json> records) {
   co_return co_await db::mergePulled(db(), kPulledUnits, std::move(storeId), std::move(records));
 }
 
-QCoro::Task<int> HandsetQueries::hydratePassports(std::string storeId, std::vector<Json> records) {
+Task<int> HandsetQueries::hydratePassports(std::string storeId, std::vector<Json> records) {
   co_return co_await db::mergePulled(db(), kPulledPassports, std::move(storeId), std::move(records));
 }
 
-QCoro::Task<int> HandsetQueries::hydrateSwaps(std::string storeId, std::vector<Json> records) {
+Task<int> HandsetQueries::hydrateSwaps(std::string storeId, std::vector<Json> records) {
   co_return co_await db::mergePulled(db(), kPulledSwaps, std::move(storeId), std::move(records));
 }
 

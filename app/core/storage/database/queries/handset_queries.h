@@ -7,7 +7,7 @@
 // units. Local writers mark rows for upload ("pending_create" when new,
 // "pending_update" when changed); the pull-side writers insert "synced" rows
 // and replace only rows still "synced", so unsent local changes win.
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <cstdint>
 #include <map>
@@ -30,50 +30,50 @@ class HandsetQueries {
   // Inserts the unit, or updates the row with its id (product, store and
   // creation time keep their stored values). Defaults: prices 0, attributes
   // "{}", status "in_stock", acquired from "new", created now.
-  QCoro::Task<> upsertUnit(RowMap row);
+  Task<> upsertUnit(RowMap row);
   // Without a sale id the stored sale link stays.
-  QCoro::Task<> setUnitStatus(std::string unitId, std::string status, std::optional<std::string> saleId = {});
+  Task<> setUnitStatus(std::string unitId, std::string status, std::optional<std::string> saleId = {});
   // Sets the status and clears the sale link.
-  QCoro::Task<> restoreUnitToStock(std::string unitId, std::string status);
+  Task<> restoreUnitToStock(std::string unitId, std::string status);
   // Inserts the passport, or updates every column but the IMEI and the
   // creation time of the stored one (the passport moves to the writing store).
-  QCoro::Task<> upsertPassport(RowMap row);
+  Task<> upsertPassport(RowMap row);
   // Plain insert (an existing id fails); announces swap_transactions.
-  QCoro::Task<> insertSwap(RowMap row);
+  Task<> insertSwap(RowMap row);
 
   // ---- readers ----
 
-  QCoro::Task<std::optional<QueryRow>> loadUnit(std::string unitId);
+  Task<std::optional<QueryRow>> loadUnit(std::string unitId);
   // By variant label (unlabelled first), then selling price.
-  QCoro::Task<std::vector<QueryRow>> loadUnitsForProduct(std::string productId, bool inStockOnly);
+  Task<std::vector<QueryRow>> loadUnitsForProduct(std::string productId, bool inStockOnly);
   // The store's in-stock units, newest first, at most 300.
-  QCoro::Task<std::vector<QueryRow>> loadAvailableUnitsForStore(std::string storeId);
+  Task<std::vector<QueryRow>> loadAvailableUnitsForStore(std::string storeId);
   // Product id -> number of the store's in-stock units.
-  QCoro::Task<std::map<std::string, std::int64_t>> countAvailableUnitsByProduct(std::string storeId);
-  QCoro::Task<std::vector<QueryRow>> loadUnitsBySaleId(std::string saleId);
+  Task<std::map<std::string, std::int64_t>> countAvailableUnitsByProduct(std::string storeId);
+  Task<std::vector<QueryRow>> loadUnitsBySaleId(std::string saleId);
   // Any unit of any store and status.
-  QCoro::Task<bool> unitExistsForImei(std::string imei);
-  QCoro::Task<std::optional<QueryRow>> loadPassport(std::string imei);
+  Task<bool> unitExistsForImei(std::string imei);
+  Task<std::optional<QueryRow>> loadPassport(std::string imei);
   // By owner phone when one is given (the sale id is then ignored), else by
   // sale id; newest update first, at most 50.
-  QCoro::Task<std::vector<QueryRow>> findPassportsBy(std::optional<std::string> ownerPhone,
+  Task<std::vector<QueryRow>> findPassportsBy(std::optional<std::string> ownerPhone,
                                                      std::optional<std::string> saleId);
-  QCoro::Task<std::optional<QueryRow>> loadSwap(std::string swapId);
+  Task<std::optional<QueryRow>> loadSwap(std::string swapId);
   // Newest first, at most 100.
-  QCoro::Task<std::vector<QueryRow>> loadSwaps(std::string storeId);
+  Task<std::vector<QueryRow>> loadSwaps(std::string storeId);
   // Whether any product of the store is in the built-in phones category.
-  QCoro::Task<bool> sellsPhones(std::string storeId);
+  Task<bool> sellsPhones(std::string storeId);
 
   // ---- re-keying and pulls ----
 
   // Moves every reference to a unit (passports, swaps, stock movements,
   // invoice lines, queued photos) from the old id to the new one. Runs in
   // the caller's transaction; each statement ignores its own failure.
-  QCoro::Task<> remapUnitId(std::string oldId, std::string newId);
+  Task<> remapUnitId(std::string oldId, std::string newId);
   // Merge the server's records of a store; each returns the rows written.
-  QCoro::Task<int> hydrateUnits(std::string storeId, std::vector<Json> records);
-  QCoro::Task<int> hydratePassports(std::string storeId, std::vector<Json> records);
-  QCoro::Task<int> hydrateSwaps(std::string storeId, std::vector<Json> records);
+  Task<int> hydrateUnits(std::string storeId, std::vector<Json> records);
+  Task<int> hydratePassports(std::string storeId, std::vector<Json> records);
+  Task<int> hydrateSwaps(std::string storeId, std::vector<Json> records);
 
   // An integer as is, another value's text read as ISO-8601; else nullopt.
   static std::optional<std::int64_t> _epochMillisOrNull(const Json& value);

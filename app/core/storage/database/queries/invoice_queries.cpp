@@ -99,22 +99,22 @@ std::optional<std::string> isoOf(const QueryRow& row, std::string_view column) {
 
 AppDatabase& InvoiceQueries::db() { return static_cast<AppDatabase&>(*this); }
 
-QCoro::Task<std::optional<QueryRow>> InvoiceQueries::getInvoice(std::string invoiceId) {
+Task<std::optional<QueryRow>> InvoiceQueries::getInvoice(std::string invoiceId) {
   const SqlArgs args{invoiceId};
   co_return co_await db::selectFirst(db(), "SELECT * FROM invoices WHERE id = ?", args);
 }
 
-QCoro::Task<std::vector<QueryRow>> InvoiceQueries::getInvoiceItems(std::string invoiceId) {
+Task<std::vector<QueryRow>> InvoiceQueries::getInvoiceItems(std::string invoiceId) {
   const SqlArgs args{invoiceId};
   co_return co_await db().customSelect("SELECT * FROM invoice_items WHERE invoice_id = ? ORDER BY rowid ASC", args);
 }
 
-QCoro::Task<std::vector<QueryRow>> InvoiceQueries::loadInvoices(std::string storeId) {
+Task<std::vector<QueryRow>> InvoiceQueries::loadInvoices(std::string storeId) {
   const SqlArgs args{storeId};
   co_return co_await db().customSelect("SELECT * FROM invoices WHERE store_id = ? ORDER BY issued_at DESC", args);
 }
 
-QCoro::Task<std::string> InvoiceQueries::nextInvoiceNumber(std::string storeId, DateTime date) {
+Task<std::string> InvoiceQueries::nextInvoiceNumber(std::string storeId, DateTime date) {
   const std::string prefix = "INV-" + std::to_string(date.parts().year) + "-";
   // substr keeps the match exact and case-sensitive, unlike LIKE.
   const SqlArgs args{storeId, static_cast<long long>(prefix.size()), prefix};
@@ -128,7 +128,7 @@ QCoro::Task<std::string> InvoiceQueries::nextInvoiceNumber(std::string storeId, 
   co_return prefix + zeroPadded(greatest + 1, 4);
 }
 
-QCoro::Task<std::map<std::string, std::int64_t>> InvoiceQueries::reservedQuantities(std::string storeId) {
+Task<std::map<std::string, std::int64_t>> InvoiceQueries::reservedQuantities(std::string storeId) {
   const SqlArgs args{storeId};
   const auto rows = co_await db().customSelect(
       "SELECT i.product_id AS product_id, SUM(i.quantity) AS quantity FROM invoice_items i "
@@ -140,7 +140,7 @@ QCoro::Task<std::map<std::string, std::int64_t>> InvoiceQueries::reservedQuantit
   co_return reserved;
 }
 
-QCoro::Task<std::set<std::string>> InvoiceQueries::reservedUnitIds(std::string storeId) {
+Task<std::set<std::string>> InvoiceQueries::reservedUnitIds(std::string storeId) {
   const SqlArgs args{storeId};
   const auto rows = co_await db().customSelect(
       "SELECT DISTINCT i.unit_id AS unit_id FROM invoice_items i JOIN invoices v ON v.id = i.invoice_id "
@@ -151,7 +151,7 @@ QCoro::Task<std::set<std::string>> InvoiceQueries::reservedUnitIds(std::string s
   co_return units;
 }
 
-QCoro::Task<Json> InvoiceQueries::invoicePaymentDetails(std::string storeId) {
+Task<Json> InvoiceQueries::invoicePaymentDetails(std::string storeId) {
   const SqlArgs args{storeId};
   const auto row =
       co_await db::selectFirst(db(), "SELECT details_json FROM invoice_payment_details WHERE store_id = ?", args);
@@ -162,17 +162,17 @@ QCoro::Task<Json> InvoiceQueries::invoicePaymentDetails(std::string storeId) {
   co_return std::move(*details);
 }
 
-QCoro::Task<> InvoiceQueries::saveInvoicePaymentDetails(std::string storeId, Json details) {
+Task<> InvoiceQueries::saveInvoicePaymentDetails(std::string storeId, Json details) {
   const RowMap row{{"store_id", storeId}, {"details_json", json::dump(details)}, {"sync_status", "pending_update"}};
   const SqlArgs args = db::localArgs(kPaymentDetails, row, clock().nowMillis());
   co_await db().customStatement(db::writeSql(kPaymentDetails), args);
 }
 
-QCoro::Task<int> InvoiceQueries::hydrateInvoices(std::string storeId, std::vector<Json> records) {
+Task<int> InvoiceQueries::hydrateInvoices(std::string storeId, std::vector<Json> records) {
   AppDatabase& database = db();
   // The lines of an invoice the pull wrote are replaced when the record lists them.
   const db::AfterPulledRow replaceLines = [&database](const std::string& invoiceId,
-                                                      const Json& record) -> QCoro::Task<> {
+                                                      const Json& record) -> Task<> {
     const auto items = record.find("items");
     if (items == record.end() || !items->is_array()) co_return;
     const std::string insert = db::writeSql(kPulledLine);
@@ -190,7 +190,7 @@ QCoro::Task<int> InvoiceQueries::hydrateInvoices(std::string storeId, std::vecto
   co_return co_await db::mergePulled(database, kPulledInvoices, std::move(storeId), std::move(records), replaceLines);
 }
 
-QCoro::Task<int> InvoiceQueries::requeueStrandedInvoices(std::string storeId) {
+Task<int> InvoiceQueries::requeueStrandedInvoices(std::string storeId) {
   const SqlArgs args{storeId};
   const auto stranded = co_await db().customSelect(
       "SELECT id, status, sync_status, settled_at, cancelled_at FROM invoices v "

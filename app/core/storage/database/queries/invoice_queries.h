@@ -6,7 +6,7 @@
 // these are the readers, the numbering, what unpaid invoices hold back, the
 // store's payment details, the pull-side merge and the re-queue of invoices
 // whose upload entry was lost. Times are epoch milliseconds.
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <cstdint>
 #include <map>
@@ -25,28 +25,28 @@ class AppDatabase;
 
 class InvoiceQueries {
  public:
-  QCoro::Task<std::optional<QueryRow>> getInvoice(std::string invoiceId);
+  Task<std::optional<QueryRow>> getInvoice(std::string invoiceId);
   // In insertion order.
-  QCoro::Task<std::vector<QueryRow>> getInvoiceItems(std::string invoiceId);
+  Task<std::vector<QueryRow>> getInvoiceItems(std::string invoiceId);
   // Newest issue first; no limit.
-  QCoro::Task<std::vector<QueryRow>> loadInvoices(std::string storeId);
+  Task<std::vector<QueryRow>> loadInvoices(std::string storeId);
   // "INV-" + the date's year + "-" + the store's next sequence of that year,
   // at least four digits. Call it inside the transaction that inserts the
   // invoice.
-  QCoro::Task<std::string> nextInvoiceNumber(std::string storeId, DateTime date);
+  Task<std::string> nextInvoiceNumber(std::string storeId, DateTime date);
   // Product id -> quantity on lines of the store's unpaid invoices.
-  QCoro::Task<std::map<std::string, std::int64_t>> reservedQuantities(std::string storeId);
+  Task<std::map<std::string, std::int64_t>> reservedQuantities(std::string storeId);
   // Handset units held by lines of the store's unpaid invoices.
-  QCoro::Task<std::set<std::string>> reservedUnitIds(std::string storeId);
+  Task<std::set<std::string>> reservedUnitIds(std::string storeId);
   // The store's details object; an empty object when it has none.
-  QCoro::Task<Json> invoicePaymentDetails(std::string storeId);
-  QCoro::Task<> saveInvoicePaymentDetails(std::string storeId, Json details);
+  Task<Json> invoicePaymentDetails(std::string storeId);
+  Task<> saveInvoicePaymentDetails(std::string storeId, Json details);
   // Merges the server's invoices (and their lines) of a store; returns the
   // invoice rows written. Invoices with unsent local changes are kept.
-  QCoro::Task<int> hydrateInvoices(std::string storeId, std::vector<Json> records);
+  Task<int> hydrateInvoices(std::string storeId, std::vector<Json> records);
   // Gives every pending invoice of the store without an invoice queue entry
   // a new one; returns the number of entries written.
-  QCoro::Task<int> requeueStrandedInvoices(std::string storeId);
+  Task<int> requeueStrandedInvoices(std::string storeId);
 
  private:
   AppDatabase& db();

@@ -151,7 +151,7 @@ std::optional<std::string> withPhotoUrl(const std::string& stored, const std::st
   return json::dump(values);
 }
 
-QCoro::Task<> deleteByKey(AppDatabase& db, std::string table, std::string column, std::string key) {
+Task<> deleteByKey(AppDatabase& db, std::string table, std::string column, std::string key) {
   const SqlArgs args{key};
   co_await db.customStatement("DELETE FROM " + table + " WHERE " + column + " = ?", args);
 }
@@ -169,7 +169,7 @@ AppDatabase& MiscQueries::db() { return static_cast<AppDatabase&>(*this); }
 
 // ---- category templates and product attributes ----
 
-QCoro::Task<std::vector<CategoryTemplateEntry>> MiscQueries::loadCategoryTemplates(std::string storeId) {
+Task<std::vector<CategoryTemplateEntry>> MiscQueries::loadCategoryTemplates(std::string storeId) {
   const SqlArgs args{storeId};
   const auto rows = co_await db().customSelect(
       "SELECT id, template_json, sort_order, updated_at FROM category_templates WHERE store_id = ? "
@@ -180,7 +180,7 @@ QCoro::Task<std::vector<CategoryTemplateEntry>> MiscQueries::loadCategoryTemplat
   co_return entries;
 }
 
-QCoro::Task<std::optional<CategoryTemplateEntry>> MiscQueries::loadCategoryTemplate(std::string templateId) {
+Task<std::optional<CategoryTemplateEntry>> MiscQueries::loadCategoryTemplate(std::string templateId) {
   const SqlArgs args{templateId};
   const auto row =
       co_await db::selectFirst(db(), "SELECT id, template_json, sort_order FROM category_templates WHERE id = ?", args);
@@ -188,7 +188,7 @@ QCoro::Task<std::optional<CategoryTemplateEntry>> MiscQueries::loadCategoryTempl
   co_return templateEntry(*row);
 }
 
-QCoro::Task<> MiscQueries::saveCategoryTemplate(std::string templateId, std::string nameEn,
+Task<> MiscQueries::saveCategoryTemplate(std::string templateId, std::string nameEn,
                                                 std::optional<std::string> nameFr, std::int64_t sortOrder,
                                                 std::string storeId, std::string templateJson) {
   const RowMap row{{"id", templateId},           {"store_id", storeId},        {"name_en", nameEn},
@@ -197,11 +197,11 @@ QCoro::Task<> MiscQueries::saveCategoryTemplate(std::string templateId, std::str
   co_await db::writeLocal(db(), kSaveTemplate, row);
 }
 
-QCoro::Task<> MiscQueries::deleteCategoryTemplate(std::string templateId) {
+Task<> MiscQueries::deleteCategoryTemplate(std::string templateId) {
   co_await deleteByKey(db(), "category_templates", "id", std::move(templateId));
 }
 
-QCoro::Task<std::map<std::string, std::int64_t>> MiscQueries::countProductsByCategoryTemplate(std::string storeId) {
+Task<std::map<std::string, std::int64_t>> MiscQueries::countProductsByCategoryTemplate(std::string storeId) {
   const SqlArgs args{storeId};
   const auto rows = co_await db().customSelect(
       "SELECT category_id, COUNT(*) AS n FROM product_attributes WHERE store_id = ? AND category_id IS NOT NULL "
@@ -212,7 +212,7 @@ QCoro::Task<std::map<std::string, std::int64_t>> MiscQueries::countProductsByCat
   co_return counts;
 }
 
-QCoro::Task<std::map<std::string, std::string>> MiscQueries::loadCategoryIdsForStore(std::string storeId) {
+Task<std::map<std::string, std::string>> MiscQueries::loadCategoryIdsForStore(std::string storeId) {
   const SqlArgs args{storeId};
   const auto rows = co_await db().customSelect(
       "SELECT product_id, category_id FROM product_attributes WHERE store_id = ? AND category_id IS NOT NULL", args);
@@ -221,7 +221,7 @@ QCoro::Task<std::map<std::string, std::string>> MiscQueries::loadCategoryIdsForS
   co_return ids;
 }
 
-QCoro::Task<std::optional<ProductAttributes>> MiscQueries::loadProductAttributes(std::string productId) {
+Task<std::optional<ProductAttributes>> MiscQueries::loadProductAttributes(std::string productId) {
   const SqlArgs args{productId};
   const auto row = co_await db::selectFirst(
       db(), "SELECT category_id, attributes_json FROM product_attributes WHERE product_id = ?", args);
@@ -232,7 +232,7 @@ QCoro::Task<std::optional<ProductAttributes>> MiscQueries::loadProductAttributes
   co_return result;
 }
 
-QCoro::Task<Json> MiscQueries::productAttributeValues(std::string productId) {
+Task<Json> MiscQueries::productAttributeValues(std::string productId) {
   const SqlArgs args{productId};
   const auto row =
       co_await db::selectFirst(db(), "SELECT attributes_json FROM product_attributes WHERE product_id = ?", args);
@@ -242,7 +242,7 @@ QCoro::Task<Json> MiscQueries::productAttributeValues(std::string productId) {
   co_return std::move(*values);
 }
 
-QCoro::Task<> MiscQueries::saveProductAttributes(Json values, std::optional<std::string> templateId,
+Task<> MiscQueries::saveProductAttributes(Json values, std::optional<std::string> templateId,
                                                  std::string productId, std::string storeId) {
   const RowMap row{{"product_id", productId},
                    {"store_id", storeId},
@@ -251,7 +251,7 @@ QCoro::Task<> MiscQueries::saveProductAttributes(Json values, std::optional<std:
   co_await db::writeLocal(db(), kSaveAttributes, row);
 }
 
-QCoro::Task<int> MiscQueries::hydrateProductAttributes(std::string storeId, std::string productId,
+Task<int> MiscQueries::hydrateProductAttributes(std::string storeId, std::string productId,
                                                        std::optional<std::string> templateId, Json attributes) {
   if (!attributes.is_object() || attributes.empty()) co_return 0;
   Json record = Json::object();
@@ -267,7 +267,7 @@ QCoro::Task<int> MiscQueries::hydrateProductAttributes(std::string storeId, std:
 
 // ---- photo-upload queue ----
 
-QCoro::Task<> MiscQueries::queuePhotoUpload(std::string fieldKey, std::string localPath, std::string productId,
+Task<> MiscQueries::queuePhotoUpload(std::string fieldKey, std::string localPath, std::string productId,
                                             std::string slot, std::string storeId,
                                             std::optional<std::string> unitId) {
   const RowMap row{{"id", productId + "_" + fieldKey + "_" + slot},
@@ -280,7 +280,7 @@ QCoro::Task<> MiscQueries::queuePhotoUpload(std::string fieldKey, std::string lo
   co_await db::writeLocal(db(), kQueuePhoto, row);
 }
 
-QCoro::Task<std::vector<PendingPhotoUpload>> MiscQueries::pendingPhotoUploads() {
+Task<std::vector<PendingPhotoUpload>> MiscQueries::pendingPhotoUploads() {
   const auto rows = co_await db().customSelect(
       "SELECT id, store_id, product_id, field_key, slot, local_path, attempts, unit_id FROM pending_photo_uploads "
       "ORDER BY created_at ASC, rowid ASC LIMIT 20");
@@ -298,16 +298,16 @@ QCoro::Task<std::vector<PendingPhotoUpload>> MiscQueries::pendingPhotoUploads() 
   co_return photos;
 }
 
-QCoro::Task<> MiscQueries::markPhotoUploadAttempt(std::string id) {
+Task<> MiscQueries::markPhotoUploadAttempt(std::string id) {
   const SqlArgs args{id};
   co_await db().customStatement("UPDATE pending_photo_uploads SET attempts = attempts + 1 WHERE id = ?", args);
 }
 
-QCoro::Task<> MiscQueries::clearPhotoUpload(std::string id) {
+Task<> MiscQueries::clearPhotoUpload(std::string id) {
   co_await deleteByKey(db(), "pending_photo_uploads", "id", std::move(id));
 }
 
-QCoro::Task<> MiscQueries::replacePhotoPath(std::string fieldKey, std::string productId, std::string slot,
+Task<> MiscQueries::replacePhotoPath(std::string fieldKey, std::string productId, std::string slot,
                                             std::string url) {
   const SqlArgs key{productId};
   const auto row =
@@ -320,7 +320,7 @@ QCoro::Task<> MiscQueries::replacePhotoPath(std::string fieldKey, std::string pr
       "UPDATE product_attributes SET attributes_json = ?, sync_status = 'pending_update' WHERE product_id = ?", args);
 }
 
-QCoro::Task<> MiscQueries::replaceUnitPhotoPath(std::string fieldKey, std::string slot, std::string unitId,
+Task<> MiscQueries::replaceUnitPhotoPath(std::string fieldKey, std::string slot, std::string unitId,
                                                 std::string url) {
   const SqlArgs key{unitId};
   const auto row = co_await db::selectFirst(db(), "SELECT attributes_json FROM product_units WHERE id = ?", key);
@@ -337,7 +337,7 @@ QCoro::Task<> MiscQueries::replaceUnitPhotoPath(std::string fieldKey, std::strin
 
 // ---- receipt templates, advisor conversation, store members ----
 
-QCoro::Task<std::optional<std::string>> MiscQueries::loadReceiptTemplate(std::string storeId) {
+Task<std::optional<std::string>> MiscQueries::loadReceiptTemplate(std::string storeId) {
   const SqlArgs args{storeId};
   const auto row =
       co_await db::selectFirst(db(), "SELECT template_json FROM receipt_templates WHERE store_id = ?", args);
@@ -345,23 +345,23 @@ QCoro::Task<std::optional<std::string>> MiscQueries::loadReceiptTemplate(std::st
   co_return row->readOptionalText("template_json");
 }
 
-QCoro::Task<> MiscQueries::saveReceiptTemplate(std::string storeId, std::string templateJson) {
+Task<> MiscQueries::saveReceiptTemplate(std::string storeId, std::string templateJson) {
   const RowMap row{{"store_id", storeId}, {"template_json", templateJson}};
   co_await db::writeLocal(db(), kSaveReceiptTemplate, row);
 }
 
-QCoro::Task<> MiscQueries::deleteReceiptTemplate(std::string storeId) {
+Task<> MiscQueries::deleteReceiptTemplate(std::string storeId) {
   co_await deleteByKey(db(), "receipt_templates", "store_id", std::move(storeId));
 }
 
-QCoro::Task<> MiscQueries::saveAiConversation(std::string storeId, std::vector<Json> messages) {
+Task<> MiscQueries::saveAiConversation(std::string storeId, std::vector<Json> messages) {
   Json list = Json::array();
   for (auto& m : messages) list.push_back(std::move(m));
   const RowMap row{{"store_id", storeId}, {"messages_json", json::dump(list)}};
   co_await db::writeLocal(db(), kSaveConversation, row);
 }
 
-QCoro::Task<std::vector<Json>> MiscQueries::loadAiConversation(std::string storeId) {
+Task<std::vector<Json>> MiscQueries::loadAiConversation(std::string storeId) {
   const SqlArgs args{storeId};
   const auto row =
       co_await db::selectFirst(db(), "SELECT messages_json FROM ai_conversations_cache WHERE store_id = ?", args);
@@ -375,15 +375,15 @@ QCoro::Task<std::vector<Json>> MiscQueries::loadAiConversation(std::string store
   co_return messages;
 }
 
-QCoro::Task<> MiscQueries::clearAiConversation(std::string storeId) {
+Task<> MiscQueries::clearAiConversation(std::string storeId) {
   co_await deleteByKey(db(), "ai_conversations_cache", "store_id", std::move(storeId));
 }
 
-QCoro::Task<> MiscQueries::cacheStoreMembers(std::string storeId, std::vector<Json> members) {
+Task<> MiscQueries::cacheStoreMembers(std::string storeId, std::vector<Json> members) {
   const std::int64_t cachedAt = clock().nowMillis();
   const std::string insert = db::writeSql(kCacheMember);
   AppDatabase& database = db();
-  co_await database.transaction([&]() -> QCoro::Task<> {
+  co_await database.transaction([&]() -> Task<> {
     const SqlArgs store{storeId};
     co_await database.customStatement("DELETE FROM store_members WHERE store_id = ?", store);
     for (const auto& member : members) {
@@ -399,7 +399,7 @@ QCoro::Task<> MiscQueries::cacheStoreMembers(std::string storeId, std::vector<Js
   });
 }
 
-QCoro::Task<std::vector<QueryRow>> MiscQueries::storeMembers(std::string storeId) {
+Task<std::vector<QueryRow>> MiscQueries::storeMembers(std::string storeId) {
   const SqlArgs args{storeId};
   co_return co_await db().customSelect(
       "SELECT * FROM store_members WHERE store_id = ? ORDER BY full_name IS NULL, full_name COLLATE NOCASE ASC", args);
@@ -407,14 +407,14 @@ QCoro::Task<std::vector<QueryRow>> MiscQueries::storeMembers(std::string storeId
 
 // ---- store wipe ----
 
-QCoro::Task<> MiscQueries::wipeStoreData(std::string storeId) {
+Task<> MiscQueries::wipeStoreData(std::string storeId) {
   // A table whose creation step failed on this file holds nothing to wipe
   // and must not stop the wipe of the others.
   const auto tables = co_await db().customSelect("SELECT name FROM sqlite_master WHERE type = 'table'");
   std::set<std::string, std::less<>> present;
   for (const auto& t : tables) present.insert(t.readText("name"));
   AppDatabase& database = db();
-  co_await database.transaction([&]() -> QCoro::Task<> {
+  co_await database.transaction([&]() -> Task<> {
     for (const auto& step : kWipeSteps) {
       if (!present.contains(step.table)) continue;
       const std::string sql = "DELETE FROM " + std::string(step.table) + " WHERE " + std::string(step.where);

@@ -44,7 +44,7 @@ SelectSpec storeProducts(const std::string& storeId) {
 
 AppDatabase& ProductQueries::db() { return static_cast<AppDatabase&>(*this); }
 
-QCoro::Task<> ProductQueries::insertProduct(LocalProductsCompanion product) {
+Task<> ProductQueries::insertProduct(LocalProductsCompanion product) {
   auto& d = db();
   co_await d.insert(product, InsertMode::InsertOrReplace);
   if (product.id.present() && product.storeId.present() && product.quantity.present()) {
@@ -52,12 +52,12 @@ QCoro::Task<> ProductQueries::insertProduct(LocalProductsCompanion product) {
   }
 }
 
-QCoro::Task<std::optional<LocalProduct>> ProductQueries::getProduct(std::string productId) {
+Task<std::optional<LocalProduct>> ProductQueries::getProduct(std::string productId) {
   Expr where = AppDatabase::localProducts.id.equals(productId);
   co_return co_await db().selectSingle(AppDatabase::localProducts, std::move(where));
 }
 
-QCoro::Task<std::vector<LocalProduct>> ProductQueries::getProductsForStore(std::string storeId) {
+Task<std::vector<LocalProduct>> ProductQueries::getProductsForStore(std::string storeId) {
   SelectSpec spec = storeProducts(storeId);
   co_return co_await db().select(AppDatabase::localProducts, std::move(spec));
 }
@@ -68,20 +68,20 @@ WatchedQuery<std::vector<LocalProduct>> ProductQueries::watchProductsForStore(
   return db().watch(AppDatabase::localProducts, storeProducts(storeId), std::move(onData), std::move(onError));
 }
 
-QCoro::Task<int> ProductQueries::updateProductFields(std::string productId, LocalProductsCompanion changes) {
+Task<int> ProductQueries::updateProductFields(std::string productId, LocalProductsCompanion changes) {
   Expr where = AppDatabase::localProducts.id.equals(productId);
   co_return co_await db().update(changes, std::move(where));
 }
 
-QCoro::Task<std::int64_t> ProductQueries::countProductsForStore(std::string storeId) {
+Task<std::int64_t> ProductQueries::countProductsForStore(std::string storeId) {
   const SqlArgs args{storeId};
   const auto rows = co_await db().customSelect("SELECT COUNT(*) AS c FROM local_products WHERE store_id = ?", args);
   co_return rows.empty() ? 0 : rows.front().readOptionalInt("c").value_or(0);
 }
 
-QCoro::Task<> ProductQueries::syncProducts(std::vector<LocalProduct> products) {
+Task<> ProductQueries::syncProducts(std::vector<LocalProduct> products) {
   auto& d = db();
-  std::function<QCoro::Task<>()> batch = [&]() -> QCoro::Task<> {
+  std::function<Task<>()> batch = [&]() -> Task<> {
     for (const auto& product : products) co_await d.insert(product, InsertMode::InsertOrReplace);
   };
   co_await d.transaction(std::move(batch));
@@ -90,12 +90,12 @@ QCoro::Task<> ProductQueries::syncProducts(std::vector<LocalProduct> products) {
   }
 }
 
-QCoro::Task<> ProductQueries::remapProductId(std::string oldId, std::string newId) {
+Task<> ProductQueries::remapProductId(std::string oldId, std::string newId) {
   if (oldId == newId) co_return;
   auto& d = db();
   // Each statement on its own: a table that refuses the move (its key for the
   // new id already taken) stays as it was while the others still move.
-  std::function<QCoro::Task<>()> body = [&]() -> QCoro::Task<> {
+  std::function<Task<>()> body = [&]() -> Task<> {
     const SqlArgs ids{newId, oldId};
     for (const auto& ref : kProductReferences) {
       std::string sql = "UPDATE " + std::string(ref.table) + " SET " + std::string(ref.column) + " = ? WHERE " +

@@ -77,9 +77,9 @@ AppDatabase& SalesQueries::db() { return static_cast<AppDatabase&>(*this); }
 
 // ---- sales -------------------------------------------------------------------------
 
-QCoro::Task<std::string> SalesQueries::recordLocalSale(LocalSalesCompanion sale,
+Task<std::string> SalesQueries::recordLocalSale(LocalSalesCompanion sale,
                                                        std::vector<LocalSaleItemsCompanion> lines) {
-  std::function<QCoro::Task<>()> body = [this, &sale, &lines]() -> QCoro::Task<> {
+  std::function<Task<>()> body = [this, &sale, &lines]() -> Task<> {
     co_await db().insert(sale);
     for (const auto& line : lines) co_await db().insert(line);
   };
@@ -87,9 +87,9 @@ QCoro::Task<std::string> SalesQueries::recordLocalSale(LocalSalesCompanion sale,
   co_return sale.id.value();
 }
 
-QCoro::Task<std::string> SalesQueries::checkoutSale(SaleCheckout checkout) {
+Task<std::string> SalesQueries::checkoutSale(SaleCheckout checkout) {
   std::string saleId;
-  std::function<QCoro::Task<>()> body = [this, &checkout, &saleId]() -> QCoro::Task<> {
+  std::function<Task<>()> body = [this, &checkout, &saleId]() -> Task<> {
     saleId = co_await recordLocalSale(checkout.sale, checkout.lines);
     const auto entry = queueEntry("sync_" + saleId, "sale", saleId, checkout.queuePayload, checkout.queuedAt);
     co_await db().enqueueSync(entry);
@@ -99,7 +99,7 @@ QCoro::Task<std::string> SalesQueries::checkoutSale(SaleCheckout checkout) {
   co_return saleId;
 }
 
-QCoro::Task<std::vector<LocalSale>> SalesQueries::getSalesForStore(std::string storeId) {
+Task<std::vector<LocalSale>> SalesQueries::getSalesForStore(std::string storeId) {
   const auto& sales = AppDatabase::localSales;
   auto spec = storeRowsNewestFirst(sales, sales.recordedAt, storeId);
   co_return co_await db().select(sales, std::move(spec));
@@ -125,14 +125,14 @@ WatchedQuery<std::vector<LocalSale>> SalesQueries::watchSale(const std::string& 
   return db().watch(sales, std::move(spec), std::move(deliver), std::move(onError));
 }
 
-QCoro::Task<std::vector<LocalSaleItem>> SalesQueries::getSaleItems(std::string saleId) {
+Task<std::vector<LocalSaleItem>> SalesQueries::getSaleItems(std::string saleId) {
   // No ordering clause: rows come in storage (insertion) order.
   const auto& items = AppDatabase::localSaleItems;
   SelectSpec spec{.where = items.saleId.equals(saleId)};
   co_return co_await db().select(items, std::move(spec));
 }
 
-QCoro::Task<std::vector<PaymentMethodTotal>> SalesQueries::salesByPaymentMethod(std::string storeId, TimePoint start,
+Task<std::vector<PaymentMethodTotal>> SalesQueries::salesByPaymentMethod(std::string storeId, TimePoint start,
                                                                                 TimePoint end) {
   const SqlArgs args{storeId, static_cast<long long>(db::toUnixSeconds(start)),
                      static_cast<long long>(db::toUnixSeconds(end))};
@@ -151,7 +151,7 @@ QCoro::Task<std::vector<PaymentMethodTotal>> SalesQueries::salesByPaymentMethod(
   co_return out;
 }
 
-QCoro::Task<std::vector<CustomerPurchase>> SalesQueries::customerPurchases(std::string storeId,
+Task<std::vector<CustomerPurchase>> SalesQueries::customerPurchases(std::string storeId,
                                                                            std::string customerId,
                                                                            std::string customerName) {
   const std::string name = text::trimmed(customerName);
@@ -185,7 +185,7 @@ QCoro::Task<std::vector<CustomerPurchase>> SalesQueries::customerPurchases(std::
   co_return out;
 }
 
-QCoro::Task<CustomerContact> SalesQueries::customerContactByName(std::string customerName, std::string storeId) {
+Task<CustomerContact> SalesQueries::customerContactByName(std::string customerName, std::string storeId) {
   const SqlArgs args{storeId, customerName};
   const auto rows = co_await db().customSelect(
       "SELECT address, phone FROM customers_table WHERE store_id = ? AND LOWER(TRIM(name)) = LOWER(TRIM(?)) LIMIT 1",
@@ -195,7 +195,7 @@ QCoro::Task<CustomerContact> SalesQueries::customerContactByName(std::string cus
                             .phone = rows.front().readOptionalText("phone")};
 }
 
-QCoro::Task<std::map<std::string, std::string>> SalesQueries::receiptIdentifiersForSale(
+Task<std::map<std::string, std::string>> SalesQueries::receiptIdentifiersForSale(
     std::vector<std::string> productIds, std::string saleId) {
   std::map<std::string, std::string> out;
   // Handset units sold in this sale: the last one read per product wins.
@@ -225,7 +225,7 @@ QCoro::Task<std::map<std::string, std::string>> SalesQueries::receiptIdentifiers
   co_return out;
 }
 
-QCoro::Task<SaleLink> SalesQueries::saleLink(std::string saleId) {
+Task<SaleLink> SalesQueries::saleLink(std::string saleId) {
   const auto& sales = AppDatabase::localSales;
   const auto sale = co_await db().selectSingle(sales, sales.id.equals(saleId));
   if (!sale) co_return SaleLink{};
@@ -235,12 +235,12 @@ QCoro::Task<SaleLink> SalesQueries::saleLink(std::string saleId) {
   co_return SaleLink{.remoteId = std::nullopt, .stillComing = !givenUp};
 }
 
-QCoro::Task<> SalesQueries::repairSaleItemCostPrices(std::string storeId) {
+Task<> SalesQueries::repairSaleItemCostPrices(std::string storeId) {
   const auto& products = AppDatabase::localProducts;
   SelectSpec spec{.where = products.storeId.equals(storeId)};
   const auto rows = co_await db().select(products, std::move(spec));
   if (rows.empty()) co_return;
-  std::function<QCoro::Task<>()> body = [this, &rows]() -> QCoro::Task<> {
+  std::function<Task<>()> body = [this, &rows]() -> Task<> {
     const auto& items = AppDatabase::localSaleItems;
     for (const auto& product : rows) {
       if (product.costPrice < 1) continue;
@@ -254,11 +254,11 @@ QCoro::Task<> SalesQueries::repairSaleItemCostPrices(std::string storeId) {
 
 // ---- refunds -----------------------------------------------------------------------
 
-QCoro::Task<bool> SalesQueries::insertSaleRefund(SaleRefund refund) {
+Task<bool> SalesQueries::insertSaleRefund(SaleRefund refund) {
   const auto refundedAtMillis =
       std::chrono::floor<std::chrono::milliseconds>(refund.refundedAt).time_since_epoch().count();
   bool recorded = false;
-  std::function<QCoro::Task<>()> body = [this, &refund, &recorded, refundedAtMillis]() -> QCoro::Task<> {
+  std::function<Task<>()> body = [this, &refund, &recorded, refundedAtMillis]() -> Task<> {
     const SqlArgs find{refund.saleId};
     const auto existing = co_await db().customSelect(std::string(kFindFullRefund), find);
     if (!existing.empty()) co_return;
@@ -276,9 +276,9 @@ QCoro::Task<bool> SalesQueries::insertSaleRefund(SaleRefund refund) {
   co_return recorded;
 }
 
-QCoro::Task<bool> SalesQueries::refundSale(SaleRefund refund) {
+Task<bool> SalesQueries::refundSale(SaleRefund refund) {
   bool recorded = false;
-  std::function<QCoro::Task<>()> body = [this, &refund, &recorded]() -> QCoro::Task<> {
+  std::function<Task<>()> body = [this, &refund, &recorded]() -> Task<> {
     recorded = co_await insertSaleRefund(refund);
     if (!recorded) co_return;
     if (refund.restock) {
@@ -308,7 +308,7 @@ QCoro::Task<bool> SalesQueries::refundSale(SaleRefund refund) {
   co_return recorded;
 }
 
-QCoro::Task<bool> SalesQueries::isSaleRefunded(std::string saleId) {
+Task<bool> SalesQueries::isSaleRefunded(std::string saleId) {
   const SqlArgs args{saleId};
   const auto rows = co_await db().customSelect(std::string(kFindFullRefund), args);
   co_return !rows.empty();
@@ -326,7 +326,7 @@ WatchedQuery<std::vector<QueryRow>> SalesQueries::watchRefundedSaleIds(const std
                                 std::move(args), std::move(reads), std::move(deliver), std::move(onError));
 }
 
-QCoro::Task<> SalesQueries::markRefundSynced(std::string refundId, std::string serverId) {
+Task<> SalesQueries::markRefundSynced(std::string refundId, std::string serverId) {
   const SqlArgs args{serverId, refundId};
   co_await db().customStatement("UPDATE sale_refunds_table SET sync_status = 'synced', remote_id = ? WHERE id = ?",
                                 args);
@@ -363,7 +363,7 @@ void LedgerWatch::stop() {
 
 bool LedgerWatch::active() const { return state_ && !state_->ended; }
 
-QCoro::Task<std::vector<LedgerEntry>> SalesQueries::_readLedger(std::string storeId) {
+Task<std::vector<LedgerEntry>> SalesQueries::_readLedger(std::string storeId) {
   const auto& sales = AppDatabase::localSales;
   auto spec = storeRowsNewestFirst(sales, sales.recordedAt, storeId);
   spec.limit = kLedgerLimit;
@@ -380,7 +380,7 @@ QCoro::Task<std::vector<LedgerEntry>> SalesQueries::_readLedger(std::string stor
   co_return entries;
 }
 
-QCoro::Task<> SalesQueries::drainLedger(SalesQueries* self, std::shared_ptr<LedgerWatch::State> state) {
+Task<> SalesQueries::drainLedger(SalesQueries* self, std::shared_ptr<LedgerWatch::State> state) {
   if (state->reading) co_return;  // the running drain picks the request up
   state->reading = true;
   while (state->due > 0 && !state->ended) {
@@ -414,20 +414,20 @@ LedgerWatch SalesQueries::watchLedgerForStore(const std::string& storeId, OnData
         auto s = weak.lock();
         if (!s || s->ended) return;
         ++s->due;
-        drainLedger(this, s);
+        detach(drainLedger(this, s));
       });
   state->due = 1;  // the first read, delivered at once
-  drainLedger(this, state);
+  detach(drainLedger(this, state));
   return LedgerWatch(std::move(state));
 }
 
 // ---- expenses ------------------------------------------------------------------------
 
-QCoro::Task<std::int64_t> SalesQueries::insertExpense(LocalExpensesCompanion expense) {
+Task<std::int64_t> SalesQueries::insertExpense(LocalExpensesCompanion expense) {
   co_return co_await db().insert(expense);
 }
 
-QCoro::Task<std::vector<LocalExpense>> SalesQueries::getExpensesForStore(std::string storeId) {
+Task<std::vector<LocalExpense>> SalesQueries::getExpensesForStore(std::string storeId) {
   const auto& expenses = AppDatabase::localExpenses;
   auto spec = storeRowsNewestFirst(expenses, expenses.expenseDate, storeId);
   co_return co_await db().select(expenses, std::move(spec));
@@ -441,7 +441,7 @@ WatchedQuery<std::vector<LocalExpense>> SalesQueries::watchExpensesForStore(cons
                     std::move(onError));
 }
 
-QCoro::Task<> SalesQueries::updateExpenseLocal(std::int64_t amount, std::string category,
+Task<> SalesQueries::updateExpenseLocal(std::int64_t amount, std::string category,
                                                std::optional<std::string> description, std::string expenseId) {
   if (description && description->empty()) description.reset();
   const LocalExpensesCompanion changes{.category = std::move(category),
@@ -451,19 +451,19 @@ QCoro::Task<> SalesQueries::updateExpenseLocal(std::int64_t amount, std::string 
   co_await db().update(changes, AppDatabase::localExpenses.id.equals(expenseId));
 }
 
-QCoro::Task<> SalesQueries::deleteExpenseLocal(std::string expenseId) {
+Task<> SalesQueries::deleteExpenseLocal(std::string expenseId) {
   const auto& expenses = AppDatabase::localExpenses;
   co_await db().deleteWhere(expenses, expenses.id.equals(expenseId));
 }
 
-QCoro::Task<> SalesQueries::bulkInsertExpenses(std::vector<LocalExpensesCompanion> expenses) {
-  std::function<QCoro::Task<>()> body = [this, &expenses]() -> QCoro::Task<> {
+Task<> SalesQueries::bulkInsertExpenses(std::vector<LocalExpensesCompanion> expenses) {
+  std::function<Task<>()> body = [this, &expenses]() -> Task<> {
     for (const auto& expense : expenses) co_await db().insert(expense, InsertMode::InsertOrReplace);
   };
   co_await db().transaction(std::move(body));
 }
 
-QCoro::Task<std::optional<std::string>> SalesQueries::expenseRemoteId(std::string expenseId) {
+Task<std::optional<std::string>> SalesQueries::expenseRemoteId(std::string expenseId) {
   const auto& expenses = AppDatabase::localExpenses;
   const auto row = co_await db().selectSingle(expenses, expenses.id.equals(expenseId));
   co_return row ? row->remoteId : std::nullopt;

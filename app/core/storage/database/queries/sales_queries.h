@@ -7,7 +7,7 @@
 //
 // As with every database call: build the argument records in a statement of
 // their own, then co_await the call (see app_database.h).
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <cstdint>
 #include <exception>
@@ -108,16 +108,16 @@ class SalesQueries {
   // inserts: an existing id fails and nothing is kept); returns the sale id.
   // Writes exactly what the companions carry. Inside a caller's transaction
   // it commits or rolls back with it.
-  QCoro::Task<std::string> recordLocalSale(LocalSalesCompanion sale, std::vector<LocalSaleItemsCompanion> lines);
+  Task<std::string> recordLocalSale(LocalSalesCompanion sale, std::vector<LocalSaleItemsCompanion> lines);
 
   // A checkout as one unit: the sale and its lines, its queue entry (id
   // "sync_" + sale id, entity "sale", operation "create") and one "sale" stock
   // movement per product commit together, or nothing is kept and the error
   // reaches the caller. Returns the sale id.
-  QCoro::Task<std::string> checkoutSale(SaleCheckout checkout);
+  Task<std::string> checkoutSale(SaleCheckout checkout);
 
   // The store's sales, newest `recorded_at` first.
-  QCoro::Task<std::vector<LocalSale>> getSalesForStore(std::string storeId);
+  Task<std::vector<LocalSale>> getSalesForStore(std::string storeId);
   WatchedQuery<std::vector<LocalSale>> watchSalesForStore(const std::string& storeId,
                                                           OnData<std::vector<LocalSale>> onData,
                                                           OnError onError = {});
@@ -126,46 +126,46 @@ class SalesQueries {
   WatchedQuery<std::vector<LocalSale>> watchSale(const std::string& saleId, OnData<std::optional<LocalSale>> onData,
                                                  OnError onError = {});
   // The sale's lines in the order they were recorded.
-  QCoro::Task<std::vector<LocalSaleItem>> getSaleItems(std::string saleId);
+  Task<std::vector<LocalSaleItem>> getSaleItems(std::string saleId);
 
   // Count and sum of grand totals per stored payment-method text over
   // [start, end) in whole seconds, largest sum first.
-  QCoro::Task<std::vector<PaymentMethodTotal>> salesByPaymentMethod(std::string storeId, TimePoint start,
+  Task<std::vector<PaymentMethodTotal>> salesByPaymentMethod(std::string storeId, TimePoint start,
                                                                     TimePoint end);
 
   // Sales matching the customer's name, invoices carrying the customer's id,
   // and invoices without customer id matching the name; newest first.
-  QCoro::Task<std::vector<CustomerPurchase>> customerPurchases(std::string storeId, std::string customerId,
+  Task<std::vector<CustomerPurchase>> customerPurchases(std::string storeId, std::string customerId,
                                                                std::string customerName);
 
   // Address and phone of the store's first customer with that name (case of
   // ASCII letters and surrounding spaces ignored); both null when none.
-  QCoro::Task<CustomerContact> customerContactByName(std::string customerName, std::string storeId);
+  Task<CustomerContact> customerContactByName(std::string customerName, std::string storeId);
 
   // Product id -> IMEI of a unit sold in the sale, else the "imei", "serial"
   // or "serial_number" attribute of the listed products.
-  QCoro::Task<std::map<std::string, std::string>> receiptIdentifiersForSale(std::vector<std::string> productIds,
+  Task<std::map<std::string, std::string>> receiptIdentifiersForSale(std::vector<std::string> productIds,
                                                                             std::string saleId);
 
-  QCoro::Task<SaleLink> saleLink(std::string saleId);
+  Task<SaleLink> saleLink(std::string saleId);
 
   // Gives sale lines that were recorded with cost 0 the cost of their product
   // (products costing at least 1), in one transaction.
-  QCoro::Task<> repairSaleItemCostPrices(std::string storeId);
+  Task<> repairSaleItemCostPrices(std::string storeId);
 
   // ---- refunds and the transactions ledger ----
 
   // Records the full refund unless the sale already has one (false, nothing
   // written). Announces a change of `sale_refunds_table` at commit.
-  QCoro::Task<bool> insertSaleRefund(SaleRefund refund);
+  Task<bool> insertSaleRefund(SaleRefund refund);
 
   // A refund as one unit: the refund row, with restock one "refund" movement
   // per product of the sale (quantities summed, service lines left out), and
   // the queue entry "sync_" + refund id commit together. False, with nothing
   // written, when the sale already has a full refund.
-  QCoro::Task<bool> refundSale(SaleRefund refund);
+  Task<bool> refundSale(SaleRefund refund);
 
-  QCoro::Task<bool> isSaleRefunded(std::string saleId);
+  Task<bool> isSaleRefunded(std::string saleId);
 
   // The store's fully refunded sale ids; re-delivered whenever a refund is
   // recorded. (The handle's latest() holds the rows read.)
@@ -173,7 +173,7 @@ class SalesQueries {
                                                            OnData<std::set<std::string>> onData,
                                                            OnError onError = {});
 
-  QCoro::Task<> markRefundSynced(std::string refundId, std::string serverId);
+  Task<> markRefundSynced(std::string refundId, std::string serverId);
 
   // The store's newest 100 sales and swaps, merged newest first: delivered
   // at once and after every notification naming `local_sales` or
@@ -181,29 +181,29 @@ class SalesQueries {
   // `onError` and ends the watch.
   LedgerWatch watchLedgerForStore(const std::string& storeId, OnData<std::vector<LedgerEntry>> onData,
                                   OnError onError = {});
-  QCoro::Task<std::vector<LedgerEntry>> _readLedger(std::string storeId);
+  Task<std::vector<LedgerEntry>> _readLedger(std::string storeId);
 
   // ---- expenses ----
 
   // Plain insert (an existing id fails); returns the SQLite row id.
-  QCoro::Task<std::int64_t> insertExpense(LocalExpensesCompanion expense);
+  Task<std::int64_t> insertExpense(LocalExpensesCompanion expense);
   // The store's expenses, newest `expense_date` first.
-  QCoro::Task<std::vector<LocalExpense>> getExpensesForStore(std::string storeId);
+  Task<std::vector<LocalExpense>> getExpensesForStore(std::string storeId);
   WatchedQuery<std::vector<LocalExpense>> watchExpensesForStore(const std::string& storeId,
                                                                 OnData<std::vector<LocalExpense>> onData,
                                                                 OnError onError = {});
   // Writes category, description (NULL for null or empty), amount and
   // "pending_update"; nothing else.
-  QCoro::Task<> updateExpenseLocal(std::int64_t amount, std::string category, std::optional<std::string> description,
+  Task<> updateExpenseLocal(std::int64_t amount, std::string category, std::optional<std::string> description,
                                    std::string expenseId);
-  QCoro::Task<> deleteExpenseLocal(std::string expenseId);
+  Task<> deleteExpenseLocal(std::string expenseId);
   // Insert-or-replace of every expense, in one transaction.
-  QCoro::Task<> bulkInsertExpenses(std::vector<LocalExpensesCompanion> expenses);
-  QCoro::Task<std::optional<std::string>> expenseRemoteId(std::string expenseId);
+  Task<> bulkInsertExpenses(std::vector<LocalExpensesCompanion> expenses);
+  Task<std::optional<std::string>> expenseRemoteId(std::string expenseId);
 
  private:
   AppDatabase& db();
-  static QCoro::Task<> drainLedger(SalesQueries* self, std::shared_ptr<LedgerWatch::State> state);
+  static Task<> drainLedger(SalesQueries* self, std::shared_ptr<LedgerWatch::State> state);
 };
 
 }  // namespace qiro

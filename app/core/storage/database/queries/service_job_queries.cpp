@@ -11,8 +11,8 @@ namespace {
 // In one transaction: deletes the rows that `owned` selects, then inserts the
 // new ones in order (plain inserts). Any failure undoes both.
 template <class T, class C>
-QCoro::Task<> replaceRows(AppDatabase& db, const T& table, Expr owned, const std::vector<C>& rows) {
-  co_await db.transaction([&]() -> QCoro::Task<> {
+Task<> replaceRows(AppDatabase& db, const T& table, Expr owned, const std::vector<C>& rows) {
+  co_await db.transaction([&]() -> Task<> {
     std::optional<Expr> where = std::move(owned);
     co_await db.deleteWhere(table, std::move(where));
     for (const auto& row : rows) co_await db.insert(row);
@@ -25,26 +25,26 @@ AppDatabase& ServiceJobQueries::db() { return static_cast<AppDatabase&>(*this); 
 
 // ---- services ------------------------------------------------------------------
 
-QCoro::Task<std::vector<LocalService>> ServiceJobQueries::getServicesForStore(std::string storeId) {
+Task<std::vector<LocalService>> ServiceJobQueries::getServicesForStore(std::string storeId) {
   const auto& services = AppDatabase::localServices;
   SelectSpec spec{.where = services.storeId.equals(storeId) && services.isActive.equals(true)};
   co_return co_await db().select(services, std::move(spec));
 }
 
-QCoro::Task<> ServiceJobQueries::upsertServices(std::vector<LocalServicesCompanion> services) {
+Task<> ServiceJobQueries::upsertServices(std::vector<LocalServicesCompanion> services) {
   if (services.empty()) co_return;
-  co_await db().transaction([&]() -> QCoro::Task<> {
+  co_await db().transaction([&]() -> Task<> {
     for (const auto& service : services) co_await db().insertOnConflictUpdate(service);
   });
 }
 
-QCoro::Task<> ServiceJobQueries::replaceServicesForStore(std::string storeId,
+Task<> ServiceJobQueries::replaceServicesForStore(std::string storeId,
                                                          std::vector<LocalServicesCompanion> services) {
   const auto& table = AppDatabase::localServices;
   co_await replaceRows(db(), table, table.storeId.equals(storeId), services);
 }
 
-QCoro::Task<> ServiceJobQueries::deleteServiceLocally(std::string serviceId) {
+Task<> ServiceJobQueries::deleteServiceLocally(std::string serviceId) {
   const auto& services = AppDatabase::localServices;
   std::optional<Expr> where = services.id.equals(serviceId);
   co_await db().deleteWhere(services, std::move(where));
@@ -52,37 +52,37 @@ QCoro::Task<> ServiceJobQueries::deleteServiceLocally(std::string serviceId) {
 
 // ---- jobs ------------------------------------------------------------------------
 
-QCoro::Task<> ServiceJobQueries::upsertJob(LocalServiceJobsCompanion job) {
+Task<> ServiceJobQueries::upsertJob(LocalServiceJobsCompanion job) {
   co_await db().insertOnConflictUpdate(job);
 }
 
-QCoro::Task<std::optional<LocalServiceJob>> ServiceJobQueries::getJob(std::string jobId) {
+Task<std::optional<LocalServiceJob>> ServiceJobQueries::getJob(std::string jobId) {
   const auto& jobs = AppDatabase::localServiceJobs;
   co_return co_await db().selectSingle(jobs, jobs.id.equals(jobId));
 }
 
-QCoro::Task<std::vector<LocalServiceJobItem>> ServiceJobQueries::getJobItems(std::string jobId) {
+Task<std::vector<LocalServiceJobItem>> ServiceJobQueries::getJobItems(std::string jobId) {
   const auto& items = AppDatabase::localServiceJobItems;
   SelectSpec spec{.where = items.jobId.equals(jobId)};
   co_return co_await db().select(items, std::move(spec));
 }
 
-QCoro::Task<std::vector<LocalServiceJobPayment>> ServiceJobQueries::getJobPayments(std::string jobId) {
+Task<std::vector<LocalServiceJobPayment>> ServiceJobQueries::getJobPayments(std::string jobId) {
   const auto& payments = AppDatabase::localServiceJobPayments;
   SelectSpec spec{.where = payments.jobId.equals(jobId)};
   co_return co_await db().select(payments, std::move(spec));
 }
 
-QCoro::Task<> ServiceJobQueries::replaceJobItems(std::string jobId, std::vector<LocalServiceJobItemsCompanion> items) {
+Task<> ServiceJobQueries::replaceJobItems(std::string jobId, std::vector<LocalServiceJobItemsCompanion> items) {
   const auto& table = AppDatabase::localServiceJobItems;
   co_await replaceRows(db(), table, table.jobId.equals(jobId), items);
 }
 
-QCoro::Task<std::int64_t> ServiceJobQueries::insertJobPayment(LocalServiceJobPaymentsCompanion payment) {
+Task<std::int64_t> ServiceJobQueries::insertJobPayment(LocalServiceJobPaymentsCompanion payment) {
   co_return co_await db().insert(payment);
 }
 
-QCoro::Task<std::int64_t> ServiceJobQueries::recomputeJobAmountPaid(std::string jobId) {
+Task<std::int64_t> ServiceJobQueries::recomputeJobAmountPaid(std::string jobId) {
   const auto payments = co_await getJobPayments(jobId);
   std::int64_t sum = 0;
   for (const auto& p : payments) sum += p.amount;
@@ -93,7 +93,7 @@ QCoro::Task<std::int64_t> ServiceJobQueries::recomputeJobAmountPaid(std::string 
   co_return sum;
 }
 
-QCoro::Task<int> ServiceJobQueries::markJobSynced(std::string jobId) {
+Task<int> ServiceJobQueries::markJobSynced(std::string jobId) {
   const LocalServiceJobsCompanion synced{.syncStatus = std::string("synced")};
   std::optional<Expr> where = AppDatabase::localServiceJobs.id.equals(jobId);
   co_return co_await db().update(synced, std::move(where));

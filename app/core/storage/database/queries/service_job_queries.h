@@ -1,7 +1,7 @@
 #pragma once
 // Services and service jobs with their items and payments.
 // Members of AppDatabase (it derives from this class).
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <cstdint>
 #include <exception>
@@ -22,32 +22,32 @@ class ServiceJobQueries {
   // ---- the service catalogue (a cache of the server's list) ----
 
   // The store's active services, in table order.
-  QCoro::Task<std::vector<LocalService>> getServicesForStore(std::string storeId);
+  Task<std::vector<LocalService>> getServicesForStore(std::string storeId);
   // Inserts every service in one batch; an existing id is updated with the
   // columns its companion carries. Nothing happens for an empty list.
-  QCoro::Task<> upsertServices(std::vector<LocalServicesCompanion> services);
+  Task<> upsertServices(std::vector<LocalServicesCompanion> services);
   // In one transaction: deletes every service of the store, then inserts the
   // list (plain inserts, in order). A failing insert keeps the old rows.
-  QCoro::Task<> replaceServicesForStore(std::string storeId, std::vector<LocalServicesCompanion> services);
-  QCoro::Task<> deleteServiceLocally(std::string serviceId);
+  Task<> replaceServicesForStore(std::string storeId, std::vector<LocalServicesCompanion> services);
+  Task<> deleteServiceLocally(std::string serviceId);
 
   // ---- jobs, their lines and payments ----
 
   // Inserts the job; an existing id is updated with the columns it carries.
-  QCoro::Task<> upsertJob(LocalServiceJobsCompanion job);
-  QCoro::Task<std::optional<LocalServiceJob>> getJob(std::string jobId);
-  QCoro::Task<std::vector<LocalServiceJobItem>> getJobItems(std::string jobId);
-  QCoro::Task<std::vector<LocalServiceJobPayment>> getJobPayments(std::string jobId);
+  Task<> upsertJob(LocalServiceJobsCompanion job);
+  Task<std::optional<LocalServiceJob>> getJob(std::string jobId);
+  Task<std::vector<LocalServiceJobItem>> getJobItems(std::string jobId);
+  Task<std::vector<LocalServiceJobPayment>> getJobPayments(std::string jobId);
   // In one transaction: deletes every line of the job, then inserts the list
   // (plain inserts, in order). A failing insert keeps the old lines.
-  QCoro::Task<> replaceJobItems(std::string jobId, std::vector<LocalServiceJobItemsCompanion> items);
+  Task<> replaceJobItems(std::string jobId, std::vector<LocalServiceJobItemsCompanion> items);
   // Plain insert of one payment; returns its row id.
-  QCoro::Task<std::int64_t> insertJobPayment(LocalServiceJobPaymentsCompanion payment);
+  Task<std::int64_t> insertJobPayment(LocalServiceJobPaymentsCompanion payment);
   // Sets the job's amount_paid to the sum of its payments and returns the
   // sum; updated_at and sync_status stay as they are.
-  QCoro::Task<std::int64_t> recomputeJobAmountPaid(std::string jobId);
+  Task<std::int64_t> recomputeJobAmountPaid(std::string jobId);
   // Sets the job's sync_status to "synced"; returns the rows changed.
-  QCoro::Task<int> markJobSynced(std::string jobId);
+  Task<int> markJobSynced(std::string jobId);
 
   // The store's jobs that are neither completed nor cancelled nor marked
   // "pending_delete", newest created first. Delivers at once and after every

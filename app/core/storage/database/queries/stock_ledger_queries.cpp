@@ -31,11 +31,11 @@ std::int64_t firstInt(const std::vector<QueryRow>& rows, std::string_view column
 
 AppDatabase& StockLedgerQueries::db() { return static_cast<AppDatabase&>(*this); }
 
-QCoro::Task<bool> StockLedgerQueries::recordStockMovement(NewStockMovement movement) {
+Task<bool> StockLedgerQueries::recordStockMovement(NewStockMovement movement) {
   if (movement.delta == 0) co_return false;
   bool recorded = false;
   const auto& m = movement;
-  std::function<QCoro::Task<>()> body = [this, &m, &recorded]() -> QCoro::Task<> {
+  std::function<Task<>()> body = [this, &m, &recorded]() -> Task<> {
     auto& d = db();
     const SqlArgs idArg{m.id};
     const auto existing = co_await d.customSelect("SELECT id FROM stock_movements WHERE id = ? LIMIT 1", idArg);
@@ -72,7 +72,7 @@ QCoro::Task<bool> StockLedgerQueries::recordStockMovement(NewStockMovement movem
   co_return recorded;
 }
 
-QCoro::Task<> StockLedgerQueries::decrementProductQuantities(std::string storeId, ProductQuantities quantities,
+Task<> StockLedgerQueries::decrementProductQuantities(std::string storeId, ProductQuantities quantities,
                                                              std::string saleId) {
   // One entry per product, first-seen order, quantities of repeated ids summed.
   ProductQuantities summed;
@@ -97,7 +97,7 @@ QCoro::Task<> StockLedgerQueries::decrementProductQuantities(std::string storeId
   }
 }
 
-QCoro::Task<> StockLedgerQueries::seedOpeningBalance(std::string productId, std::int64_t quantity,
+Task<> StockLedgerQueries::seedOpeningBalance(std::string productId, std::int64_t quantity,
                                                      std::string storeId) {
   auto& d = db();
   const SqlArgs productArg{productId};
@@ -127,14 +127,14 @@ QCoro::Task<> StockLedgerQueries::seedOpeningBalance(std::string productId, std:
   co_await d.customStatement(std::string(kInsertLedgerSeed), row);
 }
 
-QCoro::Task<std::int64_t> StockLedgerQueries::ledgerBalance(std::string productId) {
+Task<std::int64_t> StockLedgerQueries::ledgerBalance(std::string productId) {
   const SqlArgs args{productId};
   const auto rows =
       co_await db().customSelect("SELECT COALESCE(SUM(delta), 0) AS n FROM stock_movements WHERE product_id = ?", args);
   co_return firstInt(rows, "n");
 }
 
-QCoro::Task<std::int64_t> StockLedgerQueries::rebuildStockFromLedger(std::string storeId, std::string productId) {
+Task<std::int64_t> StockLedgerQueries::rebuildStockFromLedger(std::string storeId, std::string productId) {
   const std::int64_t balance = co_await ledgerBalance(productId);
   const SqlArgs args{static_cast<long long>(balance), static_cast<long long>(clock().nowSeconds()), productId,
                      storeId};
@@ -145,28 +145,28 @@ QCoro::Task<std::int64_t> StockLedgerQueries::rebuildStockFromLedger(std::string
   co_return balance;
 }
 
-QCoro::Task<std::vector<QueryRow>> StockLedgerQueries::stockMovementsFor(std::string productId) {
+Task<std::vector<QueryRow>> StockLedgerQueries::stockMovementsFor(std::string productId) {
   const SqlArgs args{productId, 100};
   co_return co_await db().customSelect(
       "SELECT * FROM stock_movements WHERE product_id = ? ORDER BY created_at DESC LIMIT ?", args);
 }
 
-QCoro::Task<std::vector<QueryRow>> StockLedgerQueries::pendingStockMovements(std::string movementId) {
+Task<std::vector<QueryRow>> StockLedgerQueries::pendingStockMovements(std::string movementId) {
   const SqlArgs args{movementId};
   co_return co_await db().customSelect("SELECT * FROM stock_movements WHERE id = ? LIMIT 1", args);
 }
 
-QCoro::Task<> StockLedgerQueries::markStockMovementSynced(std::string movementId) {
+Task<> StockLedgerQueries::markStockMovementSynced(std::string movementId) {
   const SqlArgs args{movementId};
   co_await db().customStatement("UPDATE stock_movements SET sync_status = 'synced' WHERE id = ?", args);
 }
 
-QCoro::Task<> StockLedgerQueries::abandonStockMovement(std::string movementId) {
+Task<> StockLedgerQueries::abandonStockMovement(std::string movementId) {
   const SqlArgs args{movementId};
   co_await db().customStatement("UPDATE stock_movements SET sync_status = 'abandoned' WHERE id = ?", args);
 }
 
-QCoro::Task<std::optional<std::string>> StockLedgerQueries::recoverMovementProductId(std::string movementId) {
+Task<std::optional<std::string>> StockLedgerQueries::recoverMovementProductId(std::string movementId) {
   auto& d = db();
   const SqlArgs args{movementId};
   const auto rows = co_await d.customSelect(
@@ -180,7 +180,7 @@ QCoro::Task<std::optional<std::string>> StockLedgerQueries::recoverMovementProdu
   co_return productId;
 }
 
-QCoro::Task<std::int64_t> StockLedgerQueries::logStockChange(StockHistoryCompanion entry) {
+Task<std::int64_t> StockLedgerQueries::logStockChange(StockHistoryCompanion entry) {
   co_return co_await db().insert(entry);
 }
 

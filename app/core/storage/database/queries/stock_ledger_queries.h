@@ -10,7 +10,7 @@
 //
 // As with every database call: build the argument records in a statement of
 // their own, then co_await the call (see app_database.h).
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <cstdint>
 #include <optional>
@@ -57,43 +57,43 @@ class StockLedgerQueries {
   // the queue entry "stock_movement_" + id. False, with nothing written, when
   // the delta is 0 or a movement with this id exists. Any error rolls the
   // whole movement back and reaches the caller.
-  QCoro::Task<bool> recordStockMovement(NewStockMovement movement);
+  Task<bool> recordStockMovement(NewStockMovement movement);
 
   // One "sale" movement per product whose quantity is above 0, with id
   // "sale_" + sale id + "_" + product id and delta minus the quantity. A
   // product already decremented for this sale is skipped, so a repeated call
   // changes nothing. Stops at the first error; movements recorded before it
   // stay unless an enclosing transaction rolls back.
-  QCoro::Task<> decrementProductQuantities(std::string storeId, ProductQuantities quantities, std::string saleId);
+  Task<> decrementProductQuantities(std::string storeId, ProductQuantities quantities, std::string saleId);
 
   // Brings the product's ledger to a count set from outside it: an "opening"
   // movement of the whole count for a product without movements (none for 0),
   // else a "reconcile" movement of the difference. Both are born "synced" and
   // are never queued. Not a transaction of its own.
-  QCoro::Task<> seedOpeningBalance(std::string productId, std::int64_t quantity, std::string storeId);
+  Task<> seedOpeningBalance(std::string productId, std::int64_t quantity, std::string storeId);
 
   // The sum of the product's movement deltas (any store, any status); 0 when none.
-  QCoro::Task<std::int64_t> ledgerBalance(std::string productId);
+  Task<std::int64_t> ledgerBalance(std::string productId);
 
   // Sets the product's count to its ledger balance (never below 0), notifies
   // local_products and returns the balance itself. Queues nothing.
-  QCoro::Task<std::int64_t> rebuildStockFromLedger(std::string storeId, std::string productId);
+  Task<std::int64_t> rebuildStockFromLedger(std::string storeId, std::string productId);
 
   // The product's newest 100 movements, newest first, by column name.
-  QCoro::Task<std::vector<QueryRow>> stockMovementsFor(std::string productId);
+  Task<std::vector<QueryRow>> stockMovementsFor(std::string productId);
 
   // The movement with this id (whatever its status), as at most one row.
-  QCoro::Task<std::vector<QueryRow>> pendingStockMovements(std::string movementId);
+  Task<std::vector<QueryRow>> pendingStockMovements(std::string movementId);
 
-  QCoro::Task<> markStockMovementSynced(std::string movementId);
-  QCoro::Task<> abandonStockMovement(std::string movementId);
+  Task<> markStockMovementSynced(std::string movementId);
+  Task<> abandonStockMovement(std::string movementId);
 
   // Repairs the movement's product id from its handset unit and returns it;
   // nullopt, changing nothing, when the movement has no unit or the unit is gone.
-  QCoro::Task<std::optional<std::string>> recoverMovementProductId(std::string movementId);
+  Task<std::optional<std::string>> recoverMovementProductId(std::string movementId);
 
   // Inserts one `stock_history` row; returns its SQLite row id.
-  QCoro::Task<std::int64_t> logStockChange(StockHistoryCompanion entry);
+  Task<std::int64_t> logStockChange(StockHistoryCompanion entry);
 
  private:
   AppDatabase& db();

@@ -117,9 +117,9 @@ AppDatabase& SyncQueueQueries::db() { return static_cast<AppDatabase&>(*this); }
 
 // ---- the queue ---------------------------------------------------------------------
 
-QCoro::Task<> SyncQueueQueries::enqueueSync(SyncQueueCompanion entry) {
+Task<> SyncQueueQueries::enqueueSync(SyncQueueCompanion entry) {
   SyncQueueTable::validateIntegrity(entry, true);
-  std::function<QCoro::Task<>()> body = [&]() -> QCoro::Task<> {
+  std::function<Task<>()> body = [&]() -> Task<> {
     SqlArgs idArg{entry.id.value()};
     if (!entry.createdAt.present()) {
       const auto existing = co_await db().customSelect("SELECT 1 FROM sync_queue WHERE id = ?", idArg);
@@ -131,7 +131,7 @@ QCoro::Task<> SyncQueueQueries::enqueueSync(SyncQueueCompanion entry) {
   co_await db().transaction(std::move(body));
 }
 
-QCoro::Task<> SyncQueueQueries::enqueueEntity(std::string entityType, std::string localId, std::string operation,
+Task<> SyncQueueQueries::enqueueEntity(std::string entityType, std::string localId, std::string operation,
                                               Json payload) {
   auto id = entityType + "_" + localId;
   auto entry = freshEntry(std::move(id), std::move(entityType), std::move(operation), std::move(localId),
@@ -139,7 +139,7 @@ QCoro::Task<> SyncQueueQueries::enqueueEntity(std::string entityType, std::strin
   co_await enqueueSync(std::move(entry));
 }
 
-QCoro::Task<std::vector<SyncQueueData>> SyncQueueQueries::getPendingSyncItems() {
+Task<std::vector<SyncQueueData>> SyncQueueQueries::getPendingSyncItems() {
   const std::int64_t now = clock().nowSeconds();
   SqlArgs staleBefore{now - kStaleStartSeconds};
   co_await db().customStatement(std::string(kReleaseStaleStarts), std::move(staleBefore));
@@ -150,13 +150,13 @@ QCoro::Task<std::vector<SyncQueueData>> SyncQueueQueries::getPendingSyncItems() 
   co_return co_await db().select(AppDatabase::syncQueue, std::move(due));
 }
 
-QCoro::Task<> SyncQueueQueries::markSyncItemStarted(std::string id) {
+Task<> SyncQueueQueries::markSyncItemStarted(std::string id) {
   SqlArgs args{clock().nowSeconds(), std::move(id)};
   co_await db().customStatement("UPDATE sync_queue SET status = 'in_progress', started_at = ? WHERE id = ?",
                                 std::move(args));
 }
 
-QCoro::Task<> SyncQueueQueries::updateSyncItem(std::string id, std::string status,
+Task<> SyncQueueQueries::updateSyncItem(std::string id, std::string status,
                                                std::optional<TimePoint> nextRetryAt,
                                                std::optional<std::int64_t> attempts) {
   SyncQueueCompanion changes;
@@ -167,19 +167,19 @@ QCoro::Task<> SyncQueueQueries::updateSyncItem(std::string id, std::string statu
   co_await db().update(changes, std::move(where));
 }
 
-QCoro::Task<> SyncQueueQueries::recordSyncError(std::string id, std::string error,
+Task<> SyncQueueQueries::recordSyncError(std::string id, std::string error,
                                                 std::optional<std::int64_t> statusCode) {
   SqlArgs args{firstCharacters(error, kMaxErrorLength), SqlValue(statusCode), std::move(id)};
   co_await db().customStatement("UPDATE sync_queue SET last_error = ?, last_status_code = ? WHERE id = ?",
                                 std::move(args));
 }
 
-QCoro::Task<> SyncQueueQueries::deleteSyncItem(std::string id) {
+Task<> SyncQueueQueries::deleteSyncItem(std::string id) {
   std::optional<Expr> where = AppDatabase::syncQueue.id.equals(id);
   co_await db().deleteWhere(AppDatabase::syncQueue, std::move(where));
 }
 
-QCoro::Task<bool> SyncQueueQueries::deleteSyncItemIfUnchanged(const SyncQueueData& sent) {
+Task<bool> SyncQueueQueries::deleteSyncItemIfUnchanged(const SyncQueueData& sent) {
   SqlArgs args{sent.id,      sent.entityType, sent.operation, sent.localId,
                sent.payload, sent.localId,    sent.payload,   sent.localId};
   TableSet queue{"sync_queue"};
@@ -191,7 +191,7 @@ QCoro::Task<bool> SyncQueueQueries::deleteSyncItemIfUnchanged(const SyncQueueDat
   co_return false;
 }
 
-QCoro::Task<int> SyncQueueQueries::requeueExhaustedItems() {
+Task<int> SyncQueueQueries::requeueExhaustedItems() {
   const auto rows =
       co_await db().customSelect("SELECT COUNT(*) AS n FROM sync_queue WHERE " + std::string(kExhaustedCondition));
   const auto count = static_cast<int>(intOrZero(rows, "n"));
@@ -201,7 +201,7 @@ QCoro::Task<int> SyncQueueQueries::requeueExhaustedItems() {
   co_return count;
 }
 
-QCoro::Task<std::optional<TimePoint>> SyncQueueQueries::earliestPendingRetryAt() {
+Task<std::optional<TimePoint>> SyncQueueQueries::earliestPendingRetryAt() {
   const auto rows = co_await db().customSelect(
       "SELECT MIN(next_retry_at) AS t FROM sync_queue WHERE status IN ('pending', 'failed') "
       "AND attempts < max_attempts AND next_retry_at IS NOT NULL");
@@ -211,7 +211,7 @@ QCoro::Task<std::optional<TimePoint>> SyncQueueQueries::earliestPendingRetryAt()
   co_return db::fromUnixSeconds(*t);
 }
 
-QCoro::Task<int> SyncQueueQueries::resetSyncQueueForRetry() {
+Task<int> SyncQueueQueries::resetSyncQueueForRetry() {
   SqlArgs none;
   TableSet queue{"sync_queue"};
   co_return co_await db().customUpdate(
@@ -220,14 +220,14 @@ QCoro::Task<int> SyncQueueQueries::resetSyncQueueForRetry() {
       std::move(none), std::move(queue));
 }
 
-QCoro::Task<std::vector<SyncQueueData>> SyncQueueQueries::getSyncQueueSnapshot() {
+Task<std::vector<SyncQueueData>> SyncQueueQueries::getSyncQueueSnapshot() {
   SelectSpec oldestFirst;
   oldestFirst.orderBy = {AppDatabase::syncQueue.createdAt.asc(), OrderingTerm{"rowid"}};
   oldestFirst.limit = kSnapshotLimit;
   co_return co_await db().select(AppDatabase::syncQueue, std::move(oldestFirst));
 }
 
-QCoro::Task<PendingStoreSettings> SyncQueueQueries::pendingStoreSettings() {
+Task<PendingStoreSettings> SyncQueueQueries::pendingStoreSettings() {
   const auto rows = co_await db().customSelect("SELECT payload FROM sync_queue WHERE entity_type = 'store_settings'");
   PendingStoreSettings result;
   for (const auto& row : rows) {
@@ -247,7 +247,7 @@ QCoro::Task<PendingStoreSettings> SyncQueueQueries::pendingStoreSettings() {
 
 // ---- dead letters ------------------------------------------------------------------
 
-QCoro::Task<> SyncQueueQueries::moveToDeadLetter(SyncQueueData item, std::string error,
+Task<> SyncQueueQueries::moveToDeadLetter(SyncQueueData item, std::string error,
                                                  std::optional<std::string> storeId,
                                                  std::optional<std::int64_t> statusCode) {
   SqlArgs args{std::move(item.id),      std::move(item.entityType),
@@ -258,7 +258,7 @@ QCoro::Task<> SyncQueueQueries::moveToDeadLetter(SyncQueueData item, std::string
   co_await db().customStatement(std::string(kMoveToDeadLetter), std::move(args));
 }
 
-QCoro::Task<std::vector<QueryRow>> SyncQueueQueries::loadDeadLetters(std::optional<std::string> storeId) {
+Task<std::vector<QueryRow>> SyncQueueQueries::loadDeadLetters(std::optional<std::string> storeId) {
   std::string sql = "SELECT * FROM sync_dead_letter ";
   SqlArgs args;
   if (storeId) {
@@ -270,7 +270,7 @@ QCoro::Task<std::vector<QueryRow>> SyncQueueQueries::loadDeadLetters(std::option
   co_return co_await db().customSelect(std::move(sql), std::move(args));
 }
 
-QCoro::Task<> SyncQueueQueries::retryDeadLetter(std::string id) {
+Task<> SyncQueueQueries::retryDeadLetter(std::string id) {
   SqlArgs idArg{id};
   const auto rows = co_await db().customSelect("SELECT * FROM sync_dead_letter WHERE id = ? LIMIT 1", idArg);
   if (rows.empty()) co_return;
@@ -281,14 +281,14 @@ QCoro::Task<> SyncQueueQueries::retryDeadLetter(std::string id) {
   co_await db().customStatement("DELETE FROM sync_dead_letter WHERE id = ?", std::move(idArg));
 }
 
-QCoro::Task<> SyncQueueQueries::discardDeadLetter(std::string id) {
+Task<> SyncQueueQueries::discardDeadLetter(std::string id) {
   SqlArgs idArg{std::move(id)};
   co_await db().customStatement("DELETE FROM sync_dead_letter WHERE id = ?", std::move(idArg));
 }
 
 // ---- change cursors ------------------------------------------------------------------
 
-QCoro::Task<std::optional<std::string>> SyncQueueQueries::readCursor(std::string storeId, std::string collection) {
+Task<std::optional<std::string>> SyncQueueQueries::readCursor(std::string storeId, std::string collection) {
   SqlArgs args{std::move(storeId), std::move(collection)};
   const auto rows = co_await db().customSelect(
       "SELECT cursor FROM sync_cursors WHERE store_id = ? AND collection = ? LIMIT 1", std::move(args));
@@ -296,7 +296,7 @@ QCoro::Task<std::optional<std::string>> SyncQueueQueries::readCursor(std::string
   co_return rows.front().readOptionalText("cursor");
 }
 
-QCoro::Task<> SyncQueueQueries::writeCursor(std::string storeId, std::string collection,
+Task<> SyncQueueQueries::writeCursor(std::string storeId, std::string collection,
                                             std::optional<std::string> cursor) {
   SqlArgs args{std::move(storeId), std::move(collection), SqlValue(cursor), clock().nowMillis()};
   co_await db().customStatement(std::string(kWriteCursor), std::move(args));
@@ -304,7 +304,7 @@ QCoro::Task<> SyncQueueQueries::writeCursor(std::string storeId, std::string col
 
 // ---- health and diagnostics ------------------------------------------------------------
 
-QCoro::Task<SyncHealth> SyncQueueQueries::syncHealth() {
+Task<SyncHealth> SyncQueueQueries::syncHealth() {
   const std::int64_t now = clock().nowSeconds();
   SqlArgs nowTwice{now, now};
   const auto queue = co_await db().customSelect(std::string(kQueueHealthSql), std::move(nowTwice));
@@ -317,7 +317,7 @@ QCoro::Task<SyncHealth> SyncQueueQueries::syncHealth() {
   co_return health;
 }
 
-QCoro::Task<std::vector<QueryRow>> SyncQueueQueries::getSyncQueueDiagnostics() {
+Task<std::vector<QueryRow>> SyncQueueQueries::getSyncQueueDiagnostics() {
   SqlArgs limit{kDiagnosticsLimit};
   co_return co_await db().customSelect(
       "SELECT entity_type, operation, status, attempts, last_error, last_status_code FROM sync_queue "

@@ -12,7 +12,7 @@
 //
 // As with every database call: build the argument records in a statement of
 // their own, then co_await the call (see app_database.h).
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <cstdint>
 #include <exception>
@@ -68,29 +68,29 @@ class SyncQueueQueries {
   // integrity first (id, entityType, operation, localId and payload are
   // required). A row whose upload is running is marked re-enqueued, so that
   // the drain keeps it after that upload. Notifies sync_queue.
-  QCoro::Task<> enqueueSync(SyncQueueCompanion entry);
+  Task<> enqueueSync(SyncQueueCompanion entry);
   // The generic enqueue: id = entityType + "_" + localId, a fresh due entry
   // (status 'pending', attempts 0, created now, no retry time) carrying
   // `payload` as JSON text; a queued entry of the same record moves to the back.
-  QCoro::Task<> enqueueEntity(std::string entityType, std::string localId, std::string operation,
+  Task<> enqueueEntity(std::string entityType, std::string localId, std::string operation,
                               Json payload);
 
   // First returns rows left 'in_progress' for 300 s or more (started_at, else
   // created_at) to 'pending' without notifying; then the due rows ('pending'
   // or 'failed', attempts < max_attempts, no retry time or one not after now)
   // in created_at then insertion order. No limit.
-  QCoro::Task<std::vector<SyncQueueData>> getPendingSyncItems();
+  Task<std::vector<SyncQueueData>> getPendingSyncItems();
   // Status 'in_progress' and started_at = now. Does not notify.
-  QCoro::Task<> markSyncItemStarted(std::string id);
+  Task<> markSyncItemStarted(std::string id);
   // Sets status and next_retry_at (NULL for none), and attempts when given.
   // Leaves last_error alone. Notifies.
-  QCoro::Task<> updateSyncItem(std::string id, std::string status, std::optional<TimePoint> nextRetryAt,
+  Task<> updateSyncItem(std::string id, std::string status, std::optional<TimePoint> nextRetryAt,
                                std::optional<std::int64_t> attempts = std::nullopt);
   // last_error = the first 500 characters of `error`, last_status_code = the
   // code or NULL. Does not notify.
-  QCoro::Task<> recordSyncError(std::string id, std::string error, std::optional<std::int64_t> statusCode);
+  Task<> recordSyncError(std::string id, std::string error, std::optional<std::int64_t> statusCode);
   // Deletes the row whatever it holds. Notifies.
-  QCoro::Task<> deleteSyncItem(std::string id);
+  Task<> deleteSyncItem(std::string id);
   // Deletes the row only while it is still the version the drain read (`sent`)
   // and marked started: no enqueue of that id since the mark, and entity
   // type, operation and payload as read (the drain's own re-keying of the
@@ -98,53 +98,53 @@ class SyncQueueQueries {
   // unchanged). Returns whether it deleted. A row it keeps and that is still
   // 'in_progress' goes back to 'pending', so the newer version is due at
   // once. Notifies.
-  QCoro::Task<bool> deleteSyncItemIfUnchanged(const SyncQueueData& sent);
+  Task<bool> deleteSyncItemIfUnchanged(const SyncQueueData& sent);
   // The number of exhausted rows before the call; they become 'pending' with
   // 0 attempts and no retry time (errors kept). Nothing runs when there are
   // none. Does not notify.
-  QCoro::Task<int> requeueExhaustedItems();
+  Task<int> requeueExhaustedItems();
   // The smallest retry time among 'pending' or 'failed' rows below their
   // attempt limit that carry one.
-  QCoro::Task<std::optional<TimePoint>> earliestPendingRetryAt();
+  Task<std::optional<TimePoint>> earliestPendingRetryAt();
   // Every 'pending', 'failed', 'deferred' or 'in_progress' row becomes
   // 'pending' with 0 attempts and no retry time. Returns the rows changed. Notifies.
-  QCoro::Task<int> resetSyncQueueForRetry();
+  Task<int> resetSyncQueueForRetry();
   // Up to 500 rows, oldest created_at first.
-  QCoro::Task<std::vector<SyncQueueData>> getSyncQueueSnapshot();
+  Task<std::vector<SyncQueueData>> getSyncQueueSnapshot();
   // The queued store settings by store id (payload "currency" and
   // "businessType" when not null; a later row wins). Rows whose payload is
   // not a JSON object or names no store are skipped.
-  QCoro::Task<PendingStoreSettings> pendingStoreSettings();
+  Task<PendingStoreSettings> pendingStoreSettings();
 
   // ---- dead letters ----
 
   // Writes the dead letter of a refused queue row (the queue row stays; the
   // drain deletes it). A second move of the same id refreshes payload,
   // error, status code and time and keeps the rest.
-  QCoro::Task<> moveToDeadLetter(SyncQueueData item, std::string error, std::optional<std::string> storeId,
+  Task<> moveToDeadLetter(SyncQueueData item, std::string error, std::optional<std::string> storeId,
                                  std::optional<std::int64_t> statusCode = std::nullopt);
   // The 100 newest dead letters (by failed_at), of one store or of all,
   // each row by column name.
-  QCoro::Task<std::vector<QueryRow>> loadDeadLetters(std::optional<std::string> storeId);
+  Task<std::vector<QueryRow>> loadDeadLetters(std::optional<std::string> storeId);
   // Queues the item again as a fresh due entry (over a queued row of the same
   // id) and removes the dead letter. Nothing for an unknown id.
-  QCoro::Task<> retryDeadLetter(std::string id);
-  QCoro::Task<> discardDeadLetter(std::string id);
+  Task<> retryDeadLetter(std::string id);
+  Task<> discardDeadLetter(std::string id);
 
   // ---- change cursors ----
 
   // The cursor of the pair; nullopt when there is no row or it is NULL.
-  QCoro::Task<std::optional<std::string>> readCursor(std::string storeId, std::string collection);
+  Task<std::optional<std::string>> readCursor(std::string storeId, std::string collection);
   // Inserts or updates the pair's cursor (nullopt stores NULL: the next pull
   // is a full one) with updated_at = now.
-  QCoro::Task<> writeCursor(std::string storeId, std::string collection, std::optional<std::string> cursor);
+  Task<> writeCursor(std::string storeId, std::string collection, std::optional<std::string> cursor);
 
   // ---- health and diagnostics ----
 
-  QCoro::Task<SyncHealth> syncHealth();
+  Task<SyncHealth> syncHealth();
   // At most 50 rows, oldest first: entity_type, operation, status, attempts,
   // last_error and last_status_code.
-  QCoro::Task<std::vector<QueryRow>> getSyncQueueDiagnostics();
+  Task<std::vector<QueryRow>> getSyncQueueDiagnostics();
   // Emits the queue counts now and after every notified change of
   // sync_queue, until the returned handle goes away.
   WatchedQuery<std::vector<QueryRow>> watchSyncCounts(std::function<void(const SyncQueueCounts&)> onData,

@@ -134,7 +134,7 @@ SqlArgs pulledArgs(const RowWrite& plan, const Json& record, const std::string& 
   return args;
 }
 
-QCoro::Task<> writeLocal(AppDatabase& db, const RowWrite& plan, RowMap row, TableSet announced) {
+Task<> writeLocal(AppDatabase& db, const RowWrite& plan, RowMap row, TableSet announced) {
   const std::string sql = writeSql(plan);
   const SqlArgs args = localArgs(plan, row, clock().nowMillis());
   co_await db.customUpdate(sql, args, std::move(announced), UpdateKind::Insert);
@@ -148,12 +148,12 @@ std::optional<std::int64_t> epochMillisOrNull(const Json& value) {
   return isoMillis(JsonField(&value, ""));
 }
 
-QCoro::Task<int> mergePulled(AppDatabase& db, const PulledRecords& what, std::string storeId,
+Task<int> mergePulled(AppDatabase& db, const PulledRecords& what, std::string storeId,
                              std::vector<Json> records, AfterPulledRow after) {
   if (records.empty()) co_return 0;
   const std::string sql = writeSql(what.plan);
   int changed = 0;
-  co_await db.transaction([&]() -> QCoro::Task<> {
+  co_await db.transaction([&]() -> Task<> {
     const TableSet announced;  // a pull re-runs no watched query
     for (const auto& record : records) {
       if (!record.is_object()) continue;
@@ -170,7 +170,7 @@ QCoro::Task<int> mergePulled(AppDatabase& db, const PulledRecords& what, std::st
   co_return changed;
 }
 
-QCoro::Task<std::optional<QueryRow>> selectFirst(AppDatabase& db, std::string sql, SqlArgs args) {
+Task<std::optional<QueryRow>> selectFirst(AppDatabase& db, std::string sql, SqlArgs args) {
   auto rows = co_await db.customSelect(std::move(sql), std::move(args));
   if (rows.empty()) co_return std::nullopt;
   co_return std::move(rows.front());

@@ -4,7 +4,7 @@
 // record (camelCase keys), and whether it takes the new value on a key
 // conflict. The statement and its bound values are both built from that one
 // description, so they cannot drift apart.
-#include <QCoroTask>
+#include "core/utils/task.h"
 
 #include <cstdint>
 #include <functional>
@@ -80,7 +80,7 @@ SqlArgs pulledArgs(const RowWrite& plan, const Json& record, const std::string& 
 
 // Writes a row map made on the device with one statement; announces the
 // tables given (none by default).
-QCoro::Task<> writeLocal(AppDatabase& db, const RowWrite& plan, RowMap row, TableSet announced = {});
+Task<> writeLocal(AppDatabase& db, const RowWrite& plan, RowMap row, TableSet announced = {});
 
 // Epoch milliseconds of a server value: an integer unchanged, anything else
 // read from its text form as an ISO-8601 date or date-time (local time
@@ -97,15 +97,15 @@ struct PulledRecords {
 
 // Called after a record changed a row, inside the pull's transaction, with
 // the record's key text.
-using AfterPulledRow = std::function<QCoro::Task<>(const std::string& key, const Json& record)>;
+using AfterPulledRow = std::function<Task<>(const std::string& key, const Json& record)>;
 
 // The merge of a pull: nothing for an empty list, else one transaction over
 // the records in order, one statement each, no table announced. Returns the
 // number of rows the statements changed.
-QCoro::Task<int> mergePulled(AppDatabase& db, const PulledRecords& what, std::string storeId,
+Task<int> mergePulled(AppDatabase& db, const PulledRecords& what, std::string storeId,
                              std::vector<Json> records, AfterPulledRow after = {});
 
 // The first row of a query, or nullopt.
-QCoro::Task<std::optional<QueryRow>> selectFirst(AppDatabase& db, std::string sql, SqlArgs args);
+Task<std::optional<QueryRow>> selectFirst(AppDatabase& db, std::string sql, SqlArgs args);
 
 }  // namespace qiro::db

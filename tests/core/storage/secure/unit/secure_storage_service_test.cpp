@@ -84,13 +84,13 @@ TEST_F(SecureStorageTest, ClearAllRemovesEveryKeyLegacyIncluded) {
 TEST_F(SecureStorageTest, StoreErrorsReachTheCaller) {
   const struct Case {
     const char* name;
-    std::function<QCoro::Task<>(SecureStorageService&)> op;
+    std::function<Task<>(SecureStorageService&)> op;
   } cases[] = {
-      {"read", [](SecureStorageService& s) -> QCoro::Task<> { co_await s.read("user_data"); }},
+      {"read", [](SecureStorageService& s) -> Task<> { co_await s.read("user_data"); }},
       {"write", [](SecureStorageService& s) { return s.write("access_token", "secret"); }},
       {"delete", [](SecureStorageService& s) { return s.deleteKey("employee_id"); }},
       {"clearAll", [](SecureStorageService& s) { return s.clearAll(); }},
-      {"token lookup", [](SecureStorageService& s) -> QCoro::Task<> { co_await s.readAccessToken(); }},
+      {"token lookup", [](SecureStorageService& s) -> Task<> { co_await s.readAccessToken(); }},
   };
   memory_->failWith(SecureStoreError::Kind::Unavailable);
   for (const auto& c : cases) {
