@@ -1,7 +1,11 @@
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
+
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QThread>
 
 namespace qiro::test {
@@ -15,6 +19,17 @@ bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     QThread::msleep(1);
   }
   return true;
+}
+
+void drainEvents() {
+  auto* dispatcher = QAbstractEventDispatcher::instance();
+  ASSERT_NE(dispatcher, nullptr) << "no event loop on this thread";
+  constexpr int kMaxRounds = 10'000;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!dispatcher->processEvents(QEventLoop::AllEvents)) return;
+  }
+  ADD_FAILURE() << "the event loop still had work after " << kMaxRounds << " rounds";
 }
 
 LogCapture::LogCapture() {

@@ -55,6 +55,12 @@ inline void run(Task<>&& task) {
 bool spinUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+// Runs everything the event loop has queued (posted events, zero-length
+// timers, resumed coroutines, deferred deletions) until a round finds nothing
+// left to do. Proves "nothing happened" without waiting on the wall clock;
+// fails the test when work keeps re-queueing itself.
+void drainEvents();
+
 // Collects the log lines written while it lives.
 class LogCapture {
  public:
