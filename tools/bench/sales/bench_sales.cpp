@@ -14,6 +14,7 @@
 
 #include "bench_support.h"
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/sales_store.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ SaleCheckout checkout(int i) {
 }
 
 Task<> checkoutAll(AppDatabase& db) {
-  for (int i = 0; i < kSales; ++i) co_await db.checkoutSale(checkout(i));
+  for (int i = 0; i < kSales; ++i) co_await db.sales().checkoutSale(checkout(i));
 }
 
 void OurCheckout(benchmark::State& state) {

@@ -15,6 +15,7 @@
 
 #include "bench_support.h"
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/sync_queue_store.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ void TypedGetPending(benchmark::State& state) {
   auto& f = fixture();
   std::size_t delivered = 0;
   for (auto _ : state) {
-    auto rows = QCoro::waitFor(f.db->getPendingSyncItems());
+    auto rows = QCoro::waitFor(f.db->sync().getPendingSyncItems());
     delivered = rows.size();
     benchmark::DoNotOptimize(rows);
   }

@@ -16,6 +16,19 @@
 #include <unordered_map>
 
 #include "core/storage/database/schema_ladder.h"
+#include "core/storage/database/stores/advisor_cache_store.h"
+#include "core/storage/database/stores/catalogue_store.h"
+#include "core/storage/database/stores/customer_store.h"
+#include "core/storage/database/stores/handset_store.h"
+#include "core/storage/database/stores/invoice_store.h"
+#include "core/storage/database/stores/photo_upload_store.h"
+#include "core/storage/database/stores/product_store.h"
+#include "core/storage/database/stores/receipt_template_store.h"
+#include "core/storage/database/stores/sales_store.h"
+#include "core/storage/database/stores/service_job_store.h"
+#include "core/storage/database/stores/store_member_store.h"
+#include "core/storage/database/stores/store_wipe.h"
+#include "core/storage/database/stores/sync_queue_store.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
 
@@ -108,6 +121,21 @@ struct AppDatabase::Core {
   QObject scheduler;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
+  // The stores of each area, made on first use.
+  std::unique_ptr<SyncQueueStore> sync;
+  std::unique_ptr<ProductStore> products;
+  std::unique_ptr<SalesStore> sales;
+  std::unique_ptr<CustomerStore> customers;
+  std::unique_ptr<ServiceJobStore> serviceJobs;
+  std::unique_ptr<HandsetStore> handsets;
+  std::unique_ptr<InvoiceStore> invoices;
+  std::unique_ptr<CatalogueStore> catalogue;
+  std::unique_ptr<PhotoUploadStore> photoUploads;
+  std::unique_ptr<ReceiptTemplateStore> receiptTemplates;
+  std::unique_ptr<AdvisorCacheStore> advisorCache;
+  std::unique_ptr<StoreMemberStore> storeMembers;
+  std::unique_ptr<StoreWipe> storeWipe;
+
   sqlite3* handle() const { return connection->getHandle(); }
 
   void clearStatements() {
@@ -147,6 +175,30 @@ AppDatabase::~AppDatabase() {
   *core_->alive = false;
   core_->clearStatements();
 }
+
+// ---- the stores -------------------------------------------------------------------
+
+namespace {
+template <class S>
+S& lazily(std::unique_ptr<S>& store, AppDatabase& db) {
+  if (!store) store = std::make_unique<S>(db);
+  return *store;
+}
+}  // namespace
+
+SyncQueueStore& AppDatabase::sync() { return lazily(core_->sync, *this); }
+ProductStore& AppDatabase::products() { return lazily(core_->products, *this); }
+SalesStore& AppDatabase::sales() { return lazily(core_->sales, *this); }
+CustomerStore& AppDatabase::customers() { return lazily(core_->customers, *this); }
+ServiceJobStore& AppDatabase::serviceJobs() { return lazily(core_->serviceJobs, *this); }
+HandsetStore& AppDatabase::handsets() { return lazily(core_->handsets, *this); }
+InvoiceStore& AppDatabase::invoices() { return lazily(core_->invoices, *this); }
+CatalogueStore& AppDatabase::catalogue() { return lazily(core_->catalogue, *this); }
+PhotoUploadStore& AppDatabase::photoUploads() { return lazily(core_->photoUploads, *this); }
+ReceiptTemplateStore& AppDatabase::receiptTemplates() { return lazily(core_->receiptTemplates, *this); }
+AdvisorCacheStore& AppDatabase::advisorCache() { return lazily(core_->advisorCache, *this); }
+StoreMemberStore& AppDatabase::storeMembers() { return lazily(core_->storeMembers, *this); }
+StoreWipe& AppDatabase::storeWipe() { return lazily(core_->storeWipe, *this); }
 
 // ---- opening ---------------------------------------------------------------------
 
@@ -394,20 +446,12 @@ Task<int> AppDatabase::customInsert(std::string sql, SqlArgs args, TableSet upda
   return customUpdate(std::move(sql), std::move(args), std::move(updates), UpdateKind::Insert);
 }
 
-WatchedQuery<std::vector<QueryRow>> AppDatabase::watchCustomSelect(
-    std::string sql, SqlArgs args, TableSet readsFrom, std::function<void(const std::vector<QueryRow>&)> onData,
-    std::function<void(std::exception_ptr)> onError) {
-  using Rows = std::vector<QueryRow>;
-  auto state = std::make_shared<WatchedQuery<Rows>::State>();
-  state->run = [this, sql = std::move(sql), args = std::move(args)] { return selectNow(sql, args); };
-  state->onData = std::move(onData);
-  state->onError = std::move(onError);
-  // A query that declares no tables is never re-run.
-  auto registration = registerWatcher(std::move(readsFrom), [weak = std::weak_ptr(state)] {
-    if (auto s = weak.lock()) s->rerun();
-  });
-  state->rerun();
-  return WatchedQuery<Rows>(std::move(state), std::move(registration));
+Watch<std::vector<QueryRow>> AppDatabase::watchCustomSelect(std::string sql, SqlArgs args, TableSet readsFrom,
+                                                            Watch<std::vector<QueryRow>>::OnData onData,
+                                                            Watch<std::vector<QueryRow>>::OnError onError) {
+  return watchCustomSelectMapped(
+      std::move(sql), std::move(args), std::move(readsFrom), [](const std::vector<QueryRow>& rows) { return rows; },
+      std::move(onData), std::move(onError));
 }
 
 Task<> AppDatabase::_safeSql(std::string sql) { return _safeSql2(std::move(sql), {}); }
@@ -430,7 +474,7 @@ Task<> AppDatabase::_runAdditiveUpgrades(int from) {
 
 // ---- transactions ----------------------------------------------------------------
 
-Task<> AppDatabase::transaction(std::function<Task<>()> body) {
+Task<> AppDatabase::runTransaction(std::function<Task<>()> body) {
   auto& c = *core_;
   checkAccess();
   if (c.inTransaction) {

@@ -2,16 +2,29 @@
 // AppDatabase: the one local SQLite database. It opens lazily on its first
 // statement (create / upgrade / before-open hooks, the upgrade ladder once per
 // process), offers typed operations on the fifteen generated tables and raw
-// SQL for the rest, transactions, watched queries and a filtered stream of
-// table-change notifications.
+// SQL for the rest, transactions, watches and a filtered stream of
+// table-change notifications. The operations of each area (products and the
+// stock ledger, sales, customers, ...) live in that area's store over this
+// connection (stores/*.h), reached through the accessors below; this header
+// only names them, so that a change to one area rebuilds that area and its
+// users. Screens never include it: features reach storage through their
+// `data/` classes.
 //
 // Every operation is called from coroutines on the UI thread and does its
-// SQLite work synchronously inside them, so statements never interleave. A
-// transaction body is expected to await only database operations: it then
+// SQLite work synchronously inside them, so statements never interleave.
+//
+// Transactions. A transaction body awaits only database operations: it then
 // runs to its end without yielding, and no other task's statement can get in
-// between. Should a body suspend on something else, every statement issued
-// while it is suspended (other tasks' as well as its own) fails with a "busy"
-// DatabaseError, so the open transaction only ever holds the body's work.
+// between. Should a body suspend on something else (a network call, a timer),
+// every statement issued while it is suspended (other tasks' as well as its
+// own) fails with a "busy" DatabaseError and the suspension is logged, so the
+// open transaction only ever holds the body's work and the body fails rather
+// than committing half of it. Write bodies as lambdas capturing by reference:
+//   const bool recorded = co_await db.transaction([&]() -> Task<bool> {
+//     co_await db.insert(row);
+//     co_return true;
+//   });
+// The body is kept in the transaction's own frame while it runs.
 //
 // With GCC 12, build companions, select specs and argument lists in a
 // statement of their own rather than inside the co_await expression:
@@ -31,23 +44,29 @@
 #include <vector>
 
 #include "core/storage/database/change_notifications.h"
-#include "core/storage/database/queries/sync_queue_queries.h"
-#include "core/storage/database/queries/product_queries.h"
-#include "core/storage/database/queries/stock_ledger_queries.h"
-#include "core/storage/database/queries/sales_queries.h"
-#include "core/storage/database/queries/customer_queries.h"
-#include "core/storage/database/queries/service_job_queries.h"
-#include "core/storage/database/queries/handset_queries.h"
-#include "core/storage/database/queries/invoice_queries.h"
-#include "core/storage/database/queries/misc_queries.h"
 #include "core/storage/database/sql_value.h"
 #include "core/storage/database/tables.h"
+#include "core/storage/database/watch.h"
 
 namespace SQLite {
 class Database;
 }
 
 namespace qiro {
+
+class SyncQueueStore;
+class ProductStore;
+class SalesStore;
+class CustomerStore;
+class ServiceJobStore;
+class HandsetStore;
+class InvoiceStore;
+class CatalogueStore;
+class PhotoUploadStore;
+class ReceiptTemplateStore;
+class AdvisorCacheStore;
+class StoreMemberStore;
+class StoreWipe;
 
 using db::Expr;
 using db::OrderingTerm;
@@ -88,17 +107,7 @@ struct AppDatabaseOptions {
   std::function<void(const LadderRun&)> onLadderRun;
 };
 
-// The table operations of each area are members inherited from that area's
-// queries class (queries/*.h).
-class AppDatabase : public SyncQueueQueries,
-                    public ProductQueries,
-                    public StockLedgerQueries,
-                    public SalesQueries,
-                    public CustomerQueries,
-                    public ServiceJobQueries,
-                    public HandsetQueries,
-                    public InvoiceQueries,
-                    public MiscQueries {
+class AppDatabase {
  public:
   static constexpr int schemaVersion = 38;
   static constexpr std::string_view kFileName = "qiro_app.sqlite";
@@ -133,8 +142,21 @@ class AppDatabase : public SyncQueueQueries,
   AppDatabase(const AppDatabase&) = delete;
   AppDatabase& operator=(const AppDatabase&) = delete;
 
-  // The employee id that stock movements recorded on this device carry.
-  std::optional<std::string> stockLedgerActor;
+  // ---- the stores of each area (made on first use, living as long as this) ----
+
+  SyncQueueStore& sync();               // the sync queue, dead letters, cursors and health
+  ProductStore& products();             // products and the stock ledger
+  SalesStore& sales();                  // sales, refunds, the transactions ledger, expenses
+  CustomerStore& customers();           // credit relinking and reversal
+  ServiceJobStore& serviceJobs();       // services and service jobs
+  HandsetStore& handsets();             // handset units, passports and swaps
+  InvoiceStore& invoices();             // invoices and their numbering
+  CatalogueStore& catalogue();          // category templates and product attributes
+  PhotoUploadStore& photoUploads();     // the photo-upload queue
+  ReceiptTemplateStore& receiptTemplates();
+  AdvisorCacheStore& advisorCache();    // the business advisor's conversation
+  StoreMemberStore& storeMembers();     // the cached member lists
+  StoreWipe& storeWipe();               // removing a revoked store's data
 
   // ---- typed operations on the generated tables ----
 
@@ -157,10 +179,18 @@ class AppDatabase : public SyncQueueQueries,
   Task<std::vector<typename T::Row>> select(const T& table, SelectSpec spec = {});
   template <db::GeneratedTable T>
   Task<std::optional<typename T::Row>> selectSingle(const T& table, Expr where);
+  // The rows, delivered now and on the next turn of the event loop after
+  // every notification naming the table (once however many arrived). A
+  // failed read goes to `onError` and the watch goes on.
   template <db::GeneratedTable T>
-  WatchedQuery<std::vector<typename T::Row>> watch(const T& table, SelectSpec spec,
-                                                   std::function<void(const std::vector<typename T::Row>&)> onData,
-                                                   std::function<void(std::exception_ptr)> onError = {});
+  Watch<std::vector<typename T::Row>> watch(const T& table, SelectSpec spec,
+                                            typename Watch<std::vector<typename T::Row>>::OnData onData = {},
+                                            typename Watch<std::vector<typename T::Row>>::OnError onError = {});
+  // The same, each result passed through `map` (rows -> the delivered value).
+  template <db::GeneratedTable T, class Map,
+            class V = std::invoke_result_t<Map&, const std::vector<typename T::Row>&>>
+  Watch<V> watchMapped(const T& table, SelectSpec spec, Map map, typename Watch<V>::OnData onData = {},
+                       typename Watch<V>::OnError onError = {});
 
   // ---- raw SQL ----
 
@@ -173,9 +203,12 @@ class AppDatabase : public SyncQueueQueries,
                                 UpdateKind kind = UpdateKind::Update);
   Task<int> customInsert(std::string sql, SqlArgs args, TableSet updates);
   // Never re-runs when `readsFrom` is empty.
-  WatchedQuery<std::vector<QueryRow>> watchCustomSelect(std::string sql, SqlArgs args, TableSet readsFrom,
-                                                        std::function<void(const std::vector<QueryRow>&)> onData,
-                                                        std::function<void(std::exception_ptr)> onError = {});
+  Watch<std::vector<QueryRow>> watchCustomSelect(std::string sql, SqlArgs args, TableSet readsFrom,
+                                                 Watch<std::vector<QueryRow>>::OnData onData = {},
+                                                 Watch<std::vector<QueryRow>>::OnError onError = {});
+  template <class Map, class V = std::invoke_result_t<Map&, const std::vector<QueryRow>&>>
+  Watch<V> watchCustomSelectMapped(std::string sql, SqlArgs args, TableSet readsFrom, Map map,
+                                   typename Watch<V>::OnData onData = {}, typename Watch<V>::OnError onError = {});
 
   // Runs one statement and completes normally whatever happens.
   Task<> _safeSql(std::string sql);
@@ -186,10 +219,13 @@ class AppDatabase : public SyncQueueQueries,
 
   // ---- transactions and notifications ----
 
-  // Commits when the body completes, rolls back when it throws (and
-  // rethrows). Notifications of writes inside are delivered at the commit,
-  // none on rollback. A transaction started inside a running body joins it.
-  Task<> transaction(std::function<Task<>()> body);
+  // Runs `body` (a callable returning Task<V>) as one transaction and
+  // returns what it delivers. Commits when the body completes, rolls back
+  // when it throws (and rethrows). Notifications of writes inside are
+  // delivered at the commit, none on rollback. A transaction started inside a
+  // running body joins it. See the head of this file for what a body may await.
+  template <class Body, class V = typename std::invoke_result_t<Body&>::value_type>
+  Task<V> transaction(Body body);
 
   // Calls `listener` after every notification naming one of the query's
   // tables (and of its kind, when given), with the matching updates.
@@ -202,6 +238,11 @@ class AppDatabase : public SyncQueueQueries,
  private:
   struct Core;
   std::unique_ptr<Core> core_;
+
+  Task<> runTransaction(std::function<Task<>()> body);
+  template <class V>
+  Watch<V> makeWatch(TableSet tables, std::function<V()> read, typename Watch<V>::OnData onData,
+                     typename Watch<V>::OnError onError);
 
   // Synchronous core, used by the coroutine wrappers.
   void checkAccess();
@@ -377,26 +418,75 @@ Task<std::optional<typename T::Row>> AppDatabase::selectSingle(const T&, Expr wh
   });
 }
 
-template <db::GeneratedTable T>
-WatchedQuery<std::vector<typename T::Row>> AppDatabase::watch(
-    const T&, SelectSpec spec, std::function<void(const std::vector<typename T::Row>&)> onData,
-    std::function<void(std::exception_ptr)> onError) {
-  using Rows = std::vector<typename T::Row>;
-  auto state = std::make_shared<typename WatchedQuery<Rows>::State>();
-  // A re-run expects about as many rows as the last result had.
-  state->run = [this, spec = std::move(spec), last = std::size_t{0}]() mutable {
-    auto rows = selectRowsNow<T>(spec, last);
-    last = rows.size();
-    return rows;
-  };
+template <class V>
+Watch<V> AppDatabase::makeWatch(TableSet tables, std::function<V()> read, typename Watch<V>::OnData onData,
+                                typename Watch<V>::OnError onError) {
+  using State = typename Watch<V>::State;
+  auto state = std::make_shared<State>();
   state->onData = std::move(onData);
   state->onError = std::move(onError);
-  auto registration = registerWatcher(TableSet{std::string(T::kName)},
-                                      [weak = std::weak_ptr(state)] {
-                                        if (auto s = weak.lock()) s->rerun();
-                                      });
-  state->rerun();
-  return WatchedQuery<Rows>(std::move(state), std::move(registration));
+  std::weak_ptr<State> weak = state;
+  state->refresh = [weak, read = std::move(read)] {
+    auto s = weak.lock();
+    if (!s || s->ended) return;
+    std::optional<V> value;
+    try {
+      value.emplace(read());
+    } catch (...) {
+      s->fail(std::current_exception());
+      return;
+    }
+    s->deliver(std::move(*value));
+  };
+  // A watch that declares no tables is never re-run.
+  state->registration = registerWatcher(std::move(tables), [weak] {
+    if (auto s = weak.lock(); s && s->refresh) s->refresh();
+  });
+  state->refresh();
+  return Watch<V>(std::move(state));
+}
+
+template <db::GeneratedTable T, class Map, class V>
+Watch<V> AppDatabase::watchMapped(const T&, SelectSpec spec, Map map, typename Watch<V>::OnData onData,
+                                  typename Watch<V>::OnError onError) {
+  // A re-run expects about as many rows as the last result had.
+  std::function<V()> read = [this, spec = std::move(spec), map = std::move(map), last = std::size_t{0}]() mutable {
+    auto rows = selectRowsNow<T>(spec, last);
+    last = rows.size();
+    return map(rows);
+  };
+  return makeWatch<V>(TableSet{std::string(T::kName)}, std::move(read), std::move(onData), std::move(onError));
+}
+
+template <db::GeneratedTable T>
+Watch<std::vector<typename T::Row>> AppDatabase::watch(const T& table, SelectSpec spec,
+                                                       typename Watch<std::vector<typename T::Row>>::OnData onData,
+                                                       typename Watch<std::vector<typename T::Row>>::OnError onError) {
+  using Rows = std::vector<typename T::Row>;
+  return watchMapped(table, std::move(spec), [](const Rows& rows) { return rows; }, std::move(onData),
+                     std::move(onError));
+}
+
+template <class Map, class V>
+Watch<V> AppDatabase::watchCustomSelectMapped(std::string sql, SqlArgs args, TableSet readsFrom, Map map,
+                                              typename Watch<V>::OnData onData, typename Watch<V>::OnError onError) {
+  std::function<V()> read = [this, sql = std::move(sql), args = std::move(args), map = std::move(map)]() mutable {
+    return map(selectNow(sql, args));
+  };
+  return makeWatch<V>(std::move(readsFrom), std::move(read), std::move(onData), std::move(onError));
+}
+
+template <class Body, class V>
+Task<V> AppDatabase::transaction(Body body) {
+  if constexpr (std::is_void_v<V>) {
+    std::function<Task<>()> run = [&body]() -> Task<> { return body(); };
+    co_await runTransaction(std::move(run));
+  } else {
+    std::optional<V> result;
+    std::function<Task<>()> run = [&body, &result]() -> Task<> { result.emplace(co_await body()); };
+    co_await runTransaction(std::move(run));
+    co_return std::move(*result);
+  }
 }
 
 }  // namespace qiro

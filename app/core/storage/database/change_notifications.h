@@ -1,15 +1,11 @@
 #pragma once
-// Table-change notifications and the handles of listeners and watched queries.
-#include <exception>
+// Table-change notifications and the handle that ends a registration.
 #include <functional>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "core/utils/log.h"
 
 namespace qiro {
 
@@ -58,64 +54,6 @@ class Subscription {
 
  private:
   std::function<void()> cancel_;
-};
-
-// A query that runs when it is created and again after every notification
-// naming a table it reads; each result goes to the data callback. Stops when
-// the handle goes away. Move-only.
-template <class T>
-class WatchedQuery {
- public:
-  struct State {
-    std::function<T()> run;
-    std::function<void(const T&)> onData;
-    std::function<void(std::exception_ptr)> onError;
-    std::optional<T> latest;
-
-    void rerun() {
-      try {
-        latest = run();
-      } catch (...) {
-        if (onError) {
-          onError(std::current_exception());
-        } else {
-          logFailure(std::current_exception());
-        }
-        return;
-      }
-      if (onData) onData(*latest);
-    }
-  };
-
-  static void logFailure(std::exception_ptr error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      logLine("AppDatabase", std::string("watched query failed: ") + e.what());
-    } catch (...) {
-      logLine("AppDatabase", "watched query failed");
-    }
-  }
-
-  WatchedQuery() = default;
-  WatchedQuery(std::shared_ptr<State> state, Subscription registration)
-      : state_(std::move(state)), registration_(std::move(registration)) {}
-
-  // The last result delivered, if any.
-  const std::optional<T>& latest() const {
-    static const std::optional<T> none;
-    return state_ ? state_->latest : none;
-  }
-  // Runs the query again now and delivers its result.
-  void refresh() {
-    if (state_ && registration_.active()) state_->rerun();
-  }
-  void stop() { registration_.cancel(); }
-  bool active() const { return registration_.active(); }
-
- private:
-  std::shared_ptr<State> state_;
-  Subscription registration_;
 };
 
 }  // namespace qiro

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/storage/database/row_table.h"
+#include "core/storage/database/table_names.h"
 
 // ---- descriptions -------------------------------------------------------------
 
@@ -219,28 +220,28 @@
 // The schema, in creation order:
 //   X(table class, "sql name", row record, companion or NO_COMPANION, columns)
 #define QIRO_GENERATED_TABLES(X, NO_COMPANION)                                                                     \
-  X(LocalProductsTable, "local_products", LocalProduct, LocalProductsCompanion, QIRO_COLUMNS_LOCAL_PRODUCTS)       \
-  X(LocalServicesTable, "local_services", LocalService, LocalServicesCompanion, QIRO_COLUMNS_LOCAL_SERVICES)       \
-  X(LocalSalesTable, "local_sales", LocalSale, LocalSalesCompanion, QIRO_COLUMNS_LOCAL_SALES)                      \
-  X(LocalSaleItemsTable, "local_sale_items", LocalSaleItem, LocalSaleItemsCompanion,                               \
+  X(LocalProductsTable, ::qiro::db::table::kLocalProducts, LocalProduct, LocalProductsCompanion, QIRO_COLUMNS_LOCAL_PRODUCTS)       \
+  X(LocalServicesTable, ::qiro::db::table::kLocalServices, LocalService, LocalServicesCompanion, QIRO_COLUMNS_LOCAL_SERVICES)       \
+  X(LocalSalesTable, ::qiro::db::table::kLocalSales, LocalSale, LocalSalesCompanion, QIRO_COLUMNS_LOCAL_SALES)                      \
+  X(LocalSaleItemsTable, ::qiro::db::table::kLocalSaleItems, LocalSaleItem, LocalSaleItemsCompanion,                               \
     QIRO_COLUMNS_LOCAL_SALE_ITEMS)                                                                                 \
-  X(LocalExpensesTable, "local_expenses", LocalExpense, LocalExpensesCompanion, QIRO_COLUMNS_LOCAL_EXPENSES)       \
-  X(SyncQueueTable, "sync_queue", SyncQueueData, SyncQueueCompanion, QIRO_COLUMNS_SYNC_QUEUE)                      \
-  X(StockHistoryTable, "stock_history", StockHistoryData, StockHistoryCompanion, QIRO_COLUMNS_STOCK_HISTORY)       \
-  NO_COMPANION(PendingSalesTable, "pending_sales", PendingSale, QIRO_COLUMNS_PENDING_SALES)                         \
-  X(CustomersTableTable, "customers_table", CustomersTableData, CustomersTableCompanion,                           \
+  X(LocalExpensesTable, ::qiro::db::table::kLocalExpenses, LocalExpense, LocalExpensesCompanion, QIRO_COLUMNS_LOCAL_EXPENSES)       \
+  X(SyncQueueTable, ::qiro::db::table::kSyncQueue, SyncQueueData, SyncQueueCompanion, QIRO_COLUMNS_SYNC_QUEUE)                      \
+  X(StockHistoryTable, ::qiro::db::table::kStockHistory, StockHistoryData, StockHistoryCompanion, QIRO_COLUMNS_STOCK_HISTORY)       \
+  NO_COMPANION(PendingSalesTable, ::qiro::db::table::kPendingSales, PendingSale, QIRO_COLUMNS_PENDING_SALES)                         \
+  X(CustomersTableTable, ::qiro::db::table::kCustomers, CustomersTableData, CustomersTableCompanion,                           \
     QIRO_COLUMNS_CUSTOMERS_TABLE)                                                                                  \
-  X(CreditTransactionsTableTable, "credit_transactions_table", CreditTransactionsTableData,                        \
+  X(CreditTransactionsTableTable, ::qiro::db::table::kCreditTransactions, CreditTransactionsTableData,                        \
     CreditTransactionsTableCompanion, QIRO_COLUMNS_CREDIT_TRANSACTIONS_TABLE)                                      \
-  X(CreditPaymentsTableTable, "credit_payments_table", CreditPaymentsTableData, CreditPaymentsTableCompanion,      \
+  X(CreditPaymentsTableTable, ::qiro::db::table::kCreditPayments, CreditPaymentsTableData, CreditPaymentsTableCompanion,      \
     QIRO_COLUMNS_CREDIT_PAYMENTS_TABLE)                                                                            \
-  X(ChangeIousTableTable, "change_ious_table", ChangeIousTableData, ChangeIousTableCompanion,                      \
+  X(ChangeIousTableTable, ::qiro::db::table::kChangeIous, ChangeIousTableData, ChangeIousTableCompanion,                      \
     QIRO_COLUMNS_CHANGE_IOUS_TABLE)                                                                                \
-  X(LocalServiceJobsTable, "local_service_jobs", LocalServiceJob, LocalServiceJobsCompanion,                       \
+  X(LocalServiceJobsTable, ::qiro::db::table::kLocalServiceJobs, LocalServiceJob, LocalServiceJobsCompanion,                       \
     QIRO_COLUMNS_LOCAL_SERVICE_JOBS)                                                                               \
-  X(LocalServiceJobItemsTable, "local_service_job_items", LocalServiceJobItem, LocalServiceJobItemsCompanion,      \
+  X(LocalServiceJobItemsTable, ::qiro::db::table::kLocalServiceJobItems, LocalServiceJobItem, LocalServiceJobItemsCompanion,      \
     QIRO_COLUMNS_LOCAL_SERVICE_JOB_ITEMS)                                                                          \
-  X(LocalServiceJobPaymentsTable, "local_service_job_payments", LocalServiceJobPayment,                            \
+  X(LocalServiceJobPaymentsTable, ::qiro::db::table::kLocalServiceJobPayments, LocalServiceJobPayment,                            \
     LocalServiceJobPaymentsCompanion, QIRO_COLUMNS_LOCAL_SERVICE_JOB_PAYMENTS)
 
 // ---- generation -----------------------------------------------------------------

@@ -17,7 +17,7 @@ TEST_F(CreditRelinkTest, CustomersWithoutAUsableServerIdGiveZeroAndWriteNothing)
   addCredit({.id = "c1", .customerId = "srv-9"});
   listen({"credit_transactions_table"});
 
-  EXPECT_EQ(await(db().relinkCreditsToLocalCustomers("st")), 0);
+  EXPECT_EQ(await(db().customers().relinkCreditsToLocalCustomers("st")), 0);
   EXPECT_TRUE(notifications.empty());  // no transaction, no update
   EXPECT_EQ(credit("c1").customerId, "srv-9");
 }
@@ -42,7 +42,7 @@ TEST_F(CreditRelinkTest, PointsTheStoresCreditsAtTheLocalRowAndNothingElse) {
                                                  .customerId = "srv-1", .amountPaid = 100, .paidAt = kCreated}));
   listen({"credit_transactions_table", "credit_payments_table", "customers_table"});
 
-  EXPECT_EQ(await(db().relinkCreditsToLocalCustomers("st")), 3);
+  EXPECT_EQ(await(db().customers().relinkCreditsToLocalCustomers("st")), 3);
   for (const auto& c : cases) {
     const auto row = credit(c.credit.id);
     EXPECT_EQ(row.customerId, c.expectedCustomer) << c.credit.id;
@@ -57,7 +57,7 @@ TEST_F(CreditRelinkTest, PointsTheStoresCreditsAtTheLocalRowAndNothingElse) {
             (std::vector<std::vector<TableUpdate>>{{{"credit_transactions_table", UpdateKind::Update}}}));
 
   // The credits no longer carry server ids.
-  EXPECT_EQ(await(db().relinkCreditsToLocalCustomers("st")), 0);
+  EXPECT_EQ(await(db().customers().relinkCreditsToLocalCustomers("st")), 0);
 }
 
 TEST_F(CreditRelinkTest, TwoCustomersWithOneServerIdTakeAllItsCreditsToOneOfThem) {
@@ -65,7 +65,7 @@ TEST_F(CreditRelinkTest, TwoCustomersWithOneServerIdTakeAllItsCreditsToOneOfThem
   addCustomer("twin-b", "st", " srv-1");
   for (const char* id : {"a", "b", "c"}) addCredit({.id = id, .customerId = "srv-1"});
 
-  EXPECT_EQ(await(db().relinkCreditsToLocalCustomers("st")), 3);
+  EXPECT_EQ(await(db().customers().relinkCreditsToLocalCustomers("st")), 3);
   const std::string owner = credit("a").customerId;
   EXPECT_TRUE(owner == "twin-a" || owner == "twin-b") << owner;
   EXPECT_EQ(credit("b").customerId, owner);

@@ -34,7 +34,7 @@ TEST_F(CreditReversalTest, SettlesTheSalesOpenCreditsAndKeepsTheirSyncState) {
   listen({"credit_transactions_table"});
   fakeClock.setNow(TimePoint{1'700'000'100s} + 750ms);
 
-  EXPECT_EQ(await(db().reverseCreditsForSale("sale")), 4);
+  EXPECT_EQ(await(db().customers().reverseCreditsForSale("sale")), 4);
 
   const TimePoint refundSecond{1'700'000'100s};
   for (const auto& c : cases) {
@@ -63,7 +63,7 @@ TEST_F(CreditReversalTest, SettlesTheSalesOpenCreditsAndKeepsTheirSyncState) {
 TEST_F(CreditReversalTest, ASaleWithNothingOpenGivesZero) {
   addCredit({.id = "settled", .amountPaid = 5000, .status = "settled", .settledAt = kCreated, .saleId = "paid-sale"});
   for (const char* sale : {"paid-sale", "sale-without-credits"}) {
-    EXPECT_EQ(await(db().reverseCreditsForSale(sale)), 0) << sale;
+    EXPECT_EQ(await(db().customers().reverseCreditsForSale(sale)), 0) << sale;
   }
   EXPECT_EQ(credit("settled").settledAt, kCreated);
   EXPECT_EQ(credit("settled").updatedAt, kCreated);
@@ -103,7 +103,7 @@ TEST_F(CreditReversalTest, LowersTheDebtOfTheCustomersWhoOwedTheSale) {
   listen({"credit_transactions_table", "customers_table"});
   fakeClock.setNow(TimePoint{1'700'000'200s});
 
-  EXPECT_EQ(await(db().reverseCreditsForSale("sale")), 4);
+  EXPECT_EQ(await(db().customers().reverseCreditsForSale("sale")), 4);
 
   for (const auto& c : cases) {
     const auto row = customer(c.customer);

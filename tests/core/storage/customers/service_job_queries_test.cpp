@@ -41,11 +41,11 @@ using Ids = std::vector<std::string>;
 
 class ServiceJobQueriesTest : public DatabaseTest {
  public:
-  Ids servicesOf(const std::string& storeId) { return sortedIdsOf(await(db().getServicesForStore(storeId))); }
+  Ids servicesOf(const std::string& storeId) { return sortedIdsOf(await(db().serviceJobs().getServicesForStore(storeId))); }
   Ids allServices() { return sortedIdsOf(await(db().select(db().localServices))); }
-  Ids itemsOf(const std::string& jobId) { return sortedIdsOf(await(db().getJobItems(jobId))); }
+  Ids itemsOf(const std::string& jobId) { return sortedIdsOf(await(db().serviceJobs().getJobItems(jobId))); }
   LocalServiceJob job(const std::string& id) {
-    auto row = await(db().getJob(id));
+    auto row = await(db().serviceJobs().getJob(id));
     if (!row) throw std::runtime_error("no job " + id);
     return *row;
   }
@@ -54,18 +54,18 @@ class ServiceJobQueriesTest : public DatabaseTest {
 // ---- services ----------------------------------------------------------------------
 
 TEST_F(ServiceJobQueriesTest, ServicesOfAStoreAreItsActiveOnes) {
-  await(db().upsertServices({service("screen", "st", "Screen"), service("old", "st", "Old", false),
+  await(db().serviceJobs().upsertServices({service("screen", "st", "Screen"), service("old", "st", "Old", false),
                              service("theirs", "other", "Theirs")}));
   EXPECT_EQ(servicesOf("st"), Ids{"screen"});
   EXPECT_EQ(servicesOf("nowhere"), Ids{});
 }
 
 TEST_F(ServiceJobQueriesTest, UpsertWritesOnlyTheCarriedColumnsOfAnExistingService) {
-  await(db().upsertServices({service("screen", "st", "Screen"), service("battery", "st", "Battery")}));
+  await(db().serviceJobs().upsertServices({service("screen", "st", "Screen"), service("battery", "st", "Battery")}));
   const LocalServicesCompanion renamed{.id = "screen", .storeId = "st", .name = "Screen swap"};
-  await(db().upsertServices({renamed, service("case", "st", "Case")}));
+  await(db().serviceJobs().upsertServices({renamed, service("case", "st", "Case")}));
 
-  const auto rows = await(db().getServicesForStore("st"));
+  const auto rows = await(db().serviceJobs().getServicesForStore("st"));
   ASSERT_EQ(sortedIdsOf(rows), (Ids{"battery", "case", "screen"}));
   const auto screen = *std::find_if(rows.begin(), rows.end(), [](const auto& s) { return s.id == "screen"; });
   EXPECT_EQ(screen.name, "Screen swap");
@@ -73,21 +73,21 @@ TEST_F(ServiceJobQueriesTest, UpsertWritesOnlyTheCarriedColumnsOfAnExistingServi
 
   bool notified = false;
   auto listener = db().tableUpdates({.tables = {"local_services"}}, [&](const auto&) { notified = true; });
-  await(db().upsertServices({}));
+  await(db().serviceJobs().upsertServices({}));
   EXPECT_FALSE(notified);
 }
 
 TEST_F(ServiceJobQueriesTest, ReplacingAStoresServicesSparesOtherStores) {
-  await(db().upsertServices({service("a1", "st", "A1"), service("a2", "st", "A2"), service("b1", "other", "B1")}));
+  await(db().serviceJobs().upsertServices({service("a1", "st", "A1"), service("a2", "st", "A2"), service("b1", "other", "B1")}));
 
-  await(db().replaceServicesForStore("st", {service("a3", "st", "A3"), service("a4", "st", "A4", false)}));
+  await(db().serviceJobs().replaceServicesForStore("st", {service("a3", "st", "A3"), service("a4", "st", "A4", false)}));
   EXPECT_EQ(allServices(), (Ids{"a3", "a4", "b1"}));
 
-  await(db().replaceServicesForStore("st", {}));
+  await(db().serviceJobs().replaceServicesForStore("st", {}));
   EXPECT_EQ(allServices(), Ids{"b1"});
 
-  await(db().deleteServiceLocally("b1"));
-  await(db().deleteServiceLocally("missing"));
+  await(db().serviceJobs().deleteServiceLocally("b1"));
+  await(db().serviceJobs().deleteServiceLocally("missing"));
   EXPECT_EQ(allServices(), Ids{});
 }
 
@@ -101,22 +101,22 @@ TEST_F(ServiceJobQueriesTest, AFailingInsertKeepsTheOldList) {
   };
   const std::vector<Case> cases{
       {"services: id twice in the list",
-       [](AppDatabase& d) { return d.replaceServicesForStore("st", {service("n", "st", "N"), service("n", "st", "N")}); },
+       [](AppDatabase& d) { return d.serviceJobs().replaceServicesForStore("st", {service("n", "st", "N"), service("n", "st", "N")}); },
        [](ServiceJobQueriesTest& t) { return t.allServices(); }, Ids{"a1", "b1"}},
       {"services: id held by another store",
-       [](AppDatabase& d) { return d.replaceServicesForStore("st", {service("b1", "st", "B1")}); },
+       [](AppDatabase& d) { return d.serviceJobs().replaceServicesForStore("st", {service("b1", "st", "B1")}); },
        [](ServiceJobQueriesTest& t) { return t.allServices(); }, Ids{"a1", "b1"}},
       {"items: id twice in the list",
-       [](AppDatabase& d) { return d.replaceJobItems("j", {item("x", "j", "Screen"), item("x", "j", "Screen")}); },
+       [](AppDatabase& d) { return d.serviceJobs().replaceJobItems("j", {item("x", "j", "Screen"), item("x", "j", "Screen")}); },
        [](ServiceJobQueriesTest& t) { return t.itemsOf("j"); }, Ids{"i1"}},
       {"items: a line without a name",
        [](AppDatabase& d) {
-         return d.replaceJobItems("j", {item("x", "j", "Screen"), LocalServiceJobItemsCompanion{.id = "y", .jobId = "j"}});
+         return d.serviceJobs().replaceJobItems("j", {item("x", "j", "Screen"), LocalServiceJobItemsCompanion{.id = "y", .jobId = "j"}});
        },
        [](ServiceJobQueriesTest& t) { return t.itemsOf("j"); }, Ids{"i1"}},
   };
-  await(db().upsertServices({service("a1", "st", "A1"), service("b1", "other", "B1")}));
-  await(db().replaceJobItems("j", {item("i1", "j", "Battery")}));
+  await(db().serviceJobs().upsertServices({service("a1", "st", "A1"), service("b1", "other", "B1")}));
+  await(db().serviceJobs().replaceJobItems("j", {item("i1", "j", "Battery")}));
   for (const auto& c : cases) {
     EXPECT_NE(failureOf(c.replace(db())), "") << c.name;
     EXPECT_EQ(c.read(*this), c.before) << c.name;
@@ -126,10 +126,10 @@ TEST_F(ServiceJobQueriesTest, AFailingInsertKeepsTheOldList) {
 // ---- jobs ----------------------------------------------------------------------------
 
 TEST_F(ServiceJobQueriesTest, UpsertJobInsertsThenWritesOnlyTheCarriedColumns) {
-  EXPECT_EQ(await(db().getJob("j")), std::nullopt);
-  await(db().upsertJob(LocalServiceJobsCompanion{.id = "j", .storeId = "st", .customerName = "Awa",
+  EXPECT_EQ(await(db().serviceJobs().getJob("j")), std::nullopt);
+  await(db().serviceJobs().upsertJob(LocalServiceJobsCompanion{.id = "j", .storeId = "st", .customerName = "Awa",
                                                  .label = "Cracked screen", .discountAmount = 500}));
-  await(db().upsertJob(LocalServiceJobsCompanion{.id = "j", .storeId = "st", .status = "ready"}));
+  await(db().serviceJobs().upsertJob(LocalServiceJobsCompanion{.id = "j", .storeId = "st", .status = "ready"}));
   const auto row = job("j");
   EXPECT_EQ(row.status, "ready");
   EXPECT_EQ(row.label, "Cracked screen");
@@ -139,68 +139,68 @@ TEST_F(ServiceJobQueriesTest, UpsertJobInsertsThenWritesOnlyTheCarriedColumns) {
 }
 
 TEST_F(ServiceJobQueriesTest, ReplacingAJobsLinesSparesOtherJobs) {
-  await(db().replaceJobItems("j", {item("i1", "j", "Screen"), item("i2", "j", "Battery")}));
-  await(db().replaceJobItems("k", {item("k1", "k", "Case")}));
+  await(db().serviceJobs().replaceJobItems("j", {item("i1", "j", "Screen"), item("i2", "j", "Battery")}));
+  await(db().serviceJobs().replaceJobItems("k", {item("k1", "k", "Case")}));
 
-  await(db().replaceJobItems("j", {item("i3", "j", "Glass")}));
+  await(db().serviceJobs().replaceJobItems("j", {item("i3", "j", "Glass")}));
   EXPECT_EQ(itemsOf("j"), Ids{"i3"});
-  await(db().replaceJobItems("j", {}));
+  await(db().serviceJobs().replaceJobItems("j", {}));
   EXPECT_EQ(itemsOf("j"), Ids{});
   EXPECT_EQ(itemsOf("k"), Ids{"k1"});
 }
 
 TEST_F(ServiceJobQueriesTest, RecomputingSumsThePaymentsWithoutMarkingTheJobChanged) {
   const TimePoint created{1'700'000'000s};
-  await(db().upsertJob(LocalServiceJobsCompanion{.id = "j", .storeId = "st", .syncStatus = "synced",
+  await(db().serviceJobs().upsertJob(LocalServiceJobsCompanion{.id = "j", .storeId = "st", .syncStatus = "synced",
                                                  .createdAt = created, .updatedAt = created}));
-  await(db().insertJobPayment(payment("other-job", "k", 10'000)));
+  await(db().serviceJobs().insertJobPayment(payment("other-job", "k", 10'000)));
 
-  EXPECT_EQ(await(db().recomputeJobAmountPaid("j")), 0);  // no payment yet
-  EXPECT_GT(await(db().insertJobPayment(payment("p1", "j", 300))), 0);
-  EXPECT_EQ(await(db().recomputeJobAmountPaid("j")), 300);
-  await(db().insertJobPayment(payment("p2", "j", 200)));
-  EXPECT_EQ(await(db().recomputeJobAmountPaid("j")), 500);
+  EXPECT_EQ(await(db().serviceJobs().recomputeJobAmountPaid("j")), 0);  // no payment yet
+  EXPECT_GT(await(db().serviceJobs().insertJobPayment(payment("p1", "j", 300))), 0);
+  EXPECT_EQ(await(db().serviceJobs().recomputeJobAmountPaid("j")), 300);
+  await(db().serviceJobs().insertJobPayment(payment("p2", "j", 200)));
+  EXPECT_EQ(await(db().serviceJobs().recomputeJobAmountPaid("j")), 500);
 
   const auto row = job("j");
   EXPECT_EQ(row.amountPaid, 500);
   EXPECT_EQ(row.updatedAt, created);
   EXPECT_EQ(row.syncStatus, "synced");
-  EXPECT_EQ(sortedIdsOf(await(db().getJobPayments("j"))), (Ids{"p1", "p2"}));
+  EXPECT_EQ(sortedIdsOf(await(db().serviceJobs().getJobPayments("j"))), (Ids{"p1", "p2"}));
 
   // A job that is not there: the sum is still given, nothing is written.
-  EXPECT_EQ(await(db().recomputeJobAmountPaid("k")), 10'000);
-  EXPECT_EQ(await(db().getJob("k")), std::nullopt);
+  EXPECT_EQ(await(db().serviceJobs().recomputeJobAmountPaid("k")), 10'000);
+  EXPECT_EQ(await(db().serviceJobs().getJob("k")), std::nullopt);
 }
 
 TEST_F(ServiceJobQueriesTest, RefusedPaymentsReachTheCaller) {
-  await(db().insertJobPayment(payment("p1", "j", 300)));
-  EXPECT_NE(failureOf(db().insertJobPayment(payment("p1", "j", 100))).find("UNIQUE constraint"), std::string::npos);
-  EXPECT_NE(failureOf(db().insertJobPayment(LocalServiceJobPaymentsCompanion{.id = "p2", .jobId = "j"}))
+  await(db().serviceJobs().insertJobPayment(payment("p1", "j", 300)));
+  EXPECT_NE(failureOf(db().serviceJobs().insertJobPayment(payment("p1", "j", 100))).find("UNIQUE constraint"), std::string::npos);
+  EXPECT_NE(failureOf(db().serviceJobs().insertJobPayment(LocalServiceJobPaymentsCompanion{.id = "p2", .jobId = "j"}))
                 .find("amount: This value was required"),
             std::string::npos);
-  EXPECT_EQ(sortedIdsOf(await(db().getJobPayments("j"))), Ids{"p1"});
+  EXPECT_EQ(sortedIdsOf(await(db().serviceJobs().getJobPayments("j"))), Ids{"p1"});
 }
 
 TEST_F(ServiceJobQueriesTest, MarkJobSyncedSetsSyncedWhateverItWas) {
   for (const char* status : {"pending_create", "pending_update", "synced"}) {
     const TimePoint t{1'700'000'000s};
-    await(db().upsertJob(LocalServiceJobsCompanion{.id = "j", .storeId = "st", .syncStatus = std::string(status),
+    await(db().serviceJobs().upsertJob(LocalServiceJobsCompanion{.id = "j", .storeId = "st", .syncStatus = std::string(status),
                                                    .updatedAt = t}));
-    EXPECT_EQ(await(db().markJobSynced("j")), 1) << status;
+    EXPECT_EQ(await(db().serviceJobs().markJobSynced("j")), 1) << status;
     EXPECT_EQ(job("j").syncStatus, "synced") << status;
     EXPECT_EQ(job("j").updatedAt, t) << status;
   }
-  EXPECT_EQ(await(db().markJobSynced("missing")), 0);
+  EXPECT_EQ(await(db().serviceJobs().markJobSynced("missing")), 0);
 }
 
 // Rows of one job are found by job_id alone: no key ties them to the job.
 TEST_F(ServiceJobQueriesTest, DeletingAJobLeavesItsLinesAndPayments) {
-  await(db().upsertJob(LocalServiceJobsCompanion{.id = "j", .storeId = "st"}));
-  await(db().replaceJobItems("j", {item("i1", "j", "Screen")}));
-  await(db().insertJobPayment(payment("p1", "j", 300)));
+  await(db().serviceJobs().upsertJob(LocalServiceJobsCompanion{.id = "j", .storeId = "st"}));
+  await(db().serviceJobs().replaceJobItems("j", {item("i1", "j", "Screen")}));
+  await(db().serviceJobs().insertJobPayment(payment("p1", "j", 300)));
   await(db().deleteWhere(db().localServiceJobs, db().localServiceJobs.id.equals("j")));
   EXPECT_EQ(itemsOf("j"), Ids{"i1"});
-  EXPECT_EQ(sortedIdsOf(await(db().getJobPayments("j"))), Ids{"p1"});
+  EXPECT_EQ(sortedIdsOf(await(db().serviceJobs().getJobPayments("j"))), Ids{"p1"});
 }
 
 // ---- the active-jobs watch -------------------------------------------------------------
@@ -210,7 +210,7 @@ class ActiveJobsWatchTest : public ServiceJobQueriesTest {
   void addJob(const std::string& id, std::int64_t createdSecond, const std::string& status = "open",
               const std::string& storeId = "st", const std::string& syncStatus = "pending_create") {
     const TimePoint created{std::chrono::seconds{createdSecond}};
-    await(db().upsertJob(LocalServiceJobsCompanion{.id = id, .storeId = storeId, .status = status,
+    await(db().serviceJobs().upsertJob(LocalServiceJobsCompanion{.id = id, .storeId = storeId, .status = status,
                                                    .syncStatus = syncStatus, .createdAt = created,
                                                    .updatedAt = created}));
   }
@@ -219,7 +219,7 @@ class ActiveJobsWatchTest : public ServiceJobQueriesTest {
     await(db().update(change, db().localServiceJobs.id.equals(id)));
   }
   void startWatching() {
-    watch = db().watchActiveJobsForStore("st", [this](const std::vector<LocalServiceJob>& jobs) {
+    watch = db().serviceJobs().watchActiveJobsForStore("st", [this](const std::vector<LocalServiceJob>& jobs) {
       emissions.push_back(idsOf(jobs));
     });
   }
@@ -231,11 +231,11 @@ class ActiveJobsWatchTest : public ServiceJobQueriesTest {
   }
   void expectNoEmission() {
     const auto seen = emissions.size();
-    spinUntil([] { return false; }, 50ms);
+    drainEvents();
     EXPECT_EQ(emissions.size(), seen);
   }
 
-  WatchedQuery<std::vector<LocalServiceJob>> watch;
+  Watch<std::vector<LocalServiceJob>> watch;
   std::vector<Ids> emissions;
 };
 
@@ -268,11 +268,11 @@ TEST_F(ActiveJobsWatchTest, ClosedJobsLeaveAtTheNextEmissionAndLineWritesDoNotRe
   setStatus("c", "cancelled");
   EXPECT_EQ(next(), Ids{"a"});
 
-  await(db().replaceJobItems("a", {item("i1", "a", "Screen")}));
-  await(db().insertJobPayment(payment("p1", "a", 300)));
+  await(db().serviceJobs().replaceJobItems("a", {item("i1", "a", "Screen")}));
+  await(db().serviceJobs().insertJobPayment(payment("p1", "a", 300)));
   expectNoEmission();
   // The recompute writes the job row, so the list comes again.
-  await(db().recomputeJobAmountPaid("a"));
+  await(db().serviceJobs().recomputeJobAmountPaid("a"));
   EXPECT_EQ(next(), Ids{"a"});
   EXPECT_EQ(watch.latest()->front().amountPaid, 300);
 }

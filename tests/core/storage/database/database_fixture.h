@@ -12,6 +12,19 @@
 #include <vector>
 
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/advisor_cache_store.h"
+#include "core/storage/database/stores/catalogue_store.h"
+#include "core/storage/database/stores/customer_store.h"
+#include "core/storage/database/stores/handset_store.h"
+#include "core/storage/database/stores/invoice_store.h"
+#include "core/storage/database/stores/photo_upload_store.h"
+#include "core/storage/database/stores/product_store.h"
+#include "core/storage/database/stores/receipt_template_store.h"
+#include "core/storage/database/stores/sales_store.h"
+#include "core/storage/database/stores/service_job_store.h"
+#include "core/storage/database/stores/store_member_store.h"
+#include "core/storage/database/stores/store_wipe.h"
+#include "core/storage/database/stores/sync_queue_store.h"
 #include "support/test_support.h"
 
 namespace qiro::test {

@@ -219,7 +219,7 @@ TEST_F(NotificationTest, WatchedSelectDeliversAtOnceThenAfterNotifiedWritesOnly)
   // A raw statement is not seen until the next notifying write.
   await(db().customStatement("INSERT INTO local_sales (id, store_id, subtotal, grand_total) VALUES ('b', 's', 1, 1)"));
   await(db().insert(LocalExpensesCompanion{.id = "e", .storeId = "s", .category = "rent", .amount = 1}));
-  spinUntil([] { return false; }, 50ms);
+  drainEvents();
   EXPECT_EQ(results.size(), 2u);
   await(db().update(LocalSalesCompanion{.syncStatus = "synced"}, sales.id.equals("a")));
   ASSERT_TRUE(spinUntil([&] { return results.size() == 3; }));
@@ -227,7 +227,7 @@ TEST_F(NotificationTest, WatchedSelectDeliversAtOnceThenAfterNotifiedWritesOnly)
 
   watch.stop();
   await(db().insert(sale("c")));
-  spinUntil([] { return false; }, 50ms);
+  drainEvents();
   EXPECT_EQ(results.size(), 3u);
 }
 
@@ -241,14 +241,14 @@ TEST_F(NotificationTest, WatchedRawQueryRerunsOnlyForItsDeclaredTables) {
 
   // Marking an item started is a raw statement: the counts do not move.
   await(db().customStatement("UPDATE sync_queue SET status = 'in_progress', started_at = ? WHERE id = ?", {1, "q"}));
-  spinUntil([] { return false; }, 50ms);
+  drainEvents();
   EXPECT_EQ(declaredRuns, 1);
 
   await(db().insert(SyncQueueCompanion{.id = "q", .entityType = "sale", .operation = "create", .localId = "s",
                                        .payload = R"({"storeId":"st"})"}));
   ASSERT_TRUE(spinUntil([&] { return declaredRuns == 2; }));
   EXPECT_EQ(counts.latest()->front().readInt("n"), 1);
-  spinUntil([] { return false; }, 50ms);
+  drainEvents();
   EXPECT_EQ(undeclaredRuns, 1);
 }
 
@@ -259,7 +259,7 @@ TEST_F(NotificationTest, WatchesAndListenersMayOutliveTheDatabase) {
   auto listener = db->tableUpdates({.tables = {"local_sales"}}, [](const auto&) {});
   await(db->insert(sale("a")));
   db.reset();  // a re-run was pending
-  spinUntil([] { return false; }, 30ms);
+  drainEvents();
   EXPECT_EQ(runs, 1);
 }
 

@@ -2,7 +2,9 @@
 // forms (text, JSON, equality, hash), mapping, and the typed operations.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <map>
 
 #include "database_fixture.h"
 
@@ -12,11 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 
 using TypedTableTest = DatabaseTest;
-
-// "1" when the column holds the current Unix second (give or take two).
-std::string isNowSeconds(const std::string& column) {
-  return "CAST(CAST(strftime('%s','now') AS INTEGER) - " + column + " BETWEEN 0 AND 2 AS TEXT)";
-}
 
 TEST_F(TypedTableTest, InsertWithoutARequiredValueNamesItAndWritesNothing) {
   const std::string message = failureOf(db().insert(SyncQueueCompanion{
@@ -85,12 +82,33 @@ TEST_F(TypedTableTest, EveryRequiredColumnIsCheckedOnInsertOnly) {
   EXPECT_EQ(await(db().update(LocalProductsCompanion{.quantity = 3}, std::nullopt)), 0);
 }
 
+// Column -> stored text ("NULL" for null) of the only row of `table`; a
+// column expected as kNow reads kNow when it holds the current Unix second
+// (give or take two).
+constexpr const char* kNow = "<now>";
+using Columns = std::map<std::string, std::string>;
+Columns storedColumns(AppDatabase& db, const std::string& table, const Columns& wanted) {
+  const auto rows = await(db.customSelect("SELECT * FROM " + table));
+  if (rows.size() != 1) return {{"<rows>", std::to_string(rows.size())}};
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+  Columns out;
+  for (const auto& [column, expected] : wanted) {
+    const SqlValue* cell = rows.front().find(column);
+    std::string text = !cell ? "<missing>" : cell->toText().value_or("NULL");
+    if (expected == kNow && cell && cell->toInt() && now - *cell->toInt() >= 0 && now - *cell->toInt() <= 2) text = kNow;
+    out[column] = text;
+  }
+  return out;
+}
+
 TEST_F(TypedTableTest, AbsentColumnsTakeTheirDefaultsOnInsert) {
   struct Case {
     const char* name;
     std::function<Task<std::int64_t>(AppDatabase&)> insert;
-    std::string readBack;  // one text row
-    std::string expected;
+    std::string table;
+    Columns expected;
   };
   const TimePoint t{1'700'000'000s};
   const std::vector<Case> cases{
@@ -98,73 +116,73 @@ TEST_F(TypedTableTest, AbsentColumnsTakeTheirDefaultsOnInsert) {
          return d.insert(LocalProductsCompanion{.id = "p", .storeId = "s", .costPrice = 1, .sellingPrice = 2,
                                                 .quantity = 3});
        },
-       "SELECT low_stock_threshold || tracks_stock || is_active || sync_status || " + isNowSeconds("created_at") +
-           " || " + isNowSeconds("updated_at") + " || IFNULL(deleted_at, '-') FROM local_products",
-       "511synced11-"},
+       "local_products",
+       {{"low_stock_threshold", "5"}, {"tracks_stock", "1"}, {"is_active", "1"}, {"sync_status", "synced"},
+        {"created_at", kNow}, {"updated_at", kNow}, {"deleted_at", "NULL"}}},
       {"service", [](AppDatabase& d) { return d.insert(LocalServicesCompanion{.id = "v", .storeId = "s", .name = "n"}); },
-       "SELECT price || is_active FROM local_services", "01"},
+       "local_services", {{"price", "0"}, {"is_active", "1"}}},
       {"sale", [](AppDatabase& d) {
          return d.insert(LocalSalesCompanion{.id = "s", .storeId = "st", .subtotal = 10, .grandTotal = 10});
        },
-       "SELECT discount_amount || payment_method || below_min_amount || sync_status || " +
-           isNowSeconds("recorded_at") +
-           " || COALESCE(salesperson_id, discount_type, customer_name, payment_note, remote_id, '-') FROM local_sales",
-       "0cash0pending_create1-"},
+       "local_sales",
+       {{"discount_amount", "0"}, {"payment_method", "cash"}, {"below_min_amount", "0"},
+        {"sync_status", "pending_create"}, {"recorded_at", kNow}, {"salesperson_id", "NULL"},
+        {"discount_type", "NULL"}, {"customer_name", "NULL"}, {"payment_note", "NULL"}, {"remote_id", "NULL"}}},
       {"sale line", [](AppDatabase& d) {
          return d.insert(LocalSaleItemsCompanion{.id = "l", .saleId = "s", .productId = "p", .productName = "n",
                                                  .quantity = 1, .unitPrice = 5, .totalPrice = 5});
        },
-       "SELECT cost_price || item_type FROM local_sale_items", "0product"},
+       "local_sale_items", {{"cost_price", "0"}, {"item_type", "product"}}},
       {"expense", [](AppDatabase& d) {
          return d.insert(LocalExpensesCompanion{.id = "e", .storeId = "s", .category = "rent", .amount = 5});
        },
-       "SELECT " + isNowSeconds("expense_date") + " || " + isNowSeconds("created_at") + " || sync_status FROM local_expenses",
-       "11pending_create"},
+       "local_expenses", {{"expense_date", kNow}, {"created_at", kNow}, {"sync_status", "pending_create"}}},
       {"stock history", [](AppDatabase& d) {
          return d.insert(StockHistoryCompanion{.id = "h", .productId = "p", .changeAmount = 2, .reason = "restock"});
        },
-       "SELECT sync_status || " + isNowSeconds("recorded_at") + " FROM stock_history", "pending_create1"},
+       "stock_history", {{"sync_status", "pending_create"}, {"recorded_at", kNow}}},
       {"customer", [t](AppDatabase& d) {
          return d.insert(CustomersTableCompanion{.id = "c", .storeId = "s", .name = "n", .phone = "",
                                                  .createdAt = t, .updatedAt = t});
        },
-       "SELECT total_debt || trust_level || sync_status || '[' || phone || ']' FROM customers_table",
-       "0unknownpending_create[]"},
+       "customers_table",
+       {{"total_debt", "0"}, {"trust_level", "unknown"}, {"sync_status", "pending_create"}, {"phone", ""}}},
       {"credit", [t](AppDatabase& d) {
          return d.insert(CreditTransactionsTableCompanion{.id = "t", .storeId = "s", .customerId = "c",
                                                           .originalAmount = 9, .remainingBalance = 9,
                                                           .creditDate = t, .updatedAt = t});
        },
-       "SELECT amount_paid || status || sync_status || IFNULL(sale_id, '-') FROM credit_transactions_table",
-       "0outstandingpending_create-"},
+       "credit_transactions_table",
+       {{"amount_paid", "0"}, {"status", "outstanding"}, {"sync_status", "pending_create"}, {"sale_id", "NULL"}}},
       {"credit payment", [t](AppDatabase& d) {
          return d.insert(CreditPaymentsTableCompanion{.id = "p", .creditTransactionId = "t", .storeId = "s",
                                                       .customerId = "c", .amountPaid = 3, .paidAt = t});
        },
-       "SELECT payment_method || sync_status FROM credit_payments_table", "cashpending_create"},
+       "credit_payments_table", {{"payment_method", "cash"}, {"sync_status", "pending_create"}}},
       {"change IOU", [t](AppDatabase& d) {
          return d.insert(ChangeIousTableCompanion{.id = "i", .storeId = "s", .customerName = "n", .code = "0042",
                                                   .amount = 5, .issuedAt = t});
        },
-       "SELECT status || sync_status || COALESCE(customer_id, issued_by_employee_id, settled_by_employee_id, sale_id, "
-       "remote_id, settled_at, '-') FROM change_ious_table",
-       "pendingpending_create-"},
+       "change_ious_table",
+       {{"status", "pending"}, {"sync_status", "pending_create"}, {"customer_id", "NULL"},
+        {"issued_by_employee_id", "NULL"}, {"settled_by_employee_id", "NULL"}, {"sale_id", "NULL"},
+        {"remote_id", "NULL"}, {"settled_at", "NULL"}}},
       {"job", [](AppDatabase& d) { return d.insert(LocalServiceJobsCompanion{.id = "j", .storeId = "s"}); },
-       "SELECT status || discount_amount || amount_paid || sync_status || " + isNowSeconds("created_at") + " || " +
-           isNowSeconds("updated_at") + " FROM local_service_jobs",
-       "open00pending_create11"},
+       "local_service_jobs",
+       {{"status", "open"}, {"discount_amount", "0"}, {"amount_paid", "0"}, {"sync_status", "pending_create"},
+        {"created_at", kNow}, {"updated_at", kNow}}},
       {"job item", [](AppDatabase& d) {
          return d.insert(LocalServiceJobItemsCompanion{.id = "i", .jobId = "j", .itemName = "screen"});
        },
-       "SELECT item_type || quantity || unit_price || total_price FROM local_service_job_items", "service100"},
+       "local_service_job_items", {{"item_type", "service"}, {"quantity", "1"}, {"unit_price", "0"}, {"total_price", "0"}}},
       {"job payment", [](AppDatabase& d) {
          return d.insert(LocalServiceJobPaymentsCompanion{.id = "p", .jobId = "j", .amount = 300});
        },
-       "SELECT method || " + isNowSeconds("paid_at") + " FROM local_service_job_payments", "cash1"},
+       "local_service_job_payments", {{"method", "cash"}, {"paid_at", kNow}}},
   };
   for (const auto& c : cases) {
     await(c.insert(db()));
-    EXPECT_EQ(RawDb(file()).strings(c.readBack), std::vector<std::string>{c.expected}) << c.name;
+    EXPECT_EQ(storedColumns(db(), c.table, c.expected), c.expected) << c.name;
   }
 }
 

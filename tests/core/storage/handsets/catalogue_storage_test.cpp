@@ -12,49 +12,49 @@ using namespace std::chrono_literals;
 using CatalogueStorageTest = StoreDataTest;
 
 TEST_F(CatalogueStorageTest, SavingATemplateAgainKeepsItsStoreAndBirth) {
-  await(db().saveCategoryTemplate("t1", "Phones", std::nullopt, 2, "s1", R"({"v":1})"));
+  await(db().catalogue().saveCategoryTemplate("t1", "Phones", std::nullopt, 2, "s1", R"({"v":1})"));
   EXPECT_EQ(cell("SELECT sync_status || '/' || is_built_in || '/' || created_at FROM category_templates"),
             "pending_create/0/" + std::to_string(kNow));
   fake.advance(1s);
-  await(db().saveCategoryTemplate("t1", "Mobiles", std::string("Mobiles FR"), 1, "s2", R"({"v":2})"));
+  await(db().catalogue().saveCategoryTemplate("t1", "Mobiles", std::string("Mobiles FR"), 1, "s2", R"({"v":2})"));
   EXPECT_EQ(cell("SELECT store_id || '/' || name_en || '/' || name_fr || '/' || sort_order || '/' || sync_status || "
                  "'/' || created_at || '/' || updated_at FROM category_templates"),
             "s1/Mobiles/Mobiles FR/1/pending_update/" + std::to_string(kNow) + "/" + std::to_string(kNow + 1000));
-  EXPECT_EQ(await(db().loadCategoryTemplate("t1")),
+  EXPECT_EQ(await(db().catalogue().loadCategoryTemplate("t1")),
             (CategoryTemplateEntry{.id = "t1", .templateJson = R"({"v":2})", .sortOrder = 1}));
-  EXPECT_EQ(await(db().loadCategoryTemplate("qiro.builtin.phones")), std::nullopt);
-  await(db().deleteCategoryTemplate("t1"));
-  await(db().deleteCategoryTemplate("t1"));
+  EXPECT_EQ(await(db().catalogue().loadCategoryTemplate("qiro.builtin.phones")), std::nullopt);
+  await(db().catalogue().deleteCategoryTemplate("t1"));
+  await(db().catalogue().deleteCategoryTemplate("t1"));
   EXPECT_EQ(count("category_templates"), 0);
 }
 
 TEST_F(CatalogueStorageTest, TemplatesListBySortOrderThenLatestUpdate) {
-  await(db().saveCategoryTemplate("late", "L", std::nullopt, 5, "s1", "{}"));
-  await(db().saveCategoryTemplate("old", "O", std::nullopt, 1, "s1", "{}"));
+  await(db().catalogue().saveCategoryTemplate("late", "L", std::nullopt, 5, "s1", "{}"));
+  await(db().catalogue().saveCategoryTemplate("old", "O", std::nullopt, 1, "s1", "{}"));
   fake.advance(1s);
-  await(db().saveCategoryTemplate("recent", "R", std::nullopt, 1, "s1", "{}"));
-  await(db().saveCategoryTemplate("foreign", "F", std::nullopt, 0, "s2", "{}"));
+  await(db().catalogue().saveCategoryTemplate("recent", "R", std::nullopt, 1, "s1", "{}"));
+  await(db().catalogue().saveCategoryTemplate("foreign", "F", std::nullopt, 0, "s2", "{}"));
   std::vector<std::string> ids;
-  for (const auto& t : await(db().loadCategoryTemplates("s1"))) ids.push_back(t.id);
+  for (const auto& t : await(db().catalogue().loadCategoryTemplates("s1"))) ids.push_back(t.id);
   EXPECT_EQ(ids, (std::vector<std::string>{"recent", "old", "late"}));
-  EXPECT_EQ(await(db().loadCategoryTemplates("s1")).front().updatedAt, kNow + 1000);
+  EXPECT_EQ(await(db().catalogue().loadCategoryTemplates("s1")).front().updatedAt, kNow + 1000);
 }
 
 TEST_F(CatalogueStorageTest, AttributeSavesReplaceTheWholeMap) {
-  await(db().saveProductAttributes(parsed(R"({"imei": "356", "colour": "black"})"), std::string("t1"), "p1", "s1"));
-  await(db().saveProductAttributes(parsed(R"({"colour": "red"})"), std::string("t1"), "p1", "s9"));
-  await(db().saveProductAttributes(parsed(R"({"size": "M"})"), std::string("t2"), "p2", "s1"));
-  await(db().saveProductAttributes(parsed(R"({"x": 1})"), std::nullopt, "p3", "s1"));
-  await(db().saveProductAttributes(parsed(R"({"x": 1})"), std::string("t1"), "p4", "s2"));
-  EXPECT_EQ(await(db().loadProductAttributes("p1")),
+  await(db().catalogue().saveProductAttributes(parsed(R"({"imei": "356", "colour": "black"})"), std::string("t1"), "p1", "s1"));
+  await(db().catalogue().saveProductAttributes(parsed(R"({"colour": "red"})"), std::string("t1"), "p1", "s9"));
+  await(db().catalogue().saveProductAttributes(parsed(R"({"size": "M"})"), std::string("t2"), "p2", "s1"));
+  await(db().catalogue().saveProductAttributes(parsed(R"({"x": 1})"), std::nullopt, "p3", "s1"));
+  await(db().catalogue().saveProductAttributes(parsed(R"({"x": 1})"), std::string("t1"), "p4", "s2"));
+  EXPECT_EQ(await(db().catalogue().loadProductAttributes("p1")),
             (ProductAttributes{.categoryId = "t1", .attributes = parsed(R"({"colour": "red"})")}));
   EXPECT_EQ(cell("SELECT store_id || '/' || sync_status FROM product_attributes WHERE product_id = 'p1'"),
             "s1/pending_update");
-  EXPECT_EQ(await(db().countProductsByCategoryTemplate("s1")),
+  EXPECT_EQ(await(db().catalogue().countProductsByCategoryTemplate("s1")),
             (std::map<std::string, std::int64_t>{{"t1", 1}, {"t2", 1}}));
-  EXPECT_EQ(await(db().loadCategoryIdsForStore("s1")),
+  EXPECT_EQ(await(db().catalogue().loadCategoryIdsForStore("s1")),
             (std::map<std::string, std::string>{{"p1", "t1"}, {"p2", "t2"}}));
-  EXPECT_EQ(await(db().loadProductAttributes("none")), std::nullopt);
+  EXPECT_EQ(await(db().catalogue().loadProductAttributes("none")), std::nullopt);
 }
 
 TEST_F(CatalogueStorageTest, StoredAttributeTextIsReadWithoutSurprises) {
@@ -74,42 +74,42 @@ TEST_F(CatalogueStorageTest, StoredAttributeTextIsReadWithoutSurprises) {
   for (const auto& c : cases) {
     exec("UPDATE product_attributes SET attributes_json = ?", {c.stored});
     if (c.loadFails) {
-      EXPECT_THROW(await(db().loadProductAttributes("p")), FormatError) << c.stored;
+      EXPECT_THROW(await(db().catalogue().loadProductAttributes("p")), FormatError) << c.stored;
     } else {
-      EXPECT_EQ(await(db().loadProductAttributes("p")),
+      EXPECT_EQ(await(db().catalogue().loadProductAttributes("p")),
                 (ProductAttributes{.categoryId = "t", .attributes = c.values}))
           << c.stored;
     }
-    EXPECT_EQ(await(db().productAttributeValues("p")), c.values) << c.stored;
+    EXPECT_EQ(await(db().catalogue().productAttributeValues("p")), c.values) << c.stored;
   }
-  EXPECT_EQ(await(db().productAttributeValues("none")), Json::object());
+  EXPECT_EQ(await(db().catalogue().productAttributeValues("none")), Json::object());
 }
 
 TEST_F(CatalogueStorageTest, PulledAttributesNeverOverwriteDeviceChanges) {
-  EXPECT_EQ(await(db().hydrateProductAttributes("s1", "p1", std::string("t1"), Json::object())), 0);
+  EXPECT_EQ(await(db().catalogue().hydrateProductAttributes("s1", "p1", std::string("t1"), Json::object())), 0);
   EXPECT_EQ(count("product_attributes"), 0);
 
-  EXPECT_EQ(await(db().hydrateProductAttributes("s1", "p1", std::string("t1"), parsed(R"({"a": 1})"))), 1);
+  EXPECT_EQ(await(db().catalogue().hydrateProductAttributes("s1", "p1", std::string("t1"), parsed(R"({"a": 1})"))), 1);
   EXPECT_EQ(cell("SELECT sync_status || '/' || updated_at FROM product_attributes"), "synced/" + std::to_string(kNow));
   // A null template replaces a stored one.
-  EXPECT_EQ(await(db().hydrateProductAttributes("s1", "p1", std::nullopt, parsed(R"({"a": 2})"))), 1);
-  EXPECT_EQ(await(db().loadProductAttributes("p1")),
+  EXPECT_EQ(await(db().catalogue().hydrateProductAttributes("s1", "p1", std::nullopt, parsed(R"({"a": 2})"))), 1);
+  EXPECT_EQ(await(db().catalogue().loadProductAttributes("p1")),
             (ProductAttributes{.categoryId = std::nullopt, .attributes = parsed(R"({"a": 2})")}));
 
-  await(db().saveProductAttributes(parsed(R"({"a": 3})"), std::string("t1"), "p1", "s1"));
-  EXPECT_EQ(await(db().hydrateProductAttributes("s1", "p1", std::string("t9"), parsed(R"({"a": 4})"))), 0);
-  EXPECT_EQ(await(db().productAttributeValues("p1")), parsed(R"({"a": 3})"));
+  await(db().catalogue().saveProductAttributes(parsed(R"({"a": 3})"), std::string("t1"), "p1", "s1"));
+  EXPECT_EQ(await(db().catalogue().hydrateProductAttributes("s1", "p1", std::string("t9"), parsed(R"({"a": 4})"))), 0);
+  EXPECT_EQ(await(db().catalogue().productAttributeValues("p1")), parsed(R"({"a": 3})"));
 }
 
 TEST_F(CatalogueStorageTest, RequeueingAWaitingSlotKeepsItsPlace) {
-  await(db().queuePhotoUpload("photos", "/first.jpg", "p1", "front", "s1", std::nullopt));
+  await(db().photoUploads().queuePhotoUpload("photos", "/first.jpg", "p1", "front", "s1", std::nullopt));
   fake.advance(1s);
-  await(db().queuePhotoUpload("photos", "/other.jpg", "p2", "front", "s1", std::nullopt));
-  for (int i = 0; i < 5; ++i) await(db().markPhotoUploadAttempt("p1_photos_front"));
+  await(db().photoUploads().queuePhotoUpload("photos", "/other.jpg", "p2", "front", "s1", std::nullopt));
+  for (int i = 0; i < 5; ++i) await(db().photoUploads().markPhotoUploadAttempt("p1_photos_front"));
   fake.advance(1s);
-  await(db().queuePhotoUpload("photos", "/again.jpg", "p1", "front", "s2", std::string("u1")));
+  await(db().photoUploads().queuePhotoUpload("photos", "/again.jpg", "p1", "front", "s2", std::string("u1")));
 
-  const auto waiting = await(db().pendingPhotoUploads());
+  const auto waiting = await(db().photoUploads().pendingPhotoUploads());
   ASSERT_EQ(waiting.size(), 2u);
   EXPECT_EQ(waiting[0], (PendingPhotoUpload{.id = "p1_photos_front",
                                             .storeId = "s1",
@@ -122,16 +122,16 @@ TEST_F(CatalogueStorageTest, RequeueingAWaitingSlotKeepsItsPlace) {
   EXPECT_EQ(waiting[1].id, "p2_photos_front");
   EXPECT_EQ(cell("SELECT created_at FROM pending_photo_uploads WHERE id = 'p1_photos_front'"), std::to_string(kNow));
 
-  await(db().clearPhotoUpload("p1_photos_front"));
+  await(db().photoUploads().clearPhotoUpload("p1_photos_front"));
   EXPECT_EQ(column("SELECT id FROM pending_photo_uploads"), (std::vector<std::string>{"p2_photos_front"}));
 }
 
 TEST_F(CatalogueStorageTest, APassOfThePhotoQueueTakesTheTwentyOldest) {
   for (int i = 0; i < 25; ++i) {
-    await(db().queuePhotoUpload("photos", "/x.jpg", "p", "slot" + std::to_string(100 - i), "s", std::nullopt));
+    await(db().photoUploads().queuePhotoUpload("photos", "/x.jpg", "p", "slot" + std::to_string(100 - i), "s", std::nullopt));
     fake.advance(1ms);
   }
-  const auto waiting = await(db().pendingPhotoUploads());
+  const auto waiting = await(db().photoUploads().pendingPhotoUploads());
   ASSERT_EQ(waiting.size(), 20u);
   EXPECT_EQ(waiting.front().slot, "slot100");
   EXPECT_EQ(waiting.back().slot, "slot81");
@@ -158,8 +158,8 @@ TEST_F(CatalogueStorageTest, UploadedPhotoUrlsReplaceOnlyThePhotosFieldSlot) {
   for (const auto& c : cases) {
     exec("UPDATE product_attributes SET attributes_json = ?, sync_status = 'pending_create'", {c.stored});
     exec("UPDATE product_units SET attributes_json = ?, sync_status = 'synced', updated_at = 5", {c.stored});
-    await(db().replacePhotoPath("photos", "p", "front", "https://cdn/f.jpg"));
-    await(db().replaceUnitPhotoPath("photos", "front", "u", "https://cdn/f.jpg"));
+    await(db().photoUploads().replacePhotoPath("photos", "p", "front", "https://cdn/f.jpg"));
+    await(db().photoUploads().replaceUnitPhotoPath("photos", "front", "u", "https://cdn/f.jpg"));
     const bool written = std::string(c.stored) != c.expected;
     EXPECT_EQ(cell("SELECT attributes_json FROM product_attributes"), c.expected) << c.name;
     EXPECT_EQ(cell("SELECT sync_status || '/' || updated_at FROM product_attributes"),
@@ -172,13 +172,13 @@ TEST_F(CatalogueStorageTest, UploadedPhotoUrlsReplaceOnlyThePhotosFieldSlot) {
   }
   // A unit that was never uploaded stays a create.
   exec("UPDATE product_units SET attributes_json = '{\"photos\":{}}', sync_status = 'pending_create'");
-  await(db().replaceUnitPhotoPath("photos", "front", "u", "https://cdn/f.jpg"));
+  await(db().photoUploads().replaceUnitPhotoPath("photos", "front", "u", "https://cdn/f.jpg"));
   EXPECT_EQ(cell("SELECT sync_status FROM product_units"), "pending_create");
 
   exec("UPDATE product_attributes SET attributes_json = 'broken'");
-  EXPECT_THROW(await(db().replacePhotoPath("photos", "p", "front", "https://cdn/f.jpg")), FormatError);
-  await(db().replacePhotoPath("photos", "nobody", "front", "https://cdn/f.jpg"));
-  await(db().replaceUnitPhotoPath("photos", "front", "nobody", "https://cdn/f.jpg"));
+  EXPECT_THROW(await(db().photoUploads().replacePhotoPath("photos", "p", "front", "https://cdn/f.jpg")), FormatError);
+  await(db().photoUploads().replacePhotoPath("photos", "nobody", "front", "https://cdn/f.jpg"));
+  await(db().photoUploads().replaceUnitPhotoPath("photos", "front", "nobody", "https://cdn/f.jpg"));
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ RowMap unit(const std::string& id, const std::string& imei, const std::string& s
 }
 
 TEST_F(HandsetStorageTest, UpsertUnitFillsDefaultsThenUpdatesWithoutMovingTheUnit) {
-  await(db().upsertUnit(RowMap{{"id", "u1"}, {"product_id", "p1"}, {"store_id", "s1"}, {"cost_price", nullptr}}));
-  const auto fresh = *await(db().loadUnit("u1"));
+  await(db().handsets().upsertUnit(RowMap{{"id", "u1"}, {"product_id", "p1"}, {"store_id", "s1"}, {"cost_price", nullptr}}));
+  const auto fresh = *await(db().handsets().loadUnit("u1"));
   EXPECT_EQ(fresh.readInt("cost_price"), 0);
   EXPECT_EQ(fresh.readInt("selling_price"), 0);
   EXPECT_EQ(fresh.readText("attributes_json"), "{}");
@@ -32,14 +32,14 @@ TEST_F(HandsetStorageTest, UpsertUnitFillsDefaultsThenUpdatesWithoutMovingTheUni
   EXPECT_EQ(fresh.readText("sync_status"), "pending_create");
 
   fake.advance(5s);
-  await(db().upsertUnit(RowMap{{"id", "u1"},
+  await(db().handsets().upsertUnit(RowMap{{"id", "u1"},
                                {"product_id", "p2"},
                                {"store_id", "s2"},
                                {"imei", "356"},
                                {"selling_price", 90000},
                                {"created_at", 5},
                                {"acquired_from", "traded_in"}}));
-  const auto changed = *await(db().loadUnit("u1"));
+  const auto changed = *await(db().handsets().loadUnit("u1"));
   EXPECT_EQ(changed.readText("product_id"), "p1");
   EXPECT_EQ(changed.readText("store_id"), "s1");
   EXPECT_EQ(changed.readInt("created_at"), kNow);
@@ -51,18 +51,18 @@ TEST_F(HandsetStorageTest, UpsertUnitFillsDefaultsThenUpdatesWithoutMovingTheUni
 }
 
 TEST_F(HandsetStorageTest, OneStoreHoldsOneLiveUnitPerImei) {
-  await(db().upsertUnit(unit("u1", "356")));
-  await(db().setUnitStatus("u1", "sold", "sale1"));
-  await(db().upsertUnit(unit("u2", "356")));      // the sold one keeps its IMEI
-  await(db().upsertUnit(unit("u3", "356", "in_stock", "s2")));  // another store
-  EXPECT_NE(failureOf(db().upsertUnit(unit("u4", "356"))).find("UNIQUE constraint failed"), std::string::npos);
-  EXPECT_NE(failureOf(db().restoreUnitToStock("u1", "in_stock")).find("UNIQUE"), std::string::npos);
+  await(db().handsets().upsertUnit(unit("u1", "356")));
+  await(db().handsets().setUnitStatus("u1", "sold", "sale1"));
+  await(db().handsets().upsertUnit(unit("u2", "356")));      // the sold one keeps its IMEI
+  await(db().handsets().upsertUnit(unit("u3", "356", "in_stock", "s2")));  // another store
+  EXPECT_NE(failureOf(db().handsets().upsertUnit(unit("u4", "356"))).find("UNIQUE constraint failed"), std::string::npos);
+  EXPECT_NE(failureOf(db().handsets().restoreUnitToStock("u1", "in_stock")).find("UNIQUE"), std::string::npos);
   EXPECT_EQ(column("SELECT id FROM product_units ORDER BY id"), (std::vector<std::string>{"u1", "u2", "u3"}));
   EXPECT_EQ(cell("SELECT status FROM product_units WHERE id = 'u1'"), "sold");
 }
 
 TEST_F(HandsetStorageTest, StatusChangesKeepOrClearTheSaleLink) {
-  await(db().upsertUnit(unit("u1", "356")));
+  await(db().handsets().upsertUnit(unit("u1", "356")));
   exec("UPDATE product_units SET sync_status = 'synced'");
   struct Step {
     const char* name;
@@ -71,10 +71,10 @@ TEST_F(HandsetStorageTest, StatusChangesKeepOrClearTheSaleLink) {
     std::string sale;
   };
   const std::vector<Step> steps{
-      {"sold with its sale", [&] { return db().setUnitStatus("u1", "sold", "sale1"); }, "sold", "sale1"},
-      {"written off without a sale keeps the link", [&] { return db().setUnitStatus("u1", "written_off"); },
+      {"sold with its sale", [&] { return db().handsets().setUnitStatus("u1", "sold", "sale1"); }, "sold", "sale1"},
+      {"written off without a sale keeps the link", [&] { return db().handsets().setUnitStatus("u1", "written_off"); },
        "written_off", "sale1"},
-      {"restored clears the link", [&] { return db().restoreUnitToStock("u1", "in_stock"); }, "in_stock", "NULL"},
+      {"restored clears the link", [&] { return db().handsets().restoreUnitToStock("u1", "in_stock"); }, "in_stock", "NULL"},
   };
   for (const auto& s : steps) {
     fake.advance(1s);
@@ -84,7 +84,7 @@ TEST_F(HandsetStorageTest, StatusChangesKeepOrClearTheSaleLink) {
     EXPECT_EQ(cell("SELECT sync_status FROM product_units"), "pending_update") << s.name;
     EXPECT_EQ(cell("SELECT updated_at FROM product_units"), std::to_string(clock().nowMillis())) << s.name;
   }
-  await(db().setUnitStatus("nobody", "sold", "x"));
+  await(db().handsets().setUnitStatus("nobody", "sold", "x"));
   EXPECT_EQ(count("product_units"), 1);
 }
 
@@ -100,23 +100,23 @@ TEST_F(HandsetStorageTest, UnitReadersFilterAndOrder) {
       {{"id", "e"}, {"product_id", "p2"}, {"store_id", "s1"}, {"created_at", 4}},
       {{"id", "f"}, {"product_id", "p2"}, {"store_id", "s2"}, {"sold_sale_id", "sale1"}},
   };
-  for (const auto& u : units) await(db().upsertUnit(u));
+  for (const auto& u : units) await(db().handsets().upsertUnit(u));
   auto ids = [](const std::vector<QueryRow>& rows) {
     std::vector<std::string> out;
     for (const auto& r : rows) out.push_back(r.readText("id"));
     return out;
   };
   // Unlabelled first, then label, then price.
-  EXPECT_EQ(ids(await(db().loadUnitsForProduct("p1", false))), (std::vector<std::string>{"c", "b", "a", "d"}));
-  EXPECT_EQ(ids(await(db().loadUnitsForProduct("p1", true))), (std::vector<std::string>{"c", "b", "a"}));
-  EXPECT_EQ(ids(await(db().loadAvailableUnitsForStore("s1"))), (std::vector<std::string>{"e", "b", "c", "a"}));
-  EXPECT_EQ(await(db().countAvailableUnitsByProduct("s1")), (std::map<std::string, std::int64_t>{{"p1", 3}, {"p2", 1}}));
-  auto sold = ids(await(db().loadUnitsBySaleId("sale1")));
+  EXPECT_EQ(ids(await(db().handsets().loadUnitsForProduct("p1", false))), (std::vector<std::string>{"c", "b", "a", "d"}));
+  EXPECT_EQ(ids(await(db().handsets().loadUnitsForProduct("p1", true))), (std::vector<std::string>{"c", "b", "a"}));
+  EXPECT_EQ(ids(await(db().handsets().loadAvailableUnitsForStore("s1"))), (std::vector<std::string>{"e", "b", "c", "a"}));
+  EXPECT_EQ(await(db().handsets().countAvailableUnitsByProduct("s1")), (std::map<std::string, std::int64_t>{{"p1", 3}, {"p2", 1}}));
+  auto sold = ids(await(db().handsets().loadUnitsBySaleId("sale1")));
   std::sort(sold.begin(), sold.end());
   EXPECT_EQ(sold, (std::vector<std::string>{"d", "f"}));
-  EXPECT_TRUE(await(db().unitExistsForImei("111")));  // sold units count too
-  EXPECT_FALSE(await(db().unitExistsForImei("222")));
-  EXPECT_EQ(await(db().loadUnit("zz")), std::nullopt);
+  EXPECT_TRUE(await(db().handsets().unitExistsForImei("111")));  // sold units count too
+  EXPECT_FALSE(await(db().handsets().unitExistsForImei("222")));
+  EXPECT_EQ(await(db().handsets().loadUnit("zz")), std::nullopt);
 }
 
 TEST_F(HandsetStorageTest, ListReadersStopAtTheirLimits) {
@@ -128,9 +128,9 @@ TEST_F(HandsetStorageTest, ListReadersStopAtTheirLimits) {
     exec("INSERT INTO device_passports (imei, store_id, owner_phone, created_at, updated_at) VALUES (?, 's', '677', 0, ?)",
          {"i" + n, i});
   }
-  const auto units = await(db().loadAvailableUnitsForStore("s"));
-  const auto swaps = await(db().loadSwaps("s"));
-  const auto passports = await(db().findPassportsBy("677", std::nullopt));
+  const auto units = await(db().handsets().loadAvailableUnitsForStore("s"));
+  const auto swaps = await(db().handsets().loadSwaps("s"));
+  const auto passports = await(db().handsets().findPassportsBy("677", std::nullopt));
   ASSERT_EQ(units.size(), 300u);
   ASSERT_EQ(swaps.size(), 100u);
   ASSERT_EQ(passports.size(), 50u);
@@ -140,8 +140,8 @@ TEST_F(HandsetStorageTest, ListReadersStopAtTheirLimits) {
 }
 
 TEST_F(HandsetStorageTest, UpsertPassportFillsDefaultsAndMovesToTheWritingStore) {
-  await(db().upsertPassport(RowMap{{"imei", "356"}, {"store_id", "s1"}, {"owner_phone", "677"}, {"sale_date", 42}}));
-  auto p = *await(db().loadPassport("356"));
+  await(db().handsets().upsertPassport(RowMap{{"imei", "356"}, {"store_id", "s1"}, {"owner_phone", "677"}, {"sale_date", 42}}));
+  auto p = *await(db().handsets().loadPassport("356"));
   EXPECT_EQ(p.readInt("warranty_months"), 0);
   EXPECT_EQ(p.readText("warranty_source"), "none");
   EXPECT_EQ(p.readText("status"), "active");
@@ -152,15 +152,15 @@ TEST_F(HandsetStorageTest, UpsertPassportFillsDefaultsAndMovesToTheWritingStore)
   EXPECT_EQ(p.readText("sync_status"), "pending_create");
 
   fake.advance(1s);
-  await(db().upsertPassport(RowMap{{"imei", "356"}, {"store_id", "s2"}, {"status", "resold"}, {"created_at", 7}}));
-  p = *await(db().loadPassport("356"));
+  await(db().handsets().upsertPassport(RowMap{{"imei", "356"}, {"store_id", "s2"}, {"status", "resold"}, {"created_at", 7}}));
+  p = *await(db().handsets().loadPassport("356"));
   EXPECT_EQ(p.readText("store_id"), "s2");
   EXPECT_EQ(p.readText("status"), "resold");
   EXPECT_EQ(p.readOptionalText("owner_phone"), std::nullopt);  // every column takes the new value
   EXPECT_EQ(p.readInt("created_at"), kNow);
   EXPECT_EQ(p.readInt("updated_at"), kNow + 1000);
   EXPECT_EQ(p.readText("sync_status"), "pending_update");
-  EXPECT_NE(failureOf(db().upsertPassport(RowMap{{"imei", "999"}})).find("NOT NULL"), std::string::npos);
+  EXPECT_NE(failureOf(db().handsets().upsertPassport(RowMap{{"imei", "999"}})).find("NOT NULL"), std::string::npos);
 }
 
 TEST_F(HandsetStorageTest, FindPassportsByPhoneElseBySale) {
@@ -184,7 +184,7 @@ TEST_F(HandsetStorageTest, FindPassportsByPhoneElseBySale) {
   };
   for (const auto& c : cases) {
     std::vector<std::string> found;
-    for (const auto& r : await(db().findPassportsBy(c.phone, c.sale))) found.push_back(r.readText("imei"));
+    for (const auto& r : await(db().handsets().findPassportsBy(c.phone, c.sale))) found.push_back(r.readText("imei"));
     EXPECT_EQ(found, c.expected) << c.phone.value_or("-") << " / " << c.sale.value_or("-");
   }
 }
@@ -193,8 +193,8 @@ TEST_F(HandsetStorageTest, InsertSwapDefaultsAndAnnouncesOnlyWhatItWrote) {
   std::vector<TableUpdate> seen;
   auto listener = db().tableUpdates({{"swap_transactions"}, std::nullopt},
                                     [&](const std::vector<TableUpdate>& u) { seen.insert(seen.end(), u.begin(), u.end()); });
-  await(db().insertSwap(RowMap{{"id", "w1"}, {"store_id", "s1"}, {"swap_type", "upgrade"}, {"customer_cni", "CNI"}}));
-  const auto w = *await(db().loadSwap("w1"));
+  await(db().handsets().insertSwap(RowMap{{"id", "w1"}, {"store_id", "s1"}, {"swap_type", "upgrade"}, {"customer_cni", "CNI"}}));
+  const auto w = *await(db().handsets().loadSwap("w1"));
   EXPECT_EQ(w.readInt("incoming_value"), 0);
   EXPECT_EQ(w.readInt("cash_difference"), 0);
   EXPECT_EQ(w.readText("direction"), "even");
@@ -205,18 +205,18 @@ TEST_F(HandsetStorageTest, InsertSwapDefaultsAndAnnouncesOnlyWhatItWrote) {
   EXPECT_EQ(seen, (std::vector<TableUpdate>{{"swap_transactions", UpdateKind::Insert}}));
 
   seen.clear();
-  EXPECT_NE(failureOf(db().insertSwap(RowMap{{"id", "w1"}, {"store_id", "s1"}, {"swap_type", "even"}})), "");
+  EXPECT_NE(failureOf(db().handsets().insertSwap(RowMap{{"id", "w1"}, {"store_id", "s1"}, {"swap_type", "even"}})), "");
   // A swap type is the device's to give: none is not read as an even swap.
-  EXPECT_NE(failureOf(db().insertSwap(RowMap{{"id", "w2"}, {"store_id", "s1"}})).find("NOT NULL"), std::string::npos);
+  EXPECT_NE(failureOf(db().handsets().insertSwap(RowMap{{"id", "w2"}, {"store_id", "s1"}})).find("NOT NULL"), std::string::npos);
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(count("swap_transactions"), 1);
 }
 
 TEST_F(HandsetStorageTest, SellsPhonesWhenAProductOfTheStoreIsInThePhonesCategory) {
-  await(db().saveProductAttributes(Json::object(), std::string("qiro.builtin.phones"), "p1", "s1"));
-  await(db().saveProductAttributes(Json::object(), std::string("qiro.builtin.fashion"), "p2", "s2"));
-  EXPECT_TRUE(await(db().sellsPhones("s1")));
-  EXPECT_FALSE(await(db().sellsPhones("s2")));
+  await(db().catalogue().saveProductAttributes(Json::object(), std::string("qiro.builtin.phones"), "p1", "s1"));
+  await(db().catalogue().saveProductAttributes(Json::object(), std::string("qiro.builtin.fashion"), "p2", "s2"));
+  EXPECT_TRUE(await(db().handsets().sellsPhones("s1")));
+  EXPECT_FALSE(await(db().handsets().sellsPhones("s2")));
 }
 
 TEST_F(HandsetStorageTest, RemapUnitIdMovesEveryReferenceToTheUnit) {
@@ -228,7 +228,7 @@ TEST_F(HandsetStorageTest, RemapUnitIdMovesEveryReferenceToTheUnit) {
        "VALUES ('m1', 's', 'p', 'old', 1, 'intake', 'old', 0), ('m2', 's', 'p', 'other', -1, 'sale', 'sale1', 0)");
   exec("INSERT INTO invoices (id, store_id, number, issued_at, updated_at) VALUES ('inv', 's', 'INV-1', 0, 0)");
   exec("INSERT INTO invoice_items (id, invoice_id, item_name, unit_id) VALUES ('l1', 'inv', 'Phone', 'old')");
-  await(db().queuePhotoUpload("photos", "/a.jpg", "p", "uold_front", "s", std::string("old")));
+  await(db().photoUploads().queuePhotoUpload("photos", "/a.jpg", "p", "uold_front", "s", std::string("old")));
 
   const auto references = [&] {
     return column(
@@ -238,10 +238,10 @@ TEST_F(HandsetStorageTest, RemapUnitIdMovesEveryReferenceToTheUnit) {
         "UNION ALL SELECT unit_id FROM pending_photo_uploads");
   };
   const auto before = references();
-  await(db().remapUnitId("old", "old"));
+  await(db().handsets().remapUnitId("old", "old"));
   EXPECT_EQ(references(), before);
 
-  await(db().transaction([&]() -> Task<> { co_await db().remapUnitId("old", "new"); }));
+  await(db().transaction([&]() -> Task<> { co_await db().handsets().remapUnitId("old", "new"); }));
   auto after = references();
   std::sort(after.begin(), after.end());
   EXPECT_EQ(after, (std::vector<std::string>{"new", "new", "new", "new", "new", "new", "new", "other", "other",
@@ -250,26 +250,74 @@ TEST_F(HandsetStorageTest, RemapUnitIdMovesEveryReferenceToTheUnit) {
   EXPECT_EQ(cell("SELECT id FROM pending_photo_uploads"), "p_photos_uold_front");
 }
 
-TEST_F(HandsetStorageTest, RemapUnitIdIgnoresATableItCannotUpdate) {
-  exec("INSERT INTO device_passports (imei, store_id, unit_id, created_at, updated_at) VALUES ('i1', 's', 'old', 0, 0)");
-  exec("DROP TABLE swap_transactions");
-  await(db().remapUnitId("old", "new"));
-  EXPECT_EQ(cell("SELECT unit_id FROM device_passports"), "new");
+TEST_F(HandsetStorageTest, RemapUnitIdMovesTheUnitsQueuedUploadsToTheNewId) {
+  exec("INSERT INTO sync_queue (id, entity_type, operation, local_id, payload, created_at) VALUES "
+       "('product_unit_old', 'product_unit', 'create', 'old', '{\"storeId\":\"s\",\"id\":\"old\"}', 10), "
+       "('product_unit_old1', 'product_unit', 'create', 'old1', '{\"storeId\":\"s\",\"id\":\"old1\"}', 10)");
+  await(db().handsets().remapUnitId("old", "new"));
+  EXPECT_EQ(column("SELECT id || ' ' || local_id || ' ' || payload FROM sync_queue ORDER BY id"),
+            (std::vector<std::string>{R"(product_unit_new new {"storeId":"s","id":"new"})",
+                                      R"(product_unit_old1 old1 {"storeId":"s","id":"old1"})"}));
+}
+
+// A re-key either moves every reference or fails, reports it and moves none.
+TEST_F(HandsetStorageTest, RemapUnitIdIsAllOrNothing) {
+  struct Case {
+    const char* name;
+    const char* setUp;
+    bool insideCallersTransaction;
+  };
+  const std::vector<Case> cases{
+      // Moving m1's unit and reference to "new" would repeat m9 (same product,
+      // reason, reference and unit): the movement cannot move.
+      {"a conflicting movement",
+       "INSERT INTO stock_movements (id, store_id, product_id, unit_id, delta, reason, ref_id, created_at) "
+       "VALUES ('m9', 's', 'p', 'new', 1, 'intake', 'new', 0)",
+       false},
+      {"a conflicting movement inside the caller's transaction",
+       "INSERT INTO stock_movements (id, store_id, product_id, unit_id, delta, reason, ref_id, created_at) "
+       "VALUES ('m9', 's', 'p', 'new', 1, 'intake', 'new', 0)",
+       true},
+      {"a table missing from an old file (last: it stays dropped)", "DROP TABLE invoice_items", false},
+  };
+  for (const auto& c : cases) {
+    for (const char* t : {"device_passports", "stock_movements", "sync_queue"}) exec(std::string("DELETE FROM ") + t);
+    exec("INSERT INTO device_passports (imei, store_id, unit_id, created_at, updated_at) VALUES ('i1', 's', 'old', 0, 0)");
+    exec("INSERT INTO stock_movements (id, store_id, product_id, unit_id, delta, reason, ref_id, created_at) "
+         "VALUES ('m1', 's', 'p', 'old', 1, 'intake', 'old', 0)");
+    exec("INSERT INTO sync_queue (id, entity_type, operation, local_id, payload) "
+         "VALUES ('product_unit_old', 'product_unit', 'create', 'old', '{}')");
+    exec(c.setUp);
+
+    std::string failure;
+    if (c.insideCallersTransaction) {
+      failure = failureOf(db().transaction([&]() -> Task<> {
+        co_await db().customStatement("UPDATE product_units SET id = 'new' WHERE id = 'old'");
+        co_await db().handsets().remapUnitId("old", "new");
+      }));
+    } else {
+      failure = failureOf(db().handsets().remapUnitId("old", "new"));
+    }
+    EXPECT_FALSE(failure.empty()) << c.name;
+    EXPECT_EQ(cell("SELECT unit_id FROM device_passports"), "old") << c.name;
+    EXPECT_EQ(cell("SELECT unit_id || '/' || ref_id FROM stock_movements WHERE id = 'm1'"), "old/old") << c.name;
+    EXPECT_EQ(cell("SELECT id || '/' || local_id FROM sync_queue"), "product_unit_old/old") << c.name;
+  }
 }
 
 // ---- pulls ----
 
 TEST_F(HandsetStorageTest, PulledUnitsReplaceOnlySyncedRows) {
-  await(db().upsertUnit(RowMap{{"id", "u1"}, {"product_id", "p1"}, {"store_id", "s1"}, {"note", "local"}}));
+  await(db().handsets().upsertUnit(RowMap{{"id", "u1"}, {"product_id", "p1"}, {"store_id", "s1"}, {"note", "local"}}));
   exec("UPDATE product_units SET sync_status = 'pending_update'");
   const auto pulled = records(R"([{"id": "u1", "productId": "p9", "storeId": "s9", "note": "server",
                                    "createdAt": 5, "updatedAt": 6}])");
-  EXPECT_EQ(await(db().hydrateUnits("s1", pulled)), 0);
+  EXPECT_EQ(await(db().handsets().hydrateUnits("s1", pulled)), 0);
   EXPECT_EQ(cell("SELECT note FROM product_units"), "local");
 
   exec("UPDATE product_units SET sync_status = 'synced'");
-  EXPECT_EQ(await(db().hydrateUnits("s1", pulled)), 1);
-  const auto u = *await(db().loadUnit("u1"));
+  EXPECT_EQ(await(db().handsets().hydrateUnits("s1", pulled)), 1);
+  const auto u = *await(db().handsets().loadUnit("u1"));
   EXPECT_EQ(u.readText("note"), "server");
   EXPECT_EQ(u.readText("product_id"), "p9");
   EXPECT_EQ(u.readText("store_id"), "s1");       // kept
@@ -311,36 +359,36 @@ TEST_F(HandsetStorageTest, PulledUnitFieldsAreCoercedNeverRejected) {
     record["id"] = id;
     record["productId"] = "p";
     const std::vector<Json> list{record};
-    EXPECT_EQ(await(db().hydrateUnits("pulled", list)), 1) << c.record;
+    EXPECT_EQ(await(db().handsets().hydrateUnits("pulled", list)), 1) << c.record;
     EXPECT_EQ(cell(std::string("SELECT ") + c.column + " FROM product_units WHERE id = ?", {id}), c.expected)
         << c.record;
   }
 }
 
 TEST_F(HandsetStorageTest, PulledRecordsWithoutTheirKeysAreSkipped) {
-  EXPECT_EQ(await(db().hydrateUnits("s", {})), 0);
-  EXPECT_EQ(await(db().hydrateUnits("s", records(R"([{"id": "u1"}, {"productId": "p"}, {"id": "", "productId": "p"},
+  EXPECT_EQ(await(db().handsets().hydrateUnits("s", {})), 0);
+  EXPECT_EQ(await(db().handsets().hydrateUnits("s", records(R"([{"id": "u1"}, {"productId": "p"}, {"id": "", "productId": "p"},
                                                       {"id": 7, "productId": "p"}])"))),
             1);
   EXPECT_EQ(column("SELECT id FROM product_units"), (std::vector<std::string>{"7"}));
-  EXPECT_EQ(await(db().hydratePassports("s", records(R"([{"model": "X"}, {"imei": "356", "saleDate": "bad"}])"))), 1);
+  EXPECT_EQ(await(db().handsets().hydratePassports("s", records(R"([{"model": "X"}, {"imei": "356", "saleDate": "bad"}])"))), 1);
   EXPECT_EQ(cell("SELECT sale_date FROM device_passports"), "NULL");  // never the time of the pull
-  EXPECT_EQ(await(db().hydrateSwaps("s", records(R"([{"swapType": "upgrade"}])"))), 0);
+  EXPECT_EQ(await(db().handsets().hydrateSwaps("s", records(R"([{"swapType": "upgrade"}])"))), 0);
 }
 
 TEST_F(HandsetStorageTest, APulledSecondLiveUnitFailsTheWholeBatch) {
-  await(db().upsertUnit(unit("local", "356")));
+  await(db().handsets().upsertUnit(unit("local", "356")));
   const auto pulled = records(R"([{"id": "a", "productId": "p"}, {"id": "b", "productId": "p", "imei": "356",
                                    "storeId": "s1"}])");
-  EXPECT_NE(failureOf(db().hydrateUnits("s1", pulled)).find("UNIQUE"), std::string::npos);
+  EXPECT_NE(failureOf(db().handsets().hydrateUnits("s1", pulled)).find("UNIQUE"), std::string::npos);
   EXPECT_EQ(column("SELECT id FROM product_units"), (std::vector<std::string>{"local"}));
 }
 
 TEST_F(HandsetStorageTest, PulledPassportsAndSwapsFollowTheirOwnTimeRules) {
   const auto passports = records(R"([{"imei": "356", "saleDate": "2024-05-01T10:00:00Z", "warrantyUntil": 99,
                                       "warrantyMonths": "6", "condition": {"screen": "ok"}, "createdAt": 5}])");
-  EXPECT_EQ(await(db().hydratePassports("s1", passports)), 1);
-  const auto p = *await(db().loadPassport("356"));
+  EXPECT_EQ(await(db().handsets().hydratePassports("s1", passports)), 1);
+  const auto p = *await(db().handsets().loadPassport("356"));
   EXPECT_EQ(p.readInt("sale_date"), 1714557600000);
   EXPECT_EQ(p.readInt("warranty_until"), 99);
   EXPECT_EQ(p.readInt("warranty_months"), 6);
@@ -352,7 +400,7 @@ TEST_F(HandsetStorageTest, PulledPassportsAndSwapsFollowTheirOwnTimeRules) {
   // A swap's creation time is read as ISO-8601 text only.
   const auto swaps = records(R"([{"id": "w1", "createdAt": 1700000000000, "cashDifference": "5000"},
                                  {"id": "w2", "createdAt": "2024-05-01T10:00:00Z", "swapType": "upgrade"}])");
-  EXPECT_EQ(await(db().hydrateSwaps("s1", swaps)), 2);
+  EXPECT_EQ(await(db().handsets().hydrateSwaps("s1", swaps)), 2);
   EXPECT_EQ(column("SELECT created_at FROM swap_transactions ORDER BY id"),
             (std::vector<std::string>{std::to_string(kNow), "1714557600000"}));
   EXPECT_EQ(column("SELECT swap_type || '/' || direction || '/' || cash_difference FROM swap_transactions ORDER BY id"),
@@ -360,7 +408,7 @@ TEST_F(HandsetStorageTest, PulledPassportsAndSwapsFollowTheirOwnTimeRules) {
 
   // The pull carries no identity-card columns: an update keeps them.
   exec("UPDATE swap_transactions SET customer_cni = 'CNI', sync_status = 'synced' WHERE id = 'w1'");
-  EXPECT_EQ(await(db().hydrateSwaps("s2", records(R"([{"id": "w1", "note": "again"}])"))), 1);
+  EXPECT_EQ(await(db().handsets().hydrateSwaps("s2", records(R"([{"id": "w1", "note": "again"}])"))), 1);
   EXPECT_EQ(cell("SELECT customer_cni || '/' || note || '/' || store_id FROM swap_transactions WHERE id = 'w1'"),
             "CNI/again/s1");
 }
@@ -383,11 +431,11 @@ TEST_F(HandsetStorageTest, EpochMillisOfServerValues) {
       {"true", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(AppDatabase::_epochMillisOrNull(parsed(c.value)), c.expected) << c.value;
+    EXPECT_EQ(HandsetStore::_epochMillisOrNull(parsed(c.value)), c.expected) << c.value;
   }
   // Without a zone the text is local time.
   const auto local = DateTime::local({.year = 2024, .month = 5, .day = 1, .hour = 10});
-  EXPECT_EQ(AppDatabase::_epochMillisOrNull(Json("2024-05-01T10:00:00")), local.millisSinceEpoch());
+  EXPECT_EQ(HandsetStore::_epochMillisOrNull(Json("2024-05-01T10:00:00")), local.millisSinceEpoch());
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_F(InvoiceRows, NumbersContinueTheStoresSequenceOfTheYear) {
     exec("DELETE FROM invoices");
     for (const auto& [store, number] : c.stored) invoice("i" + std::to_string(n++), store, number);
     const auto date = DateTime::local({.year = c.year, .month = 1, .day = 1, .hour = 0, .minute = 0, .second = 1});
-    EXPECT_EQ(await(db().nextInvoiceNumber("s1", date)), c.expected) << c.name;
+    EXPECT_EQ(await(db().invoices().nextInvoiceNumber("s1", date)), c.expected) << c.name;
   }
 }
 
@@ -66,8 +66,8 @@ TEST_F(InvoiceRows, OnlyUnpaidInvoicesHoldStockAndHandsets) {
   line("e", "paid", "p1", 5, "u3");
   line("f", "gone", "p3", 5, "u4");
   line("g", "elsewhere", "p1", 7, "u5");
-  EXPECT_EQ(await(db().reservedQuantities("s1")), (std::map<std::string, std::int64_t>{{"p1", 5}, {"p2", 1}}));
-  EXPECT_EQ(await(db().reservedUnitIds("s1")), (std::set<std::string>{"u1", "u2"}));
+  EXPECT_EQ(await(db().invoices().reservedQuantities("s1")), (std::map<std::string, std::int64_t>{{"p1", 5}, {"p2", 1}}));
+  EXPECT_EQ(await(db().invoices().reservedUnitIds("s1")), (std::set<std::string>{"u1", "u2"}));
 }
 
 TEST_F(InvoiceRows, ReadersKeepLineAndIssueOrder) {
@@ -77,27 +77,27 @@ TEST_F(InvoiceRows, ReadersKeepLineAndIssueOrder) {
   line("z", "old", "p", 1);
   line("a", "old", "p", 1);
   std::vector<std::string> ids;
-  for (const auto& r : await(db().loadInvoices("s1"))) ids.push_back(r.readText("id"));
+  for (const auto& r : await(db().invoices().loadInvoices("s1"))) ids.push_back(r.readText("id"));
   EXPECT_EQ(ids, (std::vector<std::string>{"new", "old"}));
   ids.clear();
-  for (const auto& r : await(db().getInvoiceItems("old"))) ids.push_back(r.readText("id"));
+  for (const auto& r : await(db().invoices().getInvoiceItems("old"))) ids.push_back(r.readText("id"));
   EXPECT_EQ(ids, (std::vector<std::string>{"z", "a"}));
-  EXPECT_EQ(await(db().getInvoice("nothing")), std::nullopt);
-  EXPECT_EQ(await(db().getInvoice("new"))->readText("number"), "INV-2");
+  EXPECT_EQ(await(db().invoices().getInvoice("nothing")), std::nullopt);
+  EXPECT_EQ(await(db().invoices().getInvoice("new"))->readText("number"), "INV-2");
 }
 
 TEST_F(InvoiceStorageTest, PaymentDetailsAreOneObjectPerStore) {
-  EXPECT_EQ(await(db().invoicePaymentDetails("s1")), Json::object());
-  await(db().saveInvoicePaymentDetails("s1", parsed(R"({"momoName": "Ada", "momoNumber": "677"})")));
-  await(db().saveInvoicePaymentDetails("s1", parsed(R"({"bankName": "BICEC"})")));
-  EXPECT_EQ(await(db().invoicePaymentDetails("s1")), parsed(R"({"bankName": "BICEC"})"));
+  EXPECT_EQ(await(db().invoices().invoicePaymentDetails("s1")), Json::object());
+  await(db().invoices().saveInvoicePaymentDetails("s1", parsed(R"({"momoName": "Ada", "momoNumber": "677"})")));
+  await(db().invoices().saveInvoicePaymentDetails("s1", parsed(R"({"bankName": "BICEC"})")));
+  EXPECT_EQ(await(db().invoices().invoicePaymentDetails("s1")), parsed(R"({"bankName": "BICEC"})"));
   EXPECT_EQ(cell("SELECT sync_status || '/' || updated_at FROM invoice_payment_details"),
             "pending_update/" + std::to_string(kNow));
 
   exec("UPDATE invoice_payment_details SET details_json = '[1]'");
-  EXPECT_EQ(await(db().invoicePaymentDetails("s1")), Json::object());
+  EXPECT_EQ(await(db().invoices().invoicePaymentDetails("s1")), Json::object());
   exec("UPDATE invoice_payment_details SET details_json = 'not json'");
-  EXPECT_THROW(await(db().invoicePaymentDetails("s1")), FormatError);
+  EXPECT_THROW(await(db().invoices().invoicePaymentDetails("s1")), FormatError);
 }
 
 TEST_F(InvoiceRows, PulledInvoicesAreMergedWithTheirLines) {
@@ -107,8 +107,8 @@ TEST_F(InvoiceRows, PulledInvoicesAreMergedWithTheirLines) {
       "settledAt": "2024-05-02T10:00:00Z",
       "items": [{"id": "l1", "productId": "p1", "itemName": "Phone", "quantity": "2", "unitPrice": 700}]},
       {"id": "i2"}, {"number": "INV-2025-0009"}])");
-  EXPECT_EQ(await(db().hydrateInvoices("s1", first)), 1);
-  auto i1 = *await(db().getInvoice("i1"));
+  EXPECT_EQ(await(db().invoices().hydrateInvoices("s1", first)), 1);
+  auto i1 = *await(db().invoices().getInvoice("i1"));
   EXPECT_EQ(i1.readText("store_id"), "s1");
   EXPECT_EQ(i1.readInt("subtotal"), 1500);
   EXPECT_EQ(i1.readInt("discount_amount"), 10);
@@ -128,8 +128,8 @@ TEST_F(InvoiceRows, PulledInvoicesAreMergedWithTheirLines) {
   const auto second = records(R"([{"id": "i1", "number": "INV-2025-0777", "customerId": "c2", "status": "paid",
       "customerName": "Ada B", "items": [{"itemName": "Case", "quantity": 1}, {"itemName": "Case", "quantity": 2},
       "not a line", {"quantity": 3}]}])");
-  EXPECT_EQ(await(db().hydrateInvoices("s1", second)), 1);
-  i1 = *await(db().getInvoice("i1"));
+  EXPECT_EQ(await(db().invoices().hydrateInvoices("s1", second)), 1);
+  i1 = *await(db().invoices().getInvoice("i1"));
   EXPECT_EQ(i1.readText("number"), "INV-2025-0001");
   EXPECT_EQ(i1.readText("customer_id"), "c1");
   EXPECT_EQ(i1.readInt("issued_at"), 1714557600000);
@@ -142,18 +142,18 @@ TEST_F(InvoiceRows, PulledInvoicesAreMergedWithTheirLines) {
       "SELECT id || '/' || item_name || '/' || quantity || '/' || COALESCE(unit_id, 'NULL') FROM invoice_items "
       "ORDER BY rowid";
   EXPECT_EQ(column(lineSql), lines);
-  EXPECT_EQ(await(db().hydrateInvoices("s1", second)), 1);
+  EXPECT_EQ(await(db().invoices().hydrateInvoices("s1", second)), 1);
   EXPECT_EQ(column(lineSql), lines);  // the same ids again
 
   // Without "items" the stored lines stay.
-  EXPECT_EQ(await(db().hydrateInvoices("s1", records(R"([{"id": "i1", "number": "x", "items": "none"}])"))), 1);
+  EXPECT_EQ(await(db().invoices().hydrateInvoices("s1", records(R"([{"id": "i1", "number": "x", "items": "none"}])"))), 1);
   EXPECT_EQ(count("invoice_items"), 3);
 }
 
 TEST_F(InvoiceRows, PulledInvoicesKeepLocalChangesAndFailAsOneBatch) {
   invoice("local", "s1", "INV-2025-0001", "paid", "pending_update");
   line("l1", "local", "p1", 1, "u1");
-  EXPECT_EQ(await(db().hydrateInvoices("s1", records(R"([{"id": "local", "number": "INV-2025-0001",
+  EXPECT_EQ(await(db().invoices().hydrateInvoices("s1", records(R"([{"id": "local", "number": "INV-2025-0001",
       "status": "cancelled", "items": []}])"))),
             0);
   EXPECT_EQ(cell("SELECT status FROM invoices"), "paid");
@@ -161,9 +161,9 @@ TEST_F(InvoiceRows, PulledInvoicesKeepLocalChangesAndFailAsOneBatch) {
 
   // A number held by another invoice of the store fails the whole batch.
   const auto clash = records(R"([{"id": "a", "number": "INV-2025-0002"}, {"id": "b", "number": "INV-2025-0001"}])");
-  EXPECT_NE(failureOf(db().hydrateInvoices("s1", clash)).find("UNIQUE"), std::string::npos);
+  EXPECT_NE(failureOf(db().invoices().hydrateInvoices("s1", clash)).find("UNIQUE"), std::string::npos);
   EXPECT_EQ(column("SELECT id FROM invoices"), (std::vector<std::string>{"local"}));
-  EXPECT_EQ(await(db().hydrateInvoices("s1", {})), 0);
+  EXPECT_EQ(await(db().invoices().hydrateInvoices("s1", {})), 0);
 }
 
 TEST_F(InvoiceRows, StrandedInvoicesAreQueuedWithAnOperationTheServerAccepts) {
@@ -188,9 +188,9 @@ TEST_F(InvoiceRows, StrandedInvoicesAreQueuedWithAnOperationTheServerAccepts) {
   for (const auto& c : cases) invoice(c.id, "s1", "INV-" + std::to_string(n++), c.status, c.sync);
   invoice("otherStore", "s2", "INV-0");
   exec("UPDATE invoices SET settled_at = 1714557600000, cancelled_at = 1714644000000");
-  await(db().enqueueEntity("invoice", "queued", "create", parsed(R"({"storeId": "s1"})")));
+  await(db().sync().enqueueEntity(sync::EntityType::Invoice, "queued", sync::Operation::Create, parsed(R"({"storeId": "s1"})")));
 
-  EXPECT_EQ(await(db().requeueStrandedInvoices("s1")), 6);
+  EXPECT_EQ(await(db().invoices().requeueStrandedInvoices("s1")), 6);
   std::vector<std::string> expected{"invoice_queued"};  // the entry that was there
   for (const auto& c : cases) {
     if (*c.expectedEntry) expected.push_back(c.expectedEntry);
@@ -211,7 +211,7 @@ TEST_F(InvoiceRows, StrandedInvoicesAreQueuedWithAnOperationTheServerAccepts) {
   EXPECT_EQ(parsed(cell("SELECT payload FROM sync_queue WHERE id = 'invoice_cancel_cancelledKnown'").c_str()),
             parsed(R"({"storeId": "s1", "cancelledAt": "2024-05-02T10:00:00.000Z"})"));
 
-  EXPECT_EQ(await(db().requeueStrandedInvoices("s1")), 0);  // every invoice has its entry now
+  EXPECT_EQ(await(db().invoices().requeueStrandedInvoices("s1")), 0);  // every invoice has its entry now
 }
 
 }  // namespace

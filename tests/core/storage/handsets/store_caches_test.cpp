@@ -13,23 +13,23 @@ using namespace std::chrono_literals;
 using StoreCachesTest = StoreDataTest;
 
 TEST_F(StoreCachesTest, ReceiptTemplatesAreReplacedWithoutGuard) {
-  EXPECT_EQ(await(db().loadReceiptTemplate("s1")), std::nullopt);
-  await(db().saveReceiptTemplate("s1", R"({"footer":"a"})"));
+  EXPECT_EQ(await(db().receiptTemplates().loadReceiptTemplate("s1")), std::nullopt);
+  await(db().receiptTemplates().saveReceiptTemplate("s1", R"({"footer":"a"})"));
   EXPECT_EQ(cell("SELECT sync_status FROM receipt_templates"), "pending_create");
   fake.advance(1s);
-  await(db().saveReceiptTemplate("s1", R"({"footer":"b"})"));
-  EXPECT_EQ(await(db().loadReceiptTemplate("s1")), R"({"footer":"b"})");
+  await(db().receiptTemplates().saveReceiptTemplate("s1", R"({"footer":"b"})"));
+  EXPECT_EQ(await(db().receiptTemplates().loadReceiptTemplate("s1")), R"({"footer":"b"})");
   EXPECT_EQ(cell("SELECT sync_status || '/' || updated_at FROM receipt_templates"),
             "pending_update/" + std::to_string(kNow + 1000));
-  await(db().deleteReceiptTemplate("s1"));
-  EXPECT_EQ(await(db().loadReceiptTemplate("s1")), std::nullopt);
+  await(db().receiptTemplates().deleteReceiptTemplate("s1"));
+  EXPECT_EQ(await(db().receiptTemplates().loadReceiptTemplate("s1")), std::nullopt);
 }
 
 TEST_F(StoreCachesTest, AdvisorConversationKeepsTheMessageObjects) {
-  EXPECT_TRUE(await(db().loadAiConversation("s1")).empty());
-  await(db().saveAiConversation("s1", records(R"([{"role": "user", "text": "hi"}])")));
-  await(db().saveAiConversation("s1", records(R"([{"role": "user", "text": "hello"}, {"role": "ai", "text": "yes"}])")));
-  EXPECT_EQ(await(db().loadAiConversation("s1")), records(R"([{"role": "user", "text": "hello"},
+  EXPECT_TRUE(await(db().advisorCache().loadAiConversation("s1")).empty());
+  await(db().advisorCache().saveAiConversation("s1", records(R"([{"role": "user", "text": "hi"}])")));
+  await(db().advisorCache().saveAiConversation("s1", records(R"([{"role": "user", "text": "hello"}, {"role": "ai", "text": "yes"}])")));
+  EXPECT_EQ(await(db().advisorCache().loadAiConversation("s1")), records(R"([{"role": "user", "text": "hello"},
                                                              {"role": "ai", "text": "yes"}])"));
   struct Case {
     const char* stored;
@@ -41,17 +41,17 @@ TEST_F(StoreCachesTest, AdvisorConversationKeepsTheMessageObjects) {
   };
   for (const auto& c : cases) {
     exec("UPDATE ai_conversations_cache SET messages_json = ?", {c.stored});
-    EXPECT_EQ(await(db().loadAiConversation("s1")), c.expected) << c.stored;
+    EXPECT_EQ(await(db().advisorCache().loadAiConversation("s1")), c.expected) << c.stored;
   }
   exec("UPDATE ai_conversations_cache SET messages_json = 'oops'");
-  EXPECT_THROW(await(db().loadAiConversation("s1")), FormatError);
-  await(db().clearAiConversation("s1"));
-  EXPECT_TRUE(await(db().loadAiConversation("s1")).empty());
+  EXPECT_THROW(await(db().advisorCache().loadAiConversation("s1")), FormatError);
+  await(db().advisorCache().clearAiConversation("s1"));
+  EXPECT_TRUE(await(db().advisorCache().loadAiConversation("s1")).empty());
 }
 
 TEST_F(StoreCachesTest, MemberCacheIsReplacedWholeAndOrderedByName) {
-  await(db().cacheStoreMembers("s2", records(R"([{"id": "shared", "fullName": "Moved"}, {"id": "stay"}])")));
-  await(db().cacheStoreMembers("s1", records(R"([
+  await(db().storeMembers().cacheStoreMembers("s2", records(R"([{"id": "shared", "fullName": "Moved"}, {"id": "stay"}])")));
+  await(db().storeMembers().cacheStoreMembers("s1", records(R"([
       {"id": " m1 ", "fullName": "bob", "email": "b@x", "role": "owner", "status": "invited",
        "salespersonCode": "B1", "commissionRate": 0.1},
       {"id": "m2", "fullName": "Alice"},
@@ -60,7 +60,7 @@ TEST_F(StoreCachesTest, MemberCacheIsReplacedWholeAndOrderedByName) {
       {"fullName": "No id"},
       {"id": "shared", "fullName": "carl", "role": 7}])")));
   std::vector<std::string> listed;
-  for (const auto& m : await(db().storeMembers("s1"))) {
+  for (const auto& m : await(db().storeMembers().storeMembers("s1"))) {
     listed.push_back(m.readText("id") + "/" + m.readOptionalText("full_name").value_or("-") + "/" +
                      m.readText("role") + "/" + m.readText("status") + "/" +
                      std::to_string(m.readReal("commission_rate")) + "/" + std::to_string(m.readInt("cached_at")));
@@ -74,11 +74,11 @@ TEST_F(StoreCachesTest, MemberCacheIsReplacedWholeAndOrderedByName) {
   EXPECT_EQ(column("SELECT id FROM store_members WHERE store_id = 's2'"), (std::vector<std::string>{"stay"}));
 
   // A member that cannot be stored leaves the previous cache.
-  EXPECT_THROW(await(db().cacheStoreMembers("s1", records(R"([{"id": "m9"}, {"id": "m8", "commissionRate": "0.1"}])"))),
+  EXPECT_THROW(await(db().storeMembers().cacheStoreMembers("s1", records(R"([{"id": "m9"}, {"id": "m8", "commissionRate": "0.1"}])"))),
                TypeError);
   EXPECT_EQ(count("store_members", "store_id = 's1'"), 4);
 
-  await(db().cacheStoreMembers("s1", {}));
+  await(db().storeMembers().cacheStoreMembers("s1", {}));
   EXPECT_EQ(count("store_members", "store_id = 's1'"), 0);
   EXPECT_EQ(count("store_members"), 1);
 }
@@ -185,7 +185,7 @@ TEST_F(StoreWipeTest, WipeRemovesTheRevokedStoreFromEveryTableAndLeavesOtherStor
                                     [&](const std::vector<TableUpdate>& u) {
                                       for (const auto& x : u) announced.insert(x.table);
                                     });
-  await(db().wipeStoreData("gone"));
+  await(db().storeWipe().wipeStoreData("gone"));
 
   EXPECT_EQ(rowCounts(), expected);
   // What stays is the other store's, plus queued work that names no store.
@@ -198,12 +198,55 @@ TEST_F(StoreWipeTest, WipeRemovesTheRevokedStoreFromEveryTableAndLeavesOtherStor
                                               "invoices", "customers_table", "store_members"}));
 }
 
+TEST_F(StoreWipeTest, UploadsNamingNoStoreGoWithTheStoreOfTheRowTheyName) {
+  fill("gone");
+  fill("kept");
+  // Refunds and change-IOU settlements carry no "storeId": the refund (or its
+  // sale) and the IOU they name tell the store. Each case is queued and, with
+  // no store of its own, parked too.
+  struct Case {
+    const char* id;
+    const char* entityType;
+    const char* localId;
+    const char* payload;
+    bool removed;
+  };
+  const std::vector<Case> cases{
+      {"refund_gone", "refund", "gone_refund", R"({"saleId":"gone_sale","restock":true})", true},
+      {"refund_gone_sale", "refund", "refund-not-stored", R"({"saleId":"gone_sale"})", true},
+      {"iou_gone", "change_iou", "gone_iou", R"({"settledByEmployeeId":"e1"})", true},
+      {"refund_kept", "refund", "kept_refund", R"({"saleId":"kept_sale"})", false},
+      {"iou_kept", "change_iou", "kept_iou", R"({"settledByEmployeeId":"e1"})", false},
+      {"refund_unknown", "refund", "nowhere", R"({"saleId":"nowhere"})", false},
+      {"iou_unknown", "change_iou", "nowhere", "{}", false},
+      // Only refunds and IOUs are found through their rows.
+      {"sale_named_by_id", "sale", "gone_sale", R"({"id":"gone_sale"})", false},
+  };
+  for (const auto& c : cases) {
+    exec("INSERT INTO sync_queue (id, entity_type, operation, local_id, payload) VALUES (?, ?, 'update', ?, ?)",
+         {c.id, c.entityType, c.localId, c.payload});
+    exec("INSERT INTO sync_dead_letter (id, entity_type, operation, local_id, store_id, payload, failed_at) "
+         "VALUES (?, ?, 'update', ?, NULL, ?, 0)",
+         {c.id, c.entityType, c.localId, c.payload});
+  }
+
+  await(db().storeWipe().wipeStoreData("gone"));
+
+  for (const auto& c : cases) {
+    EXPECT_EQ(count("sync_queue", "id = '" + std::string(c.id) + "'"), c.removed ? 0 : 1) << c.id;
+    EXPECT_EQ(count("sync_dead_letter", "id = '" + std::string(c.id) + "'"), c.removed ? 0 : 1) << c.id;
+  }
+  // The other store's own entries stay with it.
+  EXPECT_EQ(count("sync_queue", "id = 'kept_queued'"), 1);
+  EXPECT_EQ(count("sync_dead_letter", "id = 'kept_dead'"), 1);
+}
+
 TEST_F(StoreWipeTest, WipeIsAllOrNothing) {
   fill("gone");
   const auto before = rowCounts();
   // A trigger makes one of the late deletes fail.
   exec("CREATE TRIGGER refuse BEFORE DELETE ON store_members BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  EXPECT_NE(failureOf(db().wipeStoreData("gone")).find("refused"), std::string::npos);
+  EXPECT_NE(failureOf(db().storeWipe().wipeStoreData("gone")).find("refused"), std::string::npos);
   EXPECT_EQ(rowCounts(), before);
 }
 
@@ -211,7 +254,7 @@ TEST_F(StoreWipeTest, ATableMissingFromAnOldFileDoesNotStopTheWipe) {
   fill("gone");
   exec("DROP TABLE voice_draft_lines");
   exec("DROP TABLE sync_cursors");
-  await(db().wipeStoreData("gone"));
+  await(db().storeWipe().wipeStoreData("gone"));
   for (const auto& t : userTables()) EXPECT_EQ(count(t), 0) << t;
 }
 

@@ -44,7 +44,7 @@ class LedgerTest : public DatabaseTest {
   std::int64_t quantityOf(const std::string& productId) {
     return raw().scalar("SELECT quantity FROM local_products WHERE id = '" + productId + "'");
   }
-  std::int64_t balanceOf(const std::string& productId) { return await(db().ledgerBalance(productId)); }
+  std::int64_t balanceOf(const std::string& productId) { return await(db().products().ledgerBalance(productId)); }
   // "id:delta:reason:sync_status" of the product's movements, by id.
   std::vector<std::string> movementsOf(const std::string& productId) {
     return raw().strings("SELECT id || ':' || delta || ':' || reason || ':' || sync_status FROM stock_movements "

@@ -49,7 +49,7 @@ TEST_F(ProductQueriesTest, InsertSeedsTheOpeningBalanceOfTheCount) {
       {-2, {"opening_P:-2:opening:synced"}},
   };
   for (const auto& c : cases) {
-    await(db().insertProduct(newProduct("P", c.quantity)));
+    await(db().products().insertProduct(newProduct("P", c.quantity)));
     EXPECT_EQ(movementsOf("P"), c.movements) << c.quantity;
     EXPECT_EQ(quantityOf("P"), c.quantity);
     EXPECT_TRUE(queueIds().empty());
@@ -59,7 +59,7 @@ TEST_F(ProductQueriesTest, InsertSeedsTheOpeningBalanceOfTheCount) {
 
 TEST_F(ProductQueriesTest, InsertRefusedByTheIntegrityCheckWritesNeitherRowNorMovement) {
   const LocalProductsCompanion noCost{.id = "P", .storeId = "s1", .sellingPrice = 150, .quantity = 5};
-  EXPECT_NE(failureOf(db().insertProduct(noCost)).find("costPrice: This value was required"), std::string::npos);
+  EXPECT_NE(failureOf(db().products().insertProduct(noCost)).find("costPrice: This value was required"), std::string::npos);
   EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM local_products"), 0);
   EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM stock_movements"), 0);
 }
@@ -68,13 +68,13 @@ TEST_F(ProductQueriesTest, ReinsertReplacesTheWholeRowAndReconcilesADifferentCou
   LocalProductsCompanion first = newProduct("P", 5);
   first.createdAt = TimePoint{1000s};
   first.minPrice = std::optional<std::int64_t>(120);
-  await(db().insertProduct(first));
+  await(db().products().insertProduct(first));
 
   const LocalProductsCompanion again{.id = "P", .storeId = "s1", .costPrice = 100, .sellingPrice = 160,
                                      .quantity = 7};
-  await(db().insertProduct(again));
+  await(db().products().insertProduct(again));
 
-  const auto row = await(db().getProduct("P"));
+  const auto row = await(db().products().getProduct("P"));
   ASSERT_TRUE(row);
   EXPECT_EQ(row->syncStatus, "synced");
   EXPECT_EQ(row->minPrice, std::nullopt);
@@ -86,7 +86,7 @@ TEST_F(ProductQueriesTest, ReinsertReplacesTheWholeRowAndReconcilesADifferentCou
   EXPECT_EQ(movementsOf("P"), (std::vector<std::string>{"opening_P:5:opening:synced",
                                                          "reconcile_P_" + std::to_string(kStartMillis) +
                                                              ":2:reconcile:synced"}));
-  EXPECT_EQ(await(db().getProduct("nothing")), std::nullopt);
+  EXPECT_EQ(await(db().products().getProduct("nothing")), std::nullopt);
 }
 
 class StoreProductsTest : public ProductQueriesTest {
@@ -115,21 +115,21 @@ class StoreProductsTest : public ProductQueriesTest {
 };
 
 TEST_F(StoreProductsTest, ListKeepsActiveProductsDeletedOnesIncludedNewestFirst) {
-  EXPECT_EQ(idsOf(await(db().getProductsForStore("s1"))), (std::vector<std::string>{"c", "e", "a"}));
-  EXPECT_TRUE(await(db().getProductsForStore("nobody")).empty());
+  EXPECT_EQ(idsOf(await(db().products().getProductsForStore("s1"))), (std::vector<std::string>{"c", "e", "a"}));
+  EXPECT_TRUE(await(db().products().getProductsForStore("nobody")).empty());
   // The count takes every row of the store.
-  EXPECT_EQ(await(db().countProductsForStore("s1")), 4);
-  EXPECT_EQ(await(db().countProductsForStore("nobody")), 0);
+  EXPECT_EQ(await(db().products().countProductsForStore("s1")), 4);
+  EXPECT_EQ(await(db().products().countProductsForStore("nobody")), 0);
 }
 
 TEST_F(StoreProductsTest, WatchDeliversNowAndAfterEveryProductChange) {
   std::vector<std::vector<std::string>> seen;
-  auto watch = db().watchProductsForStore("s1", [&](const auto& rows) { seen.push_back(idsOf(rows)); });
+  auto watch = db().products().watchProductsForStore("s1", [&](const auto& rows) { seen.push_back(idsOf(rows)); });
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen.back(), (std::vector<std::string>{"c", "e", "a"}));
 
   const LocalProductsCompanion touched{.updatedAt = TimePoint{1000s}};
-  EXPECT_EQ(await(db().updateProductFields("a", touched)), 1);
+  EXPECT_EQ(await(db().products().updateProductFields("a", touched)), 1);
   ASSERT_TRUE(spinUntil([&] { return seen.size() == 2; }));
   EXPECT_EQ(seen.back(), (std::vector<std::string>{"a", "c", "e"}));
 
@@ -140,7 +140,7 @@ TEST_F(StoreProductsTest, WatchDeliversNowAndAfterEveryProductChange) {
   m.productId = "e";
   m.delta = 4;
   m.reason = "restock";
-  ASSERT_TRUE(await(db().recordStockMovement(m)));
+  ASSERT_TRUE(await(db().products().recordStockMovement(m)));
   ASSERT_TRUE(spinUntil([&] { return seen.size() == 3; }));
   EXPECT_EQ(watch.latest()->front().id, "e");
   EXPECT_EQ(watch.latest()->front().quantity, 5);
@@ -166,7 +166,7 @@ TEST_F(StoreProductsTest, FieldUpdateWritesOnlyThePresentColumns) {
       {"no column at all", "a", LocalProductsCompanion{}, 0, "Rice 5kg|90|pending_update|-"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(await(db().updateProductFields(c.id, c.changes)), c.changed) << c.name;
+    EXPECT_EQ(await(db().products().updateProductFields(c.id, c.changes)), c.changed) << c.name;
     EXPECT_EQ(raw().strings("SELECT custom_name || '|' || cost_price || '|' || sync_status || '|' || "
                             "IFNULL(deleted_at, '-') FROM local_products WHERE id = 'a'"),
               std::vector<std::string>{c.row})
@@ -178,11 +178,11 @@ TEST_F(StoreProductsTest, FieldUpdateWritesOnlyThePresentColumns) {
 TEST_F(ProductQueriesTest, PulledProductsReplaceLocalRowsAndReconcileTheirLedgers) {
   putProduct("known", 10);
   putMovement("old", "known", 10);
-  await(db().insertProduct(newProduct("pending", 4)));
+  await(db().products().insertProduct(newProduct("pending", 4)));
 
   const std::vector<LocalProduct> batch{pulled("known", 8), pulled("fresh", 3), pulled("pending", 4),
                                         pulled("empty", 0)};
-  await(db().syncProducts(batch));
+  await(db().products().syncProducts(batch));
 
   EXPECT_EQ(movementsOf("known"), (std::vector<std::string>{"old:10:sale:synced",
                                                              "reconcile_known_" + std::to_string(kStartMillis) +
@@ -201,7 +201,7 @@ TEST_F(ProductQueriesTest, PulledBatchIsWrittenWholeOrNotAtAll) {
   await(db().customStatement("CREATE TEMP TRIGGER refuse_bad BEFORE INSERT ON local_products "
                              "WHEN NEW.id = 'bad' BEGIN SELECT RAISE(ABORT, 'bad row'); END"));
   const std::vector<LocalProduct> batch{pulled("good", 3), pulled("bad", 1)};
-  EXPECT_NE(failureOf(db().syncProducts(batch)).find("bad row"), std::string::npos);
+  EXPECT_NE(failureOf(db().products().syncProducts(batch)).find("bad row"), std::string::npos);
   EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM local_products"), 0);
   EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM stock_movements"), 0);
 }
@@ -285,7 +285,7 @@ class RemapTest : public ProductQueriesTest {
 };
 
 TEST_F(RemapTest, EveryReferenceMovesToTheNewIdAndNothingElseChanges) {
-  await(db().remapProductId("OLD", "NEW"));
+  await(db().products().remapProductId("OLD", "NEW"));
   for (const auto& r : references()) {
     EXPECT_EQ(rowsNaming(r, "OLD"), 0) << r.table;
     EXPECT_EQ(rowsNaming(r, "NEW"), 1) << r.table;
@@ -303,14 +303,14 @@ TEST_F(RemapTest, EveryReferenceMovesToTheNewIdAndNothingElseChanges) {
 }
 
 TEST_F(RemapTest, EqualIdsChangeNothing) {
-  await(db().remapProductId("OLD", "OLD"));
+  await(db().products().remapProductId("OLD", "OLD"));
   for (const auto& r : references()) EXPECT_EQ(rowsNaming(r, "OLD"), 1) << r.table;
   EXPECT_EQ(payloadsMentioning("OLD"), 2);
 }
 
 TEST_F(RemapTest, TableWhoseKeyIsTakenStaysWhileTheOthersMove) {
   await(db().customStatement(withProduct(references()[0].insert, "NEW")));  // product_attributes of NEW
-  await(db().remapProductId("OLD", "NEW"));
+  await(db().products().remapProductId("OLD", "NEW"));
   EXPECT_EQ(rowsNaming(references()[0], "OLD"), 1);
   for (std::size_t i = 1; i < references().size(); ++i) EXPECT_EQ(rowsNaming(references()[i], "OLD"), 0);
   EXPECT_EQ(payloadsMentioning("OLD"), 0);
@@ -318,12 +318,71 @@ TEST_F(RemapTest, TableWhoseKeyIsTakenStaysWhileTheOthersMove) {
 
 TEST_F(RemapTest, RemapInsideACallersTransactionRollsBackWithIt) {
   const auto error = failureOf(db().transaction([&]() -> Task<> {
-    co_await db().remapProductId("OLD", "NEW");
+    co_await db().products().remapProductId("OLD", "NEW");
     throw std::runtime_error("re-key failed");
   }));
   EXPECT_EQ(error, "re-key failed");
   for (const auto& r : references()) EXPECT_EQ(rowsNaming(r, "OLD"), 1) << r.table;
   EXPECT_EQ(payloadsMentioning("NEW"), 0);
+}
+
+// An id that is a prefix of another, or part of a longer text, is not that id.
+TEST_F(ProductQueriesTest, RemapReplacesOnlyWholeIdValues) {
+  const std::string before =
+      R"({"storeId":"s1","productId":"p1","items":[{"productId":"p10","qty":1},{"productId":"p1","qty":2}],)"
+      R"("note":"p1 sold out","p1":"key, not value"})";
+  const SqlArgs rows{before, before};
+  await(db().customStatement(
+      "INSERT INTO sync_queue (id, entity_type, operation, local_id, payload) VALUES "
+      "('sync_sale_1', 'sale', 'create', 'sale_1', ?), ('sync_p10', 'product', 'create', 'p10', ?)",
+      rows));
+  await(db().customStatement("INSERT INTO stock_history (id, product_id, change_amount, reason) VALUES "
+                             "('h1', 'p1', 1, 'restock'), ('h10', 'p10', 1, 'restock')"));
+
+  await(db().products().remapProductId("p1", "n1"));
+
+  const std::string after =
+      R"({"storeId":"s1","productId":"n1","items":[{"productId":"p10","qty":1},{"productId":"n1","qty":2}],)"
+      R"("note":"p1 sold out","p1":"key, not value"})";
+  EXPECT_EQ(raw().strings("SELECT payload FROM sync_queue ORDER BY id"), (std::vector<std::string>{after, after}));
+  EXPECT_EQ(raw().strings("SELECT id || ':' || local_id FROM sync_queue ORDER BY id"),
+            (std::vector<std::string>{"sync_p10:p10", "sync_sale_1:sale_1"}));
+  EXPECT_EQ(raw().strings("SELECT id || ':' || product_id FROM stock_history ORDER BY id"),
+            (std::vector<std::string>{"h1:n1", "h10:p10"}));
+}
+
+// An entry keyed "product_" + old id meets the one already queued for the new
+// id: one entry stays, under the new id, with the newer payload; a later
+// change of the product then finds it.
+TEST_F(ProductQueriesTest, RemapMergesTheOldIdsEntryIntoTheNewIdsEntry) {
+  struct Case {
+    const char* name;
+    std::int64_t oldCreatedAt;
+    std::int64_t newCreatedAt;
+    const char* keptPayload;
+  };
+  const std::vector<Case> cases{
+      {"the old id's entry is newer", 20, 10, R"({"storeId":"s1","price":2,"id":"NEW"})"},
+      {"the new id's entry is newer", 10, 20, R"({"storeId":"s1","price":3})"},
+  };
+  for (const auto& c : cases) {
+    await(db().customStatement("DELETE FROM sync_queue"));
+    const SqlArgs rows{c.oldCreatedAt, c.newCreatedAt};
+    await(db().customStatement(
+        "INSERT INTO sync_queue (id, entity_type, operation, local_id, payload, created_at) VALUES "
+        "('product_OLD', 'product', 'update', 'OLD', '{\"storeId\":\"s1\",\"price\":2,\"id\":\"OLD\"}', ?), "
+        "('product_NEW', 'product', 'update', 'NEW', '{\"storeId\":\"s1\",\"price\":3}', ?)",
+        rows));
+
+    await(db().products().remapProductId("OLD", "NEW"));
+
+    EXPECT_EQ(raw().strings("SELECT id || ' ' || local_id || ' ' || payload FROM sync_queue"),
+              std::vector<std::string>{std::string("product_NEW NEW ") + c.keptPayload})
+        << c.name;
+    await(db().sync().enqueueEntity(sync::EntityType::Product, "NEW", sync::Operation::Update,
+                                    Json{{"storeId", "s1"}, {"price", 4}}));
+    EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM sync_queue"), 1) << c.name;
+  }
 }
 
 }  // namespace

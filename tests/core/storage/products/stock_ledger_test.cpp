@@ -59,31 +59,31 @@ TEST_F(LedgerTest, SequencesOfCountsSalesAndCorrectionsKeepTheLedgerAndTheCount)
     const std::string p = "p" + std::to_string(++n);
     const LocalProductsCompanion product{.id = p, .storeId = "s1", .costPrice = 1, .sellingPrice = 2,
                                          .quantity = story.openingCount};
-    await(db().insertProduct(product));
+    await(db().products().insertProduct(product));
     std::int64_t rebuilt = 0;
     for (const auto& step : story.steps) {
       fakeClock.advance(1ms);
       switch (step.kind) {
         case Step::Sale: {
           const ProductQuantities q{{p, step.amount}};
-          await(db().decrementProductQuantities("s1", q, p + step.ref));
+          await(db().products().decrementProductQuantities("s1", q, p + step.ref));
           break;
         }
         case Step::Refund:
-          await(db().recordStockMovement(movement("refund_" + p + step.ref + "_" + p, p, step.amount, "refund",
+          await(db().products().recordStockMovement(movement("refund_" + p + step.ref + "_" + p, p, step.amount, "refund",
                                                   p + step.ref)));
           break;
         case Step::Restock:
-          await(db().recordStockMovement(movement("restock_" + p + step.ref, p, step.amount, "restock", step.ref)));
+          await(db().products().recordStockMovement(movement("restock_" + p + step.ref, p, step.amount, "restock", step.ref)));
           break;
         case Step::SetCount: {
           const LocalProductsCompanion count{.quantity = step.amount};
-          await(db().updateProductFields(p, count));
-          await(db().seedOpeningBalance(p, step.amount, "s1"));
+          await(db().products().updateProductFields(p, count));
+          await(db().products().seedOpeningBalance(p, step.amount, "s1"));
           break;
         }
         case Step::Rebuild:
-          rebuilt = await(db().rebuildStockFromLedger("s1", p));
+          rebuilt = await(db().products().rebuildStockFromLedger("s1", p));
           break;
       }
     }
@@ -95,7 +95,7 @@ TEST_F(LedgerTest, SequencesOfCountsSalesAndCorrectionsKeepTheLedgerAndTheCount)
 
 TEST_F(LedgerTest, MovementWritesItsRowCountAndQueueEntryTogether) {
   putProduct("p1", 4);
-  db().stockLedgerActor = "emp-7";
+  db().products().stockLedgerActor = "emp-7";
   std::vector<std::vector<TableUpdate>> seen;
   const auto listener = db().tableUpdates({{"local_products", "sync_queue"}},
                                           [&](const std::vector<TableUpdate>& u) { seen.push_back(u); });
@@ -105,7 +105,7 @@ TEST_F(LedgerTest, MovementWritesItsRowCountAndQueueEntryTogether) {
   m.at = TimePoint{1'600'000'000'456ms};
   fakeClock.advance(5s);
 
-  EXPECT_TRUE(await(db().recordStockMovement(m)));
+  EXPECT_TRUE(await(db().products().recordStockMovement(m)));
 
   EXPECT_EQ(raw().strings("SELECT store_id || '|' || product_id || '|' || unit_id || '|' || delta || '|' || reason || "
                           "'|' || ref_id || '|' || note || '|' || created_at || '|' || created_by || '|' || sync_status "
@@ -125,8 +125,8 @@ TEST_F(LedgerTest, MovementWritesItsRowCountAndQueueEntryTogether) {
                                                {"sync_queue", UpdateKind::Insert}}));
 
   // No actor, no time: created_by stays NULL and the time is now.
-  db().stockLedgerActor.reset();
-  EXPECT_TRUE(await(db().recordStockMovement(movement("restock_x", "p1", 2))));
+  db().products().stockLedgerActor.reset();
+  EXPECT_TRUE(await(db().products().recordStockMovement(movement("restock_x", "p1", 2))));
   EXPECT_EQ(raw().strings("SELECT IFNULL(created_by, '-') || '|' || created_at FROM stock_movements "
                           "WHERE id = 'restock_x'"),
             std::vector<std::string>{"-|" + std::to_string(kStartMillis + 5000)});
@@ -153,14 +153,14 @@ TEST_F(LedgerTest, RefusedMovementsWriteNothing) {
   for (const auto& c : cases) {
     putProduct("p1", 5);
     NewStockMovement first = withUnit(movement("writeoff_u1", "p1", -1, "write_off", "u1"), "u1");
-    ASSERT_TRUE(await(db().recordStockMovement(first)));
+    ASSERT_TRUE(await(db().products().recordStockMovement(first)));
     const auto movementsBefore = movementsOf("p1");
     const auto queueBefore = queueIds();
 
     if (c.error.empty()) {
-      EXPECT_EQ(await(db().recordStockMovement(c.second)), c.result) << c.name;
+      EXPECT_EQ(await(db().products().recordStockMovement(c.second)), c.result) << c.name;
     } else {
-      EXPECT_NE(failureOf(db().recordStockMovement(c.second)).find(c.error), std::string::npos) << c.name;
+      EXPECT_NE(failureOf(db().products().recordStockMovement(c.second)).find(c.error), std::string::npos) << c.name;
     }
     EXPECT_EQ(quantityOf("p1"), 4) << c.name;
     EXPECT_EQ(movementsOf("p1"), movementsBefore) << c.name;
@@ -174,8 +174,8 @@ TEST_F(LedgerTest, RefusedMovementsWriteNothing) {
 
 TEST_F(LedgerTest, MovementsWithoutAUnitAreUniqueByIdAlone) {
   putProduct("p1", 5);
-  EXPECT_TRUE(await(db().recordStockMovement(movement("m1", "p1", -1, "sale", "sale-1"))));
-  EXPECT_TRUE(await(db().recordStockMovement(movement("m2", "p1", -1, "sale", "sale-1"))));
+  EXPECT_TRUE(await(db().products().recordStockMovement(movement("m1", "p1", -1, "sale", "sale-1"))));
+  EXPECT_TRUE(await(db().products().recordStockMovement(movement("m2", "p1", -1, "sale", "sale-1"))));
   EXPECT_EQ(quantityOf("p1"), 3);
   EXPECT_EQ(queueIds(), (std::vector<std::string>{"stock_movement_m1", "stock_movement_m2"}));
 }
@@ -185,16 +185,16 @@ TEST_F(LedgerTest, AnExistingQueueEntryOfTheMovementStaysUntouched) {
   const SyncQueueCompanion parked{.id = "stock_movement_m1", .entityType = "stock_movement", .operation = "create",
                                   .localId = "m1", .payload = "{\"storeId\":\"old\"}", .status = "failed",
                                   .attempts = 3};
-  await(db().enqueueSync(parked));
-  EXPECT_TRUE(await(db().recordStockMovement(movement("m1", "p1", -1))));
+  await(db().sync().enqueueSync(parked));
+  EXPECT_TRUE(await(db().products().recordStockMovement(movement("m1", "p1", -1))));
   EXPECT_EQ(raw().strings("SELECT payload || '|' || status || '|' || attempts FROM sync_queue"),
             std::vector<std::string>{"{\"storeId\":\"old\"}|failed|3"});
 }
 
 TEST_F(LedgerTest, MovementOfAProductUnknownInThatStoreIsRecordedWithoutACountChange) {
   putProduct("p1", 5, "other-store");
-  EXPECT_TRUE(await(db().recordStockMovement(movement("m1", "p1", -2))));
-  EXPECT_TRUE(await(db().recordStockMovement(movement("m2", "ghost", -2))));
+  EXPECT_TRUE(await(db().products().recordStockMovement(movement("m1", "p1", -2))));
+  EXPECT_TRUE(await(db().products().recordStockMovement(movement("m2", "ghost", -2))));
   EXPECT_EQ(quantityOf("p1"), 5);
   EXPECT_EQ(balanceOf("ghost"), -2);
   EXPECT_EQ(queueIds(), (std::vector<std::string>{"stock_movement_m1", "stock_movement_m2"}));
@@ -204,7 +204,7 @@ TEST_F(LedgerTest, MovementJoinsAnEnclosingTransactionAndRollsBackWithIt) {
   putProduct("p1", 5);
   const auto error = failureOf(db().transaction([&]() -> Task<> {
     const ProductQuantities sold{{"p1", 2}};
-    co_await db().decrementProductQuantities("s1", sold, "sale-1");
+    co_await db().products().decrementProductQuantities("s1", sold, "sale-1");
     throw std::runtime_error("checkout failed");
   }));
   EXPECT_EQ(error, "checkout failed");
@@ -214,7 +214,7 @@ TEST_F(LedgerTest, MovementJoinsAnEnclosingTransactionAndRollsBackWithIt) {
 
   await(db().transaction([&]() -> Task<> {
     const ProductQuantities sold{{"p1", 2}};
-    co_await db().decrementProductQuantities("s1", sold, "sale-1");
+    co_await db().products().decrementProductQuantities("s1", sold, "sale-1");
   }));
   EXPECT_EQ(quantityOf("p1"), 3);
 }
@@ -222,8 +222,8 @@ TEST_F(LedgerTest, MovementJoinsAnEnclosingTransactionAndRollsBackWithIt) {
 TEST_F(LedgerTest, SaleDecrementSkipsEmptyLinesSumsRepeatsAndIsIdempotent) {
   for (const char* p : {"a", "b", "c", "d"}) putProduct(p, 10);
   const ProductQuantities sold{{"b", 2}, {"a", 0}, {"c", -1}, {"b", 3}, {"d", 1}};
-  await(db().decrementProductQuantities("s1", sold, "S"));
-  await(db().decrementProductQuantities("s1", sold, "S"));
+  await(db().products().decrementProductQuantities("s1", sold, "S"));
+  await(db().products().decrementProductQuantities("s1", sold, "S"));
 
   EXPECT_EQ(raw().strings("SELECT id || ':' || delta || ':' || reason || ':' || ref_id || ':' || IFNULL(unit_id, '-') "
                           "|| ':' || IFNULL(note, '-') FROM stock_movements ORDER BY rowid"),
@@ -243,7 +243,7 @@ TEST_F(LedgerTest, SaleDecrementStopsAtTheFirstErrorKeepingEarlierMovements) {
       "CREATE TEMP TRIGGER refuse_b BEFORE INSERT ON stock_movements WHEN NEW.product_id = 'b' "
       "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END"));
   const ProductQuantities sold{{"a", 1}, {"b", 1}, {"c", 1}};
-  EXPECT_NE(failureOf(db().decrementProductQuantities("s1", sold, "S")).find("disk trouble"), std::string::npos);
+  EXPECT_NE(failureOf(db().products().decrementProductQuantities("s1", sold, "S")).find("disk trouble"), std::string::npos);
   EXPECT_EQ(raw().strings("SELECT id FROM stock_movements"), std::vector<std::string>{"sale_S_a"});
   EXPECT_EQ(quantityOf("a"), 9);
   EXPECT_EQ(quantityOf("b"), 10);
@@ -275,7 +275,7 @@ TEST_F(LedgerTest, OpeningBalanceBringsTheLedgerToACountSetFromOutside) {
     int i = 0;
     for (auto d : c.existing) putMovement("old" + std::to_string(++i), "P", d);
     const auto before = movementsOf("P");
-    await(db().seedOpeningBalance("P", c.quantity, "s1"));
+    await(db().products().seedOpeningBalance("P", c.quantity, "s1"));
     std::vector<std::string> added;
     for (const auto& m : movementsOf("P")) {
       if (std::find(before.begin(), before.end(), m) == before.end()) added.push_back(m);
@@ -290,7 +290,7 @@ TEST_F(LedgerTest, OpeningBalanceBringsTheLedgerToACountSetFromOutside) {
       EXPECT_EQ(balanceOf("P"), c.quantity) << c.name;
     }
     // Seeding the same count again writes nothing; nothing is ever queued.
-    await(db().seedOpeningBalance("P", c.quantity, "s1"));
+    await(db().products().seedOpeningBalance("P", c.quantity, "s1"));
     EXPECT_EQ(movementsOf("P").size(), before.size() + c.written.size()) << c.name;
     EXPECT_TRUE(queueIds().empty()) << c.name;
     await(db().customStatement("DELETE FROM stock_movements"));
@@ -299,8 +299,8 @@ TEST_F(LedgerTest, OpeningBalanceBringsTheLedgerToACountSetFromOutside) {
 
 TEST_F(LedgerTest, TwoReconcilesInOneMillisecondBothCount) {
   putMovement("old", "P", 10);
-  await(db().seedOpeningBalance("P", 12, "s1"));
-  await(db().seedOpeningBalance("P", 15, "s1"));  // same fake millisecond
+  await(db().products().seedOpeningBalance("P", 12, "s1"));
+  await(db().products().seedOpeningBalance("P", 15, "s1"));  // same fake millisecond
   EXPECT_EQ(balanceOf("P"), 15);
   const std::string ms = std::to_string(kStartMillis);
   EXPECT_EQ(movementsOf("P"), (std::vector<std::string>{"old:10:sale:synced",
@@ -321,9 +321,9 @@ TEST_F(LedgerTest, RebuildSetsTheCountOfThatStoreOnlyAndQueuesNothing) {
   putProduct("P", 50);
   putMovement("a", "P", 7);
   fakeClock.advance(3s);
-  EXPECT_EQ(await(db().rebuildStockFromLedger("other", "P")), 7);
+  EXPECT_EQ(await(db().products().rebuildStockFromLedger("other", "P")), 7);
   EXPECT_EQ(quantityOf("P"), 50);
-  EXPECT_EQ(await(db().rebuildStockFromLedger("s1", "P")), 7);
+  EXPECT_EQ(await(db().products().rebuildStockFromLedger("s1", "P")), 7);
   EXPECT_EQ(raw().strings("SELECT quantity || '|' || updated_at FROM local_products"),
             std::vector<std::string>{"7|" + std::to_string(kStartSeconds + 3)});
   EXPECT_TRUE(queueIds().empty());
@@ -337,7 +337,7 @@ TEST_F(LedgerTest, MovementListIsTheNewestHundred) {
         {"m" + std::to_string(i), 1000 + i}));
   }
   putMovement("other", "Q", 1);
-  const auto rows = await(db().stockMovementsFor("P"));
+  const auto rows = await(db().products().stockMovementsFor("P"));
   ASSERT_EQ(rows.size(), 100u);
   EXPECT_EQ(rows.front().readText("id"), "m104");
   EXPECT_EQ(rows.back().readText("id"), "m5");
@@ -347,26 +347,26 @@ TEST_F(LedgerTest, MovementListIsTheNewestHundred) {
 
 TEST_F(LedgerTest, UploadReadsAndMarksOneMovementById) {
   putProduct("P", 5);
-  EXPECT_TRUE(await(db().pendingStockMovements("missing")).empty());
-  ASSERT_TRUE(await(db().recordStockMovement(movement("m1", "P", 1))));
-  ASSERT_TRUE(await(db().recordStockMovement(movement("m2", "P", 1, "restock", "r2"))));
+  EXPECT_TRUE(await(db().products().pendingStockMovements("missing")).empty());
+  ASSERT_TRUE(await(db().products().recordStockMovement(movement("m1", "P", 1))));
+  ASSERT_TRUE(await(db().products().recordStockMovement(movement("m2", "P", 1, "restock", "r2"))));
 
   struct Case {
     std::function<Task<>(AppDatabase&)> mark;
     std::string status;
   };
   const std::vector<Case> cases{
-      {[](AppDatabase& d) { return d.markStockMovementSynced("m1"); }, "synced"},
-      {[](AppDatabase& d) { return d.abandonStockMovement("m1"); }, "abandoned"},
+      {[](AppDatabase& d) { return d.products().markStockMovementSynced("m1"); }, "synced"},
+      {[](AppDatabase& d) { return d.products().abandonStockMovement("m1"); }, "abandoned"},
   };
   for (const auto& c : cases) {
     await(c.mark(db()));
-    const auto rows = await(db().pendingStockMovements("m1"));
+    const auto rows = await(db().products().pendingStockMovements("m1"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].readText("sync_status"), c.status);
     EXPECT_EQ(rows[0].readInt("delta"), 1);
   }
-  EXPECT_EQ(await(db().pendingStockMovements("m2"))[0].readText("sync_status"), "pending_create");
+  EXPECT_EQ(await(db().products().pendingStockMovements("m2"))[0].readText("sync_status"), "pending_create");
 }
 
 TEST_F(LedgerTest, ProductIdIsRecoveredFromTheMovementsUnitOnly) {
@@ -391,26 +391,26 @@ TEST_F(LedgerTest, ProductIdIsRecoveredFromTheMovementsUnitOnly) {
       await(db().customStatement("INSERT INTO product_units (id, product_id, store_id, created_at, updated_at) "
                                  "VALUES " + c.unitRow));
     }
-    EXPECT_EQ(await(db().recoverMovementProductId("m")), c.recovered) << c.name;
+    EXPECT_EQ(await(db().products().recoverMovementProductId("m")), c.recovered) << c.name;
     EXPECT_EQ(raw().strings("SELECT product_id FROM stock_movements"),
               std::vector<std::string>{c.recovered.value_or("P-old")})
         << c.name;
     await(db().customStatement("DELETE FROM stock_movements"));
     await(db().customStatement("DELETE FROM product_units"));
   }
-  EXPECT_EQ(await(db().recoverMovementProductId("no-such-movement")), std::nullopt);
+  EXPECT_EQ(await(db().products().recoverMovementProductId("no-such-movement")), std::nullopt);
 }
 
 TEST_F(LedgerTest, StockHistoryEntryTakesItsDefaults) {
   const StockHistoryCompanion entry{.id = "stock_P_1", .productId = "P", .changeAmount = 4, .reason = "restock",
                                     .note = "supplier"};
-  const auto rowid = await(db().logStockChange(entry));
+  const auto rowid = await(db().products().logStockChange(entry));
   EXPECT_EQ(rowid, raw().scalar("SELECT rowid FROM stock_history WHERE id = 'stock_P_1'"));
   EXPECT_EQ(raw().strings("SELECT change_amount || '|' || sync_status || '|' || "
                           "(CAST(strftime('%s','now') AS INTEGER) - recorded_at BETWEEN 0 AND 2) FROM stock_history"),
             std::vector<std::string>{"4|pending_create|1"});
   const StockHistoryCompanion incomplete{.id = "x", .productId = "P"};
-  EXPECT_NE(failureOf(db().logStockChange(incomplete)).find("changeAmount"), std::string::npos);
+  EXPECT_NE(failureOf(db().products().logStockChange(incomplete)).find("changeAmount"), std::string::npos);
 }
 
 }  // namespace

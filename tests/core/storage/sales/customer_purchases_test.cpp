@@ -13,7 +13,7 @@ class CustomerPurchasesTest : public SalesTest {
                const std::string& storeId = "st") {
     auto sale = saleRow(id, storeId, at);
     sale.customerName = std::move(customerName);
-    await(db().recordLocalSale(sale, {}));
+    await(db().sales().recordLocalSale(sale, {}));
   }
   void addInvoice(const std::string& id, std::optional<std::string> customerId, const std::string& customerName,
                   std::int64_t issuedAtMillis, const std::string& storeId = "st") {
@@ -45,7 +45,7 @@ TEST_F(CustomerPurchasesTest, SalesAndInvoicesByNameOrIdNewestFirstAndNeverTwice
   addInvoice("by name, no id", std::nullopt, "Ama Mensah", (t - 10) * 1000);
   addInvoice("another customer's", "c2", "Ama Mensah", (t - 5) * 1000);
 
-  const auto purchases = await(db().customerPurchases("st", " c1 ", "  Ama Mensah  "));
+  const auto purchases = await(db().sales().customerPurchases("st", " c1 ", "  Ama Mensah  "));
   EXPECT_EQ(described(purchases), (std::vector<std::string>{"invoice:by name, no id byName", "sale:spaced byName",
                                                             "invoice:by name, empty id byName", "invoice:by id exact",
                                                             "sale:named byName"}));
@@ -71,7 +71,7 @@ TEST_F(CustomerPurchasesTest, SalesAndInvoicesByNameOrIdNewestFirstAndNeverTwice
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(described(await(db().customerPurchases(c.storeId, c.customerId, c.customerName))), c.expected);
+    EXPECT_EQ(described(await(db().sales().customerPurchases(c.storeId, c.customerId, c.customerName))), c.expected);
   }
 }
 
@@ -108,7 +108,7 @@ TEST_F(CustomerPurchasesTest, ContactOfTheFirstCustomerWithTheName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " in " + c.storeId);
-    EXPECT_EQ(await(db().customerContactByName(c.name, c.storeId)), c.expected);
+    EXPECT_EQ(await(db().sales().customerContactByName(c.name, c.storeId)), c.expected);
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(CustomerPurchasesTest, ReceiptIdentifiersPreferSoldUnitsThenAttributes) {
       "('array', 'st', '[\"imei\"]', 0), "
       "('nothing', 'st', '{\"colour\":\"red\"}', 0)");
   const auto identifiers =
-      await(db().receiptIdentifiersForSale({"phone", "blank", "laptop", "array", "nothing", "no row"}, "s1"));
+      await(db().sales().receiptIdentifiersForSale({"phone", "blank", "laptop", "array", "nothing", "no row"}, "s1"));
   EXPECT_EQ(identifiers, (std::map<std::string, std::string>{{"phone", "356938035643809"},
                                                              {"blank", "SN-1"},
                                                              {"laptop", "12345"},
@@ -136,7 +136,7 @@ TEST_F(CustomerPurchasesTest, ReceiptIdentifiersPreferSoldUnitsThenAttributes) {
   // Stored attributes that are not JSON fail the call.
   raw().exec("INSERT INTO product_attributes (product_id, store_id, attributes_json, updated_at) "
              "VALUES ('broken', 'st', '{not json', 0)");
-  EXPECT_NE(failureOf(db().receiptIdentifiersForSale({"broken"}, "s9")), "");
+  EXPECT_NE(failureOf(db().sales().receiptIdentifiersForSale({"broken"}, "s9")), "");
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(LedgerTest, TheNewestHundredOfSalesAndSwapsMergedByDate) {
     for (int i = 0; i < c.swaps; ++i) {
       addSwap(storeId + "-w" + std::to_string(i), storeId, (kNowSeconds + 2 * i + 1) * 1000);
     }
-    const auto entries = await(db()._readLedger(storeId));
+    const auto entries = await(db().sales()._readLedger(storeId));
     ASSERT_EQ(entries.size(), c.expected);
     EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const LedgerEntry& e) { return e.sale() != nullptr; }),
               c.salesShown);
@@ -66,7 +66,7 @@ TEST_F(LedgerTest, EntriesWithEqualDatesAreAllKeptAndDatedBySecondsAndMillisecon
   addSwap("same", "st", kNowSeconds * 1000);
   addSwap("later by a millisecond", "st", kNowSeconds * 1000 + 1);
   addSwap("older", "st", (kNowSeconds - 1) * 1000);
-  const auto entries = await(db()._readLedger("st"));
+  const auto entries = await(db().sales()._readLedger("st"));
   const auto got = ids(entries);
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got.front(), "swap:later by a millisecond");
@@ -78,7 +78,7 @@ TEST_F(LedgerTest, EntriesWithEqualDatesAreAllKeptAndDatedBySecondsAndMillisecon
 TEST_F(LedgerTest, TheWatchReadsOnListenAndOnceForEveryNotificationOfItsTwoTables) {
   recordSale("s1", "st", kNowSeconds);
   std::vector<std::vector<std::string>> delivered;
-  auto watch = db().watchLedgerForStore("st", [&](const std::vector<LedgerEntry>& e) { delivered.push_back(ids(e)); });
+  auto watch = db().sales().watchLedgerForStore("st", [&](const std::vector<LedgerEntry>& e) { delivered.push_back(ids(e)); });
   ASSERT_EQ(delivered.size(), 1u);
   EXPECT_EQ(delivered[0], std::vector<std::string>{"sale:s1"});
 
@@ -94,13 +94,13 @@ TEST_F(LedgerTest, TheWatchReadsOnListenAndOnceForEveryNotificationOfItsTwoTable
       {"an expense",
        [this] {
          const LocalExpensesCompanion e{.id = "e1", .storeId = "st", .category = "rent", .amount = 5};
-         await(db().insertExpense(e));
+         await(db().sales().insertExpense(e));
        },
        4},
       {"a refund",
        [this] {
          const SaleRefund r{.amount = 1, .id = "r1", .refundedAt = atSeconds(kNowSeconds), .saleId = "s1", .storeId = "st"};
-         await(db().insertSaleRefund(r));
+         await(db().sales().insertSaleRefund(r));
        },
        4},
       {"a swap written without announcement",
@@ -125,7 +125,7 @@ TEST_F(LedgerTest, TheWatchReadsOnListenAndOnceForEveryNotificationOfItsTwoTable
   std::function<Task<>()> batch = [this]() -> Task<> {
     for (int i = 0; i < 3; ++i) {
       const auto sale = saleRow("b" + std::to_string(i), "st", kNowSeconds + 30 + i);
-      co_await db().recordLocalSale(sale, {});
+      co_await db().sales().recordLocalSale(sale, {});
     }
   };
   await(db().transaction(batch));
@@ -141,7 +141,7 @@ TEST_F(LedgerTest, TheWatchReadsOnListenAndOnceForEveryNotificationOfItsTwoTable
 TEST_F(LedgerTest, AFailedReadIsDeliveredAsAnErrorAndEndsTheWatch) {
   int data = 0;
   std::vector<std::string> errors;
-  auto watch = db().watchLedgerForStore(
+  auto watch = db().sales().watchLedgerForStore(
       "st", [&](const auto&) { ++data; },
       [&](std::exception_ptr e) {
         try {

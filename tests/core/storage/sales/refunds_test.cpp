@@ -38,62 +38,62 @@ class RefundTest : public SalesTest {
                              lineRow(saleId, "p2", 1), lineRow(saleId, "p1", 3, 500, 0, "b")},
                    .stockQuantities = {{"p1", 5}, {"p2", 1}}};
     c.queuePayload["storeId"] = "st";
-    await(db().checkoutSale(c));
+    await(db().sales().checkoutSale(c));
   }
 };
 
 TEST_F(RefundTest, ASaleIsRefundedOnceAndTheRowHoldsWhatWasGiven) {
   const auto first = refund("r1", "s1", false);
-  EXPECT_FALSE(await(db().isSaleRefunded("s1")));
-  EXPECT_TRUE(await(db().insertSaleRefund(first)));
+  EXPECT_FALSE(await(db().sales().isSaleRefunded("s1")));
+  EXPECT_TRUE(await(db().sales().insertSaleRefund(first)));
   const auto second = refund("r2", "s1", true, "changed mind");
-  EXPECT_FALSE(await(db().insertSaleRefund(second)));
-  EXPECT_TRUE(await(db().isSaleRefunded("s1")));
-  EXPECT_FALSE(await(db().isSaleRefunded("s2")));
+  EXPECT_FALSE(await(db().sales().insertSaleRefund(second)));
+  EXPECT_TRUE(await(db().sales().isSaleRefunded("s1")));
+  EXPECT_FALSE(await(db().sales().isSaleRefunded("s2")));
   // Milliseconds are the floor of the microseconds; restock false is 0, no reason NULL.
   EXPECT_EQ(refundRows(),
             std::vector<std::string>{"r1 s1 st 2500 NULL 1 0 pending_create 1700000000123 NULL NULL"});
 
   const auto withReason = refund("r3", "s3", true, "damaged");
-  EXPECT_TRUE(await(db().insertSaleRefund(withReason)));
+  EXPECT_TRUE(await(db().sales().insertSaleRefund(withReason)));
   EXPECT_EQ(refundRows().back(), "r3 s3 st 2500 damaged 1 1 pending_create 1700000000123 NULL NULL");
 
   // An id that already exists fails on the key and writes nothing.
   const auto sameId = refund("r1", "s4");
-  EXPECT_NE(failureOf(db().insertSaleRefund(sameId)), "");
-  EXPECT_FALSE(await(db().isSaleRefunded("s4")));
+  EXPECT_NE(failureOf(db().sales().insertSaleRefund(sameId)), "");
+  EXPECT_FALSE(await(db().sales().isSaleRefunded("s4")));
 }
 
 TEST_F(RefundTest, MarkingARefundSyncedStoresTheServerIdAndIgnoresUnknownIds) {
   const auto r = refund("r1", "s1", false);
-  await(db().insertSaleRefund(r));
-  await(db().markRefundSynced("r1", "srv-7"));
-  EXPECT_EQ(failureOf(db().markRefundSynced("nope", "srv-8")), "");
+  await(db().sales().insertSaleRefund(r));
+  await(db().sales().markRefundSynced("r1", "srv-7"));
+  EXPECT_EQ(failureOf(db().sales().markRefundSynced("nope", "srv-8")), "");
   EXPECT_EQ(refundRows(), std::vector<std::string>{"r1 s1 st 2500 NULL 1 0 synced 1700000000123 NULL srv-7"});
 }
 
 TEST_F(RefundTest, TheRefundedIdsWatchShowsARefundAsSoonAsItIsRecorded) {
   const auto before = refund("r0", "s0");
-  await(db().insertSaleRefund(before));
+  await(db().sales().insertSaleRefund(before));
   auto elsewhere = refund("rx", "sx");
   elsewhere.storeId = "st2";
-  await(db().insertSaleRefund(elsewhere));
+  await(db().sales().insertSaleRefund(elsewhere));
 
   std::vector<std::set<std::string>> seen;
-  auto watch = db().watchRefundedSaleIds("st", [&](const std::set<std::string>& ids) { seen.push_back(ids); });
+  auto watch = db().sales().watchRefundedSaleIds("st", [&](const std::set<std::string>& ids) { seen.push_back(ids); });
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], std::set<std::string>{"s0"});
 
   const auto later = refund("r1", "s1");
-  await(db().insertSaleRefund(later));
+  await(db().sales().insertSaleRefund(later));
   ASSERT_TRUE(spinUntil([&] { return seen.size() == 2; }));
   EXPECT_EQ(seen[1], (std::set<std::string>{"s0", "s1"}));
 
   // A refused second refund and an upload mark change nothing that is shown.
   const auto again = refund("r2", "s1");
-  await(db().insertSaleRefund(again));
-  await(db().markRefundSynced("r1", "srv"));
-  spinUntil([] { return false; }, 50ms);
+  await(db().sales().insertSaleRefund(again));
+  await(db().sales().markRefundSynced("r1", "srv"));
+  drainEvents();
   EXPECT_EQ(seen.size(), 2u);
 }
 
@@ -105,7 +105,7 @@ TEST_F(RefundTest, ARestockingRefundCommitsRowMovementsAndQueueEntryTogether) {
   raw().exec("DELETE FROM sync_queue");
 
   const auto r = refund("r1", "s1", true, "wrong size");
-  EXPECT_TRUE(await(db().refundSale(r)));
+  EXPECT_TRUE(await(db().sales().refundSale(r)));
   EXPECT_EQ(quantityOf("p1"), 5);
   EXPECT_EQ(quantityOf("p2"), 1);
   EXPECT_EQ(raw().strings("SELECT id || ' ' || delta || ' ' || reason || ' ' || ref_id || ' ' || created_at "
@@ -116,13 +116,20 @@ TEST_F(RefundTest, ARestockingRefundCommitsRowMovementsAndQueueEntryTogether) {
 
   // Created at the refund time.
   const auto refundedAt = DateTime::fromTimePoint(r.refundedAt).toIso8601();
-  EXPECT_EQ(queued("sync_r1"), "refund create r1 pending 1700000000 " R"({"saleId":"s1","reason":"wrong size","restock":true,"refundedAt":")" +
-                                   refundedAt + R"("})");
+  EXPECT_EQ(queued("sync_r1"),
+            (std::map<std::string, std::string>{
+                {"entity_type", "refund"},
+                {"operation", "create"},
+                {"local_id", "r1"},
+                {"status", "pending"},
+                {"created_at", "1700000000"},
+                {"payload", R"({"saleId":"s1","reason":"wrong size","restock":true,"refundedAt":")" + refundedAt +
+                                R"("})"}}));
   EXPECT_EQ(refundedAt.find('Z'), std::string::npos);  // local time, no zone
 
   // A second refund of the sale writes nothing at all.
   const auto again = refund("r2", "s1");
-  EXPECT_FALSE(await(db().refundSale(again)));
+  EXPECT_FALSE(await(db().sales().refundSale(again)));
   EXPECT_EQ(quantityOf("p1"), 5);
   EXPECT_EQ(queueIds().size(), 3u);
   EXPECT_EQ(refundRows().size(), 1u);
@@ -133,11 +140,11 @@ TEST_F(RefundTest, ARefundWithoutRestockQueuesItselfAndMovesNoStock) {
   addProduct("p2", "st", 1);
   soldSale("s1");
   const auto r = refund("r1", "s1", false);
-  EXPECT_TRUE(await(db().refundSale(r)));
+  EXPECT_TRUE(await(db().sales().refundSale(r)));
   EXPECT_EQ(quantityOf("p1"), 0);
   EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM stock_movements WHERE reason = 'refund'"), 0);
-  EXPECT_TRUE(queued("sync_r1").ends_with(R"({"saleId":"s1","reason":null,"restock":false,"refundedAt":")" +
-                                          DateTime::fromTimePoint(r.refundedAt).toIso8601() + R"("})"));
+  EXPECT_EQ(queued("sync_r1")["payload"], R"({"saleId":"s1","reason":null,"restock":false,"refundedAt":")" +
+                                              DateTime::fromTimePoint(r.refundedAt).toIso8601() + R"("})");
 }
 
 TEST_F(RefundTest, ARefundWhoseMovementFailsKeepsNothing) {
@@ -151,8 +158,8 @@ TEST_F(RefundTest, ARefundWhoseMovementFailsKeepsNothing) {
              "VALUES ('earlier', 'st', 'p2', 1, 'refund', 'other', 0)");
 
   const auto r = refund("r1", "s1");
-  EXPECT_NE(failureOf(db().refundSale(r)), "");
-  EXPECT_FALSE(await(db().isSaleRefunded("s1")));
+  EXPECT_NE(failureOf(db().sales().refundSale(r)), "");
+  EXPECT_FALSE(await(db().sales().isSaleRefunded("s1")));
   EXPECT_EQ(quantityOf("p1"), 0);
   EXPECT_TRUE(queueIds().empty());
   EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM stock_movements WHERE reason = 'refund'"), 1);

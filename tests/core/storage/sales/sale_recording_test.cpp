@@ -41,19 +41,19 @@ TEST_F(SaleRecordingTest, RecordsTheSaleAndItsLinesInOrderAndNotifiesOnceAtCommi
   const auto sale = saleRow("s1", "st", kNowSeconds);
   const std::vector<LocalSaleItemsCompanion> lines{lineRow("s1", "p2", 1), lineRow("s1", "p1", 3),
                                                    lineRow("s1", "", 1, 2000, 0, "svc")};
-  EXPECT_EQ(await(db().recordLocalSale(sale, lines)), "s1");
+  EXPECT_EQ(await(db().sales().recordLocalSale(sale, lines)), "s1");
 
   std::vector<std::string> read;
-  for (const auto& item : await(db().getSaleItems("s1"))) read.push_back(item.id);
+  for (const auto& item : await(db().sales().getSaleItems("s1"))) read.push_back(item.id);
   EXPECT_EQ(read, (std::vector<std::string>{"s1_p2", "s1_p1", "s1_svc"}));
   ASSERT_EQ(notified.size(), 1u);
   EXPECT_EQ(notified[0].size(), 2u);
 
   // No line list: the sale alone.
   const auto alone = saleRow("s2", "st", kNowSeconds);
-  EXPECT_EQ(await(db().recordLocalSale(alone, {})), "s2");
-  EXPECT_TRUE(await(db().getSaleItems("s2")).empty());
-  EXPECT_TRUE(await(db().getSaleItems("nothing")).empty());
+  EXPECT_EQ(await(db().sales().recordLocalSale(alone, {})), "s2");
+  EXPECT_TRUE(await(db().sales().getSaleItems("s2")).empty());
+  EXPECT_TRUE(await(db().sales().getSaleItems("nothing")).empty());
 }
 
 TEST_F(SaleRecordingTest, AFailedInsertKeepsNeitherTheSaleNorAnyLine) {
@@ -75,7 +75,7 @@ TEST_F(SaleRecordingTest, AFailedInsertKeepsNeitherTheSaleNorAnyLine) {
     int notifications = 0;
     TableUpdateQuery query{.tables = {"local_sales", "local_sale_items"}};
     auto subscription = db().tableUpdates(query, [&](const auto&) { ++notifications; });
-    EXPECT_NE(failureOf(db().recordLocalSale(c.sale, c.lines)), "");
+    EXPECT_NE(failureOf(db().sales().recordLocalSale(c.sale, c.lines)), "");
     EXPECT_EQ(saleIds(), std::vector<std::string>{"taken"});
     EXPECT_TRUE(lineIds().empty());
     EXPECT_EQ(notifications, 0);
@@ -86,7 +86,7 @@ TEST_F(SaleRecordingTest, InsideACallersTransactionTheSaleRollsBackWithIt) {
   std::function<Task<>()> body = [this]() -> Task<> {
     const auto sale = saleRow("s1", "st", kNowSeconds);
     const std::vector<LocalSaleItemsCompanion> lines{lineRow("s1", "p1", 1)};
-    co_await db().recordLocalSale(sale, lines);
+    co_await db().sales().recordLocalSale(sale, lines);
     throw std::runtime_error("invoice update failed");
   };
   EXPECT_EQ(failureOf(db().transaction(body)), "invoice update failed");
@@ -99,20 +99,26 @@ TEST_F(SaleRecordingTest, CheckoutCommitsSaleLinesQueueEntryAndMovementsTogether
   addProduct("p2", "st", 2);
   const auto c = checkout("s1", {lineRow("s1", "p1", 2), lineRow("s1", "", 1, 700, 0, "svc"), lineRow("s1", "p2", 5)},
                           {{"p1", 2}, {"p2", 5}});
-  EXPECT_EQ(await(db().checkoutSale(c)), "s1");
+  EXPECT_EQ(await(db().sales().checkoutSale(c)), "s1");
 
   EXPECT_EQ(saleIds(), std::vector<std::string>{"s1"});
   EXPECT_EQ(lineIds(), (std::vector<std::string>{"s1_p1", "s1_svc", "s1_p2"}));
   // The sale's entry comes first, so the upload finds the sale before its movements.
   EXPECT_EQ(queueIds(), (std::vector<std::string>{"sync_s1", "stock_movement_sale_s1_p1", "stock_movement_sale_s1_p2"}));
-  EXPECT_EQ(queued("sync_s1"), R"(sale create s1 pending 1700000000 {"storeId":"st","salespersonId":"","discountAmount":0})");
+  EXPECT_EQ(queued("sync_s1"), (std::map<std::string, std::string>{
+                                   {"entity_type", "sale"},
+                                   {"operation", "create"},
+                                   {"local_id", "s1"},
+                                   {"status", "pending"},
+                                   {"created_at", "1700000000"},
+                                   {"payload", R"({"storeId":"st","salespersonId":"","discountAmount":0})"}}));
   EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM sync_queue WHERE attempts = 0 AND max_attempts = 5"), 3);
   EXPECT_EQ(movements(), (std::vector<std::string>{"sale_s1_p1 -2 sale s1", "sale_s1_p2 -5 sale s1"}));
   EXPECT_EQ(quantityOf("p1"), 8);
   EXPECT_EQ(quantityOf("p2"), 0);  // never below 0; the movement keeps -5
 
   // The same checkout again fails on the sale id and counts nothing down twice.
-  EXPECT_NE(failureOf(db().checkoutSale(c)), "");
+  EXPECT_NE(failureOf(db().sales().checkoutSale(c)), "");
   EXPECT_EQ(quantityOf("p1"), 8);
   EXPECT_EQ(movements().size(), 2u);
   EXPECT_EQ(queueIds().size(), 3u);
@@ -136,7 +142,7 @@ TEST_F(SaleRecordingTest, ACheckoutThatFailsAnywhereKeepsNothing) {
     if (c.breakingSql) raw().exec(c.breakingSql);
     const std::vector<LocalSaleItemsCompanion> lines(c.lines, lineRow(c.saleId, "p1", 1));
     const auto sale = checkout(c.saleId, lines, {{"p1", 1}});
-    EXPECT_NE(failureOf(db().checkoutSale(sale)), "");
+    EXPECT_NE(failureOf(db().sales().checkoutSale(sale)), "");
     EXPECT_TRUE(saleIds().empty());
     EXPECT_TRUE(lineIds().empty());
     EXPECT_TRUE(queueIds().empty());
@@ -149,14 +155,14 @@ TEST_F(SaleRecordingTest, SaleListsAreNewestFirstAndWatchesFollowChanges) {
   recordSale("new", "st", kNowSeconds);
   recordSale("other", "elsewhere", kNowSeconds);
   std::vector<std::string> got;
-  for (const auto& s : await(db().getSalesForStore("st"))) got.push_back(s.id);
+  for (const auto& s : await(db().sales().getSalesForStore("st"))) got.push_back(s.id);
   EXPECT_EQ(got, (std::vector<std::string>{"new", "old"}));
-  EXPECT_TRUE(await(db().getSalesForStore("none")).empty());
+  EXPECT_TRUE(await(db().sales().getSalesForStore("none")).empty());
 
   std::vector<std::size_t> listSizes;
-  auto list = db().watchSalesForStore("st", [&](const std::vector<LocalSale>& rows) { listSizes.push_back(rows.size()); });
+  auto list = db().sales().watchSalesForStore("st", [&](const std::vector<LocalSale>& rows) { listSizes.push_back(rows.size()); });
   std::vector<std::optional<std::string>> one;
-  auto single = db().watchSale("later", [&](const std::optional<LocalSale>& s) {
+  auto single = db().sales().watchSale("later", [&](const std::optional<LocalSale>& s) {
     one.push_back(s ? std::optional(s->syncStatus) : std::nullopt);
   });
   EXPECT_EQ(listSizes, std::vector<std::size_t>{2});
@@ -192,9 +198,9 @@ TEST_F(SaleRecordingTest, PaymentMethodTotalsCountTheStartAndLeaveOutTheEnd) {
   for (const auto& s : sales) recordSale(s.id, "st", s.at, s.total, s.method);
   recordSale("other store", "st2", start + 10, 50000, "cash");
 
-  const auto totals = await(db().salesByPaymentMethod("st", dayStart, nextDay));
+  const auto totals = await(db().sales().salesByPaymentMethod("st", dayStart, nextDay));
   EXPECT_EQ(totals, (std::vector<PaymentMethodTotal>{{"momo_mtn", 2, 4200}, {"cash", 2, 1500}, {"mtn_momo", 1, 100}}));
-  EXPECT_TRUE(await(db().salesByPaymentMethod("st", atSeconds(0), atSeconds(1000))).empty());
+  EXPECT_TRUE(await(db().sales().salesByPaymentMethod("st", atSeconds(0), atSeconds(1000))).empty());
 }
 
 TEST_F(SaleRecordingTest, SaleLinkTellsWhetherAServerIdIsKnownOrStillComing) {
@@ -220,9 +226,9 @@ TEST_F(SaleRecordingTest, SaleLinkTellsWhetherAServerIdIsKnownOrStillComing) {
   }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    EXPECT_EQ(await(db().saleLink(c.id)), c.expected);
+    EXPECT_EQ(await(db().sales().saleLink(c.id)), c.expected);
   }
-  EXPECT_EQ(await(db().saleLink("unknown")), (SaleLink{std::nullopt, false}));
+  EXPECT_EQ(await(db().sales().saleLink("unknown")), (SaleLink{std::nullopt, false}));
 }
 
 TEST_F(SaleRecordingTest, CostRepairFillsOnlyZeroCostLinesOfProductsWithACost) {
@@ -233,13 +239,13 @@ TEST_F(SaleRecordingTest, CostRepairFillsOnlyZeroCostLinesOfProductsWithACost) {
   const std::vector<LocalSaleItemsCompanion> lines{
       lineRow("s1", "priced", 1, 2000, 0, "a"), lineRow("s1", "priced", 1, 2000, 1200, "b"),
       lineRow("s1", "free", 1, 2000, 0, "c"), lineRow("s1", "elsewhere", 1, 2000, 0, "d")};
-  await(db().recordLocalSale(sale, lines));
+  await(db().sales().recordLocalSale(sale, lines));
 
-  await(db().repairSaleItemCostPrices("st"));
+  await(db().sales().repairSaleItemCostPrices("st"));
   EXPECT_EQ(raw().strings("SELECT id || '=' || cost_price FROM local_sale_items ORDER BY id"),
             (std::vector<std::string>{"s1_a=1500", "s1_b=1200", "s1_c=0", "s1_d=0"}));
   // A store without products: nothing to do.
-  EXPECT_EQ(failureOf(db().repairSaleItemCostPrices("empty")), "");
+  EXPECT_EQ(failureOf(db().sales().repairSaleItemCostPrices("empty")), "");
 }
 
 }  // namespace

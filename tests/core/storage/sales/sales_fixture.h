@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,17 +81,19 @@ class SalesTest : public DatabaseTest {
   }
   std::vector<std::string> queueIds() { return raw().strings("SELECT id FROM sync_queue ORDER BY rowid"); }
   // The queue entry as "entity operation local-id status created-at payload"; "" when there is none.
-  std::string queued(const std::string& id) {
+  // The queue entry's columns by name (empty when there is none).
+  std::map<std::string, std::string> queued(const std::string& id) {
     const auto& queue = AppDatabase::syncQueue;
     const auto e = await(db().selectSingle(queue, queue.id.equals(id)));
-    if (!e) return "";
-    return e->entityType + " " + e->operation + " " + e->localId + " " + e->status + " " +
-           std::to_string(db::toUnixSeconds(e->createdAt)) + " " + e->payload;
+    if (!e) return {};
+    return {{"entity_type", e->entityType}, {"operation", e->operation}, {"local_id", e->localId},
+            {"status", e->status}, {"created_at", std::to_string(db::toUnixSeconds(e->createdAt))},
+            {"payload", e->payload}};
   }
   void recordSale(const std::string& id, const std::string& storeId, std::int64_t recordedAt,
                   std::int64_t grandTotal = 1000, const std::string& method = "cash") {
     const auto sale = saleRow(id, storeId, recordedAt, grandTotal, method);
-    await(db().recordLocalSale(sale, {}));
+    await(db().sales().recordLocalSale(sale, {}));
   }
 
   FakeClock fakeClock{atSeconds(kNowSeconds)};

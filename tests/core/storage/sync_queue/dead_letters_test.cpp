@@ -28,7 +28,7 @@ SyncQueueData item(std::string id, std::string payload = R"({"storeId":"store-1"
 class DeadLetterTest : public QueueTest {
  protected:
   std::vector<QueryRow> letters(std::optional<std::string> store = std::nullopt) {
-    return await(db().loadDeadLetters(std::move(store)));
+    return await(db().sync().loadDeadLetters(std::move(store)));
   }
   static std::vector<std::string> letterIds(const std::vector<QueryRow>& rows) {
     std::vector<std::string> out;
@@ -38,11 +38,11 @@ class DeadLetterTest : public QueueTest {
 };
 
 TEST_F(DeadLetterTest, ASecondMoveOfTheSameItemRefreshesTheOneDeadLetter) {
-  await(db().moveToDeadLetter(item("q1"), "HTTP 400: bad", std::string("store-1"), 400));
+  await(db().sync().moveToDeadLetter(item("q1"), "HTTP 400: bad", std::string("store-1"), 400));
   advance(5);
   auto second = item("q1", R"({"storeId":"store-2","v":2})");
   second.entityType = "sale";  // not taken over: the first move's kind stays
-  await(db().moveToDeadLetter(second, "HTTP 403: revoked", std::string("store-2"), 403));
+  await(db().sync().moveToDeadLetter(second, "HTTP 403: revoked", std::string("store-2"), 403));
 
   const auto all = letters();
   ASSERT_EQ(all.size(), 1u);
@@ -58,7 +58,7 @@ TEST_F(DeadLetterTest, ASecondMoveOfTheSameItemRefreshesTheOneDeadLetter) {
 }
 
 TEST_F(DeadLetterTest, ErrorsAreCutAndAbsentValuesStoredAsNull) {
-  await(db().moveToDeadLetter(item("long"), std::string(501, 'e'), std::nullopt));
+  await(db().sync().moveToDeadLetter(item("long"), std::string(501, 'e'), std::nullopt));
   const auto d = letters().front();
   EXPECT_EQ(d.readText("error"), std::string(500, 'e'));
   EXPECT_TRUE(d.at("status_code").isNull());
@@ -67,12 +67,12 @@ TEST_F(DeadLetterTest, ErrorsAreCutAndAbsentValuesStoredAsNull) {
 
 TEST_F(DeadLetterTest, ListsTheHundredNewestOfOneStoreOrOfAll) {
   for (int i = 0; i < 120; ++i) {
-    await(db().moveToDeadLetter(item("s1-" + std::to_string(i)), "x", std::string("store-1")));
+    await(db().sync().moveToDeadLetter(item("s1-" + std::to_string(i)), "x", std::string("store-1")));
     advance(1);
   }
-  await(db().moveToDeadLetter(item("s2"), "x", std::string("store-2")));
+  await(db().sync().moveToDeadLetter(item("s2"), "x", std::string("store-2")));
   advance(1);
-  await(db().moveToDeadLetter(item("no-store"), "x", std::nullopt));
+  await(db().sync().moveToDeadLetter(item("no-store"), "x", std::nullopt));
 
   const auto store1 = letterIds(letters("store-1"));
   ASSERT_EQ(store1.size(), 100u);
@@ -100,12 +100,12 @@ TEST_F(DeadLetterTest, RetryQueuesAFreshDueEntryOverAnyQueuedRowOfThatId) {
   };
   for (const auto& c : cases) {
     await(db().customStatement("DELETE FROM sync_queue"));
-    await(db().moveToDeadLetter(item("q1", R"({"storeId":"store-1","v":"dead"})"), "HTTP 400", std::string("store-1"),
+    await(db().sync().moveToDeadLetter(item("q1", R"({"storeId":"store-1","v":"dead"})"), "HTTP 400", std::string("store-1"),
                                 400));
     if (c.queued) put(*c.queued);
     advance(7);
 
-    await(db().retryDeadLetter("q1"));
+    await(db().sync().retryDeadLetter("q1"));
 
     EXPECT_TRUE(letters().empty()) << c.name;
     const auto r = row("q1");
@@ -118,18 +118,18 @@ TEST_F(DeadLetterTest, RetryQueuesAFreshDueEntryOverAnyQueuedRowOfThatId) {
     EXPECT_EQ(r->readInt("attempts"), 0) << c.name;
     EXPECT_EQ(r->readInt("created_at"), now()) << c.name;
     EXPECT_TRUE(r->at("next_retry_at").isNull()) << c.name;
-    EXPECT_EQ(ids(await(db().getPendingSyncItems())), std::vector<std::string>{"q1"}) << c.name;
+    EXPECT_EQ(ids(await(db().sync().getPendingSyncItems())), std::vector<std::string>{"q1"}) << c.name;
   }
 }
 
 TEST_F(DeadLetterTest, RetryAndDiscardOfAnUnknownIdDoNothing) {
-  await(db().moveToDeadLetter(item("kept"), "x", std::nullopt));
-  await(db().retryDeadLetter("missing"));
-  await(db().discardDeadLetter("missing"));
+  await(db().sync().moveToDeadLetter(item("kept"), "x", std::nullopt));
+  await(db().sync().retryDeadLetter("missing"));
+  await(db().sync().discardDeadLetter("missing"));
   EXPECT_EQ(queueSize(), 0);
   EXPECT_EQ(letterIds(letters()), std::vector<std::string>{"kept"});
 
-  await(db().discardDeadLetter("kept"));
+  await(db().sync().discardDeadLetter("kept"));
   EXPECT_TRUE(letters().empty());
   EXPECT_EQ(queueSize(), 0);
 }
@@ -142,24 +142,24 @@ TEST_F(DeadLetterTest, CursorsPerStoreAndCollection) {
         .front()
         .readInt("updated_at");
   };
-  EXPECT_EQ(await(db().readCursor("s1", "products")), std::nullopt);
+  EXPECT_EQ(await(db().sync().readCursor("s1", "products")), std::nullopt);
 
-  await(db().writeCursor("s1", "products", std::nullopt));
-  EXPECT_EQ(await(db().readCursor("s1", "products")), std::nullopt);
+  await(db().sync().writeCursor("s1", "products", std::nullopt));
+  EXPECT_EQ(await(db().sync().readCursor("s1", "products")), std::nullopt);
   EXPECT_EQ(updatedAt("s1", "products"), fake.nowMillis());
 
   advance(3);
-  await(db().writeCursor("s1", "products", std::string("c-1")));
-  await(db().writeCursor("s1", "customers", std::string("k-1")));
-  await(db().writeCursor("s2", "products", std::string("other")));
-  EXPECT_EQ(await(db().readCursor("s1", "products")), std::optional<std::string>("c-1"));
+  await(db().sync().writeCursor("s1", "products", std::string("c-1")));
+  await(db().sync().writeCursor("s1", "customers", std::string("k-1")));
+  await(db().sync().writeCursor("s2", "products", std::string("other")));
+  EXPECT_EQ(await(db().sync().readCursor("s1", "products")), std::optional<std::string>("c-1"));
   EXPECT_EQ(updatedAt("s1", "products"), fake.nowMillis());
 
   advance(3);
-  await(db().writeCursor("s1", "products", std::nullopt));  // the server declared it expired
-  EXPECT_EQ(await(db().readCursor("s1", "products")), std::nullopt);
-  EXPECT_EQ(await(db().readCursor("s1", "customers")), std::optional<std::string>("k-1"));
-  EXPECT_EQ(await(db().readCursor("s2", "products")), std::optional<std::string>("other"));
+  await(db().sync().writeCursor("s1", "products", std::nullopt));  // the server declared it expired
+  EXPECT_EQ(await(db().sync().readCursor("s1", "products")), std::nullopt);
+  EXPECT_EQ(await(db().sync().readCursor("s1", "customers")), std::optional<std::string>("k-1"));
+  EXPECT_EQ(await(db().sync().readCursor("s2", "products")), std::optional<std::string>("other"));
   EXPECT_EQ(RawDb(file()).scalar("SELECT COUNT(*) FROM sync_cursors"), 3);
 }
 
@@ -194,9 +194,9 @@ TEST_F(DeadLetterTest, HealthCountsDueWaitingExhaustedAndDead) {
     await(db().customStatement("DELETE FROM sync_dead_letter"));
     putAll(c.rows);
     for (int i = 0; i < c.deadLetters; ++i) {
-      await(db().moveToDeadLetter(item("d" + std::to_string(i)), "x", std::nullopt));
+      await(db().sync().moveToDeadLetter(item("d" + std::to_string(i)), "x", std::nullopt));
     }
-    const auto h = await(db().syncHealth());
+    const auto h = await(db().sync().syncHealth());
     EXPECT_EQ(h, c.expected) << c.name << ": dead " << h.dead << ", deferred " << h.deferred << ", failed "
                              << h.failed << ", pending " << h.pending;
   }
@@ -207,8 +207,8 @@ TEST_F(DeadLetterTest, DiagnosticsShowTheFiftyOldestRows) {
     put({.id = "q" + std::to_string(i), .attempts = i % 3, .createdAgo = 100 - i,
          .lastError = i == 0 ? std::optional<std::string>("HTTP 500") : std::nullopt});
   }
-  await(db().recordSyncError("q0", "HTTP 503: busy", 503));
-  const auto rows = await(db().getSyncQueueDiagnostics());
+  await(db().sync().recordSyncError("q0", "HTTP 503: busy", 503));
+  const auto rows = await(db().sync().getSyncQueueDiagnostics());
   ASSERT_EQ(rows.size(), 50u);
   EXPECT_EQ(rows.front().names(), (std::vector<std::string>{"entity_type", "operation", "status", "attempts",
                                                             "last_error", "last_status_code"}));
@@ -219,33 +219,33 @@ TEST_F(DeadLetterTest, DiagnosticsShowTheFiftyOldestRows) {
 
 TEST_F(DeadLetterTest, WatchedCountsMoveOnNotifyingWritesOnly) {
   std::vector<SyncQueueCounts> emitted;
-  auto watch = db().watchSyncCounts([&](const SyncQueueCounts& c) { emitted.push_back(c); });
+  auto watch = db().sync().watchSyncCounts([&](const SyncQueueCounts& c) { emitted.push_back(c); });
   ASSERT_EQ(emitted, std::vector<SyncQueueCounts>{SyncQueueCounts{}});  // empty queue: zeros, at once
 
   // Re-runs happen on a later turn of the event loop, once per burst of writes.
   const auto lastEmitted = [&]() -> std::optional<SyncQueueCounts> {
-    spinUntil([] { return false; }, 30ms);
+    drainEvents();
     auto last = emitted.empty() ? std::nullopt : std::optional(emitted.back());
     emitted.clear();
     return last;
   };
 
-  await(db().enqueueEntity("swap", "w1", "create", Json{{"storeId", "s"}}));
-  await(db().enqueueEntity("swap", "w2", "create", Json{{"storeId", "s"}}));
+  await(db().sync().enqueueEntity(sync::EntityType::Swap, "w1", sync::Operation::Create, Json{{"storeId", "s"}}));
+  await(db().sync().enqueueEntity(sync::EntityType::Swap, "w2", sync::Operation::Create, Json{{"storeId", "s"}}));
   EXPECT_EQ(lastEmitted(), std::optional(SyncQueueCounts{.pending = 2}));
 
   // Writes that notify nothing leave the counts where they were.
-  await(db().markSyncItemStarted("swap_w1"));
-  await(db().recordSyncError("swap_w1", "boom", std::nullopt));
+  await(db().sync().markSyncItemStarted("swap_w1"));
+  await(db().sync().recordSyncError("swap_w1", "boom", std::nullopt));
   await(db().customStatement("UPDATE sync_queue SET status = 'failed' WHERE id = 'swap_w2'"));
   EXPECT_EQ(lastEmitted(), std::nullopt);
 
   // The next typed write shows everything.
-  await(db().deleteSyncItem("swap_w1"));
+  await(db().sync().deleteSyncItem("swap_w1"));
   EXPECT_EQ(lastEmitted(), std::optional(SyncQueueCounts{.pending = 0, .failed = 1}));
 
   watch.stop();
-  await(db().deleteSyncItem("swap_w2"));
+  await(db().sync().deleteSyncItem("swap_w2"));
   EXPECT_EQ(lastEmitted(), std::nullopt);
 }
 

@@ -19,7 +19,7 @@ SyncQueueCompanion required(std::string id, std::string payload = R"({"storeId":
 using SyncQueueTest = QueueTest;
 
 TEST_F(SyncQueueTest, EnqueueOfANewIdTakesTheDefaultsAndIsCreatedNow) {
-  await(db().enqueueSync(required("store_settings_store-1")));
+  await(db().sync().enqueueSync(required("store_settings_store-1")));
   const auto r = *row("store_settings_store-1");
   EXPECT_EQ(r.readText("status"), "pending");
   EXPECT_EQ(r.readInt("attempts"), 0);
@@ -39,7 +39,7 @@ TEST_F(SyncQueueTest, ReEnqueueOverwritesOnlyTheSuppliedColumnsAndKeepsThePlace)
   auto again = required("q", R"({"storeId":"store-1","currency":"EUR"})");
   again.status = std::string("pending");
   again.nextRetryAt = std::optional<TimePoint>();
-  await(db().enqueueSync(again));
+  await(db().sync().enqueueSync(again));
 
   const auto after = *row("q");
   EXPECT_EQ(after.readText("payload"), R"({"storeId":"store-1","currency":"EUR"})");
@@ -50,7 +50,7 @@ TEST_F(SyncQueueTest, ReEnqueueOverwritesOnlyTheSuppliedColumnsAndKeepsThePlace)
   }
   EXPECT_EQ(queueSize(), 2);
   // A row that keeps its attempts below the limit and its created_at keeps its turn.
-  EXPECT_EQ(ids(await(db().getPendingSyncItems())), (std::vector<std::string>{"q", "later"}));
+  EXPECT_EQ(ids(await(db().sync().getPendingSyncItems())), (std::vector<std::string>{"q", "later"}));
 }
 
 TEST_F(SyncQueueTest, EnqueueLackingARequiredColumnFailsAndWritesNothing) {
@@ -71,7 +71,7 @@ TEST_F(SyncQueueTest, EnqueueLackingARequiredColumnFailsAndWritesNothing) {
     auto entry = required("q", R"({"storeId":"new"})");
     c.drop(entry);
     try {
-      await(db().enqueueSync(entry));
+      await(db().sync().enqueueSync(entry));
       ADD_FAILURE() << c.field << ": accepted";
     } catch (const InvalidDataError& e) {
       EXPECT_NE(std::string(e.what()).find(std::string(c.field) + ": "), std::string::npos) << e.what();
@@ -81,13 +81,13 @@ TEST_F(SyncQueueTest, EnqueueLackingARequiredColumnFailsAndWritesNothing) {
 }
 
 TEST_F(SyncQueueTest, EnqueueEntityOfAQueuedRecordKeepsOneFreshRowAtTheBack) {
-  await(db().enqueueEntity("service", "s1", "create", Json{{"storeId", "store-1"}, {"name", "Repair"}}));
+  await(db().sync().enqueueEntity(sync::EntityType::Service, "s1", sync::Operation::Create, Json{{"storeId", "store-1"}, {"name", "Repair"}}));
   advance(1);
-  await(db().enqueueEntity("swap", "w1", "create", Json{{"storeId", "store-1"}}));
-  await(db().updateSyncItem("service_s1", "pending", clock().now() - std::chrono::seconds(1), 3));
+  await(db().sync().enqueueEntity(sync::EntityType::Swap, "w1", sync::Operation::Create, Json{{"storeId", "store-1"}}));
+  await(db().sync().updateSyncItem("service_s1", sync::QueueStatus::Pending, clock().now() - std::chrono::seconds(1), 3));
   advance(10);
 
-  await(db().enqueueEntity("service", "s1", "update", Json{{"storeId", "store-1"}, {"name", "Repair+"}}));
+  await(db().sync().enqueueEntity(sync::EntityType::Service, "s1", sync::Operation::Update, Json{{"storeId", "store-1"}, {"name", "Repair+"}}));
 
   EXPECT_EQ(queueSize(), 2);
   const auto r = *row("service_s1");
@@ -98,7 +98,7 @@ TEST_F(SyncQueueTest, EnqueueEntityOfAQueuedRecordKeepsOneFreshRowAtTheBack) {
   EXPECT_EQ(r.readInt("attempts"), 0);
   EXPECT_EQ(r.readInt("created_at"), now());
   EXPECT_TRUE(r.at("next_retry_at").isNull());
-  EXPECT_EQ(ids(await(db().getPendingSyncItems())), (std::vector<std::string>{"swap_w1", "service_s1"}));
+  EXPECT_EQ(ids(await(db().sync().getPendingSyncItems())), (std::vector<std::string>{"swap_w1", "service_s1"}));
 }
 
 TEST_F(SyncQueueTest, OnlyDueRowsAreSelected) {
@@ -122,11 +122,11 @@ TEST_F(SyncQueueTest, OnlyDueRowsAreSelected) {
     put(c.row);
     if (c.due) expected.push_back(c.row.id);
   }
-  EXPECT_EQ(ids(await(db().getPendingSyncItems())), expected);
+  EXPECT_EQ(ids(await(db().sync().getPendingSyncItems())), expected);
 
   advance(1);  // the retry time is reached: due at that very second
   expected.push_back("retry-next-second");
-  auto due = ids(await(db().getPendingSyncItems()));
+  auto due = ids(await(db().sync().getPendingSyncItems()));
   std::sort(due.begin(), due.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(due, expected);
@@ -135,7 +135,7 @@ TEST_F(SyncQueueTest, OnlyDueRowsAreSelected) {
 TEST_F(SyncQueueTest, DueRowsComeOldestFirstAndEqualSecondsInInsertionOrder) {
   putAll({{.id = "newest", .createdAgo = 1}, {.id = "z", .createdAgo = 5}, {.id = "a", .createdAgo = 5},
        {.id = "oldest", .createdAgo = 9}});
-  const auto items = await(db().getPendingSyncItems());
+  const auto items = await(db().sync().getPendingSyncItems());
   EXPECT_EQ(ids(items), (std::vector<std::string>{"oldest", "z", "a", "newest"}));
   EXPECT_EQ(items.front().createdAt, db::fromUnixSeconds(now() - 9));
   EXPECT_EQ(items.front().maxAttempts, 5);
@@ -161,7 +161,7 @@ TEST_F(SyncQueueTest, StaleStartsAreReleasedAndOfferedAtThreeHundredSeconds) {
     put(c.row);
     if (c.released) expected.push_back(c.row.id);
   }
-  auto due = ids(await(db().getPendingSyncItems()));
+  auto due = ids(await(db().sync().getPendingSyncItems()));
   std::sort(due.begin(), due.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(due, expected);
@@ -172,7 +172,7 @@ TEST_F(SyncQueueTest, StaleStartsAreReleasedAndOfferedAtThreeHundredSeconds) {
 
 TEST_F(SyncQueueTest, WritesOfTheDrainNotifyAsDocumented) {
   put(QueueRow{.id = "a"});
-  const SyncQueueData sent = await(db().getPendingSyncItems()).front();
+  const SyncQueueData sent = await(db().sync().getPendingSyncItems()).front();
   putAll({{.id = "stale", .status = "in_progress", .startedAgo = 400}, {.id = "exhausted", .attempts = 5}});
   struct Case {
     const char* name;
@@ -180,23 +180,23 @@ TEST_F(SyncQueueTest, WritesOfTheDrainNotifyAsDocumented) {
     bool notifies;
   };
   const std::vector<Case> cases{
-      {"enqueueSync", [](AppDatabase& d) { return d.enqueueSync(required("b")); }, true},
-      {"enqueueEntity", [](AppDatabase& d) { return d.enqueueEntity("swap", "w", "create", Json::object()); }, true},
+      {"enqueueSync", [](AppDatabase& d) { return d.sync().enqueueSync(required("b")); }, true},
+      {"enqueueEntity", [](AppDatabase& d) { return d.sync().enqueueEntity(sync::EntityType::Swap, "w", sync::Operation::Create, Json::object()); }, true},
       {"getPendingSyncItems releasing a stale start",
-       [](AppDatabase& d) -> Task<> { co_await d.getPendingSyncItems(); }, false},
-      {"markSyncItemStarted", [](AppDatabase& d) { return d.markSyncItemStarted("a"); }, false},
-      {"recordSyncError", [](AppDatabase& d) { return d.recordSyncError("a", "boom", 500); }, false},
-      {"updateSyncItem", [](AppDatabase& d) { return d.updateSyncItem("a", "pending", std::nullopt); }, true},
-      {"requeueExhaustedItems", [](AppDatabase& d) -> Task<> { co_await d.requeueExhaustedItems(); }, false},
+       [](AppDatabase& d) -> Task<> { co_await d.sync().getPendingSyncItems(); }, false},
+      {"markSyncItemStarted", [](AppDatabase& d) { return d.sync().markSyncItemStarted("a"); }, false},
+      {"recordSyncError", [](AppDatabase& d) { return d.sync().recordSyncError("a", "boom", 500); }, false},
+      {"updateSyncItem", [](AppDatabase& d) { return d.sync().updateSyncItem("a", sync::QueueStatus::Pending, std::nullopt); }, true},
+      {"requeueExhaustedItems", [](AppDatabase& d) -> Task<> { co_await d.sync().requeueExhaustedItems(); }, false},
       {"resetSyncQueueForRetry",
-       [](AppDatabase& d) -> Task<> { co_await d.resetSyncQueueForRetry(); }, true},
+       [](AppDatabase& d) -> Task<> { co_await d.sync().resetSyncQueueForRetry(); }, true},
       {"deleteSyncItemIfUnchanged",
        [&sent](AppDatabase& d) -> Task<> {
-         co_await d.markSyncItemStarted(sent.id);
-         co_await d.deleteSyncItemIfUnchanged(sent);
+         co_await d.sync().markSyncItemStarted(sent.id);
+         co_await d.sync().deleteSyncItemIfUnchanged(sent);
        },
        true},
-      {"deleteSyncItem", [](AppDatabase& d) { return d.deleteSyncItem("b"); }, true},
+      {"deleteSyncItem", [](AppDatabase& d) { return d.sync().deleteSyncItem("b"); }, true},
   };
   std::vector<std::vector<TableUpdate>> seen;
   auto subscription =
@@ -212,10 +212,10 @@ TEST_F(SyncQueueTest, OperationsOnAnUnknownIdChangeNothing) {
   putAll({{.id = "a", .attempts = 2, .lastError = "x"}, {.id = "b", .status = "failed", .retryIn = 40}});
   const auto before = queueDump();
   const std::vector<std::function<Task<>(AppDatabase&)>> actions{
-      [](AppDatabase& d) { return d.markSyncItemStarted("missing"); },
-      [](AppDatabase& d) { return d.updateSyncItem("missing", "failed", std::nullopt, 5); },
-      [](AppDatabase& d) { return d.recordSyncError("missing", "boom", 400); },
-      [](AppDatabase& d) { return d.deleteSyncItem("missing"); },
+      [](AppDatabase& d) { return d.sync().markSyncItemStarted("missing"); },
+      [](AppDatabase& d) { return d.sync().updateSyncItem("missing", sync::QueueStatus::Failed, std::nullopt, 5); },
+      [](AppDatabase& d) { return d.sync().recordSyncError("missing", "boom", 400); },
+      [](AppDatabase& d) { return d.sync().deleteSyncItem("missing"); },
   };
   for (const auto& action : actions) await(action(db()));
   EXPECT_EQ(queueDump(), before);
@@ -236,7 +236,7 @@ TEST_F(SyncQueueTest, UpdateSetsStatusAndRetryTimeAndAttemptsOnlyWhenGiven) {
   for (const auto& c : cases) {
     put({.id = c.name, .status = "in_progress", .attempts = 2, .retryIn = 999, .lastError = "kept"});
     const auto retry = c.retryIn ? std::optional(clock().now() + std::chrono::seconds(*c.retryIn)) : std::nullopt;
-    await(db().updateSyncItem(c.name, "failed", retry, c.attempts));
+    await(db().sync().updateSyncItem(c.name, sync::QueueStatus::Failed, retry, c.attempts));
     const auto r = *row(c.name);
     EXPECT_EQ(r.readText("status"), "failed") << c.name;
     EXPECT_EQ(r.readOptionalInt("next_retry_at"), c.retryIn ? std::optional(now() + *c.retryIn) : std::nullopt)
@@ -264,7 +264,7 @@ TEST_F(SyncQueueTest, RecordedErrorsAreCutToFiveHundredCharacters) {
   };
   for (const auto& c : cases) {
     put({.id = c.name});
-    await(db().recordSyncError(c.name, c.error, c.code));
+    await(db().sync().recordSyncError(c.name, c.error, c.code));
     const auto r = *row(c.name);
     EXPECT_EQ(r.readText("last_error"), c.stored) << c.name;
     EXPECT_EQ(r.readOptionalInt("last_status_code"), c.code) << c.name;
@@ -274,12 +274,12 @@ TEST_F(SyncQueueTest, RecordedErrorsAreCutToFiveHundredCharacters) {
 TEST_F(SyncQueueTest, RequeueOfExhaustedRows) {
   putAll({{.id = "ok", .status = "failed", .attempts = 4, .retryIn = 60}, {.id = "in-flight", .status = "in_progress"}});
   const auto untouched = queueDump();
-  EXPECT_EQ(await(db().requeueExhaustedItems()), 0);
+  EXPECT_EQ(await(db().sync().requeueExhaustedItems()), 0);
   EXPECT_EQ(queueDump(), untouched);
 
   putAll({{.id = "failed-5", .status = "failed", .attempts = 5, .retryIn = 240, .lastError = "HTTP 422"},
        {.id = "pending-7", .attempts = 7, .retryIn = 10}});
-  EXPECT_EQ(await(db().requeueExhaustedItems()), 2);
+  EXPECT_EQ(await(db().sync().requeueExhaustedItems()), 2);
   for (const char* id : {"failed-5", "pending-7"}) {
     const auto r = *row(id);
     EXPECT_EQ(r.readText("status"), "pending") << id;
@@ -292,20 +292,20 @@ TEST_F(SyncQueueTest, RequeueOfExhaustedRows) {
 }
 
 TEST_F(SyncQueueTest, EarliestRetryTimeAmongWaitingRowsBelowTheirLimit) {
-  EXPECT_EQ(await(db().earliestPendingRetryAt()), std::nullopt);
+  EXPECT_EQ(await(db().sync().earliestPendingRetryAt()), std::nullopt);
   putAll({{.id = "no-time"}, {.id = "exhausted", .attempts = 5, .retryIn = 5},
        {.id = "in-flight", .status = "in_progress", .retryIn = 6}});
-  EXPECT_EQ(await(db().earliestPendingRetryAt()), std::nullopt);
+  EXPECT_EQ(await(db().sync().earliestPendingRetryAt()), std::nullopt);
   putAll({{.id = "pending", .retryIn = 100}, {.id = "failed", .status = "failed", .attempts = 2, .retryIn = 50},
        {.id = "overdue", .retryIn = -20}});
-  EXPECT_EQ(await(db().earliestPendingRetryAt()), std::optional(db::fromUnixSeconds(now() - 20)));
+  EXPECT_EQ(await(db().sync().earliestPendingRetryAt()), std::optional(db::fromUnixSeconds(now() - 20)));
 }
 
 TEST_F(SyncQueueTest, ResetForRetryMakesEveryKnownStatusAFreshDueRow) {
   putAll({{.id = "pending", .attempts = 2, .retryIn = 60}, {.id = "failed", .status = "failed", .attempts = 5},
        {.id = "deferred", .status = "deferred", .retryIn = 9}, {.id = "in-flight", .status = "in_progress"},
        {.id = "odd", .status = "odd", .attempts = 3}});
-  EXPECT_EQ(await(db().resetSyncQueueForRetry()), 4);
+  EXPECT_EQ(await(db().sync().resetSyncQueueForRetry()), 4);
   for (const char* id : {"pending", "failed", "deferred", "in-flight"}) {
     const auto r = *row(id);
     EXPECT_EQ(r.readText("status"), "pending") << id;
@@ -325,7 +325,7 @@ TEST_F(SyncQueueTest, SnapshotHoldsTheFiveHundredOldestRows) {
           std::move(args));
     }
   }));
-  const auto snapshot = await(db().getSyncQueueSnapshot());
+  const auto snapshot = await(db().sync().getSyncQueueSnapshot());
   ASSERT_EQ(snapshot.size(), 500u);
   EXPECT_EQ(snapshot.front().id, "q504");
   EXPECT_EQ(snapshot.back().id, "q5");
@@ -364,7 +364,7 @@ TEST_F(SyncQueueTest, PendingStoreSettingsLayQueuedValuesByStore) {
     await(db().customStatement("DELETE FROM sync_queue"));
     putAll(c.rows);
     Json got = Json::object();
-    for (const auto& [store, values] : await(db().pendingStoreSettings())) got[store] = values;
+    for (const auto& [store, values] : await(db().sync().pendingStoreSettings())) got[store] = values;
     EXPECT_EQ(got, c.expected) << c.name << ": " << got.dump();
   }
 }

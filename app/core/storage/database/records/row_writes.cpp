@@ -1,6 +1,7 @@
 #include "core/storage/database/records/row_writes.h"
 
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/sync_vocabulary.h"
 #include "core/utils/clock.h"
 #include "core/utils/date_time.h"
 #include "core/utils/json_read.h"
@@ -47,7 +48,8 @@ std::string writeSql(const RowWrite& plan) {
   const bool local = plan.writer == Writer::Local;
   if (plan.withSyncStatus) {
     names += ", sync_status";
-    marks += local ? ", 'pending_create'" : ", 'synced'";
+    marks += ", ";
+    marks += sync::sql(local ? sync::RowSyncStatus::PendingCreate : sync::RowSyncStatus::Synced);
   }
   std::string sql = plan.orReplace ? "INSERT OR REPLACE INTO " : "INSERT INTO ";
   sql += std::string(plan.table) + " (" + names + ") VALUES (" + marks + ")";
@@ -56,9 +58,11 @@ std::string writeSql(const RowWrite& plan) {
   sql += " ON CONFLICT(" + std::string(plan.conflictKey) + ") DO UPDATE SET " + updates;
   if (plan.withSyncStatus) {
     if (local) {
-      sql += ", sync_status = 'pending_update'";
+      sql += ", sync_status = ";
+      sql += sync::sql(sync::RowSyncStatus::PendingUpdate);
     } else {
-      sql += " WHERE " + std::string(plan.table) + ".sync_status = 'synced'";
+      sql += " WHERE " + std::string(plan.table) + ".sync_status = ";
+      sql += sync::sql(sync::RowSyncStatus::Synced);
     }
   }
   return sql;

@@ -1,6 +1,5 @@
 #pragma once
 // Sales, sale items, refunds, the transactions ledger and expenses.
-// Members of AppDatabase (it derives from this class).
 //
 // Times: `local_sales`, `local_sale_items` and `local_expenses` hold Unix
 // seconds; `sale_refunds_table` holds epoch milliseconds.
@@ -10,20 +9,17 @@
 #include "core/utils/task.h"
 
 #include <cstdint>
-#include <exception>
-#include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "core/storage/database/change_notifications.h"
-#include "core/storage/database/queries/sales_records.h"
-#include "core/storage/database/queries/stock_ledger_queries.h"
+#include "core/storage/database/records/sales_records.h"
+#include "core/storage/database/records/stock_movement.h"
 #include "core/storage/database/sql_value.h"
 #include "core/storage/database/tables.h"
+#include "core/storage/database/watch.h"
 #include "core/utils/clock.h"
 #include "core/utils/json.h"
 
@@ -77,30 +73,13 @@ struct SaleRefund {
   std::string storeId;
 };
 
-// A running ledger watch. Stops when the handle goes away. Move-only.
-class LedgerWatch {
- public:
-  struct State;
-  LedgerWatch() = default;
-  explicit LedgerWatch(std::shared_ptr<State> state) : state_(std::move(state)) {}
-  LedgerWatch(LedgerWatch&&) noexcept = default;
-  LedgerWatch& operator=(LedgerWatch&& other) noexcept;
-  LedgerWatch(const LedgerWatch&) = delete;
-  LedgerWatch& operator=(const LedgerWatch&) = delete;
-  ~LedgerWatch() { stop(); }
-
-  void stop();
-  bool active() const;
-
- private:
-  std::shared_ptr<State> state_;
-};
-
-class SalesQueries {
+class SalesStore {
  public:
   template <class T>
-  using OnData = std::function<void(const T&)>;
+  using OnData = typename Watch<T>::OnData;
   using OnError = std::function<void(std::exception_ptr)>;
+
+  explicit SalesStore(AppDatabase& db);
 
   // ---- sales ----
 
@@ -118,13 +97,12 @@ class SalesQueries {
 
   // The store's sales, newest `recorded_at` first.
   Task<std::vector<LocalSale>> getSalesForStore(std::string storeId);
-  WatchedQuery<std::vector<LocalSale>> watchSalesForStore(const std::string& storeId,
-                                                          OnData<std::vector<LocalSale>> onData,
-                                                          OnError onError = {});
+  Watch<std::vector<LocalSale>> watchSalesForStore(const std::string& storeId,
+                                                   OnData<std::vector<LocalSale>> onData = {}, OnError onError = {});
   // The sale with this id, or nullopt while there is none; re-delivered on
-  // every change of `local_sales`. (The handle's latest() holds the rows read.)
-  WatchedQuery<std::vector<LocalSale>> watchSale(const std::string& saleId, OnData<std::optional<LocalSale>> onData,
-                                                 OnError onError = {});
+  // every change of `local_sales`.
+  Watch<std::optional<LocalSale>> watchSale(const std::string& saleId, OnData<std::optional<LocalSale>> onData = {},
+                                            OnError onError = {});
   // The sale's lines in the order they were recorded.
   Task<std::vector<LocalSaleItem>> getSaleItems(std::string saleId);
 
@@ -168,10 +146,9 @@ class SalesQueries {
   Task<bool> isSaleRefunded(std::string saleId);
 
   // The store's fully refunded sale ids; re-delivered whenever a refund is
-  // recorded. (The handle's latest() holds the rows read.)
-  WatchedQuery<std::vector<QueryRow>> watchRefundedSaleIds(const std::string& storeId,
-                                                           OnData<std::set<std::string>> onData,
-                                                           OnError onError = {});
+  // recorded.
+  Watch<std::set<std::string>> watchRefundedSaleIds(const std::string& storeId,
+                                                    OnData<std::set<std::string>> onData = {}, OnError onError = {});
 
   Task<> markRefundSynced(std::string refundId, std::string serverId);
 
@@ -179,8 +156,9 @@ class SalesQueries {
   // at once and after every notification naming `local_sales` or
   // `swap_transactions`, one read at a time. A failed read is delivered to
   // `onError` and ends the watch.
-  LedgerWatch watchLedgerForStore(const std::string& storeId, OnData<std::vector<LedgerEntry>> onData,
-                                  OnError onError = {});
+  Watch<std::vector<LedgerEntry>> watchLedgerForStore(const std::string& storeId,
+                                                      OnData<std::vector<LedgerEntry>> onData = {},
+                                                      OnError onError = {});
   Task<std::vector<LedgerEntry>> _readLedger(std::string storeId);
 
   // ---- expenses ----
@@ -189,9 +167,9 @@ class SalesQueries {
   Task<std::int64_t> insertExpense(LocalExpensesCompanion expense);
   // The store's expenses, newest `expense_date` first.
   Task<std::vector<LocalExpense>> getExpensesForStore(std::string storeId);
-  WatchedQuery<std::vector<LocalExpense>> watchExpensesForStore(const std::string& storeId,
-                                                                OnData<std::vector<LocalExpense>> onData,
-                                                                OnError onError = {});
+  Watch<std::vector<LocalExpense>> watchExpensesForStore(const std::string& storeId,
+                                                         OnData<std::vector<LocalExpense>> onData = {},
+                                                         OnError onError = {});
   // Writes category, description (NULL for null or empty), amount and
   // "pending_update"; nothing else.
   Task<> updateExpenseLocal(std::int64_t amount, std::string category, std::optional<std::string> description,
@@ -202,8 +180,10 @@ class SalesQueries {
   Task<std::optional<std::string>> expenseRemoteId(std::string expenseId);
 
  private:
-  AppDatabase& db();
-  static Task<> drainLedger(SalesQueries* self, std::shared_ptr<LedgerWatch::State> state);
+  struct LedgerReader;
+  static Task<> drainLedger(std::shared_ptr<LedgerReader> reader);
+
+  AppDatabase& db_;
 };
 
 }  // namespace qiro

@@ -1,4 +1,4 @@
-#include "core/storage/database/queries/customer_queries.h"
+#include "core/storage/database/stores/customer_store.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/sql_text.h"
+#include "core/storage/database/sync_vocabulary.h"
+#include "core/storage/database/table_names.h"
 #include "core/utils/clock.h"
 #include "core/utils/text.h"
 
@@ -16,20 +19,24 @@ namespace {
 // A customer's debt never leaves this range, whatever is taken off it.
 constexpr std::int64_t kMaxCustomerDebt = 999'999'999;
 
+namespace table = db::table;
+using sync::RowSyncStatus;
+
 // What the open credits of one sale still ask of each customer.
-constexpr const char* kOwedForSale =
-    "SELECT store_id, customer_id, SUM(MAX(remaining_balance, 0)) AS owed FROM credit_transactions_table "
-    "WHERE sale_id = ? AND status != 'settled' GROUP BY store_id, customer_id";
+constexpr auto kOwedForSale =
+    QIRO_SQL("SELECT store_id, customer_id, SUM(MAX(remaining_balance, 0)) AS owed FROM ", table::kCreditTransactions,
+             " WHERE sale_id = ? AND status != 'settled' GROUP BY store_id, customer_id");
 
-constexpr const char* kSettleCreditsOfSale =
-    "UPDATE credit_transactions_table SET remaining_balance = 0,     status = 'settled',     "
-    "settled_at = COALESCE(settled_at, ?),     updated_at = ?,     "
-    "sync_status = CASE WHEN sync_status = 'synced' THEN 'pending_update' ELSE sync_status END "
-    "WHERE sale_id = ? AND status != 'settled'";
+constexpr auto kSettleCreditsOfSale =
+    QIRO_SQL("UPDATE ", table::kCreditTransactions,
+             " SET remaining_balance = 0,     status = 'settled',     settled_at = COALESCE(settled_at, ?),     "
+             "updated_at = ?,     sync_status = CASE WHEN sync_status = ",
+             sync::sql(RowSyncStatus::Synced), " THEN ", sync::sql(RowSyncStatus::PendingUpdate),
+             " ELSE sync_status END WHERE sale_id = ? AND status != 'settled'");
 
-constexpr const char* kLowerCustomerDebt =
-    "UPDATE customers_table SET total_debt = MIN(MAX(total_debt - ?, 0), ?), updated_at = ? "
-    "WHERE id = ? AND store_id = ?";
+constexpr auto kLowerCustomerDebt =
+    QIRO_SQL("UPDATE ", table::kCustomers,
+             " SET total_debt = MIN(MAX(total_debt - ?, 0), ?), updated_at = ? WHERE id = ? AND store_id = ?");
 
 // Server id -> local id, in the order the server ids were first met; a later
 // customer with the same server id takes the entry over.
@@ -53,14 +60,14 @@ class ServerIdLinks {
 
 }  // namespace
 
-AppDatabase& CustomerQueries::db() { return static_cast<AppDatabase&>(*this); }
+CustomerStore::CustomerStore(AppDatabase& db) : db_(db) {}
 
-Task<int> CustomerQueries::relinkCreditsToLocalCustomers(std::string storeId) {
+Task<int> CustomerStore::relinkCreditsToLocalCustomers(std::string storeId) {
   const auto& customers = AppDatabase::customersTable;
   const auto& credits = AppDatabase::creditTransactionsTable;
 
   SelectSpec ofStore{.where = customers.storeId.equals(storeId)};
-  const auto rows = co_await db().select(customers, std::move(ofStore));
+  const auto rows = co_await db_.select(customers, std::move(ofStore));
   ServerIdLinks links;
   for (const auto& customer : rows) {
     if (!customer.remoteId) continue;
@@ -72,28 +79,28 @@ Task<int> CustomerQueries::relinkCreditsToLocalCustomers(std::string storeId) {
   if (links.empty()) co_return 0;
 
   int changed = 0;
-  co_await db().transaction([&]() -> Task<> {
+  co_await db_.transaction([&]() -> Task<> {
     for (const auto& [serverId, localId] : links.inOrder()) {
       // Only the reference moves: the credits keep their updated_at and
       // sync_status, since nothing of this goes to the server.
       const CreditTransactionsTableCompanion relinked{.customerId = localId};
       std::optional<Expr> where = credits.storeId.equals(storeId) && credits.customerId.equals(serverId);
-      changed += co_await db().update(relinked, std::move(where));
+      changed += co_await db_.update(relinked, std::move(where));
     }
   });
   co_return changed;
 }
 
-Task<int> CustomerQueries::reverseCreditsForSale(std::string saleId) {
+Task<int> CustomerStore::reverseCreditsForSale(std::string saleId) {
   const std::int64_t now = clock().nowSeconds();
   int settled = 0;
-  co_await db().transaction([&]() -> Task<> {
+  co_await db_.transaction([&]() -> Task<> {
     const SqlArgs ofSale{saleId};
-    const auto owed = co_await db().customSelect(kOwedForSale, ofSale);
+    const auto owed = co_await db_.customSelect(kOwedForSale.str(), ofSale);
 
     const SqlArgs settleArgs{now, now, saleId};
-    TableSet creditTable{std::string(CreditTransactionsTableTable::kName)};
-    settled = co_await db().customUpdate(kSettleCreditsOfSale, settleArgs, std::move(creditTable));
+    TableSet creditTable{std::string(table::kCreditTransactions)};
+    settled = co_await db_.customUpdate(kSettleCreditsOfSale.str(), settleArgs, std::move(creditTable));
 
     // The refunded sale's balances are no longer owed, so they leave the
     // customers' running debt too, as a payment of them would.
@@ -101,8 +108,8 @@ Task<int> CustomerQueries::reverseCreditsForSale(std::string saleId) {
       const std::int64_t amount = row.readOptionalInt("owed").value_or(0);
       if (amount <= 0) continue;
       const SqlArgs debtArgs{amount, kMaxCustomerDebt, now, row.readText("customer_id"), row.readText("store_id")};
-      TableSet customerTable{std::string(CustomersTableTable::kName)};
-      co_await db().customUpdate(kLowerCustomerDebt, debtArgs, std::move(customerTable));
+      TableSet customerTable{std::string(table::kCustomers)};
+      co_await db_.customUpdate(kLowerCustomerDebt.str(), debtArgs, std::move(customerTable));
     }
   });
   co_return settled;

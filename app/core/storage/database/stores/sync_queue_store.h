@@ -1,11 +1,18 @@
 #pragma once
 // The sync queue, its dead letters, the change cursors and the sync health.
-// Members of AppDatabase (it derives from this class).
 //
 // A queue row is the only record that a local change still has to reach the
 // server. The drain takes the due rows (oldest first), marks each started,
 // uploads it and then removes it with `deleteSyncItemIfUnchanged`, which
 // keeps a row that a feature re-enqueued while its upload was running.
+//
+// A row in flight (marked started by the drain and still 'in_progress') stays
+// in flight when a feature queues it again: the enqueue writes the newer
+// change but not its status, and the row keeps its real start time. It is
+// therefore not due, and not stale, until its upload ends (the drain's delete
+// keeps it and makes it due at once) or its real start is 300 s old. Which
+// rows changed during their flight is known to this store, not to the file:
+// after a restart the stale-start rule alone brings such rows back.
 //
 // Times: the queue holds Unix seconds, the dead letters and the cursors epoch
 // milliseconds. "Now" always comes from qiro::clock().
@@ -22,9 +29,10 @@
 #include <string>
 #include <vector>
 
-#include "core/storage/database/change_notifications.h"
 #include "core/storage/database/sql_value.h"
+#include "core/storage/database/sync_vocabulary.h"
 #include "core/storage/database/tables.h"
+#include "core/storage/database/watch.h"
 #include "core/utils/clock.h"
 #include "core/utils/json.h"
 
@@ -53,12 +61,14 @@ struct SyncHealth {
 // holding "currency" and/or "businessType".
 using PendingStoreSettings = std::map<std::string, Json>;
 
-class SyncQueueQueries {
+class SyncQueueStore {
  public:
   // Longest `last_error` and dead-letter error kept, in characters.
   static constexpr std::size_t kMaxErrorLength = 500;
   // An 'in_progress' row is stale (its pass ended without finishing it) after this.
   static constexpr std::int64_t kStaleStartSeconds = 300;
+
+  explicit SyncQueueStore(AppDatabase& db);
 
   // ---- the queue ----
 
@@ -66,38 +76,37 @@ class SyncQueueQueries {
   // companion's present columns and keeps the rest (rowid, place, attempts
   // when absent). A new row without `createdAt` is created now. Checks
   // integrity first (id, entityType, operation, localId and payload are
-  // required). A row whose upload is running is marked re-enqueued, so that
-  // the drain keeps it after that upload. Notifies sync_queue.
+  // required). A row in flight keeps its status and start and is marked
+  // changed, so that the drain keeps it after that upload. Notifies sync_queue.
   Task<> enqueueSync(SyncQueueCompanion entry);
-  // The generic enqueue: id = entityType + "_" + localId, a fresh due entry
+  // The generic enqueue: id = entity type + "_" + localId, a fresh due entry
   // (status 'pending', attempts 0, created now, no retry time) carrying
   // `payload` as JSON text; a queued entry of the same record moves to the back.
-  Task<> enqueueEntity(std::string entityType, std::string localId, std::string operation,
-                              Json payload);
+  Task<> enqueueEntity(sync::EntityType entityType, std::string localId, sync::Operation operation, Json payload);
 
   // First returns rows left 'in_progress' for 300 s or more (started_at, else
   // created_at) to 'pending' without notifying; then the due rows ('pending'
   // or 'failed', attempts < max_attempts, no retry time or one not after now)
   // in created_at then insertion order. No limit.
   Task<std::vector<SyncQueueData>> getPendingSyncItems();
-  // Status 'in_progress' and started_at = now. Does not notify.
+  // Status 'in_progress' and started_at = now: the row's flight begins. Does not notify.
   Task<> markSyncItemStarted(std::string id);
   // Sets status and next_retry_at (NULL for none), and attempts when given.
-  // Leaves last_error alone. Notifies.
-  Task<> updateSyncItem(std::string id, std::string status, std::optional<TimePoint> nextRetryAt,
-                               std::optional<std::int64_t> attempts = std::nullopt);
+  // Leaves last_error alone; ends the row's flight. Notifies.
+  Task<> updateSyncItem(std::string id, sync::QueueStatus status, std::optional<TimePoint> nextRetryAt,
+                        std::optional<std::int64_t> attempts = std::nullopt);
   // last_error = the first 500 characters of `error`, last_status_code = the
   // code or NULL. Does not notify.
   Task<> recordSyncError(std::string id, std::string error, std::optional<std::int64_t> statusCode);
   // Deletes the row whatever it holds. Notifies.
   Task<> deleteSyncItem(std::string id);
-  // Deletes the row only while it is still the version the drain read (`sent`)
-  // and marked started: no enqueue of that id since the mark, and entity
-  // type, operation and payload as read (the drain's own re-keying of the
-  // row's local id, old id replaced by new in the payload, counts as
-  // unchanged). Returns whether it deleted. A row it keeps and that is still
-  // 'in_progress' goes back to 'pending', so the newer version is due at
-  // once. Notifies.
+  // Ends the flight of `sent` (the row as the drain read it): deletes the row
+  // only while it is still that version and marked started: not queued again
+  // during the flight, and entity type, operation and payload as read (the
+  // drain's own re-keying of the record, `rekeyQueueEntries`, counts as
+  // unchanged, and is followed when it moved the row to the new id). Returns
+  // whether it deleted. A row it keeps and that is still 'in_progress' goes
+  // back to 'pending', so the newer version is due at once. Notifies.
   Task<bool> deleteSyncItemIfUnchanged(const SyncQueueData& sent);
   // The number of exhausted rows before the call; they become 'pending' with
   // 0 attempts and no retry time (errors kept). Nothing runs when there are
@@ -116,13 +125,25 @@ class SyncQueueQueries {
   // not a JSON object or names no store are skipped.
   Task<PendingStoreSettings> pendingStoreSettings();
 
+  // ---- re-keying ----
+
+  // Points the queued and parked uploads at a record's new id, in one
+  // transaction (joining the caller's): `local_id` equal to the old id takes
+  // the new one; every JSON string value in a payload that is exactly the old
+  // id takes the new one (other text is left alone: "p1" never touches
+  // "p10"); and an entry keyed entity type + "_" + old id moves to entity
+  // type + "_" + new id. When an entry already holds that id the two merge:
+  // the newer one (queue: created_at, then insertion; dead letters:
+  // failed_at) is kept under the new id. Equal ids do nothing.
+  Task<> rekeyQueueEntries(std::string oldId, std::string newId);
+
   // ---- dead letters ----
 
   // Writes the dead letter of a refused queue row (the queue row stays; the
   // drain deletes it). A second move of the same id refreshes payload,
   // error, status code and time and keeps the rest.
   Task<> moveToDeadLetter(SyncQueueData item, std::string error, std::optional<std::string> storeId,
-                                 std::optional<std::int64_t> statusCode = std::nullopt);
+                          std::optional<std::int64_t> statusCode = std::nullopt);
   // The 100 newest dead letters (by failed_at), of one store or of all,
   // each row by column name.
   Task<std::vector<QueryRow>> loadDeadLetters(std::optional<std::string> storeId);
@@ -145,13 +166,23 @@ class SyncQueueQueries {
   // At most 50 rows, oldest first: entity_type, operation, status, attempts,
   // last_error and last_status_code.
   Task<std::vector<QueryRow>> getSyncQueueDiagnostics();
-  // Emits the queue counts now and after every notified change of
-  // sync_queue, until the returned handle goes away.
-  WatchedQuery<std::vector<QueryRow>> watchSyncCounts(std::function<void(const SyncQueueCounts&)> onData,
-                                                      std::function<void(std::exception_ptr)> onError = {});
+  // The queue counts now and on the next turn of the event loop after every
+  // notified change of sync_queue, until the watch is stopped.
+  Watch<SyncQueueCounts> watchSyncCounts(Watch<SyncQueueCounts>::OnData onData = {},
+                                         Watch<SyncQueueCounts>::OnError onError = {});
 
  private:
-  AppDatabase& db();
+  // A flight the drain started, by the id it marked: where the row is now
+  // (the re-keying may move it) and whether a feature queued it again meanwhile.
+  struct Flight {
+    std::string rowId;
+    bool changed = false;
+  };
+  Flight* flightOfRow(const std::string& rowId);
+  std::string currentRowId(const std::string& markedId) const;
+
+  AppDatabase& db_;
+  std::map<std::string, Flight, std::less<>> flights_;
 };
 
 }  // namespace qiro

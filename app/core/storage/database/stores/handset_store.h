@@ -1,6 +1,5 @@
 #pragma once
 // Handset units, device passports and swaps.
-// Members of AppDatabase (it derives from this class).
 //
 // Rows cross as column-name maps: writers take a RowMap keyed by column name,
 // readers return the query's rows. Times are epoch milliseconds, money whole
@@ -23,8 +22,10 @@ namespace qiro {
 
 class AppDatabase;
 
-class HandsetQueries {
+class HandsetStore {
  public:
+  explicit HandsetStore(AppDatabase& db);
+
   // ---- local writers ----
 
   // Inserts the unit, or updates the row with its id (product, store and
@@ -67,8 +68,15 @@ class HandsetQueries {
   // ---- re-keying and pulls ----
 
   // Moves every reference to a unit (passports, swaps, stock movements,
-  // invoice lines, queued photos) from the old id to the new one. Runs in
-  // the caller's transaction; each statement ignores its own failure.
+  // invoice lines, queued photos) and its queued and parked uploads
+  // (`SyncQueueStore::rekeyQueueEntries`) from the old id to the new one, in
+  // one transaction (joining the caller's). All or nothing: a reference that
+  // cannot move (a stock movement whose unit and reference, once moved,
+  // would repeat another movement) fails the whole re-key with a
+  // DatabaseError and, standing alone, leaves every row as it was; inside a
+  // caller's transaction the error rolls that transaction back. A movement's
+  // unit and reference move in one statement, so no movement is ever half
+  // re-keyed. Equal ids do nothing.
   Task<> remapUnitId(std::string oldId, std::string newId);
   // Merge the server's records of a store; each returns the rows written.
   Task<int> hydrateUnits(std::string storeId, std::vector<Json> records);
@@ -79,7 +87,7 @@ class HandsetQueries {
   static std::optional<std::int64_t> _epochMillisOrNull(const Json& value);
 
  private:
-  AppDatabase& db();
+  AppDatabase& db_;
 };
 
 }  // namespace qiro

@@ -1,6 +1,5 @@
 #pragma once
 // Customers, credits, credit payments, relinking and reversal, change IOUs.
-// Members of AppDatabase (it derives from this class).
 //
 // The customer book, the credits, their payments and the change IOUs are
 // written and read through the typed tables (customersTable,
@@ -14,8 +13,10 @@ namespace qiro {
 
 class AppDatabase;
 
-class CustomerQueries {
+class CustomerStore {
  public:
+  explicit CustomerStore(AppDatabase& db);
+
   // Points the store's credits that still carry a customer's server id at
   // that customer's local row: for every customer of the store whose trimmed
   // remote id is set and differs from its id, the credits of the store whose
@@ -33,7 +34,7 @@ class CustomerQueries {
   Task<int> reverseCreditsForSale(std::string saleId);
 
  private:
-  AppDatabase& db();
+  AppDatabase& db_;
 };
 
 }  // namespace qiro

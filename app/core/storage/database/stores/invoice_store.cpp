@@ -1,9 +1,13 @@
-#include "core/storage/database/queries/invoice_queries.h"
+#include "core/storage/database/stores/invoice_store.h"
 
 #include <charconv>
 
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/records/row_writes.h"
+#include "core/storage/database/sql_text.h"
+#include "core/storage/database/stores/sync_queue_store.h"
+#include "core/storage/database/sync_vocabulary.h"
+#include "core/storage/database/table_names.h"
 #include "core/utils/clock.h"
 #include "core/utils/errors.h"
 #include "core/utils/json_read.h"
@@ -12,7 +16,10 @@ namespace qiro {
 
 namespace {
 
+namespace table = db::table;
 using db::ColumnSource;
+using sync::Operation;
+using sync::RowSyncStatus;
 using S = db::Source;
 constexpr db::Fallback kNone{};
 
@@ -54,8 +61,9 @@ constexpr ColumnSource kLineColumns[] = {
     {"total_price", "totalPrice", S::Skip, S::Integer, kNone, false, false},
 };
 
-constexpr db::PulledRecords kPulledInvoices{{"invoices", "id", kInvoiceColumns, db::Writer::Pulled}, "id", "number"};
-constexpr db::RowWrite kPulledLine{"invoice_items", "", kLineColumns, db::Writer::Pulled, false, true};
+constexpr db::PulledRecords kPulledInvoices{{table::kInvoices, "id", kInvoiceColumns, db::Writer::Pulled}, "id",
+                                            "number"};
+constexpr db::RowWrite kPulledLine{table::kInvoiceItems, "", kLineColumns, db::Writer::Pulled, false, true};
 
 constexpr ColumnSource kPaymentDetailsColumns[] = {
     {"store_id", "", S::Text, S::Skip, kNone, false, false},
@@ -63,8 +71,34 @@ constexpr ColumnSource kPaymentDetailsColumns[] = {
     {"sync_status", "", S::Text, S::Skip, kNone, true, false},
     {"updated_at", "", S::Now, S::Skip, kNone, true, false},
 };
-constexpr db::RowWrite kPaymentDetails{"invoice_payment_details", "store_id", kPaymentDetailsColumns,
+constexpr db::RowWrite kPaymentDetails{table::kInvoicePaymentDetails, "store_id", kPaymentDetailsColumns,
                                         db::Writer::Local, false};
+
+constexpr auto kInvoiceById = QIRO_SQL("SELECT * FROM ", table::kInvoices, " WHERE id = ?");
+constexpr auto kItemsOfInvoice =
+    QIRO_SQL("SELECT * FROM ", table::kInvoiceItems, " WHERE invoice_id = ? ORDER BY rowid ASC");
+constexpr auto kInvoicesOfStore =
+    QIRO_SQL("SELECT * FROM ", table::kInvoices, " WHERE store_id = ? ORDER BY issued_at DESC");
+constexpr auto kNumbersWithPrefix =
+    QIRO_SQL("SELECT number FROM ", table::kInvoices, " WHERE store_id = ? AND substr(number, 1, ?) = ?");
+constexpr auto kReservedQuantities =
+    QIRO_SQL("SELECT i.product_id AS product_id, SUM(i.quantity) AS quantity FROM ", table::kInvoiceItems, " i JOIN ",
+             table::kInvoices,
+             " v ON v.id = i.invoice_id WHERE v.store_id = ? AND v.status = 'unpaid' AND i.product_id IS NOT NULL "
+             "GROUP BY i.product_id");
+constexpr auto kReservedUnits =
+    QIRO_SQL("SELECT DISTINCT i.unit_id AS unit_id FROM ", table::kInvoiceItems, " i JOIN ", table::kInvoices,
+             " v ON v.id = i.invoice_id WHERE v.store_id = ? AND v.status = 'unpaid' AND i.unit_id IS NOT NULL AND "
+             "i.unit_id <> ''");
+constexpr auto kPaymentDetailsOfStore =
+    QIRO_SQL("SELECT details_json FROM ", table::kInvoicePaymentDetails, " WHERE store_id = ?");
+constexpr auto kDeleteLines = QIRO_SQL("DELETE FROM ", table::kInvoiceItems, " WHERE invoice_id = ?");
+// Pending invoices of a store that have no invoice entry in the queue.
+constexpr auto kStrandedInvoices =
+    QIRO_SQL("SELECT id, status, sync_status, settled_at, cancelled_at FROM ", table::kInvoices,
+             " v WHERE store_id = ? AND substr(sync_status, 1, 8) = 'pending_' AND NOT EXISTS (SELECT 1 FROM ",
+             table::kSyncQueue, " q WHERE q.entity_type = ", sync::sql(sync::EntityType::Invoice),
+             " AND q.local_id = v.id) ORDER BY issued_at ASC, rowid ASC");
 
 // The sequence after the prefix: a whole decimal number, else 0.
 std::int64_t sequenceOf(std::string_view rest) {
@@ -97,29 +131,28 @@ std::optional<std::string> isoOf(const QueryRow& row, std::string_view column) {
 
 }  // namespace
 
-AppDatabase& InvoiceQueries::db() { return static_cast<AppDatabase&>(*this); }
+InvoiceStore::InvoiceStore(AppDatabase& db) : db_(db) {}
 
-Task<std::optional<QueryRow>> InvoiceQueries::getInvoice(std::string invoiceId) {
+Task<std::optional<QueryRow>> InvoiceStore::getInvoice(std::string invoiceId) {
   const SqlArgs args{invoiceId};
-  co_return co_await db::selectFirst(db(), "SELECT * FROM invoices WHERE id = ?", args);
+  co_return co_await db::selectFirst(db_, kInvoiceById.str(), args);
 }
 
-Task<std::vector<QueryRow>> InvoiceQueries::getInvoiceItems(std::string invoiceId) {
+Task<std::vector<QueryRow>> InvoiceStore::getInvoiceItems(std::string invoiceId) {
   const SqlArgs args{invoiceId};
-  co_return co_await db().customSelect("SELECT * FROM invoice_items WHERE invoice_id = ? ORDER BY rowid ASC", args);
+  co_return co_await db_.customSelect(kItemsOfInvoice.str(), args);
 }
 
-Task<std::vector<QueryRow>> InvoiceQueries::loadInvoices(std::string storeId) {
+Task<std::vector<QueryRow>> InvoiceStore::loadInvoices(std::string storeId) {
   const SqlArgs args{storeId};
-  co_return co_await db().customSelect("SELECT * FROM invoices WHERE store_id = ? ORDER BY issued_at DESC", args);
+  co_return co_await db_.customSelect(kInvoicesOfStore.str(), args);
 }
 
-Task<std::string> InvoiceQueries::nextInvoiceNumber(std::string storeId, DateTime date) {
+Task<std::string> InvoiceStore::nextInvoiceNumber(std::string storeId, DateTime date) {
   const std::string prefix = "INV-" + std::to_string(date.parts().year) + "-";
   // substr keeps the match exact and case-sensitive, unlike LIKE.
   const SqlArgs args{storeId, static_cast<long long>(prefix.size()), prefix};
-  const auto rows =
-      co_await db().customSelect("SELECT number FROM invoices WHERE store_id = ? AND substr(number, 1, ?) = ?", args);
+  const auto rows = co_await db_.customSelect(kNumbersWithPrefix.str(), args);
   std::int64_t greatest = 0;
   for (const auto& r : rows) {
     const std::string number = r.readText("number");
@@ -128,33 +161,26 @@ Task<std::string> InvoiceQueries::nextInvoiceNumber(std::string storeId, DateTim
   co_return prefix + zeroPadded(greatest + 1, 4);
 }
 
-Task<std::map<std::string, std::int64_t>> InvoiceQueries::reservedQuantities(std::string storeId) {
+Task<std::map<std::string, std::int64_t>> InvoiceStore::reservedQuantities(std::string storeId) {
   const SqlArgs args{storeId};
-  const auto rows = co_await db().customSelect(
-      "SELECT i.product_id AS product_id, SUM(i.quantity) AS quantity FROM invoice_items i "
-      "JOIN invoices v ON v.id = i.invoice_id "
-      "WHERE v.store_id = ? AND v.status = 'unpaid' AND i.product_id IS NOT NULL GROUP BY i.product_id",
-      args);
+  const auto rows = co_await db_.customSelect(kReservedQuantities.str(), args);
   std::map<std::string, std::int64_t> reserved;
   for (const auto& r : rows) reserved[r.readText("product_id")] = r.readInt("quantity");
   co_return reserved;
 }
 
-Task<std::set<std::string>> InvoiceQueries::reservedUnitIds(std::string storeId) {
+Task<std::set<std::string>> InvoiceStore::reservedUnitIds(std::string storeId) {
   const SqlArgs args{storeId};
-  const auto rows = co_await db().customSelect(
-      "SELECT DISTINCT i.unit_id AS unit_id FROM invoice_items i JOIN invoices v ON v.id = i.invoice_id "
-      "WHERE v.store_id = ? AND v.status = 'unpaid' AND i.unit_id IS NOT NULL AND i.unit_id <> ''",
-      args);
+  const auto rows = co_await db_.customSelect(kReservedUnits.str(), args);
   std::set<std::string> units;
   for (const auto& r : rows) units.insert(r.readText("unit_id"));
   co_return units;
 }
 
-Task<Json> InvoiceQueries::invoicePaymentDetails(std::string storeId) {
+Task<Json> InvoiceStore::invoicePaymentDetails(std::string storeId) {
   const SqlArgs args{storeId};
   const auto row =
-      co_await db::selectFirst(db(), "SELECT details_json FROM invoice_payment_details WHERE store_id = ?", args);
+      co_await db::selectFirst(db_, kPaymentDetailsOfStore.str(), args);
   if (!row) co_return Json::object();
   auto details = json::tryParse(row->readText("details_json"));
   if (!details) throw FormatError("The stored payment details are not JSON");
@@ -162,14 +188,14 @@ Task<Json> InvoiceQueries::invoicePaymentDetails(std::string storeId) {
   co_return std::move(*details);
 }
 
-Task<> InvoiceQueries::saveInvoicePaymentDetails(std::string storeId, Json details) {
-  const RowMap row{{"store_id", storeId}, {"details_json", json::dump(details)}, {"sync_status", "pending_update"}};
+Task<> InvoiceStore::saveInvoicePaymentDetails(std::string storeId, Json details) {
+  const RowMap row{{"store_id", storeId}, {"details_json", json::dump(details)}, {"sync_status", sync::toText(RowSyncStatus::PendingUpdate)}};
   const SqlArgs args = db::localArgs(kPaymentDetails, row, clock().nowMillis());
-  co_await db().customStatement(db::writeSql(kPaymentDetails), args);
+  co_await db_.customStatement(db::writeSql(kPaymentDetails), args);
 }
 
-Task<int> InvoiceQueries::hydrateInvoices(std::string storeId, std::vector<Json> records) {
-  AppDatabase& database = db();
+Task<int> InvoiceStore::hydrateInvoices(std::string storeId, std::vector<Json> records) {
+  AppDatabase& database = db_;
   // The lines of an invoice the pull wrote are replaced when the record lists them.
   const db::AfterPulledRow replaceLines = [&database](const std::string& invoiceId,
                                                       const Json& record) -> Task<> {
@@ -177,7 +203,7 @@ Task<int> InvoiceQueries::hydrateInvoices(std::string storeId, std::vector<Json>
     if (items == record.end() || !items->is_array()) co_return;
     const std::string insert = db::writeSql(kPulledLine);
     const SqlArgs owner{invoiceId};
-    co_await database.customStatement("DELETE FROM invoice_items WHERE invoice_id = ?", owner);
+    co_await database.customStatement(kDeleteLines.str(), owner);
     for (std::size_t position = 0; position < items->size(); ++position) {
       const Json& item = (*items)[position];
       if (!item.is_object()) continue;
@@ -190,14 +216,9 @@ Task<int> InvoiceQueries::hydrateInvoices(std::string storeId, std::vector<Json>
   co_return co_await db::mergePulled(database, kPulledInvoices, std::move(storeId), std::move(records), replaceLines);
 }
 
-Task<int> InvoiceQueries::requeueStrandedInvoices(std::string storeId) {
+Task<int> InvoiceStore::requeueStrandedInvoices(std::string storeId) {
   const SqlArgs args{storeId};
-  const auto stranded = co_await db().customSelect(
-      "SELECT id, status, sync_status, settled_at, cancelled_at FROM invoices v "
-      "WHERE store_id = ? AND substr(sync_status, 1, 8) = 'pending_' AND NOT EXISTS "
-      "(SELECT 1 FROM sync_queue q WHERE q.entity_type = 'invoice' AND q.local_id = v.id) "
-      "ORDER BY issued_at ASC, rowid ASC",
-      args);
+  const auto stranded = co_await db_.customSelect(kStrandedInvoices.str(), args);
   int written = 0;
   for (const auto& invoice : stranded) {
     const std::string id = invoice.readOptionalText("id").value_or("");
@@ -206,28 +227,28 @@ Task<int> InvoiceQueries::requeueStrandedInvoices(std::string storeId) {
     // Only an invoice the server already has can be settled or cancelled;
     // one it never saw goes up as a create, which carries its status, sale
     // and settlement and cancellation times.
-    const bool known = invoice.readOptionalText("sync_status") == "pending_update";
+    const bool known = invoice.readOptionalText("sync_status") == sync::toText(RowSyncStatus::PendingUpdate);
     Json payload = Json::object();
     payload["storeId"] = storeId;
-    std::string operation = "create";
+    Operation operation = Operation::Create;
     if (known && status == "paid") {
-      operation = "settle";
+      operation = Operation::Settle;
       if (auto at = isoOf(invoice, "settled_at")) payload["settledAt"] = *at;
     } else if (known && status == "cancelled") {
-      operation = "cancel";
+      operation = Operation::Cancel;
       if (auto at = isoOf(invoice, "cancelled_at")) payload["cancelledAt"] = *at;
     }
     SyncQueueCompanion entry;
-    entry.id = "invoice_" + operation + "_" + id;
-    entry.entityType = std::string("invoice");
-    entry.operation = operation;
+    entry.id = sync::invoiceQueueId(operation, id);
+    entry.entityType = sync::textOf(sync::EntityType::Invoice);
+    entry.operation = sync::textOf(operation);
     entry.localId = id;
     entry.payload = json::dump(payload);
-    entry.status = std::string("pending");
+    entry.status = sync::textOf(sync::QueueStatus::Pending);
     entry.attempts = std::int64_t{0};
     entry.createdAt = TimePoint(std::chrono::seconds(clock().nowSeconds()));
     entry.nextRetryAt = std::optional<TimePoint>();
-    co_await db().enqueueSync(entry);
+    co_await db_.sync().enqueueSync(entry);
     ++written;
   }
   co_return written;

@@ -1,4 +1,4 @@
-#include "core/storage/database/queries/sales_records.h"
+#include "core/storage/database/records/sales_records.h"
 
 #include "core/utils/text.h"
 

@@ -1,24 +1,23 @@
 #pragma once
 // Services and service jobs with their items and payments.
-// Members of AppDatabase (it derives from this class).
 #include "core/utils/task.h"
 
 #include <cstdint>
-#include <exception>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/storage/database/change_notifications.h"
 #include "core/storage/database/tables.h"
+#include "core/storage/database/watch.h"
 
 namespace qiro {
 
 class AppDatabase;
 
-class ServiceJobQueries {
+class ServiceJobStore {
  public:
+  explicit ServiceJobStore(AppDatabase& db);
+
   // ---- the service catalogue (a cache of the server's list) ----
 
   // The store's active services, in table order.
@@ -52,12 +51,12 @@ class ServiceJobQueries {
   // The store's jobs that are neither completed nor cancelled nor marked
   // "pending_delete", newest created first. Delivers at once and after every
   // write to local_service_jobs (item and payment writes alone do not).
-  WatchedQuery<std::vector<LocalServiceJob>> watchActiveJobsForStore(
-      std::string storeId, std::function<void(const std::vector<LocalServiceJob>&)> onData,
-      std::function<void(std::exception_ptr)> onError = {});
+  Watch<std::vector<LocalServiceJob>> watchActiveJobsForStore(
+      std::string storeId, Watch<std::vector<LocalServiceJob>>::OnData onData = {},
+      Watch<std::vector<LocalServiceJob>>::OnError onError = {});
 
  private:
-  AppDatabase& db();
+  AppDatabase& db_;
 };
 
 }  // namespace qiro

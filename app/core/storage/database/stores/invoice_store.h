@@ -1,6 +1,5 @@
 #pragma once
 // Invoices, their lines and numbering.
-// Members of AppDatabase (it derives from this class).
 //
 // Invoices are written by the invoice repository with its own statements;
 // these are the readers, the numbering, what unpaid invoices hold back, the
@@ -23,8 +22,10 @@ namespace qiro {
 
 class AppDatabase;
 
-class InvoiceQueries {
+class InvoiceStore {
  public:
+  explicit InvoiceStore(AppDatabase& db);
+
   Task<std::optional<QueryRow>> getInvoice(std::string invoiceId);
   // In insertion order.
   Task<std::vector<QueryRow>> getInvoiceItems(std::string invoiceId);
@@ -49,7 +50,7 @@ class InvoiceQueries {
   Task<int> requeueStrandedInvoices(std::string storeId);
 
  private:
-  AppDatabase& db();
+  AppDatabase& db_;
 };
 
 }  // namespace qiro

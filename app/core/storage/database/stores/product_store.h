@@ -1,6 +1,5 @@
 #pragma once
-// Stock history and the stock ledger.
-// Members of AppDatabase (it derives from this class).
+// Products and the stock ledger.
 //
 // Every stock change made on the device is one movement of the ledger
 // (`stock_movements`, times in epoch milliseconds). A movement, the product's
@@ -15,42 +14,65 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "core/storage/database/records/stock_movement.h"
 #include "core/storage/database/sql_value.h"
 #include "core/storage/database/tables.h"
-#include "core/utils/clock.h"
+#include "core/storage/database/watch.h"
 
 namespace qiro {
 
 class AppDatabase;
 
-// One movement to record. The id is the idempotence key chosen by the writer:
-//   "sale_" + sale id + "_" + product id       reason "sale",      ref = sale id
-//   "refund_" + sale id + "_" + product id     reason "refund",    ref = sale id
-//   "intake_" + unit id                        reason "intake",    ref = unit id, unit set
-//   "writeoff_" + unit id                      reason "write_off", ref = unit id, unit set
-//   "swapout_" + unit id                       reason "swap_out",  ref = swap id, unit set
-//   "restock_" + restock id                    reason "restock",   ref = restock id
-struct NewStockMovement {
-  std::string id;
-  std::string storeId;
-  std::string productId;
-  std::int64_t delta = 0;  // signed change of the count
-  std::string reason;
-  std::optional<std::string> refId;
-  std::optional<std::string> unitId;
-  std::optional<std::string> note;
-  std::optional<TimePoint> at;  // the movement's time; now when absent
-};
-
-// Product id -> quantity, in the caller's order. An id listed twice counts
-// with the sum of its quantities.
-using ProductQuantities = std::vector<std::pair<std::string, std::int64_t>>;
-
-class StockLedgerQueries {
+class ProductStore {
  public:
+  explicit ProductStore(AppDatabase& db);
+
+  // The employee id that stock movements recorded on this device carry.
+  std::optional<std::string> stockLedgerActor;
+
+  // ---- products ----
+
+  // Inserts the product in insert-or-replace mode (absent columns take their
+  // defaults, not the old row's values), then, when the companion carries
+  // id, store and quantity, brings the product's ledger to that count.
+  Task<> insertProduct(LocalProductsCompanion product);
+
+  Task<std::optional<LocalProduct>> getProduct(std::string productId);
+
+  // The store's active products (soft-deleted ones included), most recently
+  // updated first.
+  Task<std::vector<LocalProduct>> getProductsForStore(std::string storeId);
+  // The same list, delivered now and again after every change of local_products.
+  Watch<std::vector<LocalProduct>> watchProductsForStore(std::string storeId,
+                                                         Watch<std::vector<LocalProduct>>::OnData onData = {},
+                                                         Watch<std::vector<LocalProduct>>::OnError onError = {});
+
+  // Writes exactly the companion's present columns on the product with this
+  // id; returns the number of rows changed (0 or 1).
+  Task<int> updateProductFields(std::string productId, LocalProductsCompanion changes);
+
+  // Every product row of the store: active, inactive and deleted.
+  Task<std::int64_t> countProductsForStore(std::string storeId);
+
+  // Writes pulled products (insert-or-replace, one transaction), then brings
+  // each product's ledger to its pulled count, in list order.
+  Task<> syncProducts(std::vector<LocalProduct> products);
+
+  // Points everything that refers to the old product id at the new one, in
+  // one transaction (joining the caller's): the rows of every table that
+  // holds product ids and the stock history, each a statement of its own (a
+  // table whose rows cannot move, a key of the new id already taken, stays
+  // as it was; the rest still move); then the queued and parked uploads
+  // (`SyncQueueStore::rekeyQueueEntries`: local ids, exact id values in
+  // payloads, and entries keyed entity type + "_" + id, merged into one that
+  // already holds the new id). The product row itself is the caller's to
+  // re-key. Equal ids do nothing.
+  Task<> remapProductId(std::string oldId, std::string newId);
+
+  // ---- the stock ledger and the stock history ----
+
   // Records the movement: the `stock_movements` row (created_by = the
   // stock-ledger actor, "pending_create"), the product's count moved by the
   // delta but never below 0 (notifies local_products) and, unless present,
@@ -96,7 +118,7 @@ class StockLedgerQueries {
   Task<std::int64_t> logStockChange(StockHistoryCompanion entry);
 
  private:
-  AppDatabase& db();
+  AppDatabase& db_;
 };
 
 }  // namespace qiro

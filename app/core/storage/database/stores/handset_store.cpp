@@ -1,0 +1,283 @@
+#include "core/storage/database/stores/handset_store.h"
+
+#include <array>
+#include <utility>
+
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/records/row_writes.h"
+#include "core/storage/database/sql_text.h"
+#include "core/storage/database/stores/sync_queue_store.h"
+#include "core/storage/database/sync_vocabulary.h"
+#include "core/storage/database/table_names.h"
+#include "core/utils/clock.h"
+
+namespace qiro {
+
+namespace {
+
+namespace table = db::table;
+using db::ColumnSource;
+using sync::RowSyncStatus;
+using S = db::Source;
+constexpr db::Fallback kNone{};
+
+//   column, server key, device source, pull source, absent text, device write replaces, pull replaces
+constexpr ColumnSource kUnitColumns[] = {
+    {"id", "id", S::Text, S::Text, kNone, false, false},
+    {"product_id", "productId", S::Text, S::Text, kNone, false, true},
+    {"store_id", "storeId", S::Text, S::KeyOrOwner, kNone, false, false},
+    {"imei", "imei", S::Text, S::Text, kNone, true, true},
+    {"variant_key", "variantKey", S::Text, S::Text, kNone, true, true},
+    {"variant_label", "variantLabel", S::Text, S::Text, kNone, true, true},
+    {"cost_price", "costPrice", S::Integer, S::Integer, kNone, true, true},
+    {"selling_price", "sellingPrice", S::Integer, S::Integer, kNone, true, true},
+    {"attributes_json", "attributes", S::Json, S::Json, {"{}"}, true, true},
+    {"status", "status", S::Text, S::Text, {"in_stock"}, true, true},
+    {"sold_sale_id", "soldSaleId", S::Text, S::Text, kNone, true, true},
+    {"acquired_from", "acquiredFrom", S::Text, S::Text, {"new"}, true, true},
+    {"note", "note", S::Text, S::Text, kNone, true, true},
+    {"created_at", "createdAt", S::MillisOrNow, S::MillisOrNow, kNone, false, false},
+    {"updated_at", "updatedAt", S::Now, S::MillisOrNow, kNone, true, true},
+};
+
+constexpr ColumnSource kPassportColumns[] = {
+    {"imei", "imei", S::Text, S::Text, kNone, false, false},
+    {"store_id", "storeId", S::Text, S::KeyOrOwner, kNone, true, true},
+    {"unit_id", "unitId", S::Text, S::Text, kNone, true, true},
+    {"product_id", "productId", S::Text, S::Text, kNone, true, true},
+    {"model", "model", S::Text, S::Text, kNone, true, true},
+    {"variant_label", "variantLabel", S::Text, S::Text, kNone, true, true},
+    {"sold_by_store_id", "soldByStoreId", S::Text, S::Text, kNone, true, true},
+    {"sold_by_store_name", "soldByStoreName", S::Text, S::Text, kNone, true, true},
+    {"sale_id", "saleId", S::Text, S::Text, kNone, true, true},
+    {"sale_date", "saleDate", S::Millis, S::Millis, kNone, true, true},
+    {"owner_customer_id", "ownerCustomerId", S::Text, S::Text, kNone, true, true},
+    {"owner_name", "ownerName", S::Text, S::Text, kNone, true, true},
+    {"owner_phone", "ownerPhone", S::Text, S::Text, kNone, true, true},
+    {"warranty_months", "warrantyMonths", S::Integer, S::Integer, kNone, true, true},
+    {"warranty_until", "warrantyUntil", S::Millis, S::Millis, kNone, true, true},
+    {"warranty_source", "warrantySource", S::Text, S::Text, {"none"}, true, true},
+    {"status", "status", S::Text, S::Text, {"active"}, true, true},
+    {"origin", "origin", S::Text, S::Text, {"in_network"}, true, true},
+    {"external_receipt_note", "externalReceiptNote", S::Text, S::Text, kNone, true, true},
+    {"condition_json", "condition", S::Json, S::Json, {"{}"}, true, true},
+    {"history_json", "history", S::Json, S::Json, {"[]"}, true, true},
+    {"created_at", "createdAt", S::MillisOrNow, S::MillisOrNow, kNone, false, false},
+    {"updated_at", "updatedAt", S::Now, S::MillisOrNow, kNone, true, true},
+};
+
+// A swap is inserted once on the device; only pulls update one. The pull
+// does not carry the identity-card and IMEI-check columns.
+constexpr ColumnSource kSwapColumns[] = {
+    {"id", "id", S::Text, S::Text, kNone, false, false},
+    {"store_id", "storeId", S::Text, S::KeyOrOwner, kNone, false, false},
+    {"swap_type", "swapType", S::Text, S::Text, {"even", true}, false, true},
+    {"incoming_imei", "incomingImei", S::Text, S::Text, kNone, false, true},
+    {"incoming_unit_id", "incomingUnitId", S::Text, S::Text, kNone, false, true},
+    {"incoming_value", "incomingValue", S::Integer, S::Integer, kNone, false, true},
+    {"outgoing_imei", "outgoingImei", S::Text, S::Text, kNone, false, true},
+    {"outgoing_unit_id", "outgoingUnitId", S::Text, S::Text, kNone, false, true},
+    {"outgoing_price", "outgoingPrice", S::Integer, S::Integer, kNone, false, true},
+    {"cash_difference", "cashDifference", S::Integer, S::Integer, kNone, false, true},
+    {"direction", "direction", S::Text, S::Text, {"even"}, false, true},
+    {"payment_method", "paymentMethod", S::Text, S::Text, kNone, false, true},
+    {"customer_id", "customerId", S::Text, S::Text, kNone, false, true},
+    {"customer_name", "customerName", S::Text, S::Text, kNone, false, true},
+    {"customer_phone", "customerPhone", S::Text, S::Text, kNone, false, true},
+    {"valuation_json", "valuation", S::Json, S::Json, {"{}"}, false, true},
+    {"note", "note", S::Text, S::Text, kNone, false, true},
+    {"customer_cni", "customerCni", S::Text, S::Skip, kNone, false, false},
+    {"customer_cni_name", "customerCniName", S::Text, S::Skip, kNone, false, false},
+    {"imei_check_note", "imeiCheckNote", S::Text, S::Skip, kNone, false, false},
+    {"created_at", "createdAt", S::MillisOrNow, S::IsoOrNow, kNone, false, false},
+};
+
+constexpr db::RowWrite kLocalUnit{table::kProductUnits, "id", kUnitColumns, db::Writer::Local};
+constexpr db::RowWrite kLocalPassport{table::kDevicePassports, "imei", kPassportColumns, db::Writer::Local};
+constexpr db::RowWrite kLocalSwap{table::kSwapTransactions, "", kSwapColumns, db::Writer::Local};
+
+constexpr db::PulledRecords kPulledUnits{{table::kProductUnits, "id", kUnitColumns, db::Writer::Pulled}, "id",
+                                         "productId"};
+constexpr db::PulledRecords kPulledPassports{
+    {table::kDevicePassports, "imei", kPassportColumns, db::Writer::Pulled}, "imei", ""};
+constexpr db::PulledRecords kPulledSwaps{{table::kSwapTransactions, "id", kSwapColumns, db::Writer::Pulled}, "id",
+                                         ""};
+
+// Every column that names a handset unit by its id, besides the stock
+// movements' unit and reference (kMoveMovements), which move together.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kUnitReferences{{
+    {table::kDevicePassports, "unit_id"},
+    {table::kSwapTransactions, "incoming_unit_id"},
+    {table::kSwapTransactions, "outgoing_unit_id"},
+    {table::kInvoiceItems, "unit_id"},
+    {table::kPendingPhotoUploads, "unit_id"},
+}};
+
+constexpr auto kMoveMovements =
+    QIRO_SQL("UPDATE ", table::kStockMovements,
+             " SET unit_id = CASE WHEN unit_id = ?1 THEN ?2 ELSE unit_id END, "
+             "ref_id = CASE WHEN ref_id = ?1 THEN ?2 ELSE ref_id END WHERE unit_id = ?1 OR ref_id = ?1");
+
+constexpr auto kSetUnitStatus =
+    QIRO_SQL("UPDATE ", table::kProductUnits,
+             " SET status = ?, sold_sale_id = COALESCE(?, sold_sale_id), sync_status = ",
+             sync::sql(RowSyncStatus::PendingUpdate), ", updated_at = ? WHERE id = ?");
+constexpr auto kRestoreUnit =
+    QIRO_SQL("UPDATE ", table::kProductUnits, " SET status = ?, sold_sale_id = NULL, sync_status = ",
+             sync::sql(RowSyncStatus::PendingUpdate), ", updated_at = ? WHERE id = ?");
+constexpr auto kUnitById = QIRO_SQL("SELECT * FROM ", table::kProductUnits, " WHERE id = ?");
+constexpr auto kUnitsOfProduct =
+    QIRO_SQL("SELECT * FROM ", table::kProductUnits,
+             " WHERE product_id = ? AND (? = 0 OR status = 'in_stock') ORDER BY variant_label ASC, selling_price ASC");
+constexpr auto kAvailableUnits =
+    QIRO_SQL("SELECT * FROM ", table::kProductUnits,
+             " WHERE store_id = ? AND status = 'in_stock' ORDER BY created_at DESC LIMIT 300");
+constexpr auto kAvailableByProduct =
+    QIRO_SQL("SELECT product_id, COUNT(*) AS n FROM ", table::kProductUnits,
+             " WHERE store_id = ? AND status = 'in_stock' GROUP BY product_id");
+constexpr auto kUnitsOfSale = QIRO_SQL("SELECT * FROM ", table::kProductUnits, " WHERE sold_sale_id = ?");
+constexpr auto kUnitWithImei = QIRO_SQL("SELECT 1 AS found FROM ", table::kProductUnits, " WHERE imei = ? LIMIT 1");
+constexpr auto kPassportByImei = QIRO_SQL("SELECT * FROM ", table::kDevicePassports, " WHERE imei = ?");
+constexpr auto kPassportsByPhone = QIRO_SQL("SELECT * FROM ", table::kDevicePassports,
+                                            " WHERE owner_phone = ? ORDER BY updated_at DESC LIMIT 50");
+constexpr auto kPassportsBySale =
+    QIRO_SQL("SELECT * FROM ", table::kDevicePassports, " WHERE sale_id = ? ORDER BY updated_at DESC LIMIT 50");
+constexpr auto kSwapById = QIRO_SQL("SELECT * FROM ", table::kSwapTransactions, " WHERE id = ?");
+constexpr auto kSwapsOfStore = QIRO_SQL("SELECT * FROM ", table::kSwapTransactions,
+                                        " WHERE store_id = ? ORDER BY created_at DESC LIMIT 100");
+constexpr auto kSellsPhones = QIRO_SQL("SELECT 1 AS found FROM ", table::kProductAttributes,
+                                       " WHERE store_id = ? AND category_id = ? LIMIT 1");
+
+constexpr std::string_view kBuiltInPhonesCategory = "qiro.builtin.phones";
+
+}  // namespace
+
+HandsetStore::HandsetStore(AppDatabase& db) : db_(db) {}
+
+// ---- local writers ----
+
+Task<> HandsetStore::upsertUnit(RowMap row) {
+  co_await db::writeLocal(db_, kLocalUnit, std::move(row));
+}
+
+Task<> HandsetStore::setUnitStatus(std::string unitId, std::string status,
+                                            std::optional<std::string> saleId) {
+  const SqlArgs args{status, saleId, clock().nowMillis(), unitId};
+  co_await db_.customStatement(kSetUnitStatus.str(), args);
+}
+
+Task<> HandsetStore::restoreUnitToStock(std::string unitId, std::string status) {
+  const SqlArgs args{status, clock().nowMillis(), unitId};
+  co_await db_.customStatement(kRestoreUnit.str(), args);
+}
+
+Task<> HandsetStore::upsertPassport(RowMap row) {
+  co_await db::writeLocal(db_, kLocalPassport, std::move(row));
+}
+
+Task<> HandsetStore::insertSwap(RowMap row) {
+  // The transactions ledger watches swaps.
+  const TableSet announced{std::string(table::kSwapTransactions)};
+  co_await db::writeLocal(db_, kLocalSwap, std::move(row), announced);
+}
+
+// ---- readers ----
+
+Task<std::optional<QueryRow>> HandsetStore::loadUnit(std::string unitId) {
+  const SqlArgs args{unitId};
+  co_return co_await db::selectFirst(db_, kUnitById.str(), args);
+}
+
+Task<std::vector<QueryRow>> HandsetStore::loadUnitsForProduct(std::string productId, bool inStockOnly) {
+  const SqlArgs args{productId, inStockOnly};
+  co_return co_await db_.customSelect(kUnitsOfProduct.str(), args);
+}
+
+Task<std::vector<QueryRow>> HandsetStore::loadAvailableUnitsForStore(std::string storeId) {
+  const SqlArgs args{storeId};
+  co_return co_await db_.customSelect(kAvailableUnits.str(), args);
+}
+
+Task<std::map<std::string, std::int64_t>> HandsetStore::countAvailableUnitsByProduct(std::string storeId) {
+  const SqlArgs args{storeId};
+  const auto rows = co_await db_.customSelect(kAvailableByProduct.str(), args);
+  std::map<std::string, std::int64_t> counts;
+  for (const auto& r : rows) counts[r.readText("product_id")] = r.readInt("n");
+  co_return counts;
+}
+
+Task<std::vector<QueryRow>> HandsetStore::loadUnitsBySaleId(std::string saleId) {
+  const SqlArgs args{saleId};
+  co_return co_await db_.customSelect(kUnitsOfSale.str(), args);
+}
+
+Task<bool> HandsetStore::unitExistsForImei(std::string imei) {
+  const SqlArgs args{imei};
+  const auto rows = co_await db_.customSelect(kUnitWithImei.str(), args);
+  co_return !rows.empty();
+}
+
+Task<std::optional<QueryRow>> HandsetStore::loadPassport(std::string imei) {
+  const SqlArgs args{imei};
+  co_return co_await db::selectFirst(db_, kPassportByImei.str(), args);
+}
+
+Task<std::vector<QueryRow>> HandsetStore::findPassportsBy(std::optional<std::string> ownerPhone,
+                                                                   std::optional<std::string> saleId) {
+  // Both null compares sale_id with NULL, which matches nothing.
+  const bool byPhone = ownerPhone.has_value();
+  const SqlArgs args{byPhone ? SqlValue(ownerPhone) : SqlValue(saleId)};
+  const std::string sql = byPhone ? kPassportsByPhone.str() : kPassportsBySale.str();
+  co_return co_await db_.customSelect(sql, args);
+}
+
+Task<std::optional<QueryRow>> HandsetStore::loadSwap(std::string swapId) {
+  const SqlArgs args{swapId};
+  co_return co_await db::selectFirst(db_, kSwapById.str(), args);
+}
+
+Task<std::vector<QueryRow>> HandsetStore::loadSwaps(std::string storeId) {
+  const SqlArgs args{storeId};
+  co_return co_await db_.customSelect(kSwapsOfStore.str(), args);
+}
+
+Task<bool> HandsetStore::sellsPhones(std::string storeId) {
+  const SqlArgs args{storeId, kBuiltInPhonesCategory};
+  const auto rows = co_await db_.customSelect(kSellsPhones.str(), args);
+  co_return !rows.empty();
+}
+
+// ---- re-keying and pulls ----
+
+Task<> HandsetStore::remapUnitId(std::string oldId, std::string newId) {
+  if (oldId == newId) co_return;
+  co_await db_.transaction([&]() -> Task<> {
+    const SqlArgs args{newId, oldId};
+    for (const auto& [name, column] : kUnitReferences) {
+      const std::string sql =
+          "UPDATE " + std::string(name) + " SET " + std::string(column) + " = ? WHERE " + std::string(column) + " = ?";
+      co_await db_.customStatement(sql, args);
+    }
+    const SqlArgs movementArgs{oldId, newId};
+    co_await db_.customStatement(kMoveMovements.str(), movementArgs);
+    co_await db_.sync().rekeyQueueEntries(oldId, newId);
+  });
+}
+
+Task<int> HandsetStore::hydrateUnits(std::string storeId, std::vector<Json> records) {
+  co_return co_await db::mergePulled(db_, kPulledUnits, std::move(storeId), std::move(records));
+}
+
+Task<int> HandsetStore::hydratePassports(std::string storeId, std::vector<Json> records) {
+  co_return co_await db::mergePulled(db_, kPulledPassports, std::move(storeId), std::move(records));
+}
+
+Task<int> HandsetStore::hydrateSwaps(std::string storeId, std::vector<Json> records) {
+  co_return co_await db::mergePulled(db_, kPulledSwaps, std::move(storeId), std::move(records));
+}
+
+std::optional<std::int64_t> HandsetStore::_epochMillisOrNull(const Json& value) {
+  return db::epochMillisOrNull(value);
+}
+
+}  // namespace qiro

@@ -1,0 +1,112 @@
+#include "core/storage/database/stores/product_store.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/sql_text.h"
+#include "core/storage/database/stores/sync_queue_store.h"
+#include "core/storage/database/table_names.h"
+
+namespace qiro {
+
+namespace {
+
+namespace table = db::table;
+
+struct ProductReference {
+  std::string_view table;
+  std::string_view column;
+};
+
+// Every column that holds a local product id, besides the product row itself
+// and the queued uploads.
+constexpr std::array kProductReferences{
+    ProductReference{table::kProductAttributes, "product_id"},
+    ProductReference{table::kProductUnits, "product_id"},
+    ProductReference{table::kDevicePassports, "product_id"},
+    ProductReference{table::kStockMovements, "product_id"},
+    ProductReference{table::kLocalSaleItems, "product_id"},
+    ProductReference{table::kLocalServiceJobItems, "product_id"},
+    ProductReference{table::kPendingPhotoUploads, "product_id"},
+    ProductReference{table::kInvoiceItems, "product_id"},
+    ProductReference{table::kVoiceDraftLines, "matched_product_id"},
+    ProductReference{table::kStockHistory, "product_id"},
+};
+
+constexpr auto kCountForStore = QIRO_SQL("SELECT COUNT(*) AS c FROM ", table::kLocalProducts, " WHERE store_id = ?");
+
+SelectSpec storeProducts(const std::string& storeId) {
+  const auto& t = AppDatabase::localProducts;
+  return SelectSpec{.where = t.storeId.equals(storeId) && t.isActive.equals(true), .orderBy = {t.updatedAt.desc()}};
+}
+
+}  // namespace
+
+ProductStore::ProductStore(AppDatabase& db) : db_(db) {}
+
+Task<> ProductStore::insertProduct(LocalProductsCompanion product) {
+  co_await db_.insert(product, InsertMode::InsertOrReplace);
+  if (product.id.present() && product.storeId.present() && product.quantity.present()) {
+    co_await seedOpeningBalance(product.id.value(), product.quantity.value(), product.storeId.value());
+  }
+}
+
+Task<std::optional<LocalProduct>> ProductStore::getProduct(std::string productId) {
+  Expr where = AppDatabase::localProducts.id.equals(productId);
+  co_return co_await db_.selectSingle(AppDatabase::localProducts, std::move(where));
+}
+
+Task<std::vector<LocalProduct>> ProductStore::getProductsForStore(std::string storeId) {
+  SelectSpec spec = storeProducts(storeId);
+  co_return co_await db_.select(AppDatabase::localProducts, std::move(spec));
+}
+
+Watch<std::vector<LocalProduct>> ProductStore::watchProductsForStore(
+    std::string storeId, Watch<std::vector<LocalProduct>>::OnData onData,
+    Watch<std::vector<LocalProduct>>::OnError onError) {
+  return db_.watch(AppDatabase::localProducts, storeProducts(storeId), std::move(onData), std::move(onError));
+}
+
+Task<int> ProductStore::updateProductFields(std::string productId, LocalProductsCompanion changes) {
+  Expr where = AppDatabase::localProducts.id.equals(productId);
+  co_return co_await db_.update(changes, std::move(where));
+}
+
+Task<std::int64_t> ProductStore::countProductsForStore(std::string storeId) {
+  const SqlArgs args{storeId};
+  const auto rows = co_await db_.customSelect(kCountForStore.str(), args);
+  co_return rows.empty() ? 0 : rows.front().readOptionalInt("c").value_or(0);
+}
+
+Task<> ProductStore::syncProducts(std::vector<LocalProduct> products) {
+  co_await db_.transaction([&]() -> Task<> {
+    for (const auto& product : products) co_await db_.insert(product, InsertMode::InsertOrReplace);
+  });
+  for (const auto& product : products) {
+    co_await seedOpeningBalance(product.id, product.quantity, product.storeId);
+  }
+}
+
+Task<> ProductStore::remapProductId(std::string oldId, std::string newId) {
+  if (oldId == newId) co_return;
+  co_await db_.transaction([&]() -> Task<> {
+    // Each statement on its own: a table that refuses the move (its key for
+    // the new id already taken) stays as it was while the others still move.
+    const SqlArgs ids{newId, oldId};
+    for (const auto& ref : kProductReferences) {
+      std::string sql = "UPDATE " + std::string(ref.table) + " SET " + std::string(ref.column) + " = ? WHERE " +
+                        std::string(ref.column) + " = ?";
+      co_await db_._safeSql2(std::move(sql), ids);
+    }
+    try {
+      co_await db_.sync().rekeyQueueEntries(oldId, newId);
+    } catch (const std::exception& e) {
+      // As for the tables above: the uploads that cannot move stay as they were.
+      logLine("ProductStore", std::string("queued uploads kept their product id: ") + e.what());
+    }
+  });
+}
+
+}  // namespace qiro

@@ -1,0 +1,468 @@
+#include "core/storage/database/stores/sales_store.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string_view>
+#include <utility>
+
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/sql_text.h"
+#include "core/storage/database/stores/catalogue_store.h"
+#include "core/storage/database/stores/handset_store.h"
+#include "core/storage/database/stores/product_store.h"
+#include "core/storage/database/stores/sync_queue_store.h"
+#include "core/storage/database/table_names.h"
+#include "core/utils/date_time.h"
+#include "core/utils/text.h"
+
+namespace qiro {
+
+namespace {
+
+namespace table = db::table;
+using sync::EntityType;
+using sync::RowSyncStatus;
+
+constexpr std::int64_t kLedgerLimit = 100;
+
+constexpr auto kFindFullRefund =
+    QIRO_SQL("SELECT 1 FROM ", table::kSaleRefunds, " WHERE sale_id = ? AND is_full_refund = 1 LIMIT 1");
+
+constexpr auto kInsertRefund =
+    QIRO_SQL("INSERT INTO ", table::kSaleRefunds,
+             " (id, sale_id, store_id, refunded_by_employee_id, amount, reason, is_full_refund, restock, sync_status, "
+             "refunded_at) VALUES (?, ?, ?, NULL, ?, ?, 1, ?, ",
+             sync::sql(RowSyncStatus::PendingCreate), ", ?)");
+
+constexpr auto kRefundedSaleIds =
+    QIRO_SQL("SELECT sale_id FROM ", table::kSaleRefunds, " WHERE store_id = ? AND is_full_refund = 1");
+
+constexpr auto kMarkRefundSynced =
+    QIRO_SQL("UPDATE ", table::kSaleRefunds, " SET sync_status = ", sync::sql(RowSyncStatus::Synced),
+             ", remote_id = ? WHERE id = ?");
+
+constexpr auto kSalesByCustomerName =
+    QIRO_SQL("SELECT * FROM ", table::kLocalSales,
+             " WHERE store_id = ? AND TRIM(LOWER(customer_name)) = TRIM(LOWER(?)) ORDER BY recorded_at DESC");
+constexpr auto kInvoicesByCustomerId =
+    QIRO_SQL("SELECT * FROM ", table::kInvoices, " WHERE store_id = ? AND customer_id = ? ORDER BY issued_at DESC");
+constexpr auto kInvoicesByCustomerName =
+    QIRO_SQL("SELECT * FROM ", table::kInvoices,
+             " WHERE store_id = ? AND (customer_id IS NULL OR customer_id = '') "
+             "AND TRIM(LOWER(customer_name)) = TRIM(LOWER(?)) ORDER BY issued_at DESC");
+constexpr auto kTotalsByPaymentMethod =
+    QIRO_SQL("SELECT payment_method, SUM(grand_total) AS total, COUNT(id) AS count FROM ", table::kLocalSales,
+             " WHERE store_id = ? AND recorded_at >= ? AND recorded_at < ? GROUP BY payment_method ORDER BY total DESC");
+constexpr auto kContactByName =
+    QIRO_SQL("SELECT address, phone FROM ", table::kCustomers,
+             " WHERE store_id = ? AND LOWER(TRIM(name)) = LOWER(TRIM(?)) LIMIT 1");
+
+// The texts of one column over every row, as a set.
+std::set<std::string> columnTexts(const std::vector<QueryRow>& rows, std::string_view column) {
+  std::set<std::string> out;
+  for (const auto& r : rows) {
+    if (auto t = r.readOptionalText(column)) out.insert(std::move(*t));
+  }
+  return out;
+}
+
+// The text that a receipt prints for an attribute value; nullopt for null.
+std::optional<std::string> attributeText(const Json& v) {
+  if (v.is_null()) return std::nullopt;
+  if (v.is_string()) return v.get<std::string>();
+  return json::dump(v);
+}
+
+// Product ids with the quantities of their lines summed, in the order of each
+// product's first line; lines without a product (services) are left out.
+ProductQuantities quantitiesByProduct(const std::vector<LocalSaleItem>& lines) {
+  ProductQuantities out;
+  for (const auto& line : lines) {
+    if (line.productId.empty()) continue;
+    auto it = std::find_if(out.begin(), out.end(), [&](const auto& e) { return e.first == line.productId; });
+    if (it == out.end()) {
+      out.emplace_back(line.productId, line.quantity);
+    } else {
+      it->second += line.quantity;
+    }
+  }
+  return out;
+}
+
+// A store's rows of a generated table, newest first by one of its times.
+template <class T>
+SelectSpec storeRowsNewestFirst(const T& table, const db::Column<TimePoint>& time, const std::string& storeId) {
+  return SelectSpec{.where = table.storeId.equals(storeId), .orderBy = {time.desc()}};
+}
+
+// The create entry "sync_" + record id of a sale or a refund.
+SyncQueueCompanion createEntry(EntityType entityType, std::string localId, const Json& payload,
+                               std::optional<TimePoint> createdAt) {
+  SyncQueueCompanion entry;
+  entry.id = sync::recordQueueId(localId);
+  entry.entityType = sync::textOf(entityType);
+  entry.operation = sync::textOf(sync::Operation::Create);
+  entry.localId = std::move(localId);
+  entry.payload = json::dump(payload);
+  entry.status = sync::textOf(sync::QueueStatus::Pending);
+  if (createdAt) entry.createdAt = *createdAt;
+  return entry;
+}
+
+}  // namespace
+
+SalesStore::SalesStore(AppDatabase& db) : db_(db) {}
+
+// ---- sales -------------------------------------------------------------------------
+
+Task<std::string> SalesStore::recordLocalSale(LocalSalesCompanion sale,
+                                                       std::vector<LocalSaleItemsCompanion> lines) {
+  co_await db_.transaction([&]() -> Task<> {
+    co_await db_.insert(sale);
+    for (const auto& line : lines) co_await db_.insert(line);
+  });
+  co_return sale.id.value();
+}
+
+Task<std::string> SalesStore::checkoutSale(SaleCheckout checkout) {
+  co_return co_await db_.transaction([&]() -> Task<std::string> {
+    std::string saleId = co_await recordLocalSale(checkout.sale, checkout.lines);
+    const auto entry = createEntry(EntityType::Sale, saleId, checkout.queuePayload, checkout.queuedAt);
+    co_await db_.sync().enqueueSync(entry);
+    co_await db_.products().decrementProductQuantities(checkout.sale.storeId.value(), checkout.stockQuantities,
+                                                       saleId);
+    co_return saleId;
+  });
+}
+
+Task<std::vector<LocalSale>> SalesStore::getSalesForStore(std::string storeId) {
+  const auto& sales = AppDatabase::localSales;
+  auto spec = storeRowsNewestFirst(sales, sales.recordedAt, storeId);
+  co_return co_await db_.select(sales, std::move(spec));
+}
+
+Watch<std::vector<LocalSale>> SalesStore::watchSalesForStore(const std::string& storeId,
+                                                             OnData<std::vector<LocalSale>> onData, OnError onError) {
+  const auto& sales = AppDatabase::localSales;
+  return db_.watch(sales, storeRowsNewestFirst(sales, sales.recordedAt, storeId), std::move(onData),
+                    std::move(onError));
+}
+
+Watch<std::optional<LocalSale>> SalesStore::watchSale(const std::string& saleId,
+                                                      OnData<std::optional<LocalSale>> onData, OnError onError) {
+  const auto& sales = AppDatabase::localSales;
+  SelectSpec spec{.where = sales.id.equals(saleId), .limit = 1};
+  auto first = [](const std::vector<LocalSale>& rows) {
+    return rows.empty() ? std::nullopt : std::optional<LocalSale>(rows.front());
+  };
+  return db_.watchMapped(sales, std::move(spec), std::move(first), std::move(onData), std::move(onError));
+}
+
+Task<std::vector<LocalSaleItem>> SalesStore::getSaleItems(std::string saleId) {
+  // No ordering clause: rows come in storage (insertion) order.
+  const auto& items = AppDatabase::localSaleItems;
+  SelectSpec spec{.where = items.saleId.equals(saleId)};
+  co_return co_await db_.select(items, std::move(spec));
+}
+
+Task<std::vector<PaymentMethodTotal>> SalesStore::salesByPaymentMethod(std::string storeId, TimePoint start,
+                                                                                TimePoint end) {
+  const SqlArgs args{storeId, static_cast<long long>(db::toUnixSeconds(start)),
+                     static_cast<long long>(db::toUnixSeconds(end))};
+  const auto rows = co_await db_.customSelect(kTotalsByPaymentMethod.str(), args);
+  std::vector<PaymentMethodTotal> out;
+  out.reserve(rows.size());
+  for (const auto& r : rows) {
+    out.push_back({.method = r.readOptionalText("payment_method").value_or("cash"),
+                   .count = r.readOptionalInt("count").value_or(0),
+                   .total = r.readOptionalInt("total").value_or(0)});
+  }
+  co_return out;
+}
+
+Task<std::vector<CustomerPurchase>> SalesStore::customerPurchases(std::string storeId,
+                                                                           std::string customerId,
+                                                                           std::string customerName) {
+  const std::string name = text::trimmed(customerName);
+  const std::string id = text::trimmed(customerId);
+  std::vector<CustomerPurchase> out;
+  if (!name.empty()) {
+    const SqlArgs args{storeId, name};
+    const auto rows = co_await db_.customSelect(kSalesByCustomerName.str(), args);
+    for (const auto& r : rows) out.push_back(CustomerPurchase::fromSaleRow(r));
+  }
+  if (!id.empty()) {
+    const SqlArgs args{storeId, id};
+    const auto rows = co_await db_.customSelect(kInvoicesByCustomerId.str(), args);
+    for (const auto& r : rows) out.push_back(CustomerPurchase::fromInvoiceRow(r, PurchaseMatch::exact));
+  }
+  if (!name.empty()) {
+    // An invoice with a customer id is found by that id only, never twice.
+    const SqlArgs args{storeId, name};
+    const auto rows = co_await db_.customSelect(kInvoicesByCustomerName.str(), args);
+    for (const auto& r : rows) out.push_back(CustomerPurchase::fromInvoiceRow(r, PurchaseMatch::byName));
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const CustomerPurchase& a, const CustomerPurchase& b) { return b.date.isBefore(a.date); });
+  co_return out;
+}
+
+Task<CustomerContact> SalesStore::customerContactByName(std::string customerName, std::string storeId) {
+  const SqlArgs args{storeId, customerName};
+  const auto rows = co_await db_.customSelect(kContactByName.str(), args);
+  if (rows.empty()) co_return CustomerContact{};
+  co_return CustomerContact{.address = rows.front().readOptionalText("address"),
+                            .phone = rows.front().readOptionalText("phone")};
+}
+
+Task<std::map<std::string, std::string>> SalesStore::receiptIdentifiersForSale(
+    std::vector<std::string> productIds, std::string saleId) {
+  std::map<std::string, std::string> out;
+  // Handset units sold in this sale: the last one read per product wins.
+  const auto units = co_await db_.handsets().loadUnitsBySaleId(saleId);
+  for (const auto& unit : units) {
+    const auto productId = unit.readOptionalText("product_id");
+    const auto imei = text::trimmed(unit.readOptionalText("imei").value_or(""));
+    if (productId && !imei.empty()) out[*productId] = imei;
+  }
+  // Otherwise the identifier kept in the product's attributes.
+  for (const auto& productId : productIds) {
+    if (out.contains(productId)) continue;
+    // Stored values that are not JSON fail the call.
+    const auto record = co_await db_.catalogue().loadProductAttributes(productId);
+    if (!record || !record->attributes.is_object()) continue;
+    for (const char* key : {"imei", "serial", "serial_number"}) {
+      const auto it = record->attributes.find(key);
+      if (it == record->attributes.end()) continue;
+      const auto value = attributeText(*it);
+      if (!value) continue;
+      auto identifier = text::trimmed(*value);
+      if (identifier.empty()) continue;
+      out[productId] = std::move(identifier);
+      break;
+    }
+  }
+  co_return out;
+}
+
+Task<SaleLink> SalesStore::saleLink(std::string saleId) {
+  const auto& sales = AppDatabase::localSales;
+  const auto sale = co_await db_.selectSingle(sales, sales.id.equals(saleId));
+  if (!sale) co_return SaleLink{};
+  auto remote = text::trimmed(sale->remoteId.value_or(""));
+  if (!remote.empty()) co_return SaleLink{.remoteId = std::move(remote), .stillComing = true};
+  const auto status = sync::fromText<RowSyncStatus>(sale->syncStatus);
+  const bool givenUp = status == RowSyncStatus::SyncFailed || status == RowSyncStatus::Abandoned;
+  co_return SaleLink{.remoteId = std::nullopt, .stillComing = !givenUp};
+}
+
+Task<> SalesStore::repairSaleItemCostPrices(std::string storeId) {
+  const auto& products = AppDatabase::localProducts;
+  SelectSpec spec{.where = products.storeId.equals(storeId)};
+  const auto rows = co_await db_.select(products, std::move(spec));
+  if (rows.empty()) co_return;
+  co_await db_.transaction([&]() -> Task<> {
+    const auto& items = AppDatabase::localSaleItems;
+    for (const auto& product : rows) {
+      if (product.costPrice < 1) continue;
+      const LocalSaleItemsCompanion cost{.costPrice = product.costPrice};
+      auto where = items.productId.equals(product.id) && items.costPrice.equals(0);
+      co_await db_.update(cost, std::move(where));
+    }
+  });
+}
+
+// ---- refunds -----------------------------------------------------------------------
+
+Task<bool> SalesStore::insertSaleRefund(SaleRefund refund) {
+  const auto refundedAtMillis =
+      std::chrono::floor<std::chrono::milliseconds>(refund.refundedAt).time_since_epoch().count();
+  co_return co_await db_.transaction([&]() -> Task<bool> {
+    const SqlArgs find{refund.saleId};
+    const auto existing = co_await db_.customSelect(kFindFullRefund.str(), find);
+    if (!existing.empty()) co_return false;
+    const SqlArgs row{refund.id,     refund.saleId,  refund.storeId, static_cast<long long>(refund.amount),
+                      refund.reason, refund.restock, static_cast<long long>(refundedAtMillis)};
+    // Announced, so that the refunded-ids watch shows the refund at once.
+    TableSet tables{std::string(table::kSaleRefunds)};
+    co_await db_.customInsert(kInsertRefund.str(), row, std::move(tables));
+    co_return true;
+  });
+}
+
+Task<bool> SalesStore::refundSale(SaleRefund refund) {
+  co_return co_await db_.transaction([&]() -> Task<bool> {
+    if (!co_await insertSaleRefund(refund)) co_return false;
+    if (refund.restock) {
+      const auto lines = co_await getSaleItems(refund.saleId);
+      const auto products = quantitiesByProduct(lines);
+      for (const auto& [productId, quantity] : products) {
+        NewStockMovement movement;
+        movement.id = "refund_" + refund.saleId + "_" + productId;
+        movement.storeId = refund.storeId;
+        movement.productId = productId;
+        movement.delta = quantity;
+        movement.reason = "refund";
+        movement.refId = refund.saleId;
+        movement.at = refund.refundedAt;
+        co_await db_.products().recordStockMovement(std::move(movement));
+      }
+    }
+    Json payload = Json::object();
+    payload["saleId"] = refund.saleId;
+    payload["reason"] = refund.reason ? Json(*refund.reason) : Json(nullptr);
+    payload["restock"] = refund.restock;
+    payload["refundedAt"] = DateTime::fromTimePoint(refund.refundedAt).toIso8601();
+    const auto entry = createEntry(EntityType::Refund, refund.id, payload, refund.refundedAt);
+    co_await db_.sync().enqueueSync(entry);
+    co_return true;
+  });
+}
+
+Task<bool> SalesStore::isSaleRefunded(std::string saleId) {
+  const SqlArgs args{saleId};
+  const auto rows = co_await db_.customSelect(kFindFullRefund.str(), args);
+  co_return !rows.empty();
+}
+
+Watch<std::set<std::string>> SalesStore::watchRefundedSaleIds(const std::string& storeId,
+                                                              OnData<std::set<std::string>> onData, OnError onError) {
+  SqlArgs args{storeId};
+  TableSet reads{std::string(table::kSaleRefunds)};
+  auto saleIds = [](const std::vector<QueryRow>& rows) { return columnTexts(rows, "sale_id"); };
+  return db_.watchCustomSelectMapped(kRefundedSaleIds.str(), std::move(args), std::move(reads), std::move(saleIds),
+                                     std::move(onData), std::move(onError));
+}
+
+Task<> SalesStore::markRefundSynced(std::string refundId, std::string serverId) {
+  const SqlArgs args{serverId, refundId};
+  co_await db_.customStatement(kMarkRefundSynced.str(), args);
+}
+
+// ---- the transactions ledger ---------------------------------------------------------
+
+// What a ledger watch reads and how far it got. Held by the change listener
+// and by the running reads; it holds the watch itself weakly.
+struct SalesStore::LedgerReader {
+  SalesStore* store;
+  std::string storeId;
+  std::weak_ptr<Watch<std::vector<LedgerEntry>>::State> watch;
+  int due = 0;           // reads asked for and not yet started
+  bool reading = false;  // a read is running; later requests wait for it
+};
+
+Task<std::vector<LedgerEntry>> SalesStore::_readLedger(std::string storeId) {
+  const auto& sales = AppDatabase::localSales;
+  auto spec = storeRowsNewestFirst(sales, sales.recordedAt, storeId);
+  spec.limit = kLedgerLimit;
+  const auto saleRows = co_await db_.select(sales, std::move(spec));
+  const auto swapRows = co_await db_.handsets().loadSwaps(storeId);  // the newest 100
+
+  std::vector<LedgerEntry> entries;
+  entries.reserve(saleRows.size() + swapRows.size());
+  for (const auto& sale : saleRows) entries.emplace_back(SaleEntry{sale});
+  for (const auto& row : swapRows) entries.emplace_back(SwapEntry{SwapRecord::fromRow(row)});
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const LedgerEntry& a, const LedgerEntry& b) { return b.date().isBefore(a.date()); });
+  if (entries.size() > static_cast<std::size_t>(kLedgerLimit)) entries.resize(kLedgerLimit);
+  co_return entries;
+}
+
+Task<> SalesStore::drainLedger(std::shared_ptr<LedgerReader> reader) {
+  if (reader->reading) co_return;  // the running drain picks the request up
+  reader->reading = true;
+  while (reader->due > 0) {
+    auto watch = reader->watch.lock();
+    if (!watch || watch->ended) break;
+    --reader->due;
+    watch.reset();  // the handle may go away while the read runs
+    std::vector<LedgerEntry> entries;
+    std::exception_ptr failure;
+    try {
+      entries = co_await reader->store->_readLedger(reader->storeId);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    watch = reader->watch.lock();
+    if (!watch || watch->ended) break;
+    if (failure) {
+      watch->end();
+      watch->fail(failure);
+      break;
+    }
+    watch->deliver(std::move(entries));
+  }
+  reader->reading = false;
+}
+
+Watch<std::vector<LedgerEntry>> SalesStore::watchLedgerForStore(const std::string& storeId,
+                                                                OnData<std::vector<LedgerEntry>> onData,
+                                                                OnError onError) {
+  using State = Watch<std::vector<LedgerEntry>>::State;
+  auto state = std::make_shared<State>();
+  state->onData = std::move(onData);
+  state->onError = std::move(onError);
+  auto reader = std::make_shared<LedgerReader>(LedgerReader{.store = this, .storeId = storeId, .watch = state});
+  state->refresh = [reader] {
+    ++reader->due;
+    detach(drainLedger(reader));
+  };
+  TableUpdateQuery query{.tables = {std::string(table::kLocalSales), std::string(table::kSwapTransactions)}};
+  state->registration = db_.tableUpdates(std::move(query), [reader](const std::vector<TableUpdate>&) {
+    ++reader->due;
+    detach(drainLedger(reader));
+  });
+  // The first read, delivered at once.
+  reader->due = 1;
+  detach(drainLedger(reader));
+  return Watch<std::vector<LedgerEntry>>(std::move(state));
+}
+
+// ---- expenses ------------------------------------------------------------------------
+
+Task<std::int64_t> SalesStore::insertExpense(LocalExpensesCompanion expense) {
+  co_return co_await db_.insert(expense);
+}
+
+Task<std::vector<LocalExpense>> SalesStore::getExpensesForStore(std::string storeId) {
+  const auto& expenses = AppDatabase::localExpenses;
+  auto spec = storeRowsNewestFirst(expenses, expenses.expenseDate, storeId);
+  co_return co_await db_.select(expenses, std::move(spec));
+}
+
+Watch<std::vector<LocalExpense>> SalesStore::watchExpensesForStore(const std::string& storeId,
+                                                                   OnData<std::vector<LocalExpense>> onData,
+                                                                   OnError onError) {
+  const auto& expenses = AppDatabase::localExpenses;
+  return db_.watch(expenses, storeRowsNewestFirst(expenses, expenses.expenseDate, storeId), std::move(onData),
+                    std::move(onError));
+}
+
+Task<> SalesStore::updateExpenseLocal(std::int64_t amount, std::string category,
+                                               std::optional<std::string> description, std::string expenseId) {
+  if (description && description->empty()) description.reset();
+  const LocalExpensesCompanion changes{.category = std::move(category),
+                                       .description = std::move(description),
+                                       .amount = amount,
+                                       .syncStatus = sync::textOf(RowSyncStatus::PendingUpdate)};
+  co_await db_.update(changes, AppDatabase::localExpenses.id.equals(expenseId));
+}
+
+Task<> SalesStore::deleteExpenseLocal(std::string expenseId) {
+  const auto& expenses = AppDatabase::localExpenses;
+  co_await db_.deleteWhere(expenses, expenses.id.equals(expenseId));
+}
+
+Task<> SalesStore::bulkInsertExpenses(std::vector<LocalExpensesCompanion> expenses) {
+  co_await db_.transaction([&]() -> Task<> {
+    for (const auto& expense : expenses) co_await db_.insert(expense, InsertMode::InsertOrReplace);
+  });
+}
+
+Task<std::optional<std::string>> SalesStore::expenseRemoteId(std::string expenseId) {
+  const auto& expenses = AppDatabase::localExpenses;
+  const auto row = co_await db_.selectSingle(expenses, expenses.id.equals(expenseId));
+  co_return row ? row->remoteId : std::nullopt;
+}
+
+}  // namespace qiro

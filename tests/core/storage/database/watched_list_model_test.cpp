@@ -1,0 +1,96 @@
+// The list model of the screens over a watch: rows appear, change, move and
+// go as the table changes, with a model that stays consistent throughout.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include "core/storage/database/stores/product_store.h"
+#include "core/storage/database/watched_list_model.h"
+#include "database_fixture.h"
+
+namespace qiro::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class WatchedListModelTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    model.setWatch(db().products().watchProductsForStore("s1"));
+    tester = std::make_unique<QAbstractItemModelTester>(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  }
+
+  Task<> put(std::string id, std::string name, std::int64_t updatedAt) {
+    const LocalProductsCompanion product{.id = std::move(id), .storeId = "s1", .customName = std::move(name),
+                                         .costPrice = 1, .sellingPrice = 2, .quantity = 0,
+                                         .updatedAt = TimePoint{std::chrono::seconds{updatedAt}}};
+    co_await db().insert(product, InsertMode::InsertOrReplace);
+  }
+
+  // "id:name" per row, in the model's order, read through its roles.
+  std::vector<std::string> shown() const {
+    std::vector<std::string> out;
+    const auto roles = model.roleNames();
+    const int idRole = roles.key("productId");
+    const int nameRole = roles.key("name");
+    for (int r = 0; r < model.rowCount(); ++r) {
+      const auto i = model.index(r);
+      out.push_back(model.data(i, idRole).toString().toStdString() + ":" +
+                    model.data(i, nameRole).toString().toStdString());
+    }
+    return out;
+  }
+
+  WatchedListModel<LocalProduct> model{
+      {{"productId", [](const LocalProduct& p) { return QVariant(QString::fromStdString(p.id)); }},
+       {"name", [](const LocalProduct& p) { return QVariant(QString::fromStdString(p.customName.value_or(""))); }}},
+      [](const LocalProduct& p) { return p.id; }};
+  std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(WatchedListModelTest, RowsAppearChangeMoveAndGoWithTheTable) {
+  EXPECT_TRUE(shown().empty());
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+  // Newest update first.
+  await(put("a", "Rice", 10));
+  await(put("b", "Oil", 20));
+  drainEvents();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"b:Oil", "a:Rice"}));
+  EXPECT_EQ(inserted.count(), 2);
+
+  await(put("b", "Palm oil", 20));
+  drainEvents();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"b:Palm oil", "a:Rice"}));
+  EXPECT_EQ(changed.count(), 1);
+
+  await(put("a", "Rice 5kg", 30));  // now the newest: moves to the top
+  drainEvents();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"a:Rice 5kg", "b:Palm oil"}));
+  EXPECT_EQ(moved.count(), 1);
+
+  const std::optional<Expr> gone = AppDatabase::localProducts.id.equals("b");
+  await(db().deleteWhere(AppDatabase::localProducts, gone));
+  drainEvents();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"a:Rice 5kg"}));
+  EXPECT_EQ(removed.count(), 1);
+  EXPECT_EQ(reset.count(), 0);
+}
+
+TEST_F(WatchedListModelTest, ANewWatchReplacesTheRowsAndTheOldOneStopsFeedingIt) {
+  await(put("a", "Rice", 10));
+  drainEvents();
+  model.setWatch(db().products().watchProductsForStore("s2"));
+  EXPECT_TRUE(shown().empty());
+  await(put("c", "Salt", 40));  // a row of s1, which the model no longer follows
+  drainEvents();
+  EXPECT_TRUE(shown().empty());
+}
+
+}  // namespace
+}  // namespace qiro::test
