@@ -1,0 +1,44 @@
+#pragma once
+// A value that arrives later, awaited by one coroutine: the first set() wins
+// and resumes the waiter at once (inside set()); later set() calls are
+// ignored. Copies share the same state, so a signal handler or a timer
+// callback can hold one while the coroutine awaits another.
+#include <coroutine>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace qiro {
+
+template <class T>
+class Completion {
+ public:
+  Completion() : state_(std::make_shared<State>()) {}
+
+  bool isSet() const { return state_->value.has_value(); }
+
+  void set(T value) const {
+    if (state_->value) return;
+    state_->value.emplace(std::move(value));
+    if (auto waiter = std::exchange(state_->waiter, {})) waiter.resume();
+  }
+
+  auto operator co_await() const {
+    struct Awaiter {
+      std::shared_ptr<State> state;
+      bool await_ready() const noexcept { return state->value.has_value(); }
+      void await_suspend(std::coroutine_handle<> h) const noexcept { state->waiter = h; }
+      T await_resume() const { return *state->value; }
+    };
+    return Awaiter{state_};
+  }
+
+ private:
+  struct State {
+    std::optional<T> value;
+    std::coroutine_handle<> waiter;
+  };
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace qiro

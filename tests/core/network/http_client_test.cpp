@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+
+#include <fstream>
+
+#include "core/error/api_exception.h"
+#include "core/network/fake_http_server.h"
+#include "core/network/http_client.h"
+#include "support/test_support.h"
+
+namespace qiro {
+namespace {
+
+using test::FakeHttpServer;
+using namespace std::chrono_literals;
+
+HttpClient::Options optionsFor(const FakeHttpServer& server) {
+  HttpClient::Options o;
+  o.baseUrl = server.baseUrl();
+  o.connectTimeout = 15s;
+  o.receiveTimeout = 60s;
+  return o;
+}
+
+HttpRequest request(HttpMethod method, std::string path, RequestBody body = {}) {
+  HttpRequest r;
+  r.method = method;
+  r.path = std::move(path);
+  r.body = std::move(body);
+  return r;
+}
+
+// A loopback port that refuses connections.
+int closedPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost);
+  return probe.serverPort();  // closed again when `probe` goes away
+}
+
+TEST(HttpClientTest, JsonKeepsKeyOrderAndNumberKinds) {
+  FakeHttpServer server;
+  server.answer("POST", "/api/v1/echo", 200, R"({"z":1,"y":1.0,"x":[2,2.5]})");
+  HttpClient client(optionsFor(server));
+  const Json body = Json::parse(R"({"b":1,"a":2.0,"c":{"e":3,"d":"t"}})");
+
+  const HttpResult result = test::run(client.send(request(HttpMethod::Post, "/echo", body)));
+
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(server.requests("POST", "/api/v1/echo").at(0).body, R"({"b":1,"a":2.0,"c":{"e":3,"d":"t"}})");
+  EXPECT_EQ(server.requests("POST", "/api/v1/echo").at(0).header("Content-Type"), "application/json");
+  EXPECT_EQ(json::dump(result->data), R"({"z":1,"y":1.0,"x":[2,2.5]})");
+  EXPECT_TRUE(result->data["z"].is_number_integer());
+  EXPECT_TRUE(result->data["y"].is_number_float());
+}
+
+TEST(HttpClientTest, EveryMethodReachesTheServerWithItsBody) {
+  FakeHttpServer server;
+  HttpClient client(optionsFor(server));
+  struct Case {
+    HttpMethod method;
+    RequestBody body;
+    const char* sentBody;
+  };
+  const Case cases[] = {
+      {HttpMethod::Get, {}, ""},
+      {HttpMethod::Post, Json{{"a", 1}}, R"({"a":1})"},
+      {HttpMethod::Put, Json{{"a", 2}}, R"({"a":2})"},
+      {HttpMethod::Patch, Json{{"a", 3}}, R"({"a":3})"},
+      {HttpMethod::Delete, {}, ""},
+      {HttpMethod::Delete, Json{{"a", 4}}, R"({"a":4})"},
+  };
+  for (const Case& c : cases) {
+    const std::string verb(toText(c.method));
+    SCOPED_TRACE(verb + " " + c.sentBody);
+    server.answer(verb, "/api/v1/thing", 200, "{}");
+    const std::size_t before = server.count(verb, "/api/v1/thing");
+    const HttpResult result = test::run(client.send(request(c.method, "/thing", c.body)));
+    ASSERT_TRUE(result.has_value());
+    const auto seen = server.requests(verb, "/api/v1/thing");
+    ASSERT_EQ(seen.size(), before + 1);
+    EXPECT_EQ(seen.back().body, c.sentBody);
+  }
+}
+
+TEST(HttpClientTest, QueryValuesArriveExactlyAsGiven) {
+  FakeHttpServer server;
+  server.answer("GET", "/api/v1/search", 200, "[]");
+  HttpClient client(optionsFor(server));
+  HttpRequest r = request(HttpMethod::Get, "/search");
+  r.query = {{"q", "+237 6&x=1#y"}, {"page", "2"}, {"name", "Élodie %20"}};
+
+  ASSERT_TRUE(test::run(client.send(r)).has_value());
+
+  const auto seen = server.requests("GET", "/api/v1/search").at(0);
+  EXPECT_EQ(seen.params.find("q")->second, "+237 6&x=1#y");
+  EXPECT_EQ(seen.params.find("page")->second, "2");
+  EXPECT_EQ(seen.params.find("name")->second, "Élodie %20");
+  EXPECT_EQ(seen.params.size(), 3u);
+}
+
+TEST(HttpClientTest, AnswersOutsideTwoHundredAreBadResponsesWithTheDecodedBody) {
+  FakeHttpServer server;
+  server.answer("POST", "/api/v1/sales", 400,
+                R"({"error":{"code":"INSUFFICIENT_STOCK","message":"Only 2 left"}})");
+  server.on("GET", "/api/v1/text", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content("upstream exploded", "text/plain");
+  });
+  server.on("GET", "/api/v1/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 502; });
+  HttpClient client(optionsFor(server));
+
+  const HttpResult stock = test::run(client.send(request(HttpMethod::Post, "/sales", Json::object())));
+  ASSERT_FALSE(stock.has_value());
+  EXPECT_EQ(stock.error().kind(), HttpFailureKind::badResponse);
+  EXPECT_EQ(stock.error().path(), "/sales");
+  ASSERT_TRUE(stock.error().response());
+  EXPECT_EQ(stock.error().response()->statusCode, 400);
+  const ApiException api = ApiException::fromDioError(stock.error());
+  EXPECT_EQ(api.code(), "INSUFFICIENT_STOCK");
+  EXPECT_EQ(api.statusCode(), 400);
+
+  const HttpResult text = test::run(client.send(request(HttpMethod::Get, "/text")));
+  ASSERT_FALSE(text.has_value());
+  EXPECT_EQ(text.error().response()->body, Json("upstream exploded"));
+
+  const HttpResult empty = test::run(client.send(request(HttpMethod::Get, "/empty")));
+  ASSERT_FALSE(empty.has_value());
+  EXPECT_EQ(empty.error().response()->statusCode, 502);
+  EXPECT_TRUE(empty.error().response()->body.is_null());
+  EXPECT_EQ(ApiException::fromDioError(empty.error()).code(), "SERVER_ERROR");
+}
+
+TEST(HttpClientTest, RefusedAndDroppedConnectionsAreConnectionErrors) {
+  FakeHttpServer server;
+  // Headers promise a body that never comes: the connection closes mid-answer.
+  server.on("GET", "/api/v1/drop", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(1024, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+  });
+  HttpClient::Options refusedOptions = optionsFor(server);
+  refusedOptions.baseUrl = "http://127.0.0.1:" + std::to_string(closedPort()) + "/api/v1";
+  HttpClient refused(refusedOptions);
+  HttpClient dropping(optionsFor(server));
+
+  const HttpResult a = test::run(refused.send(request(HttpMethod::Get, "/x")));
+  const HttpResult b = test::run(dropping.send(request(HttpMethod::Get, "/drop")));
+
+  ASSERT_FALSE(a.has_value());
+  EXPECT_EQ(a.error().kind(), HttpFailureKind::connectionError);
+  EXPECT_FALSE(a.error().response());
+  ASSERT_FALSE(b.has_value());
+  EXPECT_EQ(b.error().kind(), HttpFailureKind::connectionError);
+  EXPECT_EQ(ApiException::fromDioError(b.error()).code(), "CONNECTION_ERROR");
+}
+
+// Runs a call without waiting for it, keeping its result.
+struct Pending {
+  std::optional<HttpResult> result;
+  Task<> run(HttpClient& client, HttpRequest r) { result = co_await client.send(std::move(r)); }
+};
+
+TEST(HttpClientTest, ConnectTimeOutWhenNoConnectionCarriesTheRequestInTime) {
+  FakeClock fake;
+  ScopedClock scoped(fake);
+  FakeHttpServer server;
+  server.answer("GET", "/api/v1/x", 200, "{}");
+  HttpClient client(optionsFor(server));
+  Pending call;
+  auto task = call.run(client, request(HttpMethod::Get, "/x"));
+
+  // Nothing has been processed yet: the connection is not up when 15 s pass.
+  fake.advance(15s);
+  test::run(std::move(task));
+
+  ASSERT_TRUE(call.result.has_value());
+  ASSERT_FALSE(call.result->has_value());
+  EXPECT_EQ(call.result->error().kind(), HttpFailureKind::connectionTimeout);
+  EXPECT_EQ(ApiException::fromDioError(call.result->error()).code(), "TIMEOUT");
+}
+
+TEST(HttpClientTest, ReceiveTimeOutAfterSixtySecondsOfSilence) {
+  FakeClock fake;
+  ScopedClock scoped(fake);
+  FakeHttpServer server;
+  server.on("GET", "/api/v1/slow", [&server](const httplib::Request&, httplib::Response& res) {
+    server.waitForRelease();
+    res.set_content("{}", "application/json");
+  });
+  HttpClient client(optionsFor(server));
+  Pending call;
+  auto task = call.run(client, request(HttpMethod::Get, "/slow"));
+  ASSERT_TRUE(test::spinUntil([&] { return server.count("GET", "/api/v1/slow") == 1; }));
+  test::drainEvents();
+
+  fake.advance(59s);
+  test::drainEvents();
+  EXPECT_FALSE(call.result.has_value());
+  fake.advance(1s);
+  test::run(std::move(task));
+  server.release();
+
+  ASSERT_TRUE(call.result.has_value());
+  ASSERT_FALSE(call.result->has_value());
+  EXPECT_EQ(call.result->error().kind(), HttpFailureKind::receiveTimeout);
+}
+
+TEST(HttpClientTest, MultipartBodyCanBeSentAgain) {
+  FakeHttpServer server;
+  server.answer("POST", "/api/v1/upload", 200, "{}");
+  HttpClient client(optionsFor(server));
+  test::TempDir dir;
+  const auto onDisk = dir.file("photo.jpg");
+  {
+    std::ofstream(onDisk, std::ios::binary) << "JPEGDATA";
+  }
+  MultipartBody body;
+  body.field("storeId", "s1").file("voice", "note.m4a", "audio/mp4", QByteArray("\x00\x01\x02", 3));
+  body.fileAt("photo", onDisk, "photo.jpg", "image/jpeg");
+  const HttpRequest r = request(HttpMethod::Post, "/upload", body);
+
+  ASSERT_TRUE(test::run(client.send(r)).has_value());
+  ASSERT_TRUE(test::run(client.send(r)).has_value());
+
+  const auto seen = server.requests("POST", "/api/v1/upload");
+  ASSERT_EQ(seen.size(), 2u);
+  for (const auto& s : seen) {
+    EXPECT_NE(s.header("Content-Type").find("multipart/form-data; boundary="), std::string::npos);
+    ASSERT_EQ(s.files.count("storeId"), 1u);
+    EXPECT_EQ(s.files.find("storeId")->second.content, "s1");
+    ASSERT_EQ(s.files.count("voice"), 1u);
+    EXPECT_EQ(s.files.find("voice")->second.filename, "note.m4a");
+    EXPECT_EQ(s.files.find("voice")->second.content_type, "audio/mp4");
+    EXPECT_EQ(s.files.find("voice")->second.content, std::string("\x00\x01\x02", 3));
+    ASSERT_EQ(s.files.count("photo"), 1u);
+    EXPECT_EQ(s.files.find("photo")->second.content, "JPEGDATA");
+  }
+}
+
+TEST(HttpClientTest, MultipartWithAMissingFileFailsUnsent) {
+  FakeHttpServer server;
+  HttpClient client(optionsFor(server));
+  MultipartBody body;
+  body.fileAt("photo", "/nonexistent/photo.jpg", "photo.jpg", "image/jpeg");
+
+  const HttpResult result = test::run(client.send(request(HttpMethod::Post, "/upload", body)));
+
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind(), HttpFailureKind::unknown);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+}  // namespace
+}  // namespace qiro
