@@ -1,49 +1,306 @@
 #include "dev_backend.h"
 
-#include <nlohmann/json.hpp>
+#include <cstdio>
+#include <regex>
+
+#include "routes.h"
+#include "state.h"
 
 namespace qiro::devbackend {
 
-DevBackend::DevBackend() {
+struct DevBackend::ExtraRoute {
+  std::string method;
+  std::regex pattern;
+  Handler handler;
+};
+
+namespace {
+
+struct CompiledRoute {
+  const Route* route;
+  std::vector<std::string> segments;  // "{}" matches any one segment
+};
+
+std::vector<std::string> split(std::string_view pattern) {
+  std::vector<std::string> out;
+  std::size_t pos = 1;
+  while (pos <= pattern.size()) {
+    const auto slash = pattern.find('/', pos);
+    out.emplace_back(pattern.substr(pos, slash == std::string_view::npos ? pattern.npos : slash - pos));
+    if (slash == std::string_view::npos) break;
+    pos = slash + 1;
+  }
+  return out;
+}
+
+const std::vector<CompiledRoute>& routeTable() {
+  static const std::vector<CompiledRoute> table = [] {
+    std::vector<CompiledRoute> out;
+    for (auto routes : {authRoutes(), storeRoutes(), syncRoutes()}) {
+      for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
+    }
+    return out;
+  }();
+  return table;
+}
+
+bool matches(const CompiledRoute& r, const std::vector<std::string>& segments, std::size_t from,
+             std::vector<std::string>& params) {
+  if (segments.size() - from != r.segments.size()) return false;
+  params.clear();
+  for (std::size_t i = 0; i < r.segments.size(); ++i) {
+    const std::string& s = segments[from + i];
+    if (r.segments[i] == "{}") {
+      params.push_back(s);
+    } else if (r.segments[i] != s) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Texts that came from a path are checked UTF-8, but an echo of a raw path
+// in a message need not be: such bytes are written as U+FFFD.
+void send(httplib::Response& res, int status, const Json& body) {
+  res.status = status;
+  res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+}
+
+bool startsWith(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+bool isLoopback(const std::string& address) {
+  return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
+}
+
+// Request bodies and headers as the admin path shows them: PINs, codes and
+// tokens replaced by "***".
+Json redacted(Json v, int depth = 0) {
+  static const std::vector<std::string> secrets = {"pin",        "currentPin",      "newPin",       "code",
+                                                   "setupToken", "firstLoginToken", "refreshToken", "accessToken"};
+  if (depth > 8) return v;
+  if (v.is_object()) {
+    for (auto& [k, item] : v.items()) {
+      if (std::find(secrets.begin(), secrets.end(), k) != secrets.end() && item.is_string()) {
+        item = "***";
+      } else {
+        item = redacted(item, depth + 1);
+      }
+    }
+  } else if (v.is_array()) {
+    for (auto& item : v) item = redacted(item, depth + 1);
+  }
+  return v;
+}
+
+Json redactedRequest(const RecordedRequest& r) {
+  Json headers = Json::object();
+  for (const auto& [name, value] : r.headers) {
+    headers[name] = name == "Authorization" && !value.empty() ? "Bearer ***" : value;
+  }
+  Json body = Json::parse(r.body, nullptr, false);
+  return {{"method", r.method},
+          {"path", r.path},
+          {"headers", headers},
+          {"body", body.is_discarded() ? Json(r.body.empty() ? "" : "(not JSON)") : redacted(body)}};
+}
+
+const char* codeForStatus(int status) {
+  switch (status) {
+    case 400: return "BAD_REQUEST";
+    case 404: return "NOT_FOUND";
+    case 405: return "METHOD_NOT_ALLOWED";
+    case 413: return "PAYLOAD_TOO_LARGE";
+    case 414: return "URI_TOO_LONG";
+    default: return status >= 500 ? "INTERNAL_ERROR" : "HTTP_ERROR";
+  }
+}
+
+}  // namespace
+
+DevBackend::DevBackend(Options options) : options_(std::move(options)) {
+  clock_ = options_.clock ? options_.clock : std::make_shared<SystemClock>();
+  maintenance_ = options_.maintenance;
+  state_ = std::make_unique<State>(options_, *clock_, [this](const std::string& line) { logLine(line); });
+  if (options_.seed) seedDemo(*state_);
+
+  server_.set_payload_max_length(4 * 1024 * 1024);
   server_.set_pre_routing_handler(
       [this](const httplib::Request& req, httplib::Response& res) { return applyFault(req, res); });
-  server_.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
-    record(req);
+  // Answers httplib gives on its own (an unknown method, a body too large)
+  // still carry the error envelope.
+  server_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) {
-      nlohmann::ordered_json body{{"error", {{"code", "NOT_FOUND"}, {"message", "Not found"}}}};
-      res.set_content(body.dump(), "application/json");
+      send(res, res.status, errorBody(codeForStatus(res.status), res.status == 404 ? "Not found" : "Request refused"));
     }
   });
-  route("GET", "/health", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"status":"ok"})", "application/json");
+  server_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    send(res, 500, errorBody("INTERNAL_ERROR", "internal error"));
   });
+  const auto handler = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); };
+  server_.Get(".*", handler);
+  server_.Post(".*", handler);
+  server_.Put(".*", handler);
+  server_.Patch(".*", handler);
+  server_.Delete(".*", handler);
 }
 
 DevBackend::~DevBackend() { stop(); }
 
+void DevBackend::logLine(const std::string& line) const {
+  if (options_.log) {
+    options_.log(line);
+  } else {
+    std::fprintf(stderr, "[dev-backend] %s\n", line.c_str());
+    std::fflush(stderr);
+  }
+}
+
 void DevBackend::record(const httplib::Request& req) {
+  // A backend left running for days keeps the latest requests only.
+  constexpr std::size_t kKept = 10'000;
   std::scoped_lock lock(mutex_);
+  if (requests_.size() >= kKept) requests_.erase(requests_.begin(), requests_.begin() + kKept / 10);
   requests_.push_back({req.method, req.path, req.body, req.headers});
 }
 
-void DevBackend::route(const std::string& method, const std::string& pattern, Handler inner) {
-  const std::string full = std::string(kApiBasePath) + pattern;
-  // Requests are recorded before they are answered, so a client that has its
-  // answer also finds its request in requests().
-  Handler handler = [this, inner = std::move(inner)](const httplib::Request& req, httplib::Response& res) {
-    record(req);
-    inner(req, res);
+void DevBackend::route(const std::string& method, const std::string& pattern, Handler handler) {
+  auto r = std::make_shared<ExtraRoute>(ExtraRoute{method, std::regex(std::string(kApiBasePath) + pattern),
+                                                   std::move(handler)});
+  std::scoped_lock lock(mutex_);
+  extraRoutes_.push_back(std::move(r));
+}
+
+bool DevBackend::serveExtraRoute(const httplib::Request& req, httplib::Response& res) {
+  std::shared_ptr<ExtraRoute> hit;
+  {
+    std::scoped_lock lock(mutex_);
+    for (const auto& r : extraRoutes_) {
+      if (r->method == req.method && std::regex_match(req.path, r->pattern)) {
+        hit = r;
+        break;
+      }
+    }
+  }
+  if (!hit) return false;
+  hit->handler(req, res);
+  return true;
+}
+
+void DevBackend::dispatch(const httplib::Request& req, httplib::Response& res) {
+  if (startsWith(req.path, kAdminBasePath)) {
+    admin(req, res);
+    return;
+  }
+  // Requests are recorded before they are answered, so a client that has
+  // its answer also finds its request in requests().
+  record(req);
+  const auto started = std::chrono::steady_clock::now();
+  const auto logAnswer = [&] {
+    if (!options_.logRequests) return;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    logLine(req.method + " " + req.path + " -> " + std::to_string(res.status) + " (" + std::to_string(ms) + " ms)");
   };
-  if (method == "GET") {
-    server_.Get(full, handler);
-  } else if (method == "POST") {
-    server_.Post(full, handler);
-  } else if (method == "PUT") {
-    server_.Put(full, handler);
-  } else if (method == "PATCH") {
-    server_.Patch(full, handler);
-  } else if (method == "DELETE") {
-    server_.Delete(full, handler);
+  const std::string base = kApiBasePath;
+  if (maintenance() && req.path != base + "/health") {
+    send(res, 503, errorBody("MAINTENANCE_MODE", "The service is down for maintenance. Please try again later."));
+    logAnswer();
+    return;
+  }
+  if (serveExtraRoute(req, res)) {
+    logAnswer();
+    return;
+  }
+  const auto segments = pathSegments(req.target);
+  if (!startsWith(req.path, base + "/")) {
+    send(res, 404, errorBody("NOT_FOUND", "Not found"));
+  } else if (!segments) {
+    send(res, 400, errorBody("INVALID_PATH", "a path segment is empty or holds an encoded '/', '?', '#' or '%'"));
+  } else {
+    const CompiledRoute* found = nullptr;
+    std::vector<std::string> params;
+    for (const auto& r : routeTable()) {
+      if (r.route->method == req.method && matches(r, *segments, 2, params)) {
+        found = &r;
+        break;
+      }
+    }
+    if (!found) {
+      send(res, 404, errorBody("NOT_FOUND", "no route " + req.method + " " + req.path.substr(base.size())));
+    } else {
+      std::scoped_lock lock(stateMutex_);
+      Ctx ctx{req, std::move(params), *state_, Json::object(), std::nullopt};
+      try {
+        SQLite::Transaction tx(state_->db());
+        if (found->route->access != Access::Public) ctx.user = authenticate(*state_, req);
+        const std::string current = req.get_header_value("X-Store-Id");
+        if (found->route->access == Access::Store && !current.empty()) {
+          const auto m = state_->member(current, ctx.user->id);
+          if (!m || m->status != kMemberActive) {
+            throw ApiError(403, "FORBIDDEN", "you have no access to the store in X-Store-Id");
+          }
+        }
+        if (req.method != "GET" && req.method != "DELETE") ctx.body = parseBody(req.body);
+        const Reply reply = found->route->handler(ctx);
+        tx.commit();
+        send(res, reply.status, reply.body);
+      } catch (const ApiError& e) {
+        send(res, e.status, errorBody(e.code, e.what(), e.extra));
+      } catch (const std::exception& e) {
+        logLine("internal error on " + req.method + " " + req.path + ": " + e.what());
+        send(res, 500, errorBody("INTERNAL_ERROR", "internal error"));
+      }
+    }
+  }
+  logAnswer();
+}
+
+void DevBackend::admin(const httplib::Request& req, httplib::Response& res) {
+  if (!isLoopback(req.remote_addr)) {
+    send(res, 403, errorBody("FORBIDDEN", "the admin path answers loopback callers only"));
+    return;
+  }
+  const std::string what = req.path.substr(std::string_view(kAdminBasePath).size());
+  try {
+    if (what == "/maintenance" && req.method == "GET") {
+      send(res, 200, {{"data", {{"on", maintenance()}}}});
+    } else if (what == "/maintenance" && (req.method == "PUT" || req.method == "POST")) {
+      const Json body = parseBody(req.body);
+      checkFields(body, {{"on", Kind::Bool, Need::Required}});
+      setMaintenance(body["on"].get<bool>());
+      send(res, 200, {{"data", {{"on", maintenance()}}}});
+    } else if (what == "/requests" && req.method == "GET") {
+      Json list = Json::array();
+      for (const auto& r : requests()) list.push_back(redactedRequest(r));
+      send(res, 200, {{"data", {{"requests", std::move(list)}}}});
+    } else if (what == "/requests" && req.method == "DELETE") {
+      clearRequests();
+      send(res, 200, {{"data", {{"cleared", true}}}});
+    } else if (what == "/faults" && req.method == "POST") {
+      const Json body = parseBody(req.body);
+      checkFields(body, {{"method", Kind::Text, Need::Required},
+                         {"path", Kind::Text, Need::Required},
+                         {"status", Kind::Integer},
+                         {"body", Kind::Any},
+                         {"delayMs", Kind::Integer},
+                         {"dropConnection", Kind::Bool},
+                         {"times", Kind::Integer}});
+      Fault f;
+      f.status = static_cast<int>(integer(body, "status"));
+      if (has(body, "body")) f.body = body["body"].is_string() ? body["body"].get<std::string>() : body["body"].dump();
+      f.delay = std::chrono::milliseconds(integer(body, "delayMs"));
+      f.dropConnection = flag(body, "dropConnection", false);
+      f.times = static_cast<int>(integer(body, "times", -1));
+      injectFault(text(body, "method"), text(body, "path"), f);
+      send(res, 201, {{"data", {{"added", true}}}});
+    } else if (what == "/faults" && req.method == "DELETE") {
+      clearFaults();
+      send(res, 200, {{"data", {{"cleared", true}}}});
+    } else {
+      send(res, 404, errorBody("NOT_FOUND", "no admin route " + req.method + " " + what));
+    }
+  } catch (const ApiError& e) {
+    send(res, e.status, errorBody(e.code, e.what(), e.extra));
   }
 }
 
@@ -57,8 +314,17 @@ void DevBackend::clearFaults() {
   faults_.clear();
 }
 
-httplib::Server::HandlerResponse DevBackend::applyFault(const httplib::Request& req,
-                                                         httplib::Response& res) {
+void DevBackend::setMaintenance(bool on) {
+  std::scoped_lock lock(mutex_);
+  maintenance_ = on;
+}
+
+bool DevBackend::maintenance() const {
+  std::scoped_lock lock(mutex_);
+  return maintenance_;
+}
+
+httplib::Server::HandlerResponse DevBackend::applyFault(const httplib::Request& req, httplib::Response& res) {
   std::optional<Fault> hit;
   {
     std::scoped_lock lock(mutex_);
@@ -76,9 +342,7 @@ httplib::Server::HandlerResponse DevBackend::applyFault(const httplib::Request& 
   if (hit->dropConnection) {
     // Promise a body and write none of it: the connection closes mid-answer.
     res.status = 200;
-    res.set_content_provider(
-        1024, "application/json",
-        [](size_t, size_t, httplib::DataSink&) { return false; });
+    res.set_content_provider(1024, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
     return httplib::Server::HandlerResponse::Handled;
   }
   if (hit->status == 0) return httplib::Server::HandlerResponse::Unhandled;
@@ -104,13 +368,26 @@ void DevBackend::stop() {
   }
 }
 
-std::string DevBackend::baseUrl() const {
-  return "http://127.0.0.1:" + std::to_string(port_) + kApiBasePath;
-}
+std::string DevBackend::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + kApiBasePath; }
 
 std::vector<RecordedRequest> DevBackend::requests() const {
   std::scoped_lock lock(mutex_);
   return requests_;
+}
+
+void DevBackend::clearRequests() {
+  std::scoped_lock lock(mutex_);
+  requests_.clear();
+}
+
+std::string DevBackend::addSalesperson(const std::string& storeId, const std::string& email,
+                                       const std::string& fullName, const std::string& pin, bool temporaryPin,
+                                       const std::vector<std::string>& permissions) {
+  std::scoped_lock lock(stateMutex_);
+  SQLite::Transaction tx(state_->db());
+  const std::string id = state_->addSalesperson(storeId, email, fullName, pin, temporaryPin, permissions);
+  tx.commit();
+  return id;
 }
 
 }  // namespace qiro::devbackend

@@ -1,12 +1,32 @@
 #pragma once
-// The development backend: an HTTP server on loopback that answers under the
-// API base path /api/v1 with state held in memory. Tests start it in-process
-// on an ephemeral port (or run the qiro_dev_backend program) and may inject a
-// fault per route: a status with an error body, a delay, or a dropped
-// connection.
+// The development backend: the shop's REST API on loopback, for development,
+// demos and tests. It answers under the API base path /api/v1 with the
+// envelope {"data": ...} on success and {"error": {"code", "message", ...}}
+// on failure, keeps its state in SQLite (a file in a data folder, or memory
+// only) and seeds a demo account on first start (credentials in `demo`).
+//
+// Tests start it in-process on an ephemeral port; the qiro_dev_backend
+// program serves it until SIGINT/SIGTERM. Besides the API it offers:
+//   - faults per route (a status with an error body, a delay, or a dropped
+//     connection), injected in-process or through the admin path;
+//   - a maintenance switch: every route except GET /health answers 503
+//     MAINTENANCE_MODE;
+//   - a log of every request it received;
+//   - extra routes added by tests (route()), which win over the built-in ones;
+//   - the admin path /__admin/... (loopback callers only; the application
+//     never calls it): GET/PUT maintenance {"on": bool}, POST/DELETE faults,
+//     GET/DELETE requests (secrets redacted).
+//
+// Phone verification (the development verifier): POST
+// /auth/register/verify-phone/send-code {phone, purpose: "signup"|"reset"}
+// writes a six-digit code to the log and answers {verificationId}; POST
+// /auth/register/verify-phone {phone, verificationId, code} answers
+// {setupToken}. In memory mode the code is always 123456 unless
+// Options::verificationCode says otherwise.
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,9 +35,44 @@
 #include <thread>
 #include <vector>
 
+#include "backend_clock.h"
+
 namespace qiro::devbackend {
 
 inline constexpr const char* kApiBasePath = "/api/v1";
+inline constexpr const char* kAdminBasePath = "/__admin";
+
+// The account seeded on first start (README "Demo sign-in").
+namespace demo {
+inline constexpr const char* kOwnerPhone = "+237670000001";
+inline constexpr const char* kOwnerPin = "1234";
+inline constexpr const char* kOwnerName = "Amina Njoya";
+inline constexpr const char* kSalespersonEmail = "vendeur@qiro.test";
+inline constexpr const char* kSalespersonPin = "5678";
+inline constexpr const char* kSalespersonName = "Paul Mbarga";
+inline constexpr const char* kFirstStoreName = "Boutique Akwa";
+inline constexpr const char* kSecondStoreName = "Epicerie Bastos";
+}  // namespace demo
+
+struct Options {
+  // Folder of the state file (created when missing); empty keeps the state
+  // in memory for the life of the object.
+  std::string dataDir;
+  std::chrono::seconds accessTokenLifetime{3600};
+  std::chrono::seconds refreshTokenLifetime{30 * 24 * 3600};
+  // Wrong PINs in a row that lock an account, and for how long.
+  int maxPinAttempts = 5;
+  std::chrono::minutes lockDuration{15};
+  // The code the development verifier accepts. Unset: 123456 in memory
+  // mode, a fresh random code per request with a data folder.
+  std::optional<std::string> verificationCode;
+  bool seed = true;         // seed the demo account into an empty state
+  bool maintenance = false;  // start in maintenance
+  bool logRequests = false;  // one log line per request (no bodies)
+  std::shared_ptr<Clock> clock;  // null: the system clock
+  // Where log lines go; null: standard error.
+  std::function<void(const std::string&)> log;
+};
 
 struct Fault {
   int status = 0;                      // 0: answer normally after the delay
@@ -34,22 +89,28 @@ struct RecordedRequest {
   httplib::Headers headers;
 };
 
+class State;
+
 class DevBackend {
  public:
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-  DevBackend();
+  explicit DevBackend(Options options = {});
   ~DevBackend();
   DevBackend(const DevBackend&) = delete;
   DevBackend& operator=(const DevBackend&) = delete;
 
   // Adds a route; `pattern` is a regular expression for the path below the
-  // API base path, e.g. "/health" or R"(/stores/([^/]+))".
+  // API base path, e.g. "/health" or R"(/stores/([^/]+))". Added routes are
+  // tried before the built-in ones.
   void route(const std::string& method, const std::string& pattern, Handler handler);
 
   // Faults match the method and the full path below the API base path.
   void injectFault(const std::string& method, const std::string& path, Fault fault);
   void clearFaults();
+
+  void setMaintenance(bool on);
+  bool maintenance() const;
 
   // Binds to 127.0.0.1 (port 0 picks a free one) and serves on a background
   // thread. Returns the port, or nullopt when it could not bind.
@@ -58,23 +119,45 @@ class DevBackend {
   int port() const { return port_; }
   std::string baseUrl() const;
 
+  // The requests received, oldest first (the latest 10,000 at most).
   std::vector<RecordedRequest> requests() const;
+  void clearRequests();
+
+  // Adds a salesperson to a store (the owner's invitation, for demos and
+  // tests). With `temporaryPin` the first sign-in asks for a PIN of their
+  // own. `permissions` are the flags granted, e.g. "can_view_credit".
+  // Returns the new user's id; throws std::runtime_error for an unknown
+  // store or an e-mail already in use.
+  std::string addSalesperson(const std::string& storeId, const std::string& email,
+                             const std::string& fullName, const std::string& pin,
+                             bool temporaryPin, const std::vector<std::string>& permissions);
 
  private:
+  struct ExtraRoute;
   struct FaultEntry {
     std::string method;
     std::string path;
     Fault fault;
   };
   void record(const httplib::Request& req);
+  void logLine(const std::string& line) const;
+  void dispatch(const httplib::Request& req, httplib::Response& res);
+  void admin(const httplib::Request& req, httplib::Response& res);
+  bool serveExtraRoute(const httplib::Request& req, httplib::Response& res);
   httplib::Server::HandlerResponse applyFault(const httplib::Request& req, httplib::Response& res);
 
+  Options options_;
+  std::shared_ptr<Clock> clock_;
+  std::unique_ptr<State> state_;
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;
-  mutable std::mutex mutex_;
+  mutable std::mutex mutex_;       // faults, requests, extra routes, maintenance
+  std::mutex stateMutex_;          // the state: one request at a time
   std::vector<FaultEntry> faults_;
   std::vector<RecordedRequest> requests_;
+  std::vector<std::shared_ptr<ExtraRoute>> extraRoutes_;
+  bool maintenance_ = false;
 };
 
 }  // namespace qiro::devbackend

@@ -1,0 +1,106 @@
+#pragma once
+// The route table of the development backend and what handlers share.
+//
+// Every built-in route is one row: method, path pattern below the API base
+// ("{}" stands for one path segment, handed to the handler decoded, in
+// order), who may call it, and a handler. The dispatcher (dev_backend.cpp)
+// does the common work once: path checks, maintenance, the bearer token,
+// the X-Store-Id header, the JSON body, one database transaction per
+// request, and the error envelope.
+//
+// Handlers report refusals by throwing ApiError: the transaction is rolled
+// back. A refusal that must still keep what the handler wrote (a wrong PIN
+// counts an attempt) is returned as a Reply with an error status instead.
+#include <httplib.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "state.h"
+#include "wire.h"
+
+namespace qiro::devbackend {
+
+enum class Access {
+  Public,   // no token
+  Account,  // bearer token; the account itself, whatever store is current
+  Store,    // bearer token; an X-Store-Id header must name a store of the user
+};
+
+struct Ctx {
+  const httplib::Request& req;
+  std::vector<std::string> params;  // the "{}" segments, decoded
+  State& state;
+  Json body;                      // the parsed body ({} without one)
+  std::optional<User> user;       // the caller, for Account and Store routes
+  std::int64_t now() const { return state.now(); }
+  const User& caller() const { return *user; }
+  const std::string& param(std::size_t i) const { return params.at(i); }
+};
+
+struct Reply {
+  int status = 200;
+  Json body;
+};
+
+using Handler = Reply (*)(Ctx&);
+
+struct Route {
+  const char* method;
+  const char* pattern;
+  Access access;
+  Handler handler;
+};
+
+std::span<const Route> authRoutes();
+std::span<const Route> storeRoutes();
+std::span<const Route> syncRoutes();
+
+// The caller of a bearer route: 401 missing_token, invalid_token or
+// token_expired when the Authorization header does not name a live user.
+User authenticate(State& state, const httplib::Request& req);
+
+// {"data": data} with a status.
+Reply ok(Json data, int status = 200);
+
+// The permission flags a salesperson needs for some routes (the owner has
+// them all).
+namespace permission {
+inline constexpr const char* kNone = "";
+inline constexpr const char* kOwner = "owner";
+inline constexpr const char* kManageInventory = "can_manage_inventory";
+inline constexpr const char* kRecordCredit = "can_record_credit";
+inline constexpr const char* kCollectCredit = "can_collect_credit";
+inline constexpr const char* kViewCredit = "can_view_credit";
+inline constexpr const char* kIssueIou = "can_issue_iou";
+inline constexpr const char* kSettleIou = "can_settle_iou";
+inline constexpr const char* kInvoice = "can_invoice";
+inline constexpr const char* kRefund = "can_refund";
+inline constexpr const char* kSwap = "can_swap";
+inline constexpr const char* kTradeIn = "can_trade_in";
+}  // namespace permission
+
+// Whether an active membership grants `perm` (kNone: any member).
+bool grants(const Member& m, const char* perm);
+// The caller's active membership of `storeId`: 404 NOT_FOUND for an
+// unknown store, 403 FORBIDDEN for one the caller may not see or a
+// permission the membership lacks.
+Member requireStore(Ctx& c, const std::string& storeId, const char* perm = permission::kNone);
+
+// What the client reads of users and stores.
+Json presentUser(State& state, const User& user);
+Json presentStore(State& state, const StoreRow& store, const Member& member);
+// The stores a user sees, each with the user's membership (active ones).
+std::vector<std::pair<StoreRow, Member>> storesOf(State& state, const User& user);
+// {user, stores} for an owner, {user, store} for a salesperson.
+Json profileOf(State& state, const User& user);
+
+// Adds a product as POST /stores/{id}/products does, from a body of that
+// request that has passed its checks; returns the product's id.
+std::string addProduct(State& state, const std::string& storeId, const Json& input);
+
+// Seeds the demo account (namespace demo) into a state that has none yet.
+void seedDemo(State& state);
+
+}  // namespace qiro::devbackend
