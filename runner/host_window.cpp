@@ -23,8 +23,8 @@ bool HostWindow::HandleCreated() {
   const QRect frame = ClientBounds();
   controller_ = std::make_unique<ViewController>(project_, baseDir_, frame.width(), frame.height());
   if (!controller_->engine() || !controller_->view()) {
-    std::fprintf(stderr, "[host] engine could not start: %s\n",
-                 controller_->error().toLocal8Bit().constData());
+    const auto& error = controller_->error();
+    std::fprintf(stderr, "[host] engine could not start: %s\n", error ? error->message.c_str() : "unknown reason");
     return false;
   }
   RegisterHostPlugins(*controller_->engine());

@@ -7,6 +7,8 @@
 
 #include "qiro_entry.h"
 
+#include <string>
+
 namespace qiro::host {
 
 namespace {
@@ -21,34 +23,26 @@ Engine::~Engine() {
   qml_.reset();
 }
 
-std::unique_ptr<Engine> Engine::Load(const EngineProject& project, const QString& baseDir,
-                                     QString* error) {
+Result<std::unique_ptr<Engine>> Engine::Load(const EngineProject& project, const QString& baseDir) {
   std::unique_ptr<Engine> engine(new Engine());
   engine->project_ = project;
   engine->assetsDir_ = QDir::cleanPath(resolve(baseDir, project.assetsPath));
 
   const QString libraryPath = resolve(baseDir, project.applicationLibraryPath);
   if (!QFileInfo::exists(libraryPath)) {
-    if (error) *error = QStringLiteral("application library not found: ") + libraryPath;
-    return nullptr;
+    return fail(ErrorKind::NotFound, "application library not found: " + libraryPath.toStdString());
   }
   engine->library_ = std::make_unique<QLibrary>(libraryPath);
-  if (!engine->library_->load()) {
-    if (error) *error = engine->library_->errorString();
-    return nullptr;
-  }
+  if (!engine->library_->load()) return fail(ErrorKind::Permanent, engine->library_->errorString().toStdString());
   const std::string entryName =
       project.entryPointName.empty() ? std::string(QIRO_DEFAULT_ENTRY_POINT) : project.entryPointName;
   engine->entry_ = reinterpret_cast<void*>(engine->library_->resolve(entryName.c_str()));
-  if (!engine->entry_) {
-    if (error) *error = QStringLiteral("entry point not found: ") + QString::fromStdString(entryName);
-    return nullptr;
-  }
+  if (!engine->entry_) return fail(ErrorKind::NotFound, "entry point not found: " + entryName);
   engine->qml_ = std::make_unique<QQmlEngine>();
   return engine;
 }
 
-bool Engine::Run(QQuickItem* root, QString* error) {
+Result<> Engine::Run(QQuickItem* root) {
   std::vector<const char*> argv;
   argv.reserve(project_.entryPointArguments.size());
   for (const auto& a : project_.entryPointArguments) argv.push_back(a.c_str());
@@ -63,8 +57,8 @@ bool Engine::Run(QQuickItem* root, QString* error) {
   context.argv = argv.data();
 
   const int rc = reinterpret_cast<QiroEntryPoint>(entry_)(&context);
-  if (rc != 0 && error) *error = QStringLiteral("application entry point failed with %1").arg(rc);
-  return rc == 0;
+  if (rc != 0) return fail(ErrorKind::Permanent, "application entry point failed with " + std::to_string(rc));
+  return {};
 }
 
 PluginRegistrar* Engine::GetRegistrarForPlugin(const std::string& pluginName) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error/result.h"
 #include "engine/plugin_registrar.h"
 #include "engine_project.h"
 
@@ -26,14 +27,14 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // Loads the application library named by the project, resolved against
-  // `baseDir` (the executable's folder). Null, with `error` set, when the
-  // library or its entry point cannot be found.
-  static std::unique_ptr<Engine> Load(const EngineProject& project, const QString& baseDir,
-                                      QString* error);
+  // `baseDir` (the executable's folder). Fails with NotFound when the
+  // library or its entry point cannot be found, Permanent when the library
+  // does not load.
+  static Result<std::unique_ptr<Engine>> Load(const EngineProject& project, const QString& baseDir);
 
   // Runs the application's entry point with `root` as the scene root.
-  // False when the application reports that it could not start.
-  bool Run(QQuickItem* root, QString* error);
+  // Fails (Permanent) when the application reports that it could not start.
+  Result<> Run(QQuickItem* root);
 
   // One registrar per plug-in name, created on first request; the order of
   // first requests is kept.

@@ -9,13 +9,16 @@ namespace qiro::host {
 
 ViewController::ViewController(const EngineProject& project, const QString& baseDir, int width,
                                int height) {
-  engine_ = Engine::Load(project, baseDir, &error_);
-  if (!engine_) return;
+  auto engine = Engine::Load(project, baseDir);
+  if (!engine) {
+    error_ = engine.error();
+    return;
+  }
+  engine_ = std::move(*engine);
   auto* view = new QQuickItem();
   view->setSize(QSizeF(width, height));
-  QString runError;
-  if (!engine_->Run(view, &runError)) {
-    error_ = runError;
+  if (auto ran = engine_->Run(view); !ran) {
+    error_ = ran.error();
     delete view;
     engine_.reset();
     return;

@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "core/error/result.h"
 #include "engine/engine.h"
 
 class QEvent;
@@ -21,13 +23,13 @@ class ViewController : public QObject {
   Q_OBJECT
  public:
   // Creates the engine for `project` and a view of width × height; when
-  // either cannot be made, engine() or view() is null and `error` says why.
+  // either cannot be made, engine() or view() is null and error() says why.
   ViewController(const EngineProject& project, const QString& baseDir, int width, int height);
   ~ViewController() override;
 
   Engine* engine() const { return engine_.get(); }
   QQuickItem* view() const { return view_; }
-  const QString& error() const { return error_; }
+  const std::optional<Error>& error() const { return error_; }
 
   // Runs once after the engine has drawn its next frame.
   void SetNextFrameCallback(std::function<void()> callback);
@@ -42,7 +44,7 @@ class ViewController : public QObject {
 
   std::unique_ptr<Engine> engine_;
   QQuickItem* view_ = nullptr;
-  QString error_;
+  std::optional<Error> error_;
   std::vector<std::function<void()>> nextFrame_;
   QPointer<QQuickWindow> connectedWindow_;
 };

@@ -32,12 +32,6 @@ void drainEvents() {
   ADD_FAILURE() << "the event loop still had work after " << kMaxRounds << " rounds";
 }
 
-LogCapture::LogCapture() {
-  previous_ = setLogSink([this](const std::string& line) { lines_.push_back(line); });
-}
-
-LogCapture::~LogCapture() { setLogSink(std::move(previous_)); }
-
 bool LogCapture::contains(std::string_view fragment) const {
   for (const auto& l : lines_) {
     if (l.find(fragment) != std::string::npos) return true;

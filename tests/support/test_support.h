@@ -64,14 +64,13 @@ void drainEvents();
 // Collects the log lines written while it lives.
 class LogCapture {
  public:
-  LogCapture();
-  ~LogCapture();
+  LogCapture() = default;
   const std::vector<std::string>& lines() const { return lines_; }
   bool contains(std::string_view fragment) const;
 
  private:
   std::vector<std::string> lines_;
-  LogSink previous_;
+  ScopedLogSink sink_{[this](const std::string& line) { lines_.push_back(line); }};
 };
 
 // A temporary folder removed with the fixture.

@@ -1,14 +1,10 @@
 #include "core/error/error_presentation.h"
 
-#include <utility>
-
 #include "core/error/api_exception.h"
 #include "core/utils/bootstrap_strings.h"
 
 namespace qiro {
 namespace {
-
-CrashReporter* g_reporter = nullptr;
 
 constexpr BilingualText kNoInternet{"No internet connection", "Pas de connexion internet"};
 constexpr BilingualText kSomethingWentWrong{"Something went wrong", "Une erreur est survenue"};
@@ -28,12 +24,11 @@ std::string describe(const std::exception_ptr& error) {
 
 }  // namespace
 
-CrashReporter* setCrashReporter(CrashReporter* reporter) { return std::exchange(g_reporter, reporter); }
-
 void reportNonFatal(const std::exception_ptr& error, const std::optional<std::string>& stack,
                     const std::optional<std::string>& reason) {
-  if (!g_reporter) return;
-  g_reporter->recordNonFatal(describe(error), stack, reason);
+  CrashReporter* reporter = ServiceRegistry::current().find<CrashReporter>();
+  if (reporter == nullptr) return;
+  reporter->recordNonFatal(describe(error), stack, reason);
 }
 
 void logErrorPrivately(const std::exception_ptr& error) noexcept {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/di/service_registry.h"
 #include "core/utils/language.h"
 
 namespace qiro {
@@ -18,12 +19,12 @@ class CrashReporter {
                               const std::optional<std::string>& reason) = 0;
 };
 
-// Installs the process's crash reporter (nullptr: none, as on the desktop);
-// returns the previous one. The caller keeps ownership.
-CrashReporter* setCrashReporter(CrashReporter* reporter);
+// The crash reporter is a service of the registry; the desktop provides
+// none. A reporter put in force while the guard lives (tests):
+using ScopedCrashReporter = ScopedService<CrashReporter>;
 
-// Hands the error to the crash reporter as non-fatal; does nothing when none
-// is installed.
+// Hands the error to the current registry's crash reporter as non-fatal;
+// does nothing when there is none.
 void reportNonFatal(const std::exception_ptr& error, const std::optional<std::string>& stack = std::nullopt,
                     const std::optional<std::string>& reason = std::nullopt);
 

@@ -4,9 +4,36 @@
 
 namespace qiro {
 
+ProductModel::ProductModel(Fields f)
+    : id(std::move(f.id).take()),
+      storeId(std::move(f.storeId).take()),
+      globalProductId(std::move(f.globalProductId)),
+      customName(std::move(f.customName)),
+      globalNameEn(std::move(f.globalNameEn)),
+      globalNameFr(std::move(f.globalNameFr)),
+      costPrice(std::move(f.costPrice).take()),
+      sellingPrice(std::move(f.sellingPrice).take()),
+      retailPrice(f.retailPrice),
+      bulkPrice(f.bulkPrice),
+      bulkQuantity(f.bulkQuantity),
+      minPrice(f.minPrice),
+      quantity(std::move(f.quantity).take()),
+      lowStockThreshold(std::move(f.lowStockThreshold).take()),
+      tracksStock(std::move(f.tracksStock).take()),
+      category(std::move(f.category)),
+      unit(std::move(f.unit)),
+      imageUrl(std::move(f.imageUrl)),
+      imagePublicId(std::move(f.imagePublicId)),
+      expiryDate(std::move(f.expiryDate)),
+      isActive(f.isActive),
+      createdAt(std::move(f.createdAt)),
+      updatedAt(std::move(f.updatedAt)),
+      deletedAt(std::move(f.deletedAt)),
+      syncStatus(std::move(f.syncStatus)) {}
+
 ProductModel ProductModel::fromJson(const Json& json) {
   const JsonReader r(json);
-  return ProductModel{
+  return ProductModel({
       .id = r["id"].requiredText(),
       .storeId = r["storeId"].optionalText().value_or(""),
       .globalProductId = r["globalProductId"].optionalText(),
@@ -32,7 +59,7 @@ ProductModel ProductModel::fromJson(const Json& json) {
       .updatedAt = r["updatedAt"].lenientTime(),
       .deletedAt = r["deletedAt"].lenientTime(),
       .syncStatus = std::nullopt,
-  };
+  });
 }
 
 Json ProductModel::toJson() const {

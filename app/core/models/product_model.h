@@ -7,33 +7,71 @@
 #include <string_view>
 
 #include "core/models/field_change.h"
+#include "core/models/required.h"
 #include "core/utils/date_time.h"
 #include "core/utils/json.h"
 
 namespace qiro {
 
 struct ProductModel {
+  // What a caller gives to build a product in code. Only the defaults of the
+  // product's definition are filled in (bulkQuantity 1, isActive true, the
+  // optional fields empty); every other field must be given, so a forgotten
+  // low-stock threshold or stock-tracking flag fails to compile instead of
+  // silently reading 0 or false.
+  struct Fields {
+    Required<std::string> id;
+    Required<std::string> storeId;
+    std::optional<std::string> globalProductId;
+    std::optional<std::string> customName;
+    std::optional<std::string> globalNameEn;
+    std::optional<std::string> globalNameFr;
+    Required<std::int64_t> costPrice;
+    Required<std::int64_t> sellingPrice;
+    std::optional<std::int64_t> retailPrice;
+    std::optional<std::int64_t> bulkPrice;
+    std::int64_t bulkQuantity = 1;
+    std::optional<std::int64_t> minPrice;
+    Required<std::int64_t> quantity;
+    Required<std::int64_t> lowStockThreshold;
+    Required<bool> tracksStock;
+    std::optional<std::string> category;
+    std::optional<std::string> unit;
+    std::optional<std::string> imageUrl;
+    std::optional<std::string> imagePublicId;
+    std::optional<std::string> expiryDate;
+    bool isActive = true;
+    std::optional<DateTime> createdAt;
+    std::optional<DateTime> updatedAt;
+    std::optional<DateTime> deletedAt;
+    std::optional<std::string> syncStatus;
+  };
+
+  //   ProductModel p({.id = "p1", .storeId = "s1", .costPrice = 750, .sellingPrice = 1000,
+  //                   .quantity = 4, .lowStockThreshold = 5, .tracksStock = true});
+  explicit ProductModel(Fields fields);
+
   std::string id;
   std::string storeId;
   std::optional<std::string> globalProductId;
   std::optional<std::string> customName;
   std::optional<std::string> globalNameEn;
   std::optional<std::string> globalNameFr;
-  std::int64_t costPrice = 0;
-  std::int64_t sellingPrice = 0;
+  std::int64_t costPrice;
+  std::int64_t sellingPrice;
   std::optional<std::int64_t> retailPrice;
   std::optional<std::int64_t> bulkPrice;
-  std::int64_t bulkQuantity = 1;
+  std::int64_t bulkQuantity;
   std::optional<std::int64_t> minPrice;
-  std::int64_t quantity = 0;
-  std::int64_t lowStockThreshold = 0;
-  bool tracksStock = false;
+  std::int64_t quantity;
+  std::int64_t lowStockThreshold;
+  bool tracksStock;
   std::optional<std::string> category;
   std::optional<std::string> unit;
   std::optional<std::string> imageUrl;
   std::optional<std::string> imagePublicId;
   std::optional<std::string> expiryDate;  // an ISO-8601 date kept as text
-  bool isActive = true;
+  bool isActive;
   std::optional<DateTime> createdAt;
   std::optional<DateTime> updatedAt;
   std::optional<DateTime> deletedAt;

@@ -2,7 +2,6 @@
 
 #include <QLocale>
 
-#include <mutex>
 #include <utility>
 
 #include "core/utils/text.h"
@@ -14,20 +13,12 @@ std::string systemLanguage() {
   return QLocale::languageToCode(QLocale::system().language()).toStdString();
 }
 
-std::mutex g_mutex;
-LanguageSources g_sources;
-
 LanguageSources currentSources() {
-  std::scoped_lock lock(g_mutex);
-  return g_sources;
+  const LanguageSources* sources = ServiceRegistry::current().find<LanguageSources>();
+  return sources != nullptr ? *sources : LanguageSources{};
 }
 
 }  // namespace
-
-LanguageSources setLanguageSources(LanguageSources sources) {
-  std::scoped_lock lock(g_mutex);
-  return std::exchange(g_sources, std::move(sources));
-}
 
 bool qiroIsFrench() {
   const LanguageSources sources = currentSources();

@@ -5,22 +5,32 @@
 #include <optional>
 #include <string>
 
+#include "core/di/service_registry.h"
 #include "core/utils/language.h"
 
 namespace qiro {
 
 // Where the language test looks. `storedLocale` answers the `locale` text of
 // the `settings` box, or nullopt while that box is not open or holds no such
-// key; the box registers it when it opens. `platformLanguage` answers the
-// platform's language code ("fr", "en"). Either may throw.
+// key. `platformLanguage` answers the platform's language code ("fr", "en").
+// Either may throw. The application's service registry holds the sources;
+// an empty function (or none in the registry) falls back to the default: no
+// stored locale, the system locale's language.
 struct LanguageSources {
   std::function<std::optional<std::string>()> storedLocale;
   std::function<std::string()> platformLanguage;
 };
 
-// Installs the sources and returns the previous ones. An empty function
-// falls back to the default (no stored locale; the system locale's language).
-LanguageSources setLanguageSources(LanguageSources sources);
+// Puts `sources` in force while it lives (tests).
+class ScopedLanguageSources {
+ public:
+  explicit ScopedLanguageSources(LanguageSources sources, ServiceRegistry& registry = ServiceRegistry::current())
+      : sources_(std::move(sources)), scope_(sources_, registry) {}
+
+ private:
+  LanguageSources sources_;
+  ScopedService<LanguageSources> scope_;
+};
 
 // True when the stored locale starts with "fr" (any case); without a stored
 // locale, when the platform language is "fr"; false on any failure.

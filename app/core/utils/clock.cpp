@@ -4,6 +4,8 @@
 
 #include <coroutine>
 
+#include "core/utils/task.h"
+
 namespace qiro {
 
 // ---- Clock ------------------------------------------------------------------
@@ -28,7 +30,7 @@ struct SleepAwaiter {
 };
 }  // namespace
 
-Task<> Clock::sleep(Millis interval) { co_await SleepAwaiter{*this, interval}; }
+Task<void> Clock::sleep(Millis interval) { co_await SleepAwaiter{*this, interval}; }
 
 std::int64_t Clock::nowMillis() const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(now().time_since_epoch()).count();
@@ -138,19 +140,10 @@ void FakeClock::advance(Millis by) {
   now_ = std::max(now_, target);
 }
 
-// ---- process-wide clock -----------------------------------------------------
-
-namespace {
-Clock* g_override = nullptr;
-}
+// ---- the registry's clock ---------------------------------------------------
 
 Clock& clock() {
-  if (g_override) return *g_override;
-  static SystemClock system;
-  return system;
+  return ServiceRegistry::current().findOrProvide<Clock>([] { return std::make_unique<SystemClock>(); });
 }
-
-ScopedClock::ScopedClock(Clock& c) : previous_(g_override) { g_override = &c; }
-ScopedClock::~ScopedClock() { g_override = previous_; }
 
 }  // namespace qiro

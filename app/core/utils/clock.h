@@ -1,13 +1,17 @@
 #pragma once
 // Time and timers come from a Clock, so timer-driven logic can run in fake
 // time under test. All timers fire on the UI thread.
-#include "core/utils/task.h"
-
+//
+// A basic header: it pulls in neither the coroutine library nor Qt. Code
+// that awaits Clock::sleep includes core/utils/task.h.
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+
+#include "core/di/service_registry.h"
+#include "core/utils/task_fwd.h"
 
 namespace qiro {
 
@@ -35,7 +39,7 @@ class Clock {
   Timer periodic(Millis interval, std::function<void()> callback);
 
   // Suspends the calling coroutine for `interval`.
-  Task<> sleep(Millis interval);
+  Task<void> sleep(Millis interval);
 
   std::int64_t nowMillis() const;   // epoch milliseconds
   std::int64_t nowSeconds() const;  // Unix seconds
@@ -100,18 +104,10 @@ class FakeClock final : public Clock {
   std::map<TimerId, Entry> timers_;
 };
 
-// The process-wide clock: a SystemClock unless a test installed another.
+// The clock of the current service registry: a SystemClock unless a test
+// put another in force.
 Clock& clock();
-// Installs `c` as the process-wide clock until the guard goes away.
-class ScopedClock {
- public:
-  explicit ScopedClock(Clock& c);
-  ~ScopedClock();
-  ScopedClock(const ScopedClock&) = delete;
-  ScopedClock& operator=(const ScopedClock&) = delete;
-
- private:
-  Clock* previous_;
-};
+// Puts `c` in force as the registry's clock until the guard goes away.
+using ScopedClock = ScopedService<Clock>;
 
 }  // namespace qiro

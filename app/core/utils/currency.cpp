@@ -1,18 +1,12 @@
 #include "core/utils/currency.h"
 
-#include "core/utils/bootstrap_strings.h"
 #include "core/utils/number_format.h"
 
 namespace qiro {
 
-std::string QiroCurrency::format(std::int64_t amount, Language language, bool compact) const {
-  const std::string number =
-      compact ? numfmt::compact(amount, language) : numfmt::decimal(amount, decimals, language);
-  return symbolFirst ? std::string(symbol) + number : number + " " + std::string(symbol);
-}
-
 std::string QiroCurrency::format(std::int64_t amount, bool compact) const {
-  return format(amount, deviceLanguage(), compact);
+  const std::string number = compact ? numfmt::compact(amount) : numfmt::decimal(amount, decimals);
+  return symbolFirst ? std::string(symbol) + number : number + " " + std::string(symbol);
 }
 
 std::string QiroCurrency::numberPattern() const {

@@ -20,9 +20,8 @@ struct QiroCurrency {
   bool symbolFirst;  // symbol before the number (no space) or after it (one space)
 
   // The grouped amount with exactly `decimals` fraction digits and the symbol;
-  // `compact` abbreviates (1.5K) and ignores `decimals`.
-  std::string format(std::int64_t amount, Language language, bool compact = false) const;
-  // The same in the device language.
+  // `compact` abbreviates (1.5K) and ignores `decimals`. US-English number
+  // conventions in every language: "2,500 FCFA", "₦2,500.00", "1.5K FCFA".
   std::string format(std::int64_t amount, bool compact = false) const;
 
   // The number-format pattern of this currency, such as #,##0 'FCFA' or

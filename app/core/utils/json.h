@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qiro {
 
@@ -12,7 +13,14 @@ using Json = nlohmann::ordered_json;
 
 namespace json {
 
-// Parses text; nullopt for anything that is not a single JSON document.
+// Arrays and objects nested deeper than this are refused when parsing:
+// readers of a document (copies, text forms) recurse once per level, and no
+// document the application exchanges comes anywhere near it.
+inline constexpr int kMaxNesting = 256;
+
+// Parses text; nullopt for anything that is not a single JSON document, and
+// for a document that nests arrays and objects more than kMaxNesting deep
+// (callers report it as they report any text that is not JSON).
 std::optional<Json> tryParse(std::string_view text);
 
 // True only for a number written without fraction or exponent (3, not 3.0).

@@ -7,7 +7,6 @@
 namespace qiro {
 namespace {
 std::mutex g_mutex;
-LogSink g_sink;
 }  // namespace
 
 void logLine(std::string_view tag, std::string_view message) {
@@ -18,16 +17,12 @@ void logLine(std::string_view tag, std::string_view message) {
   line += "] ";
   line += message;
   std::scoped_lock lock(g_mutex);
-  if (g_sink) {
-    g_sink(line);
+  const LogSink* sink = ServiceRegistry::current().find<LogSink>();
+  if (sink != nullptr && *sink) {
+    (*sink)(line);
   } else {
     qDebug().noquote() << QString::fromStdString(line);
   }
-}
-
-LogSink setLogSink(LogSink sink) {
-  std::scoped_lock lock(g_mutex);
-  return std::exchange(g_sink, std::move(sink));
 }
 
 }  // namespace qiro

@@ -1,12 +1,12 @@
 #include "core/utils/logo_memory_cache.h"
 
+#include "core/di/service_registry.h"
 #include "core/utils/text.h"
 
 namespace qiro {
 
 LogoMemoryCache& LogoMemoryCache::instance() {
-  static LogoMemoryCache cache;
-  return cache;
+  return ServiceRegistry::current().findOrProvide<LogoMemoryCache>([] { return std::make_unique<LogoMemoryCache>(); });
 }
 
 std::optional<QByteArray> LogoMemoryCache::get(std::string_view url) const {

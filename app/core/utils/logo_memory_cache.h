@@ -13,7 +13,7 @@ namespace qiro {
 
 class LogoMemoryCache {
  public:
-  // The process's one cache.
+  // The current service registry's cache.
   static LogoMemoryCache& instance();
 
   std::optional<QByteArray> get(std::string_view url) const;

@@ -3,19 +3,20 @@
 namespace qiro::numfmt {
 namespace {
 
-constexpr Symbols kEnglish{",", ".", "", {"K", "M", "B", "T"}};
-constexpr Symbols kFrench{"\u202F", ",", "\u00A0", {"k", "M", "Md", "Bn"}};
+constexpr char kGroup = ',';
+constexpr char kDecimal = '.';
+constexpr const char* kCompactSuffixes[4] = {"K", "M", "B", "T"};  // thousand ... trillion
 
 // Magnitude of a signed value as unsigned, safe for the smallest int64.
 std::uint64_t magnitude(std::int64_t v) {
   return v < 0 ? std::uint64_t(0) - std::uint64_t(v) : std::uint64_t(v);
 }
 
-std::string grouped(const std::string& digits, const char* group) {
+std::string grouped(const std::string& digits) {
   std::string out;
   const std::size_t n = digits.size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += group;
+    if (i > 0 && (n - i) % 3 == 0) out += kGroup;
     out += digits[i];
   }
   return out;
@@ -29,21 +30,17 @@ std::uint64_t pow10(int n) {
 
 }  // namespace
 
-const Symbols& symbolsFor(Language language) { return language == Language::french ? kFrench : kEnglish; }
-
-std::string decimal(std::int64_t value, int fractionDigits, Language language) {
-  const Symbols& s = symbolsFor(language);
+std::string decimal(std::int64_t value, int fractionDigits) {
   std::string out = value < 0 ? "-" : "";
-  out += grouped(std::to_string(magnitude(value)), s.group);
+  out += grouped(std::to_string(magnitude(value)));
   if (fractionDigits > 0) {
-    out += s.decimal;
+    out += kDecimal;
     out.append(std::size_t(fractionDigits), '0');
   }
   return out;
 }
 
-std::string compact(std::int64_t value, Language language) {
-  const Symbols& s = symbolsFor(language);
+std::string compact(std::int64_t value) {
   const std::string sign = value < 0 ? "-" : "";
   std::uint64_t m = magnitude(value);
   if (m < 1000) return sign + std::to_string(m);
@@ -67,9 +64,9 @@ std::string compact(std::int64_t value, Language language) {
     std::string fraction = headDigits.substr(std::size_t(integerDigits));
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
     number = headDigits.substr(0, std::size_t(integerDigits));
-    if (!fraction.empty()) number += s.decimal + fraction;
+    if (!fraction.empty()) number += kDecimal + fraction;
   }
-  return sign + number + s.compactGap + s.compactSuffixes[group - 1];
+  return sign + number + kCompactSuffixes[group - 1];
 }
 
 }  // namespace qiro::numfmt

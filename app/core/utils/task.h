@@ -10,9 +10,11 @@
 
 #include <utility>
 
+#include "core/utils/task_fwd.h"
+
 namespace qiro {
 
-template <class T = void>
+template <class T>
 class [[nodiscard("a task does nothing useful unless it is awaited")]] Task : public QCoro::Task<T> {
  public:
   using promise_type = typename QCoro::Task<T>::promise_type;

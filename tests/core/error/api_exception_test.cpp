@@ -13,11 +13,11 @@ namespace {
 class ApiExceptionTest : public ::testing::Test {
  protected:
   void speak(bool french) {
-    setLanguageSources({[french]() -> std::optional<std::string> { return french ? "fr_FR" : "en"; },
-                        [] { return std::string("en"); }});
+    language_.reset();
+    language_.emplace(LanguageSources{[french]() -> std::optional<std::string> { return french ? "fr_FR" : "en"; },
+                                      [] { return std::string("en"); }});
   }
-  ~ApiExceptionTest() override { setLanguageSources(previous_); }
-  LanguageSources previous_ = setLanguageSources({});
+  std::optional<ScopedLanguageSources> language_;
 };
 
 HttpFailure answered(int status, const char* body) {

@@ -59,14 +59,20 @@ TEST(FriendlyErrorTest, ShowsNoInternetOrTheGenericText) {
   }
 }
 
-TEST(ReportNonFatalTest, GoesToTheInstalledReporterOnly) {
+TEST(ReportNonFatalTest, GoesToTheReporterInForceOnly) {
   const auto error = std::make_exception_ptr(ApiException("X", "boom"));
   reportNonFatal(error, std::nullopt, "no reporter");  // the desktop: nothing happens
 
   RecordingReporter reporter;
-  CrashReporter* previous = setCrashReporter(&reporter);
-  reportNonFatal(error, "stack", "why");
-  friendlyError(std::make_exception_ptr(std::runtime_error("oops")), Language::english);
+  {
+    ScopedCrashReporter scoped(reporter);
+    reportNonFatal(error, "stack", "why");
+    friendlyError(std::make_exception_ptr(std::runtime_error("oops")), Language::english);
+    ThrowingReporter broken;
+    ScopedCrashReporter inner(broken);
+    EXPECT_NO_THROW(logErrorPrivately(error));
+    EXPECT_EQ(friendlyError(error, Language::english), "Something went wrong. Try again");
+  }
   ASSERT_EQ(reporter.reports.size(), 2u);
   EXPECT_EQ(reporter.reports[0].error, "ApiException(X): boom");
   EXPECT_EQ(reporter.reports[0].stack, "stack");
@@ -74,11 +80,8 @@ TEST(ReportNonFatalTest, GoesToTheInstalledReporterOnly) {
   EXPECT_EQ(reporter.reports[1].error, "oops");
   EXPECT_EQ(reporter.reports[1].stack, std::nullopt);
 
-  ThrowingReporter broken;
-  setCrashReporter(&broken);
-  EXPECT_NO_THROW(logErrorPrivately(error));
-  EXPECT_EQ(friendlyError(error, Language::english), "Something went wrong. Try again");
-  setCrashReporter(previous);
+  reportNonFatal(error);  // the guards are gone: nothing reaches the reporter
+  EXPECT_EQ(reporter.reports.size(), 2u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "core/models/product_model.h"
 #include "core/utils/errors.h"
 #include "json_test_helpers.h"
@@ -10,9 +12,49 @@ namespace {
 using test::parse;
 using test::keysOf;
 
+// A product with every field that has no default given; each test changes
+// the fields it looks at.
+ProductModel aProduct() {
+  return ProductModel({.id = "p1", .storeId = "s1", .costPrice = 0, .sellingPrice = 0, .quantity = 0,
+                       .lowStockThreshold = 5, .tracksStock = true});
+}
+
+// Built in code, a product takes no default but bulkQuantity 1, isActive
+// true and empty optional fields: leaving out any other field does not
+// compile.
+template <class F>
+constexpr bool buildsWithoutThreshold = requires {
+  F{.id = "p1", .storeId = "s1", .costPrice = 0, .sellingPrice = 0, .quantity = 0, .tracksStock = true};
+};
+template <class F>
+constexpr bool buildsWithoutStockTracking = requires {
+  F{.id = "p1", .storeId = "s1", .costPrice = 0, .sellingPrice = 0, .quantity = 0, .lowStockThreshold = 5};
+};
+template <class F>
+constexpr bool buildsWithEveryRequiredField = requires {
+  F{.id = "p1", .storeId = "s1", .costPrice = 0, .sellingPrice = 0, .quantity = 0, .lowStockThreshold = 5,
+    .tracksStock = false};
+};
+static_assert(!buildsWithoutThreshold<ProductModel::Fields>);
+static_assert(!buildsWithoutStockTracking<ProductModel::Fields>);
+static_assert(buildsWithEveryRequiredField<ProductModel::Fields>);
+static_assert(!std::is_default_constructible_v<ProductModel>);
+
+TEST(ProductModelTest, CodeGetsOnlyTheDefinedDefaults) {
+  const ProductModel p({.id = "p1", .storeId = "s1", .costPrice = 750, .sellingPrice = 1000, .quantity = 4,
+                        .lowStockThreshold = 2, .tracksStock = false});
+  EXPECT_EQ(p.bulkQuantity, 1);
+  EXPECT_TRUE(p.isActive);
+  EXPECT_EQ(p.lowStockThreshold, 2);
+  EXPECT_FALSE(p.tracksStock);
+  EXPECT_EQ(p.minPrice, std::nullopt);
+  EXPECT_EQ(p.syncStatus, std::nullopt);
+}
+
 TEST(ProductModelTest, AMapWithOnlyAnIdTakesTheDefaults) {
   const ProductModel p = ProductModel::fromJson(parse(R"({"id": "p1"})"));
-  EXPECT_EQ(p, (ProductModel{.id = "p1", .lowStockThreshold = 5, .tracksStock = true}));
+  EXPECT_EQ(p, ProductModel({.id = "p1", .storeId = "", .costPrice = 0, .sellingPrice = 0, .quantity = 0,
+                             .lowStockThreshold = 5, .tracksStock = true}));
   EXPECT_EQ(p.bulkQuantity, 1);
   EXPECT_TRUE(p.isActive);
   EXPECT_EQ(p.createdAt, std::nullopt);
@@ -60,8 +102,9 @@ TEST(ProductModelTest, ReadsAFullProductAndWritesItBack) {
 }
 
 TEST(ProductModelTest, CopyWithKeepsSetsOrClears) {
-  const ProductModel p{.id = "p1", .costPrice = 10, .minPrice = 500, .category = "phones", .unit = "pc",
-                       .syncStatus = "pending_update"};
+  const ProductModel p({.id = "p1", .storeId = "s1", .costPrice = 10, .sellingPrice = 0, .minPrice = 500,
+                        .quantity = 0, .lowStockThreshold = 5, .tracksStock = true, .category = "phones",
+                        .unit = "pc", .syncStatus = "pending_update"});
   EXPECT_EQ(p.copyWith({}), p);
 
   const ProductModel priced = p.copyWith({.costPrice = 20, .minPrice = 600, .quantity = 3});
@@ -79,32 +122,49 @@ TEST(ProductModelTest, CopyWithKeepsSetsOrClears) {
 }
 
 TEST(ProductModelTest, DisplayNameByLocale) {
+  struct Names {
+    std::optional<std::string> custom;
+    std::optional<std::string> english;
+    std::optional<std::string> french;
+  };
   struct Case {
     const char* name;
-    ProductModel product;
+    Names names;
     const char* locale;
     const char* shown;
   };
   const Case cases[] = {
-      {"custom name wins", {.customName = "Mine", .globalNameEn = "Phone", .globalNameFr = "Tel"}, "fr", "Mine"},
-      {"empty custom name is skipped", {.customName = "", .globalNameEn = "Phone", .globalNameFr = "Tel"}, "fr_CM",
-       "Tel"},
-      {"French name even when empty", {.globalNameEn = "Phone", .globalNameFr = ""}, "fr", ""},
-      {"English locale", {.globalNameEn = "Phone", .globalNameFr = "Tel"}, "en", "Phone"},
-      {"French locale without French name", {.globalNameEn = "Phone"}, "fr", "Phone"},
+      {"custom name wins", {"Mine", "Phone", "Tel"}, "fr", "Mine"},
+      {"empty custom name is skipped", {"", "Phone", "Tel"}, "fr_CM", "Tel"},
+      {"French name even when empty", {std::nullopt, "Phone", ""}, "fr", ""},
+      {"English locale", {std::nullopt, "Phone", "Tel"}, "en", "Phone"},
+      {"French locale without French name", {std::nullopt, "Phone", std::nullopt}, "fr", "Phone"},
       {"nothing known", {}, "en", "Unknown Product"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.product.displayName(c.locale), c.shown);
+    ProductModel product = aProduct();
+    product.customName = c.names.custom;
+    product.globalNameEn = c.names.english;
+    product.globalNameFr = c.names.french;
+    EXPECT_EQ(product.displayName(c.locale), c.shown);
   }
 }
 
 TEST(ProductModelTest, MarginPercent) {
-  EXPECT_DOUBLE_EQ((ProductModel{.costPrice = 750, .sellingPrice = 1000}).marginPercent(), 25.0);
-  EXPECT_DOUBLE_EQ((ProductModel{.costPrice = 750, .sellingPrice = 0}).marginPercent(), 0.0);
-  EXPECT_DOUBLE_EQ((ProductModel{.costPrice = 1200, .sellingPrice = 1000}).marginPercent(), -20.0);
-  EXPECT_DOUBLE_EQ((ProductModel{.costPrice = 1, .sellingPrice = 3}).marginPercent(), 200.0 / 3.0);
+  struct Case {
+    std::int64_t cost;
+    std::int64_t selling;
+    double margin;
+  };
+  const Case cases[] = {{750, 1000, 25.0}, {750, 0, 0.0}, {1200, 1000, -20.0}, {1, 3, 200.0 / 3.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cost) + "/" + std::to_string(c.selling));
+    ProductModel p = aProduct();
+    p.costPrice = c.cost;
+    p.sellingPrice = c.selling;
+    EXPECT_DOUBLE_EQ(p.marginPercent(), c.margin);
+  }
 }
 
 TEST(ProductModelTest, ExpiryWindows) {
@@ -128,12 +188,16 @@ TEST(ProductModelTest, ExpiryWindows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ProductModel p{.expiryDate = c.expiryDate};
+    ProductModel p = aProduct();
+    p.expiryDate = c.expiryDate;
     EXPECT_EQ(p.isExpired(), c.expired);
     EXPECT_EQ(p.isExpiringSoon(), c.soon);
   }
-  EXPECT_TRUE((ProductModel{.syncStatus = "sync_failed"}).hasSyncFailed());
-  EXPECT_FALSE((ProductModel{.syncStatus = "synced"}).hasSyncFailed());
+  ProductModel p = aProduct();
+  p.syncStatus = "sync_failed";
+  EXPECT_TRUE(p.hasSyncFailed());
+  p.syncStatus = "synced";
+  EXPECT_FALSE(p.hasSyncFailed());
 }
 
 }  // namespace

@@ -10,11 +10,14 @@ namespace {
 // Installs a stored locale and a platform language for one test.
 class LanguageFixture : public ::testing::Test {
  protected:
-  void use(std::optional<std::string> stored, std::string platform) {
-    setLanguageSources({[stored] { return stored; }, [platform] { return platform; }});
+  void use(LanguageSources sources) {
+    language_.reset();
+    language_.emplace(std::move(sources));
   }
-  ~LanguageFixture() override { setLanguageSources(previous_); }
-  LanguageSources previous_ = setLanguageSources({});
+  void use(std::optional<std::string> stored, std::string platform) {
+    use({[stored] { return stored; }, [platform] { return platform; }});
+  }
+  std::optional<ScopedLanguageSources> language_;
 };
 
 TEST_F(LanguageFixture, StoredLocaleWinsOverThePlatform) {
@@ -37,11 +40,10 @@ TEST_F(LanguageFixture, StoredLocaleWinsOverThePlatform) {
 }
 
 TEST_F(LanguageFixture, FailuresFallBackToThePlatformThenEnglish) {
-  setLanguageSources({[]() -> std::optional<std::string> { throw std::runtime_error("box"); },
-                      [] { return std::string("fr"); }});
+  use({[]() -> std::optional<std::string> { throw std::runtime_error("box"); }, [] { return std::string("fr"); }});
   EXPECT_TRUE(qiroIsFrench());
-  setLanguageSources({[]() -> std::optional<std::string> { throw std::runtime_error("box"); },
-                      []() -> std::string { throw std::runtime_error("platform"); }});
+  use({[]() -> std::optional<std::string> { throw std::runtime_error("box"); },
+       []() -> std::string { throw std::runtime_error("platform"); }});
   EXPECT_FALSE(qiroIsFrench());
 }
 

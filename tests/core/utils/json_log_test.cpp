@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/error/either.h"
 #include "core/utils/json.h"
 #include "core/utils/log.h"
@@ -16,6 +18,50 @@ TEST(JsonTest, KeepsKeyOrderAndTellsIntegerFromFloat) {
 TEST(JsonTest, RejectsAnythingButOneDocument) {
   for (const char* bad : {"", "{", "{} {}", "[1,]", "nul"}) {
     EXPECT_FALSE(qiro::json::tryParse(bad).has_value()) << bad;
+  }
+}
+
+namespace {
+
+// `levels` arrays or objects, one inside the other, around `inner`.
+std::string nested(int levels, bool objects, const std::string& inner = "1") {
+  std::string out;
+  out.reserve(std::size_t(levels) * 6 + inner.size());
+  for (int i = 0; i < levels; ++i) out += objects ? "{\"a\":" : "[";
+  out += inner;
+  for (int i = 0; i < levels; ++i) out += objects ? "}" : "]";
+  return out;
+}
+
+std::string flatArray(int elements) {
+  std::string out = "[";
+  for (int i = 0; i < elements; ++i) out += i == 0 ? "0" : ",0";
+  return out + "]";
+}
+
+}  // namespace
+
+TEST(JsonTest, RefusesNestingDeeperThanTheLimit) {
+  constexpr int kMax = qiro::json::kMaxNesting;
+  const struct Case {
+    const char* name;
+    std::string body;
+    bool parsed;
+  } cases[] = {
+      {"arrays at the limit", nested(kMax, false), true},
+      {"objects at the limit", nested(kMax, true), true},
+      {"arrays one level deeper", nested(kMax + 1, false), false},
+      {"objects one level deeper", nested(kMax + 1, true), false},
+      {"a hundred thousand arrays (200 KB)", nested(100'000, false), false},
+      {"a hundred thousand objects", nested(100'000, true), false},
+      {"deep arrays left open", std::string(100'000, '['), false},
+      {"deep nesting after a flat member", R"({"ok":[1,2,3],"deep":)" + nested(100'000, false) + "}", false},
+      {"a deep array inside objects at the limit", nested(kMax - 1, true, nested(2, false)), false},
+      {"a long flat array", flatArray(100'000), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(qiro::json::tryParse(c.body).has_value(), c.parsed);
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
+
+#include "core/utils/bootstrap_strings.h"
 #include "core/utils/currency.h"
 #include "core/utils/money_input.h"
 #include "core/utils/number_format.h"
@@ -54,61 +57,54 @@ TEST(ParseMoneyInputTest, InputFilterKeepsDigitsSeparatorsAndBlanks) {
 struct FormatCase {
   const char* code;
   std::int64_t amount;
-  const char* english;
-  const char* french;
+  const char* expected;
 };
 
-TEST(QiroCurrencyTest, FormatsInEveryCurrencyAndBothLanguages) {
+TEST(QiroCurrencyTest, FormatsInEveryCurrency) {
   const FormatCase cases[] = {
-      {"XAF", 2500, "2,500 FCFA", "2\u202F500 FCFA"},
-      {"XAF", 1234567, "1,234,567 FCFA", "1\u202F234\u202F567 FCFA"},
-      {"XAF", -1500, "-1,500 FCFA", "-1\u202F500 FCFA"},
-      {"XAF", 0, "0 FCFA", "0 FCFA"},
-      {"XOF", 999, "999 CFA", "999 CFA"},
-      {"NGN", 1500, "₦1,500.00", "₦1\u202F500,00"},
-      {"GHS", 20, "GH₵20.00", "GH₵20,00"},
-      {"KES", 1000, "KSh1,000.00", "KSh1\u202F000,00"},
-      {"UGX", 15000, "USh15,000", "USh15\u202F000"},
-      {"TZS", 100, "TSh100", "TSh100"},
-      {"ZAR", 1234, "R1,234.00", "R1\u202F234,00"},
-      {"USD", 2500, "$2,500.00", "$2\u202F500,00"},
-      {"EUR", 2500, "2,500.00 €", "2\u202F500,00 €"},
-      {"GBP", 2500, "£2,500.00", "£2\u202F500,00"},
+      {"XAF", 2500, "2,500 FCFA"},       {"XAF", 1234567, "1,234,567 FCFA"},
+      {"XAF", -1500, "-1,500 FCFA"},     {"XAF", 0, "0 FCFA"},
+      {"XOF", 999, "999 CFA"},           {"NGN", 1500, "₦1,500.00"},
+      {"GHS", 20, "GH₵20.00"},           {"KES", 1000, "KSh1,000.00"},
+      {"UGX", 15000, "USh15,000"},       {"TZS", 100, "TSh100"},
+      {"ZAR", 1234, "R1,234.00"},        {"USD", 2500, "$2,500.00"},
+      {"EUR", 2500, "2,500.00 €"},       {"GBP", 2500, "£2,500.00"},
+      {"XAF", INT64_MIN, "-9,223,372,036,854,775,808 FCFA"},
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.amount));
-    const QiroCurrency& currency = currencyForCode(c.code);
-    EXPECT_EQ(currency.format(c.amount, Language::english), c.english);
-    EXPECT_EQ(currency.format(c.amount, Language::french), c.french);
+    EXPECT_EQ(currencyForCode(c.code).format(c.amount), c.expected);
   }
 }
 
 TEST(QiroCurrencyTest, CompactFormKeepsThreeSignificantDigits) {
   struct Case {
     std::int64_t value;
-    const char* english;
-    const char* french;
+    const char* expected;
   };
   const Case cases[] = {
-      {999, "999", "999"},
-      {1000, "1K", "1\u00A0k"},
-      {1500, "1.5K", "1,5\u00A0k"},
-      {1234, "1.23K", "1,23\u00A0k"},
-      {12345, "12.3K", "12,3\u00A0k"},
-      {123456, "123K", "123\u00A0k"},
-      {999999, "1M", "1\u00A0M"},
-      {2500000, "2.5M", "2,5\u00A0M"},
-      {3000000000, "3B", "3\u00A0Md"},
-      {4000000000000, "4T", "4\u00A0Bn"},
-      {-1500, "-1.5K", "-1,5\u00A0k"},
+      {999, "999"},      {1000, "1K"},      {1500, "1.5K"},          {1234, "1.23K"},
+      {12345, "12.3K"},  {123456, "123K"},  {999999, "1M"},          {2500000, "2.5M"},
+      {3000000000, "3B"}, {4000000000000, "4T"}, {-1500, "-1.5K"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(numfmt::compact(c.value, Language::english), c.english);
-    EXPECT_EQ(numfmt::compact(c.value, Language::french), c.french);
+    EXPECT_EQ(numfmt::compact(c.value), c.expected);
   }
-  EXPECT_EQ(currencyForCode("XAF").format(1500, Language::english, true), "1.5K FCFA");
-  EXPECT_EQ(currencyForCode("NGN").format(1500, Language::english, true), "₦1.5K");
+  EXPECT_EQ(currencyForCode("XAF").format(1500, true), "1.5K FCFA");
+  EXPECT_EQ(currencyForCode("NGN").format(1500, true), "₦1.5K");
+}
+
+// Words are translated; digits, grouping and decimal marks are not.
+TEST(QiroCurrencyTest, AFrenchInterfaceKeepsUsEnglishNumbers) {
+  ScopedLanguageSources french({[]() -> std::optional<std::string> { return "fr"; }, [] { return std::string("fr"); }});
+  ASSERT_EQ(deviceLanguage(), Language::french);
+  EXPECT_EQ(currencyForCode("XAF").format(2500), "2,500 FCFA");
+  EXPECT_EQ(currencyForCode("NGN").format(2500), "₦2,500.00");
+  EXPECT_EQ(numfmt::compact(1500), "1.5K");
+  EXPECT_EQ(currencyForCode("XAF").format(1500, true), "1.5K FCFA");
+  EXPECT_EQ(numfmt::decimal(1234567, 2), "1,234,567.00");
+  EXPECT_EQ(currencyForCode("XAF").name(deviceLanguage()), "Franc CFA d'Afrique centrale");
 }
 
 TEST(QiroCurrencyTest, CodeLookupFallsBackToXaf) {

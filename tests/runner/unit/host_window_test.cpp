@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 
 #include "engine/engine.h"
+#include "engine/view_controller.h"
 #include "host_plugins.h"
 #include "host_window.h"
 #include "support/test_support.h"
@@ -34,33 +35,57 @@ TEST(EngineTest, LoadFailsClearlyWithoutLibraryOrEntryPoint) {
     std::string fake;
     const char* errorFragment;
   };
-  for (const Case& c : {Case{"missing_app", "not found"}, Case{"fake_app_no_entry", "entry point"}}) {
-    QString error;
-    auto engine = Engine::Load(projectFor(c.fake), QStringLiteral("/"), &error);
-    EXPECT_EQ(engine, nullptr) << c.fake;
-    EXPECT_TRUE(error.contains(QLatin1String(c.errorFragment))) << error.toStdString();
+  for (const Case& c : {Case{"missing_app", "library not found"}, Case{"fake_app_no_entry", "entry point"}}) {
+    SCOPED_TRACE(c.fake);
+    auto engine = Engine::Load(projectFor(c.fake), QStringLiteral("/"));
+    ASSERT_FALSE(engine.has_value());
+    EXPECT_EQ(engine.error().kind, qiro::ErrorKind::NotFound);
+    EXPECT_NE(engine.error().message.find(c.errorFragment), std::string::npos) << engine.error().message;
   }
 }
 
 TEST(EngineTest, RelativePathsResolveAgainstTheExecutablesFolderNotTheWorkingDirectory) {
   EngineProject p = EngineProject::forDataFolder(QStringLiteral("data"));
-  QString error;
   // The real bundle: data/app.so relative to the bundle folder.
-  auto engine = Engine::Load(p, QStringLiteral(QIRO_BUNDLE_DIR), &error);
-  EXPECT_NE(engine, nullptr) << error.toStdString();
-  auto elsewhere = Engine::Load(p, QStringLiteral("/nonexistent"), &error);
-  EXPECT_EQ(elsewhere, nullptr);
+  auto engine = Engine::Load(p, QStringLiteral(QIRO_BUNDLE_DIR));
+  EXPECT_TRUE(engine.has_value()) << engine.error().message;
+  auto elsewhere = Engine::Load(p, QStringLiteral("/nonexistent"));
+  EXPECT_FALSE(elsewhere.has_value());
+}
+
+TEST(ViewControllerTest, SaysWhyTheEngineCouldNotStart) {
+  const struct Case {
+    const char* fake;
+    qiro::ErrorKind kind;
+    const char* fragment;
+  } cases[] = {
+      {"fake_app_fails", qiro::ErrorKind::Permanent, "entry point failed with"},
+      {"fake_app_no_entry", qiro::ErrorKind::NotFound, "entry point not found"},
+      {"missing_app", qiro::ErrorKind::NotFound, "library not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fake);
+    ViewController controller(projectFor(c.fake), QStringLiteral("/"), 100, 100);
+    EXPECT_EQ(controller.engine(), nullptr);
+    EXPECT_EQ(controller.view(), nullptr);
+    ASSERT_TRUE(controller.error().has_value());
+    EXPECT_EQ(controller.error()->kind, c.kind);
+    EXPECT_NE(controller.error()->message.find(c.fragment), std::string::npos) << controller.error()->message;
+  }
+  ViewController working(projectFor("fake_app_ok"), QStringLiteral("/"), 100, 100);
+  EXPECT_NE(working.view(), nullptr);
+  EXPECT_FALSE(working.error().has_value());
 }
 
 TEST(HostPluginsTest, RegistersEveryPluginOnceInTheFixedOrder) {
-  QString error;
-  auto engine = Engine::Load(projectFor("fake_app_ok"), QStringLiteral("/"), &error);
-  ASSERT_NE(engine, nullptr) << error.toStdString();
-  RegisterHostPlugins(*engine);
+  auto loaded = Engine::Load(projectFor("fake_app_ok"), QStringLiteral("/"));
+  ASSERT_TRUE(loaded.has_value()) << loaded.error().message;
+  Engine& engine = **loaded;
+  RegisterHostPlugins(engine);
   std::vector<std::string> expected;
   for (const HostPlugin& p : HostPlugins()) expected.emplace_back(p.registrationName);
   EXPECT_EQ(expected.size(), 10u);
-  EXPECT_EQ(engine->registrationOrder(), expected);
+  EXPECT_EQ(engine.registrationOrder(), expected);
   EXPECT_EQ(expected.front(), "ConnectivityMonitorPlugin");
   EXPECT_EQ(expected.back(), "UrlLauncherPlugin");
 }

@@ -16,8 +16,13 @@ namespace {
 
 constexpr mode_t kOwnerOnly = 0600;
 
-std::string sysError(std::string_view what, const std::filesystem::path& path) {
-  return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
+// A failed file operation, with the system's reason; worth trying again.
+std::unexpected<Error> sysError(std::string_view what, const std::filesystem::path& path) {
+  return fail(ErrorKind::Transient, std::string(what) + " " + path.string() + ": " + std::strerror(errno));
+}
+
+std::unexpected<Error> fsError(std::string_view what, const std::filesystem::path& path, const std::error_code& ec) {
+  return fail(ErrorKind::Transient, std::string(what) + " " + path.string() + ": " + ec.message());
 }
 
 std::string lowerCase(std::string_view name) {
@@ -83,13 +88,15 @@ class FdGuard {
 // Opens and locks the lock file. A lock file deleted (and maybe created
 // anew) between our open and our lock is not the box's lock any more, so the
 // lock is taken again on whatever file the path names now.
-Either<int, std::string> lockBox(const BoxPaths& paths, std::string_view name) {
+Result<int> lockBox(const BoxPaths& paths, std::string_view name) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     FdGuard fd(::open(paths.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kOwnerOnly));
-    if (fd.get() < 0) return left(sysError("cannot open lock file", paths.lock));
+    if (fd.get() < 0) return sysError("cannot open lock file", paths.lock);
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EWOULDBLOCK) return left("box \"" + lowerCase(name) + "\" is already open elsewhere");
-      return left(sysError("cannot lock", paths.lock));
+      if (errno == EWOULDBLOCK) {
+        return fail(ErrorKind::Conflict, "box \"" + lowerCase(name) + "\" is already open elsewhere");
+      }
+      return sysError("cannot lock", paths.lock);
     }
     struct stat held {}, named {};
     if (::fstat(fd.get(), &held) == 0 && ::stat(paths.lock.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
@@ -97,12 +104,12 @@ Either<int, std::string> lockBox(const BoxPaths& paths, std::string_view name) {
       return fd.release();
     }
   }
-  return left("cannot lock " + paths.lock.string() + ": it keeps being replaced");
+  return fail(ErrorKind::Transient, "cannot lock " + paths.lock.string() + ": it keeps being replaced");
 }
 
 }  // namespace
 
-Either<void, std::string> Box::deleteFromDisk(const std::filesystem::path& dir, std::string_view name) {
+Result<> Box::deleteFromDisk(const std::filesystem::path& dir, std::string_view name) {
   const auto paths = BoxPaths::of(dir, name);
   std::error_code ec;
   if (!std::filesystem::exists(paths.lock, ec) && !std::filesystem::exists(paths.box, ec) &&
@@ -112,11 +119,13 @@ Either<void, std::string> Box::deleteFromDisk(const std::filesystem::path& dir, 
   // Refused while another opener holds the box: its writes would go to a
   // file nobody reads again while a new opener starts afresh.
   auto locked = lockBox(paths, name);
-  if (!locked) return left("cannot delete box \"" + lowerCase(name) + "\": " + locked.error());
+  if (!locked) {
+    return fail(locked.error().kind, "cannot delete box \"" + lowerCase(name) + "\": " + locked.error().message);
+  }
   FdGuard lock(*locked);
   for (const auto& path : {paths.box, paths.compaction, paths.lock}) {
     std::filesystem::remove(path, ec);
-    if (ec) return left("cannot delete " + path.string() + ": " + ec.message());
+    if (ec) return fsError("cannot delete", path, ec);
   }
   return {};
 }
@@ -126,18 +135,34 @@ BoxPaths BoxPaths::of(const std::filesystem::path& dir, std::string_view name) {
   return {dir / (base + ".box"), dir / (base + ".lock"), dir / (base + ".boxc")};
 }
 
-Either<std::unique_ptr<Box>, std::string> Box::open(const std::filesystem::path& dir, std::string_view name) {
-  if (name.empty()) return left("a box needs a name");
-  if (dir.empty()) return left("no folder for box \"" + lowerCase(name) + "\": the platform reports none");
+Result<std::unique_ptr<Box>> Box::open(const std::filesystem::path& dir, std::string_view name) {
+  // Nothing a file holds may take the process down: every failure, running
+  // out of memory included, comes back as an error, so that the caller's
+  // fallback (for app_cache: delete the files and open afresh) can run.
+  try {
+    return openUnguarded(dir, name);
+  } catch (const std::bad_alloc&) {
+    return fail(ErrorKind::Permanent,
+                "box \"" + lowerCase(name) + "\" cannot be read: it needs more memory than there is");
+  } catch (const std::exception& e) {
+    return fail(ErrorKind::Permanent, "box \"" + lowerCase(name) + "\" cannot be opened: " + e.what());
+  }
+}
+
+Result<std::unique_ptr<Box>> Box::openUnguarded(const std::filesystem::path& dir, std::string_view name) {
+  if (name.empty()) return fail(ErrorKind::InvalidInput, "a box needs a name");
+  if (dir.empty()) {
+    return fail(ErrorKind::Unavailable, "no folder for box \"" + lowerCase(name) + "\": the platform reports none");
+  }
   auto paths = BoxPaths::of(dir, name);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) return left("cannot create " + dir.string() + ": " + ec.message());
+  if (ec) return fsError("cannot create", dir, ec);
 
   // The lock comes first, so that an opener that is refused touches nothing
   // (not even the owner's half-written compaction file).
   auto locked = lockBox(paths, name);
-  if (!locked) return left(locked.error());
+  if (!locked) return fail(locked.error());
   FdGuard lock(*locked);
 
   const bool haveBox = std::filesystem::exists(paths.box, ec);
@@ -146,20 +171,22 @@ Either<std::unique_ptr<Box>, std::string> Box::open(const std::filesystem::path&
     std::filesystem::remove(paths.compaction, ec);  // a compaction that never finished
   } else if (!haveBox && haveCompaction) {
     std::filesystem::rename(paths.compaction, paths.box, ec);
-    if (ec) return left("cannot restore " + paths.box.string() + ": " + ec.message());
+    if (ec) return fsError("cannot restore", paths.box, ec);
   }
 
   FdGuard file(::open(paths.box.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kOwnerOnly));
-  if (file.get() < 0) return left(sysError("cannot open box file", paths.box));
+  if (file.get() < 0) return sysError("cannot open box file", paths.box);
   struct stat st {};
-  if (::fstat(file.get(), &st) != 0) return left(sysError("cannot stat", paths.box));
+  if (::fstat(file.get(), &st) != 0) return sysError("cannot stat", paths.box);
 
   BoxBytes data(static_cast<std::size_t>(st.st_size));
   if (!data.empty() && !readFully(file.get(), data.data(), data.size(), 0)) {
-    return left(sysError("cannot read", paths.box));
+    return sysError("cannot read", paths.box);
   }
   auto scanned = boxformat::scan(data);
-  if (!scanned) return left("box \"" + lowerCase(name) + "\" cannot be read: " + scanned.error());
+  if (!scanned) {
+    return fail(scanned.error().kind, "box \"" + lowerCase(name) + "\" cannot be read: " + scanned.error().message);
+  }
 
   std::unique_ptr<Box> box(new Box(lowerCase(name), std::move(paths), file.release(), lock.release()));
   for (auto& frame : scanned->frames) {
@@ -183,7 +210,7 @@ Either<std::unique_ptr<Box>, std::string> Box::open(const std::filesystem::path&
     logLine("Box", "box \"" + box->name_ + "\": cut a torn tail of " + std::to_string(data.size() - box->end_) +
                        " bytes at offset " + std::to_string(box->end_));
     if (::ftruncate(box->fd_, static_cast<off_t>(box->end_)) != 0) {
-      return left(sysError("cannot cut the torn tail of", box->paths_.box));
+      return sysError("cannot cut the torn tail of", box->paths_.box);
     }
   }
   return box;
@@ -214,20 +241,20 @@ std::vector<BoxKey> Box::keys() const {
   return out;
 }
 
-Either<void, std::string> Box::put(const BoxKey& key, BoxValue value) {
+Result<> Box::put(const BoxKey& key, BoxValue value) {
   return appendFrame(key, std::move(value));
 }
 
-Either<void, std::string> Box::remove(const BoxKey& key) {
+Result<> Box::remove(const BoxKey& key) {
   if (!entries_.contains(key)) return {};
   return appendFrame(key, std::nullopt);
 }
 
-Either<void, std::string> Box::appendFrame(const BoxKey& key, std::optional<BoxValue> value) {
-  if (fd_ < 0) return left("box \"" + name_ + "\" is not usable");
+Result<> Box::appendFrame(const BoxKey& key, std::optional<BoxValue> value) {
+  if (fd_ < 0) return fail(ErrorKind::Unavailable, "box \"" + name_ + "\" is not usable");
   BoxBytes frame;
   if (auto r = boxformat::appendFrame(frame, key, value ? &*value : nullptr); !r) {
-    return left("cannot write " + describe(key) + " to box \"" + name_ + "\": " + r.error());
+    return fail(r.error().kind, "cannot write " + describe(key) + " to box \"" + name_ + "\": " + r.error().message);
   }
 
   // Memory first, remembering what to restore.
@@ -255,12 +282,12 @@ Either<void, std::string> Box::appendFrame(const BoxKey& key, std::optional<BoxV
   }
 
   if (compactionDue()) {
-    if (auto c = compact(); !c) logLine("Box", "compaction of \"" + name_ + "\" failed: " + c.error());
+    if (auto c = compact(); !c) logLine("Box", "compaction of \"" + name_ + "\" failed: " + c.error().message);
   }
   return {};
 }
 
-Either<void, std::string> Box::writeAtEnd(const BoxBytes& bytes) {
+Result<> Box::writeAtEnd(const BoxBytes& bytes) {
   if (writeFully(fd_, bytes.data(), bytes.size(), end_)) {
     end_ += bytes.size();
     return {};
@@ -268,9 +295,9 @@ Either<void, std::string> Box::writeAtEnd(const BoxBytes& bytes) {
   auto error = sysError("cannot write to", paths_.box);
   // Whatever part of the frame reached the file goes again.
   if (::ftruncate(fd_, static_cast<off_t>(end_)) != 0) {
-    logLine("Box", sysError("cannot cut back", paths_.box));
+    logLine("Box", sysError("cannot cut back", paths_.box).error().message);
   }
-  return left(std::move(error));
+  return error;
 }
 
 bool Box::compactionDue() const {
@@ -278,7 +305,7 @@ bool Box::compactionDue() const {
   return !compacting_ && dead_ > kCompactionMinDead && dead_ * 100 > entries_.size() * kCompactionRatioPercent;
 }
 
-Either<void, std::string> Box::compact() {
+Result<> Box::compact() {
   if (compacting_) return {};
   compacting_ = true;
   struct Reset {
@@ -292,11 +319,11 @@ Either<void, std::string> Box::compact() {
   std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.second->offset < b.second->offset; });
 
   FdGuard out(::open(paths_.compaction.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kOwnerOnly));
-  if (out.get() < 0) return left(sysError("cannot create", paths_.compaction));
-  auto abandon = [&](std::string message) -> Either<void, std::string> {
+  if (out.get() < 0) return sysError("cannot create", paths_.compaction);
+  auto abandon = [&](std::unexpected<Error> error) -> Result<> {
     std::error_code ec;
     std::filesystem::remove(paths_.compaction, ec);
-    return left(std::move(message));
+    return error;
   };
 
   std::vector<std::uint64_t> newOffsets;
@@ -307,7 +334,8 @@ Either<void, std::string> Box::compact() {
     const std::size_t at = buffer.size();
     buffer.resize(at + entry->length);
     if (!readFully(fd_, buffer.data() + at, entry->length, entry->offset)) {
-      return abandon("box file of \"" + name_ + "\" ends before the frame of " + describe(*key));
+      return abandon(
+          fail(ErrorKind::Permanent, "box file of \"" + name_ + "\" ends before the frame of " + describe(*key)));
     }
     newOffsets.push_back(written + at);
     if (buffer.size() >= (1U << 20)) {
@@ -328,7 +356,7 @@ Either<void, std::string> Box::compact() {
   // then is the box file's.
   std::error_code ec;
   std::filesystem::rename(paths_.compaction, paths_.box, ec);
-  if (ec) return abandon("cannot move " + paths_.compaction.string() + ": " + ec.message());
+  if (ec) return abandon(fsError("cannot move", paths_.compaction, ec));
   syncDirectory(paths_.box.parent_path());
 
   ::close(fd_);

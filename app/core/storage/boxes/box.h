@@ -8,20 +8,28 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/error/either.h"
+#include "core/error/result.h"
 #include "core/storage/boxes/box_format.h"
 #include "core/storage/boxes/box_value.h"
 
 namespace qiro {
 
-// A box that cannot be opened or written, raised by the typed caches.
+// A box that cannot be opened or written, raised by the typed caches (whose
+// writes propagate errors to their callers); carries the error the box
+// operation gave.
 class BoxError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit BoxError(Error error) : std::runtime_error(error.message), error_(std::move(error)) {}
+  const Error& error() const { return error_; }
+  ErrorKind kind() const { return error_.kind; }
+
+ private:
+  Error error_;
 };
 
 struct BoxPaths {
@@ -40,13 +48,15 @@ class Box {
   // ...and dead / live exceeds this ratio (percent).
   static constexpr std::size_t kCompactionRatioPercent = 15;
 
-  // Opens (creating when needed) the box `name` in `dir`. Fails when another
-  // opener holds the lock or the file holds a frame that cannot be read.
-  static Either<std::unique_ptr<Box>, std::string> open(const std::filesystem::path& dir,
-                                                        std::string_view name);
+  // Opens (creating when needed) the box `name` in `dir`. Every failure comes
+  // back as an error, never as an exception: Conflict when another opener
+  // holds the lock, Permanent when the file holds a frame that cannot be
+  // read (or more than memory holds), Transient for a failed file operation,
+  // InvalidInput or Unavailable for no name or no folder.
+  static Result<std::unique_ptr<Box>> open(const std::filesystem::path& dir, std::string_view name);
   // Deletes the box, compaction and lock files of a box that is not open;
-  // refused while another opener holds it.
-  static Either<void, std::string> deleteFromDisk(const std::filesystem::path& dir, std::string_view name);
+  // refused (Conflict) while another opener holds it.
+  static Result<> deleteFromDisk(const std::filesystem::path& dir, std::string_view name);
 
   ~Box();
   Box(const Box&) = delete;
@@ -65,15 +75,16 @@ class Box {
   // End of the last complete frame: where the next frame goes.
   std::uint64_t fileEnd() const { return end_; }
 
-  // Appends one frame. The memory changes first; when the file write fails
-  // the file is cut back to its last complete frame, the memory change is
-  // undone and the error is returned.
-  Either<void, std::string> put(const BoxKey& key, BoxValue value);
+  // Appends one frame. A value the reader could not read back is refused
+  // (InvalidInput) before anything changes. The memory changes first; when
+  // the file write fails the file is cut back to its last complete frame,
+  // the memory change is undone and the error is returned.
+  Result<> put(const BoxKey& key, BoxValue value);
   // Appends a deletion frame when the key is present; nothing otherwise.
-  Either<void, std::string> remove(const BoxKey& key);
+  Result<> remove(const BoxKey& key);
 
   // Rewrites the file with the latest frame of every live key.
-  Either<void, std::string> compact();
+  Result<> compact();
 
  private:
   struct Entry {
@@ -83,8 +94,9 @@ class Box {
   };
 
   Box(std::string name, BoxPaths paths, int boxFd, int lockFd);
-  Either<void, std::string> appendFrame(const BoxKey& key, std::optional<BoxValue> value);
-  Either<void, std::string> writeAtEnd(const BoxBytes& bytes);
+  static Result<std::unique_ptr<Box>> openUnguarded(const std::filesystem::path& dir, std::string_view name);
+  Result<> appendFrame(const BoxKey& key, std::optional<BoxValue> value);
+  Result<> writeAtEnd(const BoxBytes& bytes);
   bool compactionDue() const;
 
   std::string name_;

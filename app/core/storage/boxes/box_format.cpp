@@ -1,5 +1,6 @@
 #include "core/storage/boxes/box_format.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -32,33 +33,56 @@ void putU32(BoxBytes& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
 void putDouble(BoxBytes& out, double d) {
   const auto bits = std::bit_cast<std::uint64_t>(d);
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
 }
 
-Either<void, std::string> putCount(BoxBytes& out, std::size_t n) {
-  if (n > std::numeric_limits<std::uint32_t>::max()) return left("list too long for a box");
+// The writer refuses whatever the reader would refuse, so that a put that
+// succeeded can always be read back: text that is not UTF-8, a count over
+// 32 bits, an integer whose double form no integer holds, nesting deeper
+// than the reader follows.
+Result<> refuse(std::string message) { return fail(ErrorKind::InvalidInput, std::move(message)); }
+
+Result<> putCount(BoxBytes& out, std::size_t n) {
+  if (n > std::numeric_limits<std::uint32_t>::max()) return refuse("list too long for a box");
   putU32(out, static_cast<std::uint32_t>(n));
   return {};
 }
 
-Either<void, std::string> putText(BoxBytes& out, std::string_view text) {
-  if (!isValidUtf8(text)) return left("text is not valid UTF-8");
+Result<> putText(BoxBytes& out, std::string_view text) {
+  if (!isValidUtf8(text)) return refuse("text is not valid UTF-8");
   if (auto r = putCount(out, text.size()); !r) return r;
   out.insert(out.end(), text.begin(), text.end());
   return {};
 }
 
-Either<void, std::string> putValue(BoxBytes& out, const BoxValue& value) {
+// Integers travel as doubles; those next to the 64-bit limits round to 2^63,
+// which reads back as no integer.
+bool readableAsInteger(std::int64_t n) { return static_cast<double>(n) < kTwoTo63; }
+
+Result<> putInteger(BoxBytes& out, std::int64_t n) {
+  if (!readableAsInteger(n)) return refuse("integer " + std::to_string(n) + " does not survive the box format");
+  putDouble(out, static_cast<double>(n));
+  return {};
+}
+
+// `depth` counts as the reader does: 0 for the frame's value, one more for
+// each list element and each map key and value.
+Result<> putValue(BoxBytes& out, const BoxValue& value, int depth) {
+  if (depth > kMaxNesting) return refuse("value nested too deeply (over " + std::to_string(kMaxNesting) + " levels)");
   out.push_back(static_cast<std::uint8_t>(value.type()));
   return std::visit(
-      [&out](const auto& v) -> Either<void, std::string> {
+      [&out, depth](const auto& v) -> Result<> {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, std::monostate>) {
           return {};
-        } else if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, double>) {
-          putDouble(out, static_cast<double>(v));
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+          return putInteger(out, v);
+        } else if constexpr (std::is_same_v<T, double>) {
+          putDouble(out, v);
           return {};
         } else if constexpr (std::is_same_v<T, bool>) {
           out.push_back(v ? 1 : 0);
@@ -69,10 +93,15 @@ Either<void, std::string> putValue(BoxBytes& out, const BoxValue& value) {
           if (auto r = putCount(out, v.size()); !r) return r;
           for (auto b : v) out.push_back(static_cast<std::uint8_t>(b));
           return {};
-        } else if constexpr (std::is_same_v<T, std::vector<std::int64_t>> ||
-                             std::is_same_v<T, std::vector<double>>) {
+        } else if constexpr (std::is_same_v<T, std::vector<std::int64_t>>) {
           if (auto r = putCount(out, v.size()); !r) return r;
-          for (auto n : v) putDouble(out, static_cast<double>(n));
+          for (auto n : v) {
+            if (auto r = putInteger(out, n); !r) return r;
+          }
+          return {};
+        } else if constexpr (std::is_same_v<T, std::vector<double>>) {
+          if (auto r = putCount(out, v.size()); !r) return r;
+          for (auto d : v) putDouble(out, d);
           return {};
         } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
           if (auto r = putCount(out, v.size()); !r) return r;
@@ -83,15 +112,15 @@ Either<void, std::string> putValue(BoxBytes& out, const BoxValue& value) {
         } else if constexpr (std::is_same_v<T, BoxList>) {
           if (auto r = putCount(out, v.size()); !r) return r;
           for (const auto& e : v) {
-            if (auto r = putValue(out, e); !r) return r;
+            if (auto r = putValue(out, e, depth + 1); !r) return r;
           }
           return {};
         } else {
           static_assert(std::is_same_v<T, BoxMap>);
           if (auto r = putCount(out, v.size()); !r) return r;
           for (const auto& [k, e] : v) {
-            if (auto r = putValue(out, k); !r) return r;
-            if (auto r = putValue(out, e); !r) return r;
+            if (auto r = putValue(out, k, depth + 1); !r) return r;
+            if (auto r = putValue(out, e, depth + 1); !r) return r;
           }
           return {};
         }
@@ -99,90 +128,92 @@ Either<void, std::string> putValue(BoxBytes& out, const BoxValue& value) {
       value.storage());
 }
 
-// Reads within one frame's bytes; every read checks the bounds.
+// Reads within one frame's bytes; every read checks the bounds. What a frame
+// can make the reader allocate is bounded by the bytes it holds: counts are
+// checked against the bytes left, and lists and maps, whose elements may
+// themselves claim the same bytes, reserve at most kReserveAhead places and
+// grow as their elements arrive instead of reserving what their counts claim.
 class Reader {
  public:
   explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   std::size_t remaining() const { return bytes_.size() - pos_; }
 
-  Either<std::uint8_t, std::string> u8() {
-    if (remaining() < 1) return left(std::string(kPastEnd));
+  Result<std::uint8_t> u8() {
+    if (remaining() < 1) return pastEnd();
     return bytes_[pos_++];
   }
-  Either<std::uint32_t, std::string> u32() {
-    if (remaining() < 4) return left(std::string(kPastEnd));
+  Result<std::uint32_t> u32() {
+    if (remaining() < 4) return pastEnd();
     std::uint32_t v = 0;
     for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(bytes_[pos_ + i]) << (8 * i);
     pos_ += 4;
     return v;
   }
-  Either<double, std::string> f64() {
-    if (remaining() < 8) return left(std::string(kPastEnd));
+  Result<double> f64() {
+    if (remaining() < 8) return pastEnd();
     std::uint64_t bits = 0;
     for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(bytes_[pos_ + i]) << (8 * i);
     pos_ += 8;
     return std::bit_cast<double>(bits);
   }
-  Either<std::string, std::string> text(std::size_t n) {
-    if (remaining() < n) return left(std::string(kPastEnd));
+  Result<std::string> text(std::size_t n) {
+    if (remaining() < n) return pastEnd();
     std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
     pos_ += n;
-    if (!isValidUtf8(s)) return left("text is not valid UTF-8");
+    if (!isValidUtf8(s)) return unreadable("text is not valid UTF-8");
     return s;
   }
   // A count of elements of at least `minSize` bytes each, checked against
-  // what is left so that no bogus count allocates.
-  Either<std::uint32_t, std::string> count(std::size_t minSize) {
+  // what is left.
+  Result<std::uint32_t> count(std::size_t minSize) {
     auto n = u32();
     if (!n) return n;
-    if (static_cast<std::uint64_t>(*n) * minSize > remaining()) return left(std::string(kPastEnd));
+    if (static_cast<std::uint64_t>(*n) * minSize > remaining()) return pastEnd();
     return n;
   }
 
-  Either<std::int64_t, std::string> integer() {
+  Result<std::int64_t> integer() {
     auto d = f64();
-    if (!d) return left(d.error());
+    if (!d) return fail(d.error());
     // Truncation toward zero; a value no integer can hold is unreadable.
     const double t = std::trunc(*d);
-    if (!std::isfinite(t) || t < -9223372036854775808.0 || t >= 9223372036854775808.0) {
-      return left("integer value out of range");
-    }
+    if (!std::isfinite(t) || t < -kTwoTo63 || t >= kTwoTo63) return unreadable("integer value out of range");
     return static_cast<std::int64_t>(t);
   }
 
-  Either<BoxValue, std::string> value(int depth) {
-    if (depth > kMaxNesting) return left("value nested too deeply");
+  Result<BoxValue> value(int depth) {
+    if (depth > kMaxNesting) return unreadable("value nested too deeply");
     auto type = u8();
-    if (!type) return left(type.error());
+    if (!type) return fail(type.error());
     switch (*type) {
       case 0:
         return BoxValue();
       case 1: {
         auto n = integer();
-        if (!n) return left(n.error());
+        if (!n) return fail(n.error());
         return BoxValue(*n);
       }
       case 2: {
         auto d = f64();
-        if (!d) return left(d.error());
+        if (!d) return fail(d.error());
         return BoxValue(*d);
       }
       case 3: {
         auto b = u8();
-        if (!b) return left(b.error());
+        if (!b) return fail(b.error());
         return BoxValue(*b != 0);
       }
       case 4: {
         auto n = u32();
-        if (!n) return left(n.error());
+        if (!n) return fail(n.error());
         auto s = text(*n);
-        if (!s) return left(s.error());
+        if (!s) return fail(s.error());
         return BoxValue(std::move(*s));
       }
       case 5: {
         auto n = count(1);
-        if (!n) return left(n.error());
+        if (!n) return fail(n.error());
         const auto* p = bytes_.data() + pos_;
         pos_ += *n;
         return BoxValue(BoxBytes(p, p + *n));
@@ -192,15 +223,15 @@ class Reader {
       case 7:
         return list<double>(8, [this] { return f64(); });
       case 8:
-        return list<bool>(1, [this]() -> Either<bool, std::string> {
+        return list<bool>(1, [this]() -> Result<bool> {
           auto b = u8();
-          if (!b) return left(b.error());
+          if (!b) return fail(b.error());
           return *b != 0;
         });
       case 9:
-        return list<std::string>(4, [this]() -> Either<std::string, std::string> {
+        return list<std::string>(4, [this]() -> Result<std::string> {
           auto len = u32();
-          if (!len) return left(len.error());
+          if (!len) return fail(len.error());
           return text(*len);
         });
       case 10:
@@ -208,31 +239,42 @@ class Reader {
       case 11:
         return map(depth);
       default:
-        return left("unsupported value type " + std::to_string(*type));
+        return unreadable("unsupported value type " + std::to_string(*type));
     }
   }
 
  private:
-  // A count, then that many elements read by `readOne`.
+  static std::unexpected<Error> unreadable(std::string message) {
+    return fail(ErrorKind::Permanent, std::move(message));
+  }
+  static std::unexpected<Error> pastEnd() { return unreadable(std::string(kPastEnd)); }
+
+  // A count, then that many elements read by `readOne`. Elements of a fixed
+  // size are all present (the count was checked against the bytes left), so
+  // their vector is reserved at once; lists of values grow as they are read.
   template <class T, class ReadOne>
-  Either<BoxValue, std::string> list(std::size_t minElementSize, ReadOne readOne) {
+  Result<BoxValue> list(std::size_t minElementSize, ReadOne readOne) {
     auto n = count(minElementSize);
-    if (!n) return left(n.error());
+    if (!n) return fail(n.error());
     std::vector<T> items;
-    items.reserve(*n);
+    if constexpr (std::is_same_v<T, BoxValue>) {
+      items.reserve(std::min<std::size_t>(*n, kReserveAhead));
+    } else {
+      items.reserve(*n);
+    }
     for (std::uint32_t i = 0; i < *n; ++i) {
       auto item = readOne();
-      if (!item) return left(item.error());
+      if (!item) return fail(item.error());
       items.push_back(std::move(*item));
     }
     return BoxValue(std::move(items));
   }
 
-  Either<BoxValue, std::string> map(int depth) {
+  Result<BoxValue> map(int depth) {
     auto n = count(2);
-    if (!n) return left(n.error());
+    if (!n) return fail(n.error());
     BoxMap map;
-    map.reserve(*n);
+    map.reserve(std::min<std::size_t>(*n, kReserveAhead));
     // A repeated key keeps its first place and takes the later value.
     std::unordered_map<std::string, std::size_t> textKeys;
     for (std::uint32_t i = 0; i < *n; ++i) {
@@ -261,6 +303,8 @@ class Reader {
     return BoxValue(std::move(map));
   }
 
+  // Places a list or map of values reserves before its elements arrive.
+  static constexpr std::size_t kReserveAhead = 16;
   // Maps up to this size look for a repeated key by a plain scan.
   static constexpr std::uint32_t kLinearMapSearch = 16;
   static constexpr std::string_view kPastEnd = "value runs past the end of its frame";
@@ -321,11 +365,11 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
-Either<void, std::string> appendFrame(BoxBytes& out, const BoxKey& key, const BoxValue* value) {
+Result<> appendFrame(BoxBytes& out, const BoxKey& key, const BoxValue* value) {
   const std::size_t start = out.size();
-  auto fail = [&](std::string message) -> Either<void, std::string> {
+  auto undo = [&](Error error) -> Result<> {
     out.resize(start);
-    return left(std::move(message));
+    return fail(std::move(error));
   };
   putU32(out, 0);  // length, filled in below
   if (const auto* n = std::get_if<std::uint32_t>(&key)) {
@@ -333,25 +377,30 @@ Either<void, std::string> appendFrame(BoxBytes& out, const BoxKey& key, const Bo
     putU32(out, *n);
   } else {
     const auto& text = std::get<std::string>(key);
-    if (text.size() > kMaxTextKeyBytes) return fail("key longer than 255 bytes");
-    if (!isValidUtf8(text)) return fail("key is not valid UTF-8");
+    if (text.size() > kMaxTextKeyBytes) return undo(refuse("key longer than 255 bytes").error());
+    if (!isValidUtf8(text)) return undo(refuse("key is not valid UTF-8").error());
     out.push_back(1);
     out.push_back(static_cast<std::uint8_t>(text.size()));
     out.insert(out.end(), text.begin(), text.end());
   }
   if (value != nullptr) {
-    if (auto r = putValue(out, *value); !r) return fail(r.error());
+    if (auto r = putValue(out, *value, 0); !r) return undo(r.error());
   }
   const std::size_t length = out.size() - start + 4;
-  if (length > std::numeric_limits<std::uint32_t>::max()) return fail("value too large for a box frame");
+  if (length > std::numeric_limits<std::uint32_t>::max()) {
+    return undo(refuse("value too large for a box frame").error());
+  }
   for (int i = 0; i < 4; ++i) out[start + i] = static_cast<std::uint8_t>(length >> (8 * i));
   putU32(out, crc32(std::span(out).subspan(start)));
   return {};
 }
 
-Either<Scan, std::string> scan(std::span<const std::uint8_t> data) {
+Result<Scan> scan(std::span<const std::uint8_t> data) {
   Scan result;
   std::uint64_t offset = 0;
+  auto atFrame = [&offset](const Error& e, std::string_view what = {}) {
+    return fail(e.kind, "frame at offset " + std::to_string(offset) + ": " + std::string(what) + e.message);
+  };
   while (true) {
     const std::uint64_t rest = data.size() - offset;
     if (rest < 4) break;
@@ -362,25 +411,25 @@ Either<Scan, std::string> scan(std::span<const std::uint8_t> data) {
 
     Reader reader(frame.subspan(4, length - 8));
     auto keyType = reader.u8();
-    if (!keyType) return left("frame at offset " + std::to_string(offset) + ": " + keyType.error());
+    if (!keyType) return atFrame(keyType.error());
     Frame f{.offset = offset, .length = length, .key = {}, .value = std::nullopt};
     if (*keyType == 0) {
       auto n = reader.u32();
-      if (!n) return left("frame at offset " + std::to_string(offset) + ": " + n.error());
+      if (!n) return atFrame(n.error());
       f.key = *n;
     } else if (*keyType == 1) {
       auto n = reader.u8();
-      if (!n) return left("frame at offset " + std::to_string(offset) + ": " + n.error());
+      if (!n) return atFrame(n.error());
       auto text = reader.text(*n);
-      if (!text) return left("frame at offset " + std::to_string(offset) + ": key " + text.error());
+      if (!text) return atFrame(text.error(), "key ");
       f.key = std::move(*text);
     } else {
-      return left("frame at offset " + std::to_string(offset) + ": unsupported key type " +
-                  std::to_string(*keyType));
+      return fail(ErrorKind::Permanent, "frame at offset " + std::to_string(offset) + ": unsupported key type " +
+                                            std::to_string(*keyType));
     }
     if (reader.remaining() > 0) {
       auto v = reader.value(0);
-      if (!v) return left("frame at offset " + std::to_string(offset) + ": " + v.error());
+      if (!v) return atFrame(v.error());
       f.value = std::move(*v);
     }
     result.frames.push_back(std::move(f));

@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/error/either.h"
+#include "core/error/result.h"
 #include "core/storage/boxes/box_value.h"
 
 namespace qiro {
@@ -30,7 +30,9 @@ namespace boxformat {
 
 constexpr std::size_t kMinFrameLength = 8;
 constexpr std::size_t kMaxTextKeyBytes = 255;
-// Guards the reader against a frame nested deeper than any box holds.
+// The deepest nesting read or written: a frame's value is at depth 0, each
+// list element and map key or value one level below its container. Guards
+// the reader's recursion; the writer refuses what the reader would.
 constexpr int kMaxNesting = 256;
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
@@ -38,9 +40,11 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
 bool isValidUtf8(std::string_view text);
 
 // Appends the frame of a put (value set) or a deletion (value null) to `out`.
-// Fails, leaving `out` unchanged, for a text key over 255 bytes, text that is
-// not UTF-8, or a list too long for its count.
-Either<void, std::string> appendFrame(BoxBytes& out, const BoxKey& key, const BoxValue* value);
+// Fails with ErrorKind::InvalidInput, leaving `out` unchanged, for anything
+// the reader would refuse: a text key over 255 bytes, text that is not UTF-8,
+// a list too long for its count, an integer so close to the 64-bit maximum
+// that its double form rounds up to 2^63, nesting deeper than kMaxNesting.
+Result<> appendFrame(BoxBytes& out, const BoxKey& key, const BoxValue* value);
 
 struct Frame {
   std::uint64_t offset = 0;
@@ -57,9 +61,11 @@ struct Scan {
 
 // Reads frames from the start. Stops at the first frame that is cut short or
 // fails its checksum (that is not an error). A frame that passes its checksum
-// but holds an unknown key or value type, runs past its end or has text that
-// is not UTF-8 is an error.
-Either<Scan, std::string> scan(std::span<const std::uint8_t> data);
+// but holds an unknown key or value type, runs past its end, nests deeper
+// than kMaxNesting or has text that is not UTF-8 is an error
+// (ErrorKind::Permanent). Memory used grows with the bytes read, whatever
+// counts a frame claims.
+Result<Scan> scan(std::span<const std::uint8_t> data);
 
 }  // namespace boxformat
 }  // namespace qiro

@@ -14,19 +14,17 @@ std::string boxName(std::string_view name) {
   return out;
 }
 
-BoxStore* installed = nullptr;
-
 }  // namespace
 
 BoxStore::BoxStore(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
 BoxStore::~BoxStore() = default;
 
-Either<Box*, std::string> BoxStore::open(std::string_view name) {
+Result<Box*> BoxStore::open(std::string_view name) {
   const auto key = boxName(name);
   if (auto it = open_.find(key); it != open_.end()) return it->second.get();
   auto box = Box::open(directory_, key);
-  if (!box) return left(box.error());
+  if (!box) return fail(box.error());
   Box* raw = box->get();
   open_.emplace(key, std::move(*box));
   return raw;
@@ -45,7 +43,7 @@ void BoxStore::close(std::string_view name) {
 
 void BoxStore::closeAll() { open_.clear(); }
 
-Either<void, std::string> BoxStore::deleteFromDisk(std::string_view name) {
+Result<> BoxStore::deleteFromDisk(std::string_view name) {
   close(name);
   return Box::deleteFromDisk(directory_, boxName(name));
 }
@@ -55,13 +53,8 @@ std::filesystem::path defaultBoxDirectory() {
 }
 
 BoxStore& boxes() {
-  if (installed != nullptr) return *installed;
-  static BoxStore store(defaultBoxDirectory());
-  return store;
+  return ServiceRegistry::current().findOrProvide<BoxStore>(
+      [] { return std::make_unique<BoxStore>(defaultBoxDirectory()); });
 }
-
-ScopedBoxStore::ScopedBoxStore(BoxStore& store) : previous_(installed) { installed = &store; }
-
-ScopedBoxStore::~ScopedBoxStore() { installed = previous_; }
 
 }  // namespace qiro

@@ -1,14 +1,15 @@
 #pragma once
 // The boxes of one folder, each opened once per process. The application's
-// boxes live in the process-wide store (`boxes()`); tests install their own
-// over a temporary folder with ScopedBoxStore.
+// box store is a service of the registry (`boxes()`); tests put their own,
+// over a temporary folder, in force with ScopedBoxStore.
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "core/error/either.h"
+#include "core/di/service_registry.h"
+#include "core/error/result.h"
 #include "core/storage/boxes/box.h"
 
 namespace qiro {
@@ -22,8 +23,9 @@ class BoxStore {
 
   const std::filesystem::path& directory() const { return directory_; }
 
-  // Opens the box, or returns it when it is open already.
-  Either<Box*, std::string> open(std::string_view name);
+  // Opens the box, or returns it when it is open already. Every failure of
+  // an opening comes back as an error (see Box::open).
+  Result<Box*> open(std::string_view name);
   bool isOpen(std::string_view name) const;
   // The open box, or nullptr.
   Box* box(std::string_view name) const;
@@ -31,7 +33,7 @@ class BoxStore {
   void closeAll();
   // Closes the box when it is open and deletes its box, compaction and lock
   // files where they exist; refused while another opener holds the box.
-  Either<void, std::string> deleteFromDisk(std::string_view name);
+  Result<> deleteFromDisk(std::string_view name);
 
  private:
   std::filesystem::path directory_;
@@ -42,19 +44,11 @@ class BoxStore {
 // database file.
 std::filesystem::path defaultBoxDirectory();
 
-// The process-wide store: over defaultBoxDirectory() unless a ScopedBoxStore
-// installed another.
+// The current registry's box store: over defaultBoxDirectory() unless another
+// was provided or put in force.
 BoxStore& boxes();
 
-class ScopedBoxStore {
- public:
-  explicit ScopedBoxStore(BoxStore& store);
-  ~ScopedBoxStore();
-  ScopedBoxStore(const ScopedBoxStore&) = delete;
-  ScopedBoxStore& operator=(const ScopedBoxStore&) = delete;
-
- private:
-  BoxStore* previous_;
-};
+// Puts a store in force as the registry's box store while it lives.
+using ScopedBoxStore = ScopedService<BoxStore>;
 
 }  // namespace qiro

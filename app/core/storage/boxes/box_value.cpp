@@ -60,9 +60,9 @@ Json arrayOf(const std::vector<T>& items) {
 
 }  // namespace
 
-Either<Json, std::string> boxValueToJson(const BoxValue& value) {
+Result<Json> boxValueToJson(const BoxValue& value) {
   return std::visit(
-      [](const auto& v) -> Either<Json, std::string> {
+      [](const auto& v) -> Result<Json> {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, std::monostate>) {
           return Json(nullptr);
@@ -78,7 +78,7 @@ Either<Json, std::string> boxValueToJson(const BoxValue& value) {
           Json out = Json::object();
           for (const auto& [k, e] : v) {
             const auto* key = k.template getIf<std::string>();
-            if (key == nullptr) return left("map key is not a text: " + describe(k));
+            if (key == nullptr) return fail(ErrorKind::InvalidInput, "map key is not a text: " + describe(k));
             auto j = boxValueToJson(e);
             if (!j) return j;
             out[*key] = std::move(*j);

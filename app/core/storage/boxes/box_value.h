@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/error/either.h"
+#include "core/error/result.h"
 #include "core/utils/json.h"
 
 namespace qiro {
@@ -81,8 +81,8 @@ class BoxValue {
 // JSON numbers keep their kind (3 is an integer, 3.0 a double); arrays become
 // generic lists and objects maps with text keys.
 BoxValue boxValueFromJson(const Json& json);
-// The reverse; fails for a map key that is not text.
-Either<Json, std::string> boxValueToJson(const BoxValue& value);
+// The reverse; fails (InvalidInput) for a map key that is not text.
+Result<Json> boxValueToJson(const BoxValue& value);
 
 // Readable form for messages and test output.
 std::string describe(const BoxValue& value);

@@ -13,12 +13,14 @@ Box* appCacheBox() { return boxes().box(kAppCacheBox); }
 
 void write(std::string_view boxName, const std::string& key, std::optional<BoxValue> value) {
   Box* box = boxes().box(boxName);
-  if (box == nullptr) throw BoxError("box \"" + std::string(boxName) + "\" is not open");
+  if (box == nullptr) {
+    throw BoxError(Error{ErrorKind::NotFound, "box \"" + std::string(boxName) + "\" is not open", std::nullopt});
+  }
   auto result = value ? box->put(key, std::move(*value)) : box->remove(key);
   if (!result) throw BoxError(result.error());
 }
 
-Either<Box*, std::string> openSettingsBox() { return boxes().open(kSettingsBox); }
+Result<Box*> openSettingsBox() { return boxes().open(kSettingsBox); }
 
 std::optional<std::string> settingIfOpen(std::string_view key) {
   const Box* box = boxes().box(kSettingsBox);
@@ -29,12 +31,12 @@ std::optional<std::string> settingIfOpen(std::string_view key) {
 
 }  // namespace cache
 
-Either<Box*, std::string> HiveCache::openBox() {
+Result<Box*> HiveCache::openBox() {
   auto box = boxes().open(cache::kAppCacheBox);
   if (box) return box;
-  logLine("HiveCache", "app_cache could not be opened, starting it afresh: " + box.error());
+  logLine("HiveCache", "app_cache could not be opened, starting it afresh: " + box.error().message);
   if (auto deleted = boxes().deleteFromDisk(cache::kAppCacheBox); !deleted) {
-    logLine("HiveCache", "app_cache could not be deleted: " + deleted.error());
+    logLine("HiveCache", "app_cache could not be deleted: " + deleted.error().message);
   }
   return boxes().open(cache::kAppCacheBox);
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/error/either.h"
+#include "core/error/result.h"
 #include "core/storage/boxes/box.h"
 #include "core/storage/boxes/box_value.h"
 #include "core/storage/cache/cache_keys.h"
@@ -26,10 +26,11 @@ class HiveCache {
  public:
   HiveCache() = delete;
 
-  // Opens `app_cache` in the process-wide box store. When that fails the
-  // box's files are deleted and it is opened once more (its values are then
-  // lost); the second failure is returned.
-  static Either<Box*, std::string> openBox();
+  // Opens `app_cache` in the registry's box store. When that fails (for any
+  // reason: a file it cannot read, or one that would need more memory than
+  // there is) the box's files are deleted and it is opened once more (its
+  // values are then lost); the second failure is returned.
+  static Result<Box*> openBox();
 
   // The stored value when it is a bool, else `defaultValue`.
   static bool getBool(std::string_view key, bool defaultValue = false);
@@ -59,10 +60,12 @@ class HiveCache {
 namespace cache {
 // The open `app_cache`, or nullptr.
 Box* appCacheBox();
-// Puts or deletes (value nullopt) in the open box `name`; BoxError on failure.
+// Puts or deletes (value nullopt) in the open box `name`; BoxError on failure
+// (NotFound when the box is not open, InvalidInput for a value the box could
+// not read back, with nothing written).
 void write(std::string_view boxName, const std::string& key, std::optional<BoxValue> value);
 // Opens `settings` (an open box is returned as it is).
-Either<Box*, std::string> openSettingsBox();
+Result<Box*> openSettingsBox();
 // A text of `settings`, read only when that box is open already (the
 // language lookups outside the screens never open it themselves).
 std::optional<std::string> settingIfOpen(std::string_view key);

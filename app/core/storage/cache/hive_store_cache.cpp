@@ -24,7 +24,7 @@ Task<std::vector<StoreModel>> HiveStoreCache::getStores() {
   for (const auto& element : *list) {
     if (element.type() != BoxType::Map) throw TypeError("cached store is not a map: " + describe(element));
     auto json = boxValueToJson(element);
-    if (!json) throw TypeError("cached store: " + json.error());
+    if (!json) throw TypeError("cached store: " + json.error().message);
     stores.push_back(StoreModel::fromJson(*json));
   }
   co_return stores;

@@ -1,5 +1,11 @@
 #include "core/storage/secure/keychain_secure_store.h"
 
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QMetaObject>
 #include <QCoroSignal>
 
@@ -31,58 +37,123 @@ Task<> runJob(QKeychain::Job* job) {
   co_await qCoro(job, &QKeychain::Job::finished);
 }
 
+std::string describe(std::string_view operation, const std::string& key) {
+  return std::string(operation) + " \"" + key + "\"";
+}
+
 // The error names the key and the operation, never the value.
-SecureStoreError errorOf(const QKeychain::Job& job, std::string_view operation) {
-  using Kind = SecureStoreError::Kind;
+Error errorOf(const QKeychain::Job& job, std::string_view operation) {
   const std::string detail = " (" + job.errorString().toStdString() + ")";
-  const std::string what = std::string(operation) + " \"" + job.key().toStdString() + "\"";
+  const std::string what = describe(operation, job.key().toStdString());
   switch (job.error()) {
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
-      return {Kind::Unavailable, "No secure credential store is available on this system; cannot " + what + detail};
+      return {ErrorKind::Unavailable, "No secure credential store is available on this system; cannot " + what + detail,
+              std::nullopt};
     case QKeychain::AccessDenied:
     case QKeychain::AccessDeniedByUser:
-      return {Kind::AccessDenied, "The secure credential store refused to " + what + detail};
+      return {ErrorKind::Permanent, "The secure credential store refused to " + what + detail, std::nullopt};
     default:
-      return {Kind::Failed, "The secure credential store could not " + what + detail};
+      return {ErrorKind::Transient, "The secure credential store could not " + what + detail, std::nullopt};
   }
+}
+
+// QtKeychain prefers KWallet on KDE sessions; everywhere else it uses the
+// Secret Service.
+bool usesSecretService() { return !qgetenv("XDG_CURRENT_DESKTOP").toUpper().contains("KDE"); }
+
+const QString kSecretsService = QStringLiteral("org.freedesktop.secrets");
+
+// Whether the Secret Service can keep values now: a session bus, a service
+// that answers for org.freedesktop.secrets, and a default collection (the
+// login keyring) to keep them in.
+Task<Result<>> secretServiceReady(std::string_view operation, const std::string& key) {
+  if (!usesSecretService()) co_return Result<>{};
+  const std::string what = describe(operation, key);
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    co_return fail(ErrorKind::Unavailable,
+                   "No secure credential store is available: there is no D-Bus session; cannot " + what);
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(kSecretsService, QStringLiteral("/org/freedesktop/secrets"),
+                                                     QStringLiteral("org.freedesktop.Secret.Service"),
+                                                     QStringLiteral("ReadAlias"));
+  call << QStringLiteral("default");
+  QDBusPendingCallWatcher watcher(bus.asyncCall(call));
+  if (!watcher.isFinished()) co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+  const QDBusPendingReply<QDBusObjectPath> reply = watcher;
+  if (reply.isError()) {
+    const QDBusError error = reply.error();
+    const std::string detail = " (" + error.message().toStdString() + ")";
+    const QString name = error.name();
+    if (error.type() == QDBusError::ServiceUnknown || error.type() == QDBusError::NoServer ||
+        error.type() == QDBusError::Disconnected ||
+        name == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner")) {
+      co_return fail(ErrorKind::Unavailable,
+                     "No secure credential store is available: the session has no Secret Service; cannot " + what +
+                         detail);
+    }
+    if (name.startsWith(QStringLiteral("org.freedesktop.DBus.Error.Spawn"))) {
+      co_return fail(ErrorKind::Unavailable,
+                     "No secure credential store is available: the Secret Service did not start; cannot " + what +
+                         detail);
+    }
+    co_return fail(ErrorKind::Transient, "The secure credential store could not " + what + detail);
+  }
+  if (reply.value().path() == QStringLiteral("/")) {
+    co_return fail(ErrorKind::Unavailable,
+                   "No secure credential store is available: the Secret Service has no login keyring; cannot " + what);
+  }
+  co_return Result<>{};
 }
 
 }  // namespace
 
 KeychainSecureStore::KeychainSecureStore(QString service) : service_(std::move(service)) {}
 
-Task<std::optional<std::string>> KeychainSecureStore::read(std::string key) {
+Task<Result<std::optional<std::string>>> KeychainSecureStore::read(std::string key) {
+  if (auto ready = co_await secretServiceReady("read", key); !ready) co_return fail(ready.error());
   auto job = makeJob<QKeychain::ReadPasswordJob>(service_, key);
   co_await runJob(job.get());
-  if (job->error() == QKeychain::EntryNotFound) co_return std::nullopt;
-  if (job->error() != QKeychain::NoError) throw errorOf(*job, "read");
-  co_return job->textData().toStdString();
+  if (job->error() == QKeychain::EntryNotFound) co_return std::optional<std::string>();
+  if (job->error() != QKeychain::NoError) co_return fail(errorOf(*job, "read"));
+  co_return std::optional<std::string>(job->textData().toStdString());
 }
 
-Task<> KeychainSecureStore::write(std::string key, std::string value) {
+Task<Result<>> KeychainSecureStore::write(std::string key, std::string value) {
+  if (auto ready = co_await secretServiceReady("write", key); !ready) co_return ready;
   auto job = makeJob<QKeychain::WritePasswordJob>(service_, key);
   job->setTextData(QString::fromStdString(value));
   co_await runJob(job.get());
-  if (job->error() != QKeychain::NoError) throw errorOf(*job, "write");
+  if (job->error() != QKeychain::NoError) co_return fail(errorOf(*job, "write"));
+  co_return Result<>{};
 }
 
-Task<> KeychainSecureStore::remove(std::string key) {
+Task<Result<>> KeychainSecureStore::remove(std::string key) {
+  if (auto ready = co_await secretServiceReady("delete", key); !ready) co_return ready;
+  co_return co_await removeOne(std::move(key));
+}
+
+Task<Result<>> KeychainSecureStore::removeOne(std::string key) {
   auto job = makeJob<QKeychain::DeletePasswordJob>(service_, key);
   co_await runJob(job.get());
-  if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) throw errorOf(*job, "delete");
+  if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound) {
+    co_return fail(errorOf(*job, "delete"));
+  }
+  co_return Result<>{};
 }
 
-Task<> KeychainSecureStore::removeAll(std::vector<std::string> keys) {
-  std::optional<SecureStoreError> first;
+Task<Result<>> KeychainSecureStore::removeAll(std::vector<std::string> keys) {
+  if (keys.empty()) co_return Result<>{};
+  // One question for the whole list: without a keyring every key would fail alike.
+  if (auto ready = co_await secretServiceReady("delete", keys.front()); !ready) co_return ready;
+  std::optional<Error> first;
   for (auto& key : keys) {
-    try {
-      co_await remove(std::move(key));
-    } catch (const SecureStoreError& e) {
-      if (!first) first = e;
-    }
+    auto removed = co_await removeOne(std::move(key));
+    if (!removed && !first) first = removed.error();
   }
-  if (first) throw *first;
+  if (first) co_return fail(std::move(*first));
+  co_return Result<>{};
 }
 
 }  // namespace qiro

@@ -10,19 +10,19 @@ namespace qiro {
 
 class MemorySecureStore final : public SecureStore {
  public:
-  Task<std::optional<std::string>> read(std::string key) override;
-  Task<> write(std::string key, std::string value) override;
-  Task<> remove(std::string key) override;
-  Task<> removeAll(std::vector<std::string> keys) override;
+  Task<Result<std::optional<std::string>>> read(std::string key) override;
+  Task<Result<>> write(std::string key, std::string value) override;
+  Task<Result<>> remove(std::string key) override;
+  Task<Result<>> removeAll(std::vector<std::string> keys) override;
 
-  // While set, every operation raises an error of this kind.
-  void failWith(std::optional<SecureStoreError::Kind> kind) { failure_ = kind; }
+  // While set, every operation fails with this kind and changes nothing.
+  void failWith(std::optional<ErrorKind> kind) { failure_ = kind; }
   const std::map<std::string, std::string>& entries() const { return entries_; }
 
  private:
-  void throwIfFailing() const;
+  std::optional<Error> failure(std::string_view operation, const std::string& key) const;
   std::map<std::string, std::string> entries_;
-  std::optional<SecureStoreError::Kind> failure_;
+  std::optional<ErrorKind> failure_;
 };
 
 }  // namespace qiro

@@ -1,11 +1,22 @@
 #include "core/storage/secure/secure_storage_service.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "core/storage/secure/keychain_secure_store.h"
 #include "core/utils/text.h"
 
 namespace qiro {
+namespace {
+
+// The store's answer, or its error raised unchanged.
+template <class T>
+T valueOrThrow(Result<T> result) {
+  if (!result) throw SecureStoreError(std::move(result.error()));
+  if constexpr (!std::is_void_v<T>) return std::move(*result);
+}
+
+}  // namespace
 
 SecureStorageService::SecureStorageService(std::shared_ptr<SecureStore> store)
     : store_(store ? std::move(store) : std::make_shared<KeychainSecureStore>()) {}
@@ -21,33 +32,33 @@ std::vector<std::string> SecureStorageService::allKeys() {
 }
 
 Task<std::optional<std::string>> SecureStorageService::read(std::string key) {
-  co_return co_await store_->read(std::move(key));
+  co_return valueOrThrow(co_await store_->read(std::move(key)));
 }
 
 Task<> SecureStorageService::write(std::string key, std::string value) {
   written_.insert(key);
-  co_await store_->write(std::move(key), std::move(value));
+  valueOrThrow(co_await store_->write(std::move(key), std::move(value)));
 }
 
-Task<> SecureStorageService::deleteKey(std::string key) { co_await store_->remove(std::move(key)); }
+Task<> SecureStorageService::deleteKey(std::string key) { valueOrThrow(co_await store_->remove(std::move(key))); }
 
 Task<> SecureStorageService::clearAll() {
   auto keys = allKeys();
   for (const auto& k : written_) {
     if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
   }
-  co_await store_->removeAll(std::move(keys));
+  valueOrThrow(co_await store_->removeAll(std::move(keys)));
   written_.clear();
 }
 
 Task<std::optional<std::string>> SecureStorageService::readToken(std::string_view current,
                                                                        std::vector<std::string_view> legacy) {
-  if (auto value = co_await store_->read(std::string(current))) {
+  if (auto value = co_await read(std::string(current))) {
     auto token = text::trimmed(*value);
     if (!token.empty()) co_return token;
   }
   for (auto key : legacy) {
-    auto value = co_await store_->read(std::string(key));
+    auto value = co_await read(std::string(key));
     if (!value) continue;
     auto token = text::trimmed(*value);
     if (token.empty()) continue;

@@ -2,7 +2,9 @@
 // The session's secrets: tokens, the signed-in user, the store list of the
 // sign-in answer, the salesperson's employee id and the current store id,
 // all texts in the platform's credential store. Errors of the store reach
-// the caller unchanged (SecureStoreError).
+// the caller unchanged, raised as SecureStoreError: a read answers nothing
+// only when the key is absent, and fails with ErrorKind::Unavailable when
+// there is no keyring to read from.
 #include "core/utils/task.h"
 
 #include <array>

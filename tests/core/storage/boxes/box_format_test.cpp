@@ -15,7 +15,7 @@ using test::Bytes;
 Bytes encode(const BoxKey& key, const BoxValue* value) {
   Bytes out;
   auto r = boxformat::appendFrame(out, key, value);
-  EXPECT_TRUE(r.has_value()) << (r ? "" : r.error());
+  EXPECT_TRUE(r.has_value()) << (r ? "" : r.error().message);
   return out;
 }
 
@@ -77,7 +77,7 @@ TEST(BoxFormat, EveryValueKindRoundTrips) {
     SCOPED_TRACE(c.name);
     const Bytes bytes = encode(std::string("k"), &c.value);
     auto scanned = boxformat::scan(bytes);
-    ASSERT_TRUE(scanned.has_value()) << scanned.error();
+    ASSERT_TRUE(scanned.has_value()) << scanned.error().message;
     ASSERT_EQ(scanned->frames.size(), 1U);
     ASSERT_TRUE(scanned->frames[0].value.has_value());
     EXPECT_EQ(scanned->frames[0].value->type(), c.type);
@@ -109,7 +109,7 @@ TEST(BoxFormat, ReadsWrittenByOtherWritersKeepTheirMeaning) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto scanned = boxformat::scan(test::frameAround(test::concat({test::textKey("k"), c.value})));
-    ASSERT_TRUE(scanned.has_value()) << scanned.error();
+    ASSERT_TRUE(scanned.has_value()) << scanned.error().message;
     ASSERT_EQ(scanned->frames.size(), 1U);
     EXPECT_EQ(*scanned->frames[0].value, c.expected);
   }
@@ -127,13 +127,13 @@ TEST(BoxFormat, ALargeMapWithARepeatedKeyKeepsTheFirstPlace) {
   }
   expected[3].second = false;
   auto scanned = boxformat::scan(test::frameAround(body));
-  ASSERT_TRUE(scanned.has_value()) << scanned.error();
+  ASSERT_TRUE(scanned.has_value()) << scanned.error().message;
   EXPECT_EQ(*scanned->frames.at(0).value, BoxValue(expected));
 }
 
 TEST(BoxFormat, IntegerKeysAreRead) {
   auto scanned = boxformat::scan(test::frameAround({0, 5, 0, 0, 0, 3, 1}));
-  ASSERT_TRUE(scanned.has_value()) << scanned.error();
+  ASSERT_TRUE(scanned.has_value()) << scanned.error().message;
   EXPECT_EQ(scanned->frames.at(0).key, BoxKey(std::uint32_t{5}));
 }
 
@@ -164,7 +164,7 @@ TEST(BoxFormat, UnreadableFramesFailTheScan) {
     SCOPED_TRACE(c.name);
     auto scanned = boxformat::scan(test::frameAround(c.body));
     ASSERT_FALSE(scanned.has_value());
-    EXPECT_NE(scanned.error().find(c.message), std::string::npos) << scanned.error();
+    EXPECT_NE(scanned.error().message.find(c.message), std::string::npos) << scanned.error().message;
   }
 }
 
@@ -174,7 +174,7 @@ TEST(BoxFormat, DeeplyNestedListsFailInsteadOfOverflowing) {
   body.push_back(0);
   auto scanned = boxformat::scan(test::frameAround(body));
   ASSERT_FALSE(scanned.has_value());
-  EXPECT_NE(scanned.error().find("nested"), std::string::npos);
+  EXPECT_NE(scanned.error().message.find("nested"), std::string::npos);
 }
 
 TEST(BoxFormat, ScanStopsAtTheFirstTornOrCorruptFrame) {
@@ -199,7 +199,7 @@ TEST(BoxFormat, ScanStopsAtTheFirstTornOrCorruptFrame) {
     SCOPED_TRACE(c.name);
     // The bad frame hides everything after it, even a good frame.
     auto scanned = boxformat::scan(test::concat({good, c.tail, second}));
-    ASSERT_TRUE(scanned.has_value()) << scanned.error();
+    ASSERT_TRUE(scanned.has_value()) << scanned.error().message;
     EXPECT_EQ(scanned->frames.size(), 1U);
     EXPECT_EQ(scanned->validEnd, good.size());
   }
@@ -227,6 +227,49 @@ TEST(BoxFormat, WritingRefusesWhatCouldNotBeReadBack) {
   }
   Bytes out;
   EXPECT_TRUE(boxformat::appendFrame(out, std::string(255, 'k'), &fine).has_value());
+}
+
+// Lists nested `levels` below the frame's value, around a null.
+BoxValue nestedLists(int levels) {
+  BoxValue v;
+  for (int i = 0; i < levels; ++i) v = BoxList{std::move(v)};
+  return v;
+}
+
+// The writer and the reader draw the same lines: what one accepts the other
+// does, at both sides of each limit.
+TEST(BoxFormat, WriterAndReaderAgreeAtEveryLimit) {
+  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+  const struct Case {
+    const char* name;
+    BoxValue value;
+    bool accepted;
+  } cases[] = {
+      {"lists at the deepest level read", nestedLists(boxformat::kMaxNesting), true},
+      {"lists one level deeper", nestedLists(boxformat::kMaxNesting + 1), false},
+      {"a map value at the deepest level", BoxMap{{"k", nestedLists(boxformat::kMaxNesting - 1)}}, true},
+      {"a map key one level too deep", BoxMap{{nestedLists(boxformat::kMaxNesting), 1}}, false},
+      {"the smallest integer", std::numeric_limits<std::int64_t>::min(), true},
+      {"the largest integer below 2^63 as a double", kMax - 1023, true},
+      {"an integer that rounds to 2^63", kMax - 511, false},
+      {"the largest integer", kMax, false},
+      {"an integer list with the largest integer", std::vector<std::int64_t>{kMax}, false},
+      {"an integer list nested in a map", BoxMap{{"k", std::vector<std::int64_t>{kMax}}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes frame;
+    const auto written = boxformat::appendFrame(frame, std::string("k"), &c.value);
+    EXPECT_EQ(written.has_value(), c.accepted);
+    if (!written) {
+      EXPECT_EQ(written.error().kind, ErrorKind::InvalidInput);
+      EXPECT_TRUE(frame.empty());
+      continue;
+    }
+    const auto scanned = boxformat::scan(frame);
+    ASSERT_TRUE(scanned.has_value()) << scanned.error().message;
+    EXPECT_EQ(scanned->frames.at(0).value.value(), c.value);
+  }
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <functional>
+#include <limits>
+#include <optional>
 
+#include "allocation_meter.h"
 #include "box_test_util.h"
 #include "core/storage/boxes/box.h"
 #include "core/storage/boxes/box_store.h"
@@ -22,7 +25,7 @@ class BoxTest : public ::testing::Test {
  protected:
   std::unique_ptr<Box> open(const std::string& name = "cache") {
     auto box = Box::open(dir_.path(), name);
-    EXPECT_TRUE(box.has_value()) << (box ? "" : box.error());
+    EXPECT_TRUE(box.has_value()) << (box ? "" : box.error().message);
     return box ? std::move(*box) : nullptr;
   }
   BoxPaths paths(const std::string& name = "cache") const { return BoxPaths::of(dir_.path(), name); }
@@ -96,7 +99,7 @@ TEST_F(BoxTest, EveryKindOfWriteSurvivesAReopen) {
       c.write(**box);
     }
     auto reopened = Box::open(dir.path(), "b");
-    ASSERT_TRUE(reopened.has_value()) << reopened.error();
+    ASSERT_TRUE(reopened.has_value()) << reopened.error().message;
     EXPECT_EQ((*reopened)->size(), c.expected.size());
     for (const auto& [k, v] : c.expected) {
       const auto* got = (*reopened)->get(k);
@@ -173,11 +176,81 @@ TEST_F(BoxTest, AnUnreadableFrameFailsTheOpeningAndLeavesTheFileAlone) {
   test::writeFile(paths().box, file);
   auto box = Box::open(dir_.path(), "cache");
   ASSERT_FALSE(box.has_value());
-  EXPECT_NE(box.error().find("unsupported value type 12"), std::string::npos);
+  EXPECT_NE(box.error().message.find("unsupported value type 12"), std::string::npos);
   EXPECT_EQ(test::readFile(paths().box), file);
   // The failed opener released the lock.
   test::writeFile(paths().box, good);
   EXPECT_NE(open(), nullptr);
+}
+
+// Crafted files must fail the opening with an error, never with an
+// exception, and what they make the reader allocate stays in proportion to
+// the bytes they hold (a reader that reserved what each nested list claims
+// would ask for about 10 GB for one MiB).
+TEST_F(BoxTest, CraftedFilesFailTheOpeningCleanlyAndCheaply) {
+  constexpr std::size_t kMiB = 1 << 20;
+  const struct Case {
+    const char* name;
+    Bytes file;
+    ErrorKind kind;
+    const char* message;
+  } cases[] = {
+      {"lists nested as deep as a MiB allows, each claiming every byte left", test::crafted::claimingLists(kMiB),
+       ErrorKind::Permanent, "nested too deeply"},
+      {"lists nested within the limit, each claiming every byte left", test::crafted::claimingLists(kMiB, 250),
+       ErrorKind::Permanent, "runs past"},
+      {"a list claiming four billion values", test::crafted::hugeCount(10, kMiB), ErrorKind::Permanent, "runs past"},
+      {"a map claiming four billion entries", test::crafted::hugeCount(11, kMiB), ErrorKind::Permanent, "runs past"},
+      {"a text list claiming four billion texts", test::crafted::hugeCount(9, kMiB), ErrorKind::Permanent, "runs past"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::writeFile(paths().box, c.file);
+    std::optional<Result<std::unique_ptr<Box>>> box;
+    std::size_t allocated = 0;
+    {
+      test::AllocationMeter meter;
+      EXPECT_NO_THROW(box.emplace(Box::open(dir_.path(), "cache")));
+      allocated = meter.bytes();
+    }
+    ASSERT_TRUE(box.has_value());
+    ASSERT_FALSE(box->has_value());
+    EXPECT_EQ(box->error().kind, c.kind);
+    EXPECT_NE(box->error().message.find(c.message), std::string::npos) << box->error().message;
+    EXPECT_LT(allocated, 128 * c.file.size());
+    EXPECT_EQ(test::readFile(paths().box), c.file);
+  }
+}
+
+TEST_F(BoxTest, APutTheReaderWouldRefuseWritesNothing) {
+  auto box = open();
+  ASSERT_TRUE(box->put(std::string("kept"), "value"));
+  const auto end = box->fileEnd();
+  BoxValue deep = BoxMap{{"leaf", true}};
+  for (int i = 0; i < 256; ++i) deep = BoxMap{{"level", std::move(deep)}};
+  const struct Case {
+    const char* name;
+    BoxValue value;
+  } cases[] = {
+      {"a map nested 257 levels deep", deep},
+      {"the largest integer", std::numeric_limits<std::int64_t>::max()},
+      {"an integer list holding the largest integer",
+       std::vector<std::int64_t>{1, std::numeric_limits<std::int64_t>::max()}},
+      {"text that is not UTF-8", std::string("\xff")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = box->put(std::string("k"), c.value);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, ErrorKind::InvalidInput);
+    EXPECT_FALSE(box->contains(std::string("k")));
+    EXPECT_EQ(box->fileEnd(), end);
+    EXPECT_EQ(test::readFile(paths().box).size(), end);
+  }
+  box.reset();
+  auto again = open();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(*again->get(std::string("kept")), BoxValue("value"));
 }
 
 TEST_F(BoxTest, CompactionBoundaries) {
@@ -278,7 +351,7 @@ TEST_F(BoxTest, CompactionStopsWhenTheBoxFileEndsEarly) {
   ASSERT_EQ(::truncate(paths().box.c_str(), 10), 0);
   auto result = box->compact();
   ASSERT_FALSE(result.has_value());
-  EXPECT_NE(result.error().find("ends before"), std::string::npos);
+  EXPECT_NE(result.error().message.find("ends before"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(paths().compaction));
   EXPECT_EQ(test::readFile(paths().box), Bytes(before.begin(), before.begin() + 10));
 }
@@ -319,7 +392,7 @@ TEST_F(BoxTest, APutThatCannotBeEncodedChangesNothing) {
   auto box = open();
   auto r = box->put(std::string("a"), std::string("\xff"));
   ASSERT_FALSE(r.has_value());
-  EXPECT_NE(r.error().find("UTF-8"), std::string::npos);
+  EXPECT_NE(r.error().message.find("UTF-8"), std::string::npos);
   EXPECT_FALSE(box->contains(std::string("a")));
   EXPECT_EQ(box->fileEnd(), 0U);
 }
@@ -342,7 +415,7 @@ TEST_F(BoxTest, TheLockRefusesASecondOpenerInThisProcess) {
   auto first = open();
   auto second = Box::open(dir_.path(), "CACHE");
   ASSERT_FALSE(second.has_value());
-  EXPECT_NE(second.error().find("already open"), std::string::npos);
+  EXPECT_NE(second.error().message.find("already open"), std::string::npos);
   first.reset();
   EXPECT_NE(open(), nullptr);
 }
@@ -362,7 +435,7 @@ TEST_F(BoxTest, TheLockRefusesASecondOpenerInAnotherProcess) {
     return inChild([dir] {
       auto box = Box::open(dir, "cache");
       if (box) return 0;
-      return box.error().find("already open") != std::string::npos ? 3 : 4;
+      return box.error().message.find("already open") != std::string::npos ? 3 : 4;
     });
   };
   {
@@ -390,7 +463,7 @@ TEST(BoxStoreTest, OpensOnceAndDeletesFromDisk) {
   test::TempDir dir;
   BoxStore store(dir.path());
   auto first = store.open("Settings");
-  ASSERT_TRUE(first.has_value()) << first.error();
+  ASSERT_TRUE(first.has_value()) << first.error().message;
   auto second = store.open("settings");
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(*first, *second);
@@ -419,7 +492,7 @@ TEST(BoxStoreTest, DeletingABoxThatAnotherOpenerHoldsIsRefused) {
   BoxStore other(dir.path());
   auto deleted = other.deleteFromDisk("app_cache");
   ASSERT_FALSE(deleted.has_value());
-  EXPECT_NE(deleted.error().find("already open"), std::string::npos);
+  EXPECT_NE(deleted.error().message.find("already open"), std::string::npos);
   const auto paths = BoxPaths::of(dir.path(), "app_cache");
   EXPECT_TRUE(std::filesystem::exists(paths.box));
   EXPECT_TRUE(std::filesystem::exists(paths.lock));

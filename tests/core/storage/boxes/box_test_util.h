@@ -48,4 +48,33 @@ inline Bytes concat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
+// Crafted box files whose one frame passes its checksum but must not be
+// read: each is a single frame of about `size` bytes under the key "k".
+namespace crafted {
+
+// Lists nested `levels` deep (as deep as the bytes allow when levels is 0),
+// each claiming as many elements as bytes remain after its count; nulls fill
+// the rest.
+inline Bytes claimingLists(std::size_t size, std::size_t levels = 0) {
+  Bytes body = textKey("k");
+  const std::size_t end = size - 8;
+  for (std::size_t level = 0; (levels == 0 || level < levels) && body.size() + 5 <= end; ++level) {
+    body.push_back(10);
+    appendU32(body, static_cast<std::uint32_t>(end - body.size() - 4));
+  }
+  body.resize(end, 0);
+  return frameAround(body);
+}
+
+// A list or map of type `type` whose count claims four billion elements.
+inline Bytes hugeCount(std::uint8_t type, std::size_t size) {
+  Bytes body = textKey("k");
+  body.push_back(type);
+  appendU32(body, 0xFFFFFFFFU);
+  body.resize(size - 8, 0);
+  return frameAround(body);
+}
+
+}  // namespace crafted
+
 }  // namespace qiro::test

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/storage/boxes/box_store.h"
+#include "core/storage/boxes/box_test_util.h"
 #include "core/storage/cache/hive_cache.h"
 #include "core/storage/cache/hive_store_cache.h"
 #include "core/storage/cache/receipt_counter_box.h"
@@ -202,29 +203,56 @@ TEST_F(CacheTest, StoreEntriesOfTheWrongShapeRaiseTypeErrors) {
 }
 
 TEST_F(CacheTest, AnUnreadableAppCacheIsDeletedAndOpenedAfresh) {
-  run(HiveCache::saveBool("flag", true));
-  store_.closeAll();
-  // A frame with a good checksum but a value type no box holds.
+  constexpr std::size_t kMiB = 1 << 20;
+  const struct Case {
+    const char* name;
+    test::Bytes tail;
+  } cases[] = {
+      // A frame with a good checksum but a value type no box holds.
+      {"an unknown value type", test::frameAround(test::concat({test::textKey("k"), {12}}))},
+      {"lists nested a MiB deep, each claiming every byte left", test::crafted::claimingLists(kMiB)},
+      {"a list claiming four billion values", test::crafted::hugeCount(10, kMiB)},
+  };
   const auto paths = BoxPaths::of(dir_.path(), "app_cache");
-  {
-    auto box = Box::open(dir_.path(), "app_cache");
-    ASSERT_TRUE(box.has_value());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(HiveCache::saveBool("flag", true));
+    store_.closeAll();
+    test::writeFile(paths.box, test::concat({test::readFile(paths.box), c.tail}));
+    test::LogCapture log;
+    auto box = HiveCache::openBox();
+    ASSERT_TRUE(box.has_value()) << box.error().message;
+    EXPECT_EQ((*box)->size(), 0U);
+    EXPECT_FALSE(HiveCache::getBool("flag"));
+    EXPECT_TRUE(log.contains("[HiveCache] app_cache could not be opened"));
   }
-  std::vector<std::uint8_t> frame{15, 0, 0, 0, 1, 1, 'k', 12, 0, 0, 0, 0, 0, 0, 0};
-  const auto crc = boxformat::crc32(std::span(frame).first(11));
-  frame.resize(11);
-  for (int i = 0; i < 4; ++i) frame.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
-  {
-    FILE* f = std::fopen(paths.box.c_str(), "ab");
-    std::fwrite(frame.data(), 1, frame.size(), f);
-    std::fclose(f);
+}
+
+// The box would save what it could not read back, and the next start would
+// lose the whole app_cache with it; the save fails instead and leaves the
+// box as it was.
+TEST_F(CacheTest, AStoreTheBoxCouldNotReadBackIsNotSaved) {
+  run(HiveStoreCache::saveStores({makeStore("s1")}));
+  run(HiveCache::saveBool("owner_pos_show_price_options", true));
+  const auto before = test::readFile(BoxPaths::of(dir_.path(), "app_cache").box);
+
+  Json settings = {{"canGiveDiscount", true}};
+  for (int i = 0; i < 255; ++i) settings = Json{{"nested", std::move(settings)}};
+  std::vector<StoreModel> deep{makeStore("s2", {{"employeeSettings", settings}})};
+  const auto caught = run(test::catching(HiveStoreCache::saveStores(std::move(deep))));
+  ASSERT_TRUE(caught.error);
+  try {
+    std::rethrow_exception(caught.error);
+  } catch (const BoxError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::InvalidInput);
   }
-  test::LogCapture log;
-  auto box = HiveCache::openBox();
-  ASSERT_TRUE(box.has_value()) << box.error();
-  EXPECT_EQ((*box)->size(), 0U);
-  EXPECT_FALSE(HiveCache::getBool("flag"));
-  EXPECT_TRUE(log.contains("[HiveCache] app_cache could not be opened"));
+  EXPECT_EQ(test::readFile(BoxPaths::of(dir_.path(), "app_cache").box), before);
+
+  restart();
+  const auto stores = run(HiveStoreCache::getStores());
+  ASSERT_EQ(stores.size(), 1U);
+  EXPECT_EQ(stores[0].id(), "s1");
+  EXPECT_TRUE(HiveCache::getBool("owner_pos_show_price_options"));
 }
 
 TEST_F(CacheTest, ASecondFailureToOpenTheAppCacheIsReturned) {

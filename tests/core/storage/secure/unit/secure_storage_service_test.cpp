@@ -67,14 +67,14 @@ TEST_F(SecureStorageTest, TokensAreFoundUnderCurrentOrLegacyKeys) {
     SCOPED_TRACE(c.name);
     auto memory = std::make_shared<MemorySecureStore>();
     SecureStorageService service(memory);
-    for (const auto& [k, v] : c.stored) run(memory->write(k, v));
+    for (const auto& [k, v] : c.stored) ASSERT_TRUE(run(memory->write(k, v)));
     EXPECT_EQ(run(c.access ? service.readAccessToken() : service.readRefreshToken()), c.expected);
     EXPECT_EQ(memory->entries(), c.after);
   }
 }
 
 TEST_F(SecureStorageTest, ClearAllRemovesEveryKeyLegacyIncluded) {
-  for (const auto& key : SecureStorageService::allKeys()) run(memory_->write(key, "v"));
+  for (const auto& key : SecureStorageService::allKeys()) ASSERT_TRUE(run(memory_->write(key, "v")));
   run(service_.write("something_else", "v"));
   EXPECT_EQ(SecureStorageService::allKeys().size(), 9U);
   run(service_.clearAll());
@@ -92,14 +92,17 @@ TEST_F(SecureStorageTest, StoreErrorsReachTheCaller) {
       {"clearAll", [](SecureStorageService& s) { return s.clearAll(); }},
       {"token lookup", [](SecureStorageService& s) -> Task<> { co_await s.readAccessToken(); }},
   };
-  memory_->failWith(SecureStoreError::Kind::Unavailable);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    try {
-      run(c.op(service_));
-      ADD_FAILURE() << "no error";
-    } catch (const SecureStoreError& e) {
-      EXPECT_EQ(e.kind(), SecureStoreError::Kind::Unavailable);
+  for (const ErrorKind kind : {ErrorKind::Unavailable, ErrorKind::Permanent, ErrorKind::Transient}) {
+    memory_->failWith(kind);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::string(toText(kind)));
+      try {
+        run(c.op(service_));
+        ADD_FAILURE() << "no error";
+      } catch (const SecureStoreError& e) {
+        EXPECT_EQ(e.kind(), kind);
+        EXPECT_EQ(e.error().kind, kind);
+      }
     }
   }
   EXPECT_TRUE(memory_->entries().empty());
