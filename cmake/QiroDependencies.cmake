@@ -1,7 +1,7 @@
 # Every third-party package the build uses, found once here.
 set(QT_NO_PRIVATE_MODULE_WARNING ON)
 find_package(Qt6 6.4 REQUIRED COMPONENTS
-  Core Gui Qml Quick QuickControls2 Network Charts Svg Multimedia PrintSupport Test QuickTest)
+  Core Gui Qml Quick QuickControls2 Network DBus Charts Svg Multimedia PrintSupport Test QuickTest)
 qt_standard_project_setup()
 set(CMAKE_AUTOMOC ON)
 

@@ -34,13 +34,12 @@ constexpr const char* kUnauthorized = R"({"error":{"code":"token_expired","messa
 
 class ApiClientTest : public ::testing::Test {
  protected:
-  ApiClientTest() : storage(store) {
-    previousReporter = setCrashReporter(&reporter);
-    previousLanguage = setLanguageSources({[] { return std::optional<std::string>("en"); }, [] { return "en"; }});
-  }
-  ~ApiClientTest() override {
-    setCrashReporter(previousReporter);
-    setLanguageSources(previousLanguage);
+  ApiClientTest() : storage(store) { speak("en"); }
+
+  // Makes `locale` the stored language for the rest of the test.
+  void speak(std::string locale) {
+    language.reset();
+    language.emplace(LanguageSources{[locale] { return std::optional<std::string>(locale); }, [] { return "en"; }});
   }
 
   void storeTokens(std::optional<std::string> access, std::optional<std::string> refresh) {
@@ -81,8 +80,8 @@ class ApiClientTest : public ::testing::Test {
 
  private:
   std::unique_ptr<ApiClient> client_;
-  CrashReporter* previousReporter = nullptr;
-  LanguageSources previousLanguage;
+  ScopedCrashReporter reporterScope{reporter};
+  std::optional<ScopedLanguageSources> language;
 };
 
 TEST_F(ApiClientTest, RequestsCarryTokenLanguageStoreAndJsonHeaders) {
@@ -131,7 +130,7 @@ TEST_F(ApiClientTest, ATokenStoredOnlyUnderALegacyKeyIsSentAndCopied) {
 TEST_F(ApiClientTest, WithoutAnyTokenTheRequestIsNotSentAndTheSessionHasExpired) {
   for (const bool french : {false, true}) {
     SCOPED_TRACE(french ? "fr" : "en");
-    setLanguageSources({[french] { return std::optional<std::string>(french ? "fr_FR" : "en"); }, [] { return "en"; }});
+    speak(french ? "fr_FR" : "en");
     const HttpResult result = get("/things");
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().kind(), HttpFailureKind::unknown);
@@ -401,7 +400,7 @@ TEST_F(ApiClientTest, AMultipartUploadIsSentAgainAfterARefresh) {
 
 TEST_F(ApiClientTest, AnUnreadableSecureStoreFailsTheRequestUnsent) {
   storeTokens("t1", "r1");
-  store->failWith(SecureStoreError::Kind::Unavailable);
+  store->failWith(ErrorKind::Unavailable);
 
   const HttpResult result = get("/things");
 

@@ -161,10 +161,7 @@ ConnectionOpener AppDatabase::_openConnection(DatabaseLocation where) {
   };
 }
 
-LadderFlag& AppDatabase::processLadderFlag() {
-  static LadderFlag flag;
-  return flag;
-}
+LadderFlag& AppDatabase::processLadderFlag() { return qiro::processLadderFlag(); }
 
 AppDatabase::AppDatabase(ConnectionOpener opener, Options options) : core_(std::make_unique<Core>()) {
   core_->opener = std::move(opener);

@@ -32,6 +32,7 @@
 //   co_await db.insert(row);
 // (the compiler destroys a braced temporary of a co_await operand twice, and
 // cannot keep an initializer list's array in a coroutine frame).
+#include "core/di/ladder_flag.h"
 #include "core/utils/task.h"
 
 #include <cstdint>
@@ -88,11 +89,6 @@ struct DatabaseLocation {
 
 // Opens the native connection; run once, on the first statement.
 using ConnectionOpener = std::function<std::unique_ptr<SQLite::Database>()>;
-
-// Whether the upgrade ladder has run in this process.
-struct LadderFlag {
-  bool ran = false;
-};
 
 // Reported at the start of every run of the ladder.
 struct LadderRun {
