@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/design/icon_codes.h"
 #include "core/utils/date_time.h"
 #include "core/utils/json.h"
 
@@ -73,6 +74,8 @@ class StoreModel {
 
   bool sellsProducts() const { return f_.businessType == "retail" || f_.businessType == "hybrid"; }
   bool offersServices() const { return f_.businessType == "service" || f_.businessType == "hybrid"; }
+  // The icon of the store's category (QiroIcons::storeCategory).
+  design::IconCode categoryIcon() const { return design::QiroIcons::storeCategory(f_.category); }
 
   const Fields& fields() const { return f_; }
   const std::string& id() const { return f_.id; }

@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Qiro.Design
+
+// The text field: fill, borders (radius 14) and label and hint styles of the
+// theme's input fields; the border turns accent 1.5 px while focused. The
+// floating `label` sits inside while the field is empty and unfocused and
+// moves to the top otherwise. One line (maxLines 1, Enter emits `accepted`)
+// or several. The text is never obscured. `suffix` takes a trailing control.
+Item {
+    id: root
+
+    property alias text: field.text
+    property string label: ""
+    property string hint: ""
+    property int inputMethodHints: Qt.ImhNone
+    property var textStyle: Theme.restyle(Theme.bodyLarge, { color: Theme.dark ? Theme.white : QiroPalette.ink })
+    property int maxLines: 1
+    property bool autofocus: false
+    property alias suffix: suffixHolder.data
+    readonly property alias field: field
+    readonly property bool floating: field.activeFocus || field.text.length > 0
+
+    signal textEdited(string text)
+    signal accepted()
+
+    implicitHeight: Math.max(56, field.implicitHeight)
+    implicitWidth: 240
+
+    Rectangle {
+        id: frame
+        anchors.fill: parent
+        radius: Theme.input.radius
+        color: Theme.input.fill
+        border.color: field.activeFocus ? Theme.input.focusedBorder : Theme.input.border
+        border.width: field.activeFocus ? Theme.input.focusedBorderWidth : Theme.input.borderWidth
+
+        Behavior on border.color {
+            ColorAnimation { duration: Motion.scaled(Theme.input.decorationMs) }
+        }
+    }
+
+    QiroText {
+        id: labelText
+        visible: root.label !== ""
+        x: Theme.input.padding
+        y: root.floating ? 6 : (root.height - height) / 2
+        text: root.label
+        textStyle: Theme.input.labelStyle
+        color: field.activeFocus ? Theme.accent : Theme.input.labelStyle.color
+        font.pixelSize: root.floating ? 12 : Theme.input.labelStyle.font.pixelSize
+
+        Behavior on y {
+            NumberAnimation { duration: Motion.scaled(Theme.input.decorationMs) }
+        }
+    }
+
+    Basic.TextArea {
+        id: field
+        anchors.left: parent.left
+        anchors.right: suffixHolder.left
+        anchors.verticalCenter: parent.verticalCenter
+        leftPadding: Theme.input.padding
+        rightPadding: suffixHolder.width > 0 ? 4 : Theme.input.padding
+        topPadding: root.label !== "" ? 22 : Theme.input.padding
+        bottomPadding: root.label !== "" ? 10 : Theme.input.padding
+        font: root.textStyle.font
+        color: Theme.hasColor(root.textStyle.color) ? root.textStyle.color : Theme.textColor
+        placeholderText: root.label === "" || root.floating ? root.hint : ""
+        placeholderTextColor: Theme.input.hintStyle.color
+        wrapMode: root.maxLines > 1 ? TextEdit.Wrap : TextEdit.NoWrap
+        inputMethodHints: root.inputMethodHints | (root.maxLines > 1 ? Qt.ImhMultiLine : Qt.ImhNone)
+        selectByMouse: true
+        background: null
+        focus: root.autofocus
+        Component.onCompleted: if (root.autofocus) forceActiveFocus()
+
+        onTextChanged: if (activeFocus) root.textEdited(text)
+        Keys.onReturnPressed: (event) => {
+            if (root.maxLines > 1) {
+                event.accepted = false
+                return
+            }
+            root.accepted()
+        }
+        Keys.onEnterPressed: (event) => {
+            if (root.maxLines > 1) {
+                event.accepted = false
+                return
+            }
+            root.accepted()
+        }
+    }
+
+    Item {
+        id: suffixHolder
+        anchors.right: parent.right
+        anchors.rightMargin: children.length > 0 ? 8 : 0
+        anchors.verticalCenter: parent.verticalCenter
+        width: childrenRect.width
+        height: childrenRect.height
+    }
+}

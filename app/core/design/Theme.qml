@@ -1,0 +1,301 @@
+pragma Singleton
+import QtQuick
+import Qiro.Design
+
+// The one place every screen takes its colours, fonts, sizes and text
+// styles from. `dark` chooses the dark or the light values; the shell sets it
+// from the user's theme mode and every binding follows in the same frame,
+// with no cross-fade.
+QtObject {
+    id: theme
+
+    property bool dark: false
+
+    // ---- Fonts ------------------------------------------------------------
+    readonly property string fontBody: "Inter"          // body and control text
+    readonly property string fontHeading: "Outfit"      // headings, titles, tags
+    readonly property string fontMono: "DM Mono"        // amounts, codes, PIN digits
+    readonly property string fontSans: "DM Sans"
+    readonly property string fontSerif: "Playfair Display"
+
+    // ---- Palette (light/dark choices of the app's colours) -----------------
+    readonly property color accent: QiroPalette.accent
+    readonly property color success: QiroPalette.success
+    readonly property color warning: QiroPalette.warning
+    readonly property color error: QiroPalette.error
+    readonly property color info: QiroPalette.info
+    readonly property color white: QiroPalette.white
+    readonly property color grey: QiroPalette.grey
+    readonly property color lightGrey: QiroPalette.lightGrey
+
+    // Colour scheme roles ("textOnX" is the scheme's on-X colour).
+    readonly property color primary: dark ? QiroPalette.accent : QiroPalette.navy
+    readonly property color textOnPrimary: QiroPalette.white
+    readonly property color secondary: dark ? QiroPalette.deepBlue : QiroPalette.accent
+    readonly property color textOnSecondary: QiroPalette.white
+    readonly property color tertiary: QiroPalette.deepBlue
+    readonly property color textOnError: dark ? QiroPalette.black : QiroPalette.white
+    readonly property color surface: dark ? QiroPalette.navy : QiroPalette.white
+    readonly property color textOnSurface: dark ? QiroPalette.nearWhite : QiroPalette.ink
+    readonly property color outline: dark ? QiroPalette.darkLine : QiroPalette.lightLine
+    readonly property color background: dark ? QiroPalette.darkBackground : QiroPalette.white
+    readonly property color textOnBackground: dark ? QiroPalette.white : QiroPalette.black
+
+    // The page behind every screen, and the colour text takes by default.
+    readonly property color scaffold: dark ? QiroPalette.night : QiroPalette.nearWhite
+    readonly property color textColor: textOnSurface
+    // Surfaces that views paint: fills of raised controls, borders, lines.
+    readonly property color raised: dark ? QiroPalette.darkRaised : QiroPalette.lightSubtle
+    readonly property color line: dark ? QiroPalette.darkLine : QiroPalette.lightLine
+    readonly property color neutralSnack: QiroPalette.darkRaised
+
+    // `color` with alpha `alpha` (0..1).
+    function alpha(color, alpha) { return QiroPalette.withAlpha(color, alpha) }
+
+    // ---- Text styles --------------------------------------------------------
+    // A style is { font, lineHeight (pixels, 0 = the font's own), color
+    // (undefined = the surrounding text colour) }; QiroText applies one.
+    function style(family, size, weight, height, spacing, color) {
+        const f = { family: family, pixelSize: size, weight: weight }
+        if (spacing !== undefined) f.letterSpacing = spacing
+        const s = { font: Qt.font(f), lineHeight: height ? size * height : 0 }
+        if (hasColor(color)) s.color = color
+        return s
+    }
+    function hasColor(color) { return color !== undefined && color !== null }
+    readonly property var heading1: style(fontHeading, 32, Font.Bold, 1.2)
+    readonly property var heading2: style(fontHeading, 24, Font.Bold, 1.25)
+    readonly property var heading3: style(fontHeading, 20, Font.DemiBold, 1.3)
+    readonly property var heading4: style(fontHeading, 18, Font.DemiBold, 1.3)
+    readonly property var bodyLarge: style(fontBody, 16, Font.Normal, 1.5)
+    readonly property var bodyMedium: style(fontBody, 14, Font.Normal, 1.5)
+    readonly property var bodySmall: style(fontBody, 12, Font.Normal, 1.5)
+    readonly property var label: style(fontBody, 14, Font.Medium, 1.4)
+    readonly property var labelSmall: style(fontBody, 12, Font.Medium, 1.4)
+    readonly property var caption: style(fontBody, 11, Font.Normal, 1.4)
+    readonly property var button: style(fontBody, 16, Font.DemiBold, 1.25, undefined, QiroPalette.white)
+    // Amounts: bold DM Mono at `size`.
+    function currency(size, color) { return style(fontMono, size, Font.Bold, 0, undefined, color) }
+    // Codes and digits: medium DM Mono at `size`, letter spacing 2.
+    function mono(size, color) { return style(fontMono, size, Font.Medium, 0, 2.0, color) }
+    // `base` with single properties changed: { weight, letterSpacing, color }.
+    function restyle(base, changes) {
+        const f = { family: base.font.family, pixelSize: base.font.pixelSize,
+                    weight: changes.weight !== undefined ? changes.weight : base.font.weight,
+                    letterSpacing: changes.letterSpacing !== undefined ? changes.letterSpacing : base.font.letterSpacing }
+        const s = { font: Qt.font(f), lineHeight: base.lineHeight }
+        const color = hasColor(changes.color) ? changes.color : base.color
+        if (hasColor(color)) s.color = color
+        return s
+    }
+
+    // ---- Component themes of standard controls ------------------------------
+    readonly property QtObject appBar: QtObject {
+        readonly property color background: theme.dark ? QiroPalette.night : QiroPalette.white
+        readonly property color foreground: theme.dark ? QiroPalette.nearWhite : QiroPalette.ink
+        readonly property real elevation: 0
+        readonly property var title: theme.style(theme.fontHeading, 18, Font.DemiBold, 0)
+    }
+    readonly property QtObject filledButton: QtObject {
+        readonly property color background: QiroPalette.accent
+        readonly property color foreground: QiroPalette.white
+        readonly property real paddingH: 24
+        readonly property real paddingV: 16
+        readonly property real radius: 14
+        readonly property var text: theme.style(theme.fontBody, 16, Font.DemiBold, 0)
+    }
+    readonly property QtObject outlinedButton: QtObject {
+        readonly property color foreground: theme.dark ? QiroPalette.nearWhite : QiroPalette.navy
+        readonly property color border: theme.dark ? QiroPalette.darkLine : QiroPalette.lightLine
+        readonly property real borderWidth: 1
+        readonly property real paddingH: 24
+        readonly property real paddingV: 16
+        readonly property real radius: 14
+        readonly property var text: theme.style(theme.fontBody, 16, Font.DemiBold, 0)
+    }
+    readonly property QtObject textButton: QtObject {
+        readonly property color foreground: QiroPalette.accent
+        readonly property var text: theme.style(theme.fontBody, 14, Font.DemiBold, 0)
+    }
+    readonly property QtObject input: QtObject {
+        readonly property color fill: theme.dark ? QiroPalette.darkRaised : QiroPalette.white
+        readonly property real padding: 16
+        readonly property real radius: 14
+        readonly property var labelStyle: theme.style(theme.fontBody, 14, Font.Normal, 0, undefined, QiroPalette.grey)
+        readonly property var hintStyle: theme.style(theme.fontBody, 14, Font.Normal, 0, undefined, QiroPalette.lightGrey)
+        readonly property color border: theme.dark ? QiroPalette.darkLine : QiroPalette.lightLine
+        readonly property real borderWidth: 1
+        readonly property color focusedBorder: QiroPalette.accent
+        readonly property real focusedBorderWidth: 1.5
+        readonly property color errorBorder: QiroPalette.error
+        readonly property real errorBorderWidth: 1
+        readonly property int decorationMs: 200
+    }
+    readonly property QtObject card: QtObject {
+        readonly property color color: theme.dark ? QiroPalette.navy : QiroPalette.white
+        readonly property real radius: 16
+        readonly property real padding: 20
+        readonly property color border: theme.dark ? QiroPalette.darkLine : QiroPalette.lightLine
+        readonly property real borderWidth: 0.5
+        readonly property real accentBorderWidth: 1
+        readonly property real accentBorderAlpha: 0.25
+    }
+    readonly property QtObject chip: QtObject {
+        readonly property color background: QiroPalette.lightSubtle
+        readonly property real paddingH: 12
+        readonly property real paddingV: 6
+        readonly property real radius: 20
+        readonly property var text: theme.style(theme.fontBody, 12, Font.Medium, 0)
+    }
+    readonly property QtObject divider: QtObject {
+        readonly property color color: theme.dark ? QiroPalette.darkLine : QiroPalette.lightSubtle
+        readonly property real thickness: 1
+    }
+    readonly property QtObject bottomSheet: QtObject {
+        readonly property color color: theme.dark ? QiroPalette.navy : QiroPalette.white
+        readonly property real radius: 24
+    }
+    readonly property QtObject bottomNav: QtObject {
+        readonly property color background: theme.dark ? QiroPalette.navy : QiroPalette.white
+        readonly property real elevation: 8
+        readonly property color selected: QiroPalette.accent
+        readonly property color unselected: QiroPalette.lightGrey
+    }
+
+    // ---- Shared views --------------------------------------------------------
+    readonly property QtObject qiroButton: QtObject {
+        readonly property real height: 56
+        readonly property real radius: 14
+        readonly property real outlineWidth: 1.5
+        readonly property real iconSize: 20
+        readonly property real iconGap: 8
+        readonly property real loaderDot: 6
+        readonly property real loaderSpacing: 4
+        readonly property real pressedScale: 0.96
+        readonly property int pressInMs: 100
+        readonly property int pressOutMs: 150
+    }
+    readonly property QtObject pressable: QtObject {
+        readonly property real pressedScale: 0.97
+    }
+    readonly property QtObject backButton: QtObject {
+        readonly property real size: 40
+        readonly property real radius: 12
+        readonly property real iconSize: 16
+        readonly property color fill: theme.dark ? QiroPalette.darkRaised : QiroPalette.lightSubtle
+        readonly property color icon: theme.dark ? QiroPalette.white : QiroPalette.ink
+    }
+    readonly property QtObject filterChip: QtObject {
+        readonly property real radius: 20
+        readonly property real paddingH: 16
+        readonly property real paddingV: 8
+        readonly property real letterSpacing: 0.6
+        readonly property color fill: theme.dark ? QiroPalette.darkRaised : QiroPalette.lightSubtle
+        readonly property color text: QiroPalette.lightGrey
+        readonly property int fillMs: 200
+    }
+    readonly property QtObject listItem: QtObject {
+        readonly property real padding: 16
+        readonly property real gapBelow: 12
+        readonly property real radius: 14
+        readonly property real borderWidth: 0.5
+        readonly property int entranceMs: 280
+        readonly property real slide: 0.06   // of its own height
+    }
+    readonly property QtObject emptyState: QtObject {
+        readonly property real padding: 32
+        readonly property real tile: 80
+        readonly property real tileRadius: 24
+        readonly property real iconSize: 40
+        readonly property real tileAlpha: theme.dark ? 0.12 : 0.08
+        readonly property real gap: 24
+        readonly property real messageGap: 8
+        readonly property int entranceMs: 280
+        readonly property real tileStartScale: 0.6
+        readonly property real slide: 0.1    // of its own height
+    }
+    readonly property QtObject tag: QtObject {
+        readonly property var text: theme.style(theme.fontHeading, 10, Font.Bold, 0, 1.2)
+        readonly property real fillAlpha: 0.15
+        readonly property real radius: 20
+        readonly property real paddingH: 12
+        readonly property real paddingV: 4
+    }
+    readonly property QtObject syncIndicator: QtObject {
+        readonly property real size: 20
+    }
+    readonly property QtObject snackBar: QtObject {
+        readonly property real margin: 16
+        readonly property real radius: 14
+        readonly property real padding: 14
+        readonly property int fadeMs: 150
+    }
+    readonly property QtObject loading: QtObject {
+        readonly property real dotFactor: 1 / 4       // of the size
+        readonly property real spacingFactor: 1 / 6   // of the size
+    }
+
+    // ---- PIN pad and dots -----------------------------------------------------
+    readonly property QtObject numpad: QtObject {
+        readonly property real key: 80
+        readonly property real rowGap: 12
+        readonly property real maxWidth: 320
+        readonly property real borderWidth: 0.5
+        readonly property real pressedScale: 0.92
+        readonly property int pressMs: 100
+        readonly property real digitSize: 28
+        readonly property real backspaceSize: 28
+        readonly property color keyFill: theme.dark ? QiroPalette.darkRaised : QiroPalette.white
+        readonly property color keyBorder: theme.dark ? QiroPalette.darkLine : QiroPalette.lightLine
+        readonly property color digit: theme.dark ? QiroPalette.nearWhite : QiroPalette.ink
+        readonly property color backspace: theme.dark ? QiroPalette.lightGrey : QiroPalette.grey
+    }
+    readonly property QtObject pinDots: QtObject {
+        readonly property real size: 20
+        readonly property real ring: 2
+        readonly property real margin: 12           // each side of a dot
+        readonly property color empty: theme.dark ? QiroPalette.darkLine : QiroPalette.lightLine
+        readonly property int colorMs: 200
+        readonly property int popMs: 300
+        readonly property real popPeak: 1.4
+        readonly property real popDip: 0.9
+    }
+    readonly property QtObject shake: QtObject {
+        readonly property int durationMs: 500
+        readonly property real offset: 10
+    }
+
+    // ---- Quantity sheet --------------------------------------------------------
+    readonly property QtObject quantitySheet: QtObject {
+        readonly property real radius: 20
+        readonly property real padding: 24
+        readonly property real handleWidth: 40
+        readonly property real handleHeight: 4
+        readonly property real handleRadius: 2
+        readonly property color handle: QiroPalette.lightLine
+        readonly property real stepButton: 48
+        readonly property real stepIcon: 22
+        readonly property real stepFillAlpha: 0.10
+        readonly property int stepFillMs: 200
+        readonly property real chipPaddingH: 14
+        readonly property real chipPaddingV: 8
+        readonly property real chipBorder: 1
+        readonly property real chipGap: 8
+        readonly property real maxFillAlpha: 0.12
+        readonly property color chipFill: theme.dark ? QiroPalette.darkRaised : QiroPalette.nearWhite
+        readonly property color chipBorderColor: theme.dark ? QiroPalette.darkLine : QiroPalette.lightLine
+        readonly property real digitsSize: 32
+    }
+
+    // ---- Motif card, stock indicator, placeholders -----------------------------
+    readonly property QtObject motifCard: QtObject {
+        readonly property color color: theme.dark ? QiroPalette.navy : QiroPalette.white
+        readonly property real radius: 14
+        readonly property real padding: 14
+    }
+    readonly property QtObject shimmer: QtObject {
+        readonly property color base: theme.dark ? QiroPalette.navy : QiroPalette.lightLine
+        readonly property color highlight: theme.dark ? QiroPalette.darkLine : QiroPalette.nearWhite
+        readonly property color bubble: theme.dark ? QiroPalette.navy : QiroPalette.nearWhite
+    }
+}

@@ -1,0 +1,207 @@
+import QtQuick
+import QtQuick.Layouts
+import QtTest
+import Qiro.Design
+
+// The core views: what they show and how they answer taps.
+TestCase {
+    id: testCase
+    name: "CoreViews"
+    when: windowShown
+    visible: true   // the views under test take pointer events
+    width: 420
+    height: 600
+
+    Component {
+        id: buttonComponent
+        QiroButton { width: 300; label: "Save" }
+    }
+    Component {
+        id: backRowComponent
+        RowLayout {
+            property alias back: back
+            property alias next: next
+            spacing: 0
+            QiroBackButton { id: back; canGoBack: false }
+            Rectangle { id: next; implicitWidth: 30; implicitHeight: 30 }
+        }
+    }
+    Component {
+        id: syncComponent
+        SyncIndicator { status: "synced" }
+    }
+    Component {
+        id: tagComponent
+        QiroTag { label: "new"; color: "#10B981" }
+    }
+    Component {
+        id: cardComponent
+        QiroCard { width: 200 }
+    }
+    Component {
+        id: emptyComponent
+        QiroEmptyState { width: 400; height: 500; title: "Nothing here" }
+    }
+    Component {
+        id: chipComponent
+        QiroFilterChip { label: "All" }
+    }
+    Component {
+        id: listItemComponent
+        QiroListItem { width: 300; Item { implicitWidth: 100; implicitHeight: 20 } }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    function init() { hapticsLog.clear() }
+    function cleanup() {
+        Theme.dark = false
+        Motion.reduced = false
+    }
+
+    function spyOn(target, signal) {
+        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signal })
+    }
+
+    function test_tapPlaysTheMediumHapticThenEmits() {
+        const button = createTemporaryObject(buttonComponent, testCase)
+        const pressed = spyOn(button, "pressed")
+        mouseClick(button)
+        compare(pressed.count, 1)
+        compare(hapticsLog.kinds(), ["medium"])
+    }
+
+    function test_buttonsThatCannotBeTappedIgnoreTapsAndLookTheSame_data() {
+        return [{ tag: "loading", props: { isLoading: true } }, { tag: "without action", props: { enabled: false } }]
+    }
+
+    function test_buttonsThatCannotBeTappedIgnoreTapsAndLookTheSame(data) {
+        const button = createTemporaryObject(buttonComponent, testCase, data.props)
+        const pressed = spyOn(button, "pressed")
+        const body = findChild(button, "buttonBody")
+        mousePress(button)
+        wait(150)
+        compare(body.scale, 1, "does not shrink")
+        mouseRelease(button)
+        mouseClick(button)
+        compare(pressed.count, 0)
+        compare(hapticsLog.kinds(), [])
+        verify(Qt.colorEqual(body.color, "#e94560"), "full colour")
+        compare(findChild(button, "buttonLoader").visible, data.props.isLoading === true)
+        compare(findChild(button, "buttonLabel").parent.visible, data.props.isLoading !== true)
+    }
+
+    function test_aPressedButtonShrinksTo096() {
+        const button = createTemporaryObject(buttonComponent, testCase)
+        const body = findChild(button, "buttonBody")
+        mousePress(button)
+        tryCompare(body, "scale", 0.96, 1000)
+        mouseRelease(button)
+        tryCompare(body, "scale", 1, 1000)
+    }
+
+    function test_outlinedButtonTakesItsColourEverywhere() {
+        const button = createTemporaryObject(buttonComponent, testCase, { isOutlined: true, color: "#EF4444", isLoading: true })
+        const body = findChild(button, "buttonBody")
+        verify(Qt.colorEqual(body.color, "transparent"))
+        compare(body.border.width, 1.5)
+        verify(Qt.colorEqual(body.border.color, "#ef4444"))
+        verify(Qt.colorEqual(findChild(button, "buttonLoader").color, "#ef4444"))
+        button.isLoading = false
+        verify(Qt.colorEqual(findChild(button, "buttonLabel").color, "#ef4444"))
+    }
+
+    function test_backButtonAtTheRootTakesNoSpace() {
+        const row = createTemporaryObject(backRowComponent, testCase)
+        waitForRendering(row)
+        compare(row.back.width, 0)
+        compare(row.next.x, 0)
+        row.back.canGoBack = true
+        tryCompare(row.next, "x", 40)
+        const pressed = spyOn(row.back, "pressed")
+        mouseClick(row.back)
+        compare(pressed.count, 1)
+        compare(hapticsLog.kinds(), ["light"])
+    }
+
+    function test_syncIndicatorComparesExactly_data() {
+        return [
+            { tag: "synced", status: "synced", color: "#10b981", glyph: Icons.cloudDone, family: Icons.roundedFamily },
+            { tag: "pending", status: "pending", color: "#f59e0b", glyph: Icons.cloudUpload, family: Icons.roundedFamily },
+            { tag: "failed", status: "failed", color: "#ef4444", glyph: Icons.cloudOff, family: Icons.roundedFamily },
+            { tag: "Synced", status: "Synced", color: "#9ca3af", glyph: Icons.cloud, family: Icons.outlinedFamily },
+            { tag: "empty", status: "", color: "#9ca3af", glyph: Icons.cloud, family: Icons.outlinedFamily }
+        ]
+    }
+
+    function test_syncIndicatorComparesExactly(data) {
+        const icon = createTemporaryObject(syncComponent, testCase, { status: data.status })
+        verify(Qt.colorEqual(icon.color, data.color), icon.color)
+        compare(icon.text, data.glyph)
+        compare(icon.font.family, data.family)
+        compare(icon.width, 20)
+    }
+
+    function test_tagShowsCapitalsOnAFaintPill() {
+        const tag = createTemporaryObject(tagComponent, testCase)
+        compare(findChild(tag, "tagLabel").text, "NEW")
+        const pill = findChild(tag, "tagPill")
+        fuzzyCompare(pill.color.a, 0.15, 0.01)
+        verify(Qt.colorEqual(Qt.rgba(pill.color.r, pill.color.g, pill.color.b, 1), "#10b981"))
+        fuzzyCompare(findChild(tag, "tagLabel").font.letterSpacing, 1.2, 0.02)
+    }
+
+    function test_cardBorder() {
+        const plain = createTemporaryObject(cardComponent, testCase)
+        compare(plain.border.width, 0.5)
+        verify(Qt.colorEqual(plain.border.color, "#e5e7eb"))
+        const accented = createTemporaryObject(cardComponent, testCase, { accentColor: "#10B981" })
+        compare(accented.border.width, 1)
+        fuzzyCompare(accented.border.color.a, 0.25, 0.01)
+        Theme.dark = true
+        verify(Qt.colorEqual(plain.color, "#1a1a2e"))
+    }
+
+    function test_emptyStateShowsAButtonOnlyWithAnActionLabel() {
+        const empty = createTemporaryObject(emptyComponent, testCase, { message: "Add one" })
+        verify(!findChild(empty, "emptyAction").visible)
+        verify(findChild(empty, "emptyMessage").visible)
+        empty.actionLabel = "Add"
+        verify(findChild(empty, "emptyAction").visible)
+        const action = spyOn(empty, "action")
+        tryCompare(empty, "entrance", 1, 1000)
+        mouseClick(findChild(empty, "emptyAction"))
+        compare(action.count, 1)
+    }
+
+    function test_filterChipPlaysTheLightHapticThenEmits() {
+        const chip = createTemporaryObject(chipComponent, testCase)
+        const tap = spyOn(chip, "tap")
+        mouseClick(chip)
+        compare(tap.count, 1)
+        compare(hapticsLog.kinds(), ["light"])
+    }
+
+    function test_listItemReactsOnlyWhenTappable() {
+        const item = createTemporaryObject(listItemComponent, testCase)
+        const tap = spyOn(item, "tap")
+        tryCompare(item, "entrance", 1, 1000)
+        compare(item.implicitHeight, 20 + 32 + 12)
+        mouseClick(item, 50, 20)
+        compare(tap.count, 0)
+        item.tappable = true
+        mouseClick(item, 50, 20)
+        compare(tap.count, 1)
+    }
+
+    function test_snackBarsReachTheHostAboveTheCaller() {
+        const host = createTemporaryObject(Qt.createComponent("qrc:/Qiro/Design/QiroSnackBarHost.qml"), testCase,
+                                           { width: 400, height: 300 })
+        const inner = createTemporaryObject(cardComponent, host)
+        verify(SnackBar.show(inner, "Saved", Theme.success))
+        compare(findChild(host, "snackMessage").text, "Saved")
+        verify(Qt.colorEqual(findChild(host, "snackBar").color, "#10b981"))
+    }
+}
