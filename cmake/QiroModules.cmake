@@ -75,7 +75,7 @@ function(qiro_add_test name)
   target_link_libraries(${name} PRIVATE ${T_DEPS} qiro_test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QIRO_BUNDLE_DIR=${QIRO_BUNDLE_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 120)
 endfunction()
 

@@ -9,7 +9,7 @@ namespace qiro::design {
 
 QString formatMoney(qint64 amount, const QString& currencyCode) {
   const std::string code = currencyCode.toStdString();
-  return QString::fromStdString(currencyForCode(code).format(amount, Language::english));
+  return QString::fromStdString(currencyForCode(code).format(amount));
 }
 
 MoneyCounter::MoneyCounter(QObject* parent) : QObject(parent) {
