@@ -13,6 +13,7 @@
 #     (default: the current directory), registered with CTest. Runs offscreen.
 
 # A dropped task (a forgotten co_await) is an error, not a warning.
+set(QIRO_TEST_OPTIMIZATION "$<$<NOT:$<CONFIG:Debug>>:-Og>" CACHE STRING "Optimisation flags for test code")
 set(QIRO_WARNINGS -Wall -Wextra -Wno-missing-field-initializers -Werror=unused-result)
 
 function(qiro_add_module name)
@@ -70,7 +71,9 @@ function(qiro_add_test name)
   endforeach()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${globs})
   add_executable(${name} ${srcs})
-  target_compile_options(${name} PRIVATE ${QIRO_WARNINGS})
+  # Test code is compiled for debugging rather than speed: it builds in about
+  # half the time and the suites run in seconds either way.
+  target_compile_options(${name} PRIVATE ${QIRO_WARNINGS} ${QIRO_TEST_OPTIMIZATION})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${T_DEPS} qiro_test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
