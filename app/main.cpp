@@ -2,6 +2,7 @@
 // data/app.so, resolves qiro_main and calls it once the engine exists.
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -9,11 +10,25 @@
 
 #include <memory>
 
+#include "core/bloc/locale_cubit.h"
+#include "core/bloc/store_bloc.h"
+#include "core/bloc/theme_cubit.h"
 #include "core/di/ladder_flag.h"
 #include "core/di/service_registry.h"
 #include "core/storage/boxes/box_store.h"
 #include "core/storage/cache/cache_keys.h"
+#include "core/maintenance/maintenance_cubit.h"
+#include "core/notifications/notification_service.h"
+#include "core/shell/app_services.h"
+#include "core/shell/foreground.h"
+#include "core/shell/push_messages.h"
+#include "core/di/service_locator.h"
+#include "core/shell/startup.h"
 #include "core/storage/cache/hive_cache.h"
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/store_wipe.h"
+#include "core/storage/database/stores/sync_queue_store.h"
+#include "core/update/app_update.h"
 #include "core/utils/bootstrap_strings.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
@@ -24,9 +39,9 @@ namespace {
 
 // The application's services with the process's default instances, current
 // for as long as the application's scene exists: real time, the boxes in the
-// documents folder, a fresh ladder flag, the logo cache, and the language
-// read from the `settings` box once it is open. The desktop has no crash
-// reporter, and log lines go to the Qt debug stream.
+// documents folder, a fresh ladder flag, the logo cache, the language read
+// from the `settings` box once it is open, and the service locator. The
+// desktop has no crash reporter, and log lines go to the Qt debug stream.
 class ApplicationServices final : public QObject {
  public:
   ApplicationServices() : installation_(registry_) {
@@ -38,12 +53,74 @@ class ApplicationServices final : public QObject {
         .storedLocale = [] { return qiro::cache::settingIfOpen(qiro::cache::kLocale); },
         .platformLanguage = {},
     }));
+    locator_ = &registry_.provide(std::make_unique<qiro::ServiceLocator>(registry_));
+  }
+  ~ApplicationServices() override {
+    // The shell's handlers go before the services they reach.
+    push_.reset();
+  }
+
+  qiro::ServiceLocator& locator() { return *locator_; }
+
+  // The app-wide state holders the root view binds to, the push-message
+  // handler and the return-to-foreground actions. Runs once, after the
+  // services were registered.
+  void startShell() {
+    auto& sl = *locator_;
+    sl.get<qiro::ThemeCubit>();
+    sl.get<qiro::LocaleCubit>();
+    sl.get<qiro::MaintenanceCubit>();
+    auto& update = sl.get<qiro::AppUpdateCubit>();
+    update.checkNow();
+
+    qiro::PushActions actions;
+    // SLOT: the forced pull (InitialSyncService.runIfNeeded with force) and
+    // the queue backup (SyncWorker.backupPendingToRecovery) plug in here when
+    // those services land; until then those steps are skipped.
+    actions.wipeStore = [&sl](std::string storeId) {
+      return sl.get<qiro::AppDatabase>().storeWipe().wipeStoreData(std::move(storeId));
+    };
+    // SLOT: the authentication state holder's sign-out and profile refresh.
+    // Until it lands, signing out forgets the previous user's stores.
+    actions.signOut = [&sl] { sl.get<qiro::StoreBloc>().reset(); };
+    push_ = std::make_unique<qiro::PushMessageHandler>(std::move(actions));
+    qiro::LocalNotificationService::instance().initialize();
+    QObject::connect(&qiro::NotificationService::instance(), &qiro::NotificationService::foregroundMessage, this,
+                     [this](const qiro::Json& data) { push_->onForeground(data); });
+
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [this, &update](Qt::ApplicationState state) {
+      if (!foreground_.onState(state)) return;
+      // SLOT: the profile refresh (authentication state holder) goes first.
+      qiro::NotificationService::instance().refreshRegistrationOnResume();
+      update.checkNow();
+    });
   }
 
  private:
   qiro::ServiceRegistry registry_;
   qiro::ServiceRegistry::Installation installation_;
+  qiro::ServiceLocator* locator_ = nullptr;
+  std::unique_ptr<qiro::PushMessageHandler> push_;
+  qiro::ForegroundReturns foreground_;
 };
+
+// Shows the stand-alone screen of a start-up that cannot go on, in the device
+// language. Nothing else runs.
+QQuickItem* fatalStartupScreen(QQmlEngine* engine) {
+  const auto strings = qiro::qiroStrings();
+  QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Qiro/App/FatalStartupScreen.qml")));
+  QObject* object = component.createWithInitialProperties({
+      {QStringLiteral("title"), QString::fromStdString(strings.couldNotStart())},
+      {QStringLiteral("message"), QString::fromStdString(strings.storageUnavailable())},
+      {QStringLiteral("retryLabel"), QString::fromStdString(strings.tryAgain())},
+  });
+  auto* item = qobject_cast<QQuickItem*>(object);
+  if (!item) {
+    qiro::logLine("bootstrap", "start-up screen failed: " + component.errorString().toStdString());
+    delete object;
+  }
+  return item;
+}
 
 // Registers the typefaces bundled under assets/fonts; the application never
 // downloads fonts at run time.
@@ -65,18 +142,37 @@ extern "C" Q_DECL_EXPORT int qiro_main(const QiroEntryContext* context) {
     qiro::logLine("bootstrap", "entry point called with an unusable context");
     return 1;
   }
+  // The host's platform services, each on its own; none stops start-up.
+  qiro::registerPlugins(qiro::desktopPluginSlots());
   auto services = std::make_unique<ApplicationServices>();
   loadBundledFonts(QString::fromUtf8(context->assetsPath ? context->assetsPath : ""));
   // The application's QML modules live in its resources.
   context->engine->addImportPath(QStringLiteral("qrc:/"));
 
-  QQmlComponent component(context->engine, QUrl(QStringLiteral("qrc:/Qiro/App/Root.qml")));
-  QObject* object = component.create();
-  auto* root = qobject_cast<QQuickItem*>(object);
-  if (!root) {
-    qiro::logLine("bootstrap", "root view failed: " + component.errorString().toStdString());
-    delete object;
-    return 1;
+  // Start-up in its fixed order: app_cache, the registrations; either
+  // failing leaves only the fatal screen.
+  QQuickItem* root = nullptr;
+  if (qiro::prepareServices(services->locator(), qiro::initDependencies) == qiro::StartupOutcome::fatal) {
+    root = fatalStartupScreen(context->engine);
+    if (!root) return 1;
+  } else {
+    qiro::logLine("bootstrap", "Firebase skipped on desktop (Windows/Linux)");
+    // Parked queue rows go back to pending once per build; not awaited.
+    qiro::detach(qiro::releaseQueueAfterUpdate(std::string(qiro::applicationBuildNumber()), [&sl = services->locator()] {
+      return sl.get<qiro::AppDatabase>().sync().resetSyncQueueForRetry();
+    }));
+    // SLOT: the upload worker starts here (SyncWorker.initialize, then the
+    // background task) once it is registered; a failure is logged as
+    // "[bootstrap] SyncWorker init failed: " and start-up goes on.
+    services->startShell();
+    QQmlComponent component(context->engine, QUrl(QStringLiteral("qrc:/Qiro/App/Root.qml")));
+    QObject* object = component.create();
+    root = qobject_cast<QQuickItem*>(object);
+    if (!root) {
+      qiro::logLine("bootstrap", "root view failed: " + component.errorString().toStdString());
+      delete object;
+      return 1;
+    }
   }
   root->setParent(context->rootItem);
   root->setParentItem(context->rootItem);

@@ -1,0 +1,56 @@
+import QtQuick
+import Qiro.Design
+
+// Shown instead of the application when local storage cannot be used at
+// start-up: nothing else runs. The texts come from the start-up code in the
+// device language; the button closes the application, whose texts ask the
+// user to relaunch it.
+Rectangle {
+    id: screen
+    objectName: "fatalStartupScreen"
+    implicitWidth: 1280
+    implicitHeight: 720
+    color: "#0F172A"
+
+    property string title
+    property string message
+    property string retryLabel
+
+    Column {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 480)
+        spacing: 20
+
+        QiroIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            glyph: Icons.glyph(0xe002)  // warning
+            color: Theme.accent
+            size: 48
+        }
+        Text {
+            objectName: "fatalTitle"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: screen.title
+            color: "white"
+            font.pixelSize: 24
+            font.bold: true
+        }
+        Text {
+            objectName: "fatalMessage"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: screen.message
+            color: Qt.rgba(1, 1, 1, 0.7)
+            font.pixelSize: 14
+        }
+        QiroButton {
+            objectName: "fatalRetry"
+            anchors.horizontalCenter: parent.horizontalCenter
+            label: screen.retryLabel
+            onPressed: Qt.quit()
+        }
+    }
+}

@@ -1,0 +1,29 @@
+#include "core/maintenance/maintenance_cubit.h"
+
+#include <QJSEngine>
+
+#include "core/di/service_locator.h"
+
+namespace qiro {
+
+void MaintenanceCubit::enterMaintenance() {
+  if (active_) return;
+  active_ = true;
+  emit activeChanged();
+}
+
+void MaintenanceCubit::exitMaintenance() {
+  if (!active_) return;
+  active_ = false;
+  emit activeChanged();
+}
+
+MaintenanceCubit* MaintenanceCubit::create(QQmlEngine*, QJSEngine*) {
+  if (auto* found = locate<MaintenanceCubit>()) {
+    QJSEngine::setObjectOwnership(found, QJSEngine::CppOwnership);
+    return found;
+  }
+  return new MaintenanceCubit();
+}
+
+}  // namespace qiro

@@ -1,0 +1,68 @@
+#include "core/shell/app_services.h"
+
+#include <optional>
+#include <string>
+
+#include "core/bloc/locale_cubit.h"
+#include "core/bloc/store_bloc.h"
+#include "core/bloc/theme_cubit.h"
+#include "core/maintenance/maintenance_cubit.h"
+#include "core/network/api_client_wiring.h"
+#include "core/storage/database/app_database.h"
+#include "core/storage/secure/secure_storage_service.h"
+#include "core/sync/connectivity_cubit.h"
+#include "core/sync/sync_counts_source.h"
+#include "core/sync/sync_status_cubit.h"
+#include "core/update/app_update.h"
+
+namespace qiro {
+
+void initDependencies(ServiceLocator& sl) {
+  sl.registerLazySingleton<SecureStorageService>(
+      [](ServiceLocator&) { return std::make_unique<SecureStorageService>(); });
+  sl.registerLazySingleton<ApiClient>([](ServiceLocator& sl) {
+    ApiClientHooks hooks;
+    // The store header follows the store state once it exists; the client
+    // never builds it just to send a request.
+    hooks.currentStoreId = [&sl]() -> std::optional<std::string> {
+      if (!sl.isBuilt<StoreBloc>()) return std::nullopt;
+      const auto& current = sl.get<StoreBloc>().state().currentStore;
+      return current ? std::optional(current->id()) : std::nullopt;
+    };
+    hooks.enterMaintenance = [&sl] { sl.get<MaintenanceCubit>().enterMaintenance(); };
+    return makeApiClient(sl.get<SecureStorageService>(), std::move(hooks));
+  });
+  // The file opens with the first query, not here.
+  sl.registerLazySingleton<AppDatabase>([](ServiceLocator&) { return std::make_unique<AppDatabase>(); });
+  sl.registerLazySingleton<ConnectivityCubit>([](ServiceLocator&) {
+    auto cubit = makeConnectivityCubit();
+    cubit->start();
+    return cubit;
+  });
+  sl.registerLazySingleton<SyncStatusCubit>([](ServiceLocator& sl) {
+    return std::make_unique<SyncStatusCubit>(syncCountsSourceOf(sl.get<AppDatabase>()));
+  });
+  sl.registerLazySingleton<MaintenanceCubit>([](ServiceLocator&) { return std::make_unique<MaintenanceCubit>(); });
+  sl.registerLazySingleton<AppUpdateService>([](ServiceLocator&) { return std::make_unique<AppUpdateService>(); });
+  sl.registerLazySingleton<AppUpdateCubit>(
+      [](ServiceLocator& sl) { return std::make_unique<AppUpdateCubit>(&sl.get<AppUpdateService>()); });
+  sl.registerLazySingleton<StoreBloc>([](ServiceLocator& sl) {
+    return std::make_unique<StoreBloc>(&sl.get<AppDatabase>(), &sl.get<SecureStorageService>());
+  });
+  // The root's language and theme state: built with the first view and
+  // loading from the `settings` box at once.
+  sl.registerLazySingleton<ThemeCubit>([](ServiceLocator&) { return std::make_unique<ThemeCubit>(); });
+  sl.registerLazySingleton<LocaleCubit>([](ServiceLocator&) { return std::make_unique<LocaleCubit>(); });
+
+  // SLOT: the upload worker (SyncWorker) registers here as a lazy singleton
+  // built from AppDatabase, ApiClient and SecureStorageService once it lands;
+  // start-up then initialises it (startup.cpp, `startSyncWorker`).
+}
+
+ServiceLocator& sl() {
+  auto* locator = ServiceRegistry::current().find<ServiceLocator>();
+  if (!locator) throw std::logic_error("no service locator is installed");
+  return *locator;
+}
+
+}  // namespace qiro
