@@ -63,6 +63,9 @@ constexpr auto kResetForRetry =
              ", attempts = 0, next_retry_at = NULL WHERE status IN (", kPending, ", ", kFailed, ", ", kDeferred, ", ",
              kInProgress, ")");
 
+constexpr auto kFindUpload = QIRO_SQL("SELECT 1 AS found FROM ", table::kSyncQueue,
+                                      " WHERE entity_type = ? AND operation = ? AND local_id = ? LIMIT 1");
+
 constexpr auto kQueuedStoreSettingsSql = QIRO_SQL("SELECT payload FROM ", table::kSyncQueue, " WHERE entity_type = ",
                                                   sync::sql(EntityType::StoreSettings));
 
@@ -316,6 +319,13 @@ Task<std::vector<SyncQueueData>> SyncQueueStore::getSyncQueueSnapshot() {
   oldestFirst.orderBy = {AppDatabase::syncQueue.createdAt.asc(), OrderingTerm{"rowid"}};
   oldestFirst.limit = kSnapshotLimit;
   co_return co_await db_.select(AppDatabase::syncQueue, std::move(oldestFirst));
+}
+
+Task<bool> SyncQueueStore::hasQueuedUpload(sync::EntityType entityType, sync::Operation operation,
+                                           std::string localId) {
+  SqlArgs args{sync::textOf(entityType), sync::textOf(operation), std::move(localId)};
+  const auto rows = co_await db_.customSelect(kFindUpload.str(), std::move(args));
+  co_return !rows.empty();
 }
 
 Task<PendingStoreSettings> SyncQueueStore::pendingStoreSettings() {

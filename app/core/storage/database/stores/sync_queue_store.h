@@ -120,6 +120,9 @@ class SyncQueueStore {
   Task<int> resetSyncQueueForRetry();
   // Up to 500 rows, oldest created_at first.
   Task<std::vector<SyncQueueData>> getSyncQueueSnapshot();
+  // Whether an upload of the record (entity type, operation, local id) is
+  // queued, whatever its status: due, waiting, in flight or exhausted.
+  Task<bool> hasQueuedUpload(sync::EntityType entityType, sync::Operation operation, std::string localId);
   // The queued store settings by store id (payload "currency" and
   // "businessType" when not null; a later row wins). Rows whose payload is
   // not a JSON object or names no store are skipped.

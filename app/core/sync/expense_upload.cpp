@@ -1,0 +1,153 @@
+#include "core/sync/expense_upload.h"
+
+#include <string_view>
+
+#include "core/network/api_client.h"
+#include "core/network/api_path.h"
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/sales_store.h"
+#include "core/storage/database/stores/sync_queue_store.h"
+#include "core/utils/date_time.h"
+#include "core/utils/text.h"
+
+namespace qiro {
+namespace {
+
+using sync::EntityType;
+using sync::Operation;
+
+constexpr std::string_view kRemoteIdNotReady = "DEPENDENCY_NOT_READY_EXPENSE_REMOTE_ID";
+constexpr std::string_view kRemoteIdStranded = "DEPENDENCY_STRANDED_EXPENSE_REMOTE_ID: ";
+constexpr std::string_view kNoServerId = "SERVER_ID_MISSING_FOR_EXPENSE";
+
+Json valueOf(const Json& payload, const char* key) {
+  const auto it = payload.find(key);
+  return it == payload.end() ? Json(nullptr) : *it;
+}
+
+bool isBlank(const std::optional<std::string>& text) { return !text || text::trimmedView(*text).empty(); }
+
+Task<std::optional<LocalExpense>> localExpense(AppDatabase& db, const std::string& id) {
+  Expr where = AppDatabase::localExpenses.id.equals(id);
+  co_return co_await db.selectSingle(AppDatabase::localExpenses, std::move(where));
+}
+
+Task<> markSynced(AppDatabase& db, const std::string& id, std::optional<std::string> serverId) {
+  LocalExpensesCompanion synced;
+  if (serverId) synced.remoteId = serverId;
+  synced.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
+  std::optional<Expr> where = AppDatabase::localExpenses.id.equals(id);
+  co_await db.update(synced, std::move(where));
+}
+
+Task<> createExpense(SyncContext& context, const SyncQueueData& row, const Json& payload, const std::string& storeId) {
+  const auto expense = co_await localExpense(context.db, row.localId);
+  if (!expense) co_return;  // deleted on the device before it was sent
+
+  Json expenseDate = valueOf(payload, "expenseDate");
+  if (expenseDate.is_null()) expenseDate = valueOf(payload, "date");
+  Json body = Json::object();
+  body["storeId"] = storeId;
+  body["category"] = valueOf(payload, "category");
+  body["description"] = valueOf(payload, "description");
+  body["amount"] = valueOf(payload, "amount");
+  body["expenseDate"] = std::move(expenseDate);
+
+  Task<HttpResult> call = context.api.http().post("/expenses", std::move(body));
+  const ApiResponse answer = co_await requireOk(std::move(call));
+  std::optional<std::string> serverId = createdServerId(answer.data, "expense");
+  if (!serverId) throw SyncError::plain(std::string(kNoServerId));
+  co_await markSynced(context.db, row.localId, std::move(serverId));
+}
+
+Task<> updateExpense(SyncContext& context, const SyncQueueData& row, const Json& payload) {
+  const auto expense = co_await localExpense(context.db, row.localId);
+  if (!expense) co_return;  // deleted since: its delete speaks for it
+  if (isBlank(expense->remoteId)) {
+    SyncError missing = co_await missingDependency(context.db, EntityType::Expense, Operation::Create, row.localId,
+                                                   std::string(kRemoteIdNotReady),
+                                                   std::string(kRemoteIdStranded) + row.localId);
+    throw missing;
+  }
+  Json body = Json::object();
+  body["category"] = valueOf(payload, "category");
+  body["description"] = valueOf(payload, "description");
+  body["amount"] = valueOf(payload, "amount");
+  std::string path = apiPath({"expenses", *expense->remoteId});
+  Task<HttpResult> call = context.api.http().put(std::move(path), std::move(body));
+  co_await requireOk(std::move(call));
+  co_await markSynced(context.db, row.localId, std::nullopt);
+}
+
+Task<> deleteExpense(SyncContext& context, const SyncQueueData& row, const Json& payload) {
+  std::optional<std::string> remoteId;
+  if (const auto it = payload.find("remoteId"); it != payload.end() && it->is_string()) {
+    remoteId = it->get<std::string>();
+  }
+  if (isBlank(remoteId)) remoteId = co_await context.db.sales().expenseRemoteId(row.localId);
+  if (isBlank(remoteId)) {
+    const bool createQueued =
+        co_await context.db.sync().hasQueuedUpload(EntityType::Expense, Operation::Create, row.localId);
+    if (createQueued) throw SyncError::plain(std::string(kRemoteIdNotReady));
+    co_return;  // never reached the server
+  }
+  std::string path = apiPath({"expenses", *remoteId});
+  Task<HttpResult> call = context.api.http().del(std::move(path));
+  co_await requireOk(std::move(call));
+}
+
+SyncQueueCompanion freshEntry(std::string id, Operation operation, std::string localId, const Json& payload) {
+  SyncQueueCompanion entry;
+  entry.id = std::move(id);
+  entry.entityType = sync::textOf(EntityType::Expense);
+  entry.operation = sync::textOf(operation);
+  entry.localId = std::move(localId);
+  entry.payload = json::dump(payload);
+  entry.status = sync::textOf(sync::QueueStatus::Pending);
+  entry.attempts = std::int64_t{0};
+  entry.createdAt = TimePoint(std::chrono::seconds(clock().nowSeconds()));
+  entry.nextRetryAt = std::optional<TimePoint>();
+  return entry;
+}
+
+Json valuesPayload(const ExpenseValues& expense) {
+  Json payload = Json::object();
+  payload["storeId"] = expense.storeId;
+  payload["category"] = expense.category;
+  payload["description"] = expense.description ? Json(*expense.description) : Json(nullptr);
+  payload["amount"] = expense.amount;
+  return payload;
+}
+
+}  // namespace
+
+Task<> syncExpense(SyncContext& context, const SyncQueueData& row, const Json& payload, const std::string& storeId) {
+  const auto operation = sync::fromText<Operation>(row.operation);
+  if (operation == Operation::Update) {
+    co_await updateExpense(context, row, payload);
+  } else if (operation == Operation::Delete) {
+    co_await deleteExpense(context, row, payload);
+  } else {
+    co_await createExpense(context, row, payload, storeId);
+  }
+}
+
+SyncQueueCompanion expenseCreateEntry(const ExpenseValues& expense, TimePoint expenseDate) {
+  Json payload = valuesPayload(expense);
+  payload["expenseDate"] = DateTime::fromTimePoint(expenseDate, true).toIso8601();
+  return freshEntry(sync::recordQueueId(expense.expenseId), Operation::Create, expense.expenseId, payload);
+}
+
+SyncQueueCompanion expenseUpdateEntry(const ExpenseValues& expense) {
+  return freshEntry("sync_update_" + expense.expenseId, Operation::Update, expense.expenseId, valuesPayload(expense));
+}
+
+SyncQueueCompanion expenseDeleteEntry(std::string expenseId, std::string storeId, std::string remoteId) {
+  Json payload = Json::object();
+  payload["storeId"] = std::move(storeId);
+  payload["remoteId"] = std::move(remoteId);
+  auto id = "sync_delete_" + expenseId;
+  return freshEntry(std::move(id), Operation::Delete, std::move(expenseId), payload);
+}
+
+}  // namespace qiro

@@ -1,0 +1,97 @@
+#include "core/sync/sale_upload.h"
+
+#include <string_view>
+
+#include "core/network/api_client.h"
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/sales_store.h"
+#include "core/sync/server_ids.h"
+#include "core/utils/text.h"
+
+namespace qiro {
+namespace {
+
+// The item type of a sale line that sells a service.
+constexpr std::string_view kServiceLine = "service";
+
+constexpr std::string_view kProductForSale = "DEPENDENCY_NOT_READY_PRODUCT_FOR_SALE";
+constexpr std::string_view kProductTempId = "DEPENDENCY_NOT_READY_PRODUCT_TEMP_ID";
+constexpr std::string_view kStrandedProductForSale = "DEPENDENCY_STRANDED_PRODUCT_FOR_SALE: ";
+constexpr std::string_view kStrandedProductTempId = "DEPENDENCY_STRANDED_PRODUCT_TEMP_ID: ";
+constexpr std::string_view kNoServerId = "SERVER_ID_MISSING_FOR_SALE";
+
+// The payload's value, or `fallback` when absent or null.
+Json valueOr(const Json& payload, const char* key, Json fallback) {
+  const auto it = payload.find(key);
+  return it == payload.end() || it->is_null() ? std::move(fallback) : *it;
+}
+
+Json optionalText(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
+
+// The sale line as the server takes it.
+Task<Json> itemEntry(SyncContext& context, const LocalSaleItem& line) {
+  Json entry = Json::object();
+  if (line.itemType == kServiceLine) {
+    entry["storeServiceId"] = optionalText(line.storeServiceId);
+    entry["quantity"] = line.quantity;
+    entry["unitPrice"] = line.unitPrice;
+    if (line.performedBy && !text::trimmedView(*line.performedBy).empty()) entry["performedBy"] = *line.performedBy;
+    co_return entry;
+  }
+  Json storeProductId = nullptr;
+  const std::string productId = text::trimmed(line.productId);
+  if (!productId.empty()) {
+    const std::optional<std::string> remote = co_await resolveRemoteProductId(context.db, productId);
+    if (!remote || !looksLikeServerId(*remote)) {
+      const bool waitsForCreate = !remote;
+      SyncError missing = co_await missingDependency(
+          context.db, sync::EntityType::Product, sync::Operation::Create, productId,
+          std::string(waitsForCreate ? kProductForSale : kProductTempId),
+          std::string(waitsForCreate ? kStrandedProductForSale : kStrandedProductTempId) + productId);
+      throw missing;
+    }
+    storeProductId = *remote;
+  }
+  entry["storeProductId"] = std::move(storeProductId);
+  entry["itemName"] = line.productName;
+  entry["quantity"] = line.quantity;
+  entry["unitPrice"] = line.unitPrice;
+  entry["costPrice"] = line.costPrice;
+  co_return entry;
+}
+
+}  // namespace
+
+Task<> syncSale(SyncContext& context, const SyncQueueData& row, const Json& payload, const std::string& storeId) {
+  const std::vector<LocalSaleItem> lines = co_await context.db.sales().getSaleItems(row.localId);
+  Json items = Json::array();
+  for (const LocalSaleItem& line : lines) {
+    Json entry = co_await itemEntry(context, line);
+    items.push_back(std::move(entry));
+  }
+
+  Json body = Json::object();
+  body["storeId"] = storeId;
+  body["salespersonId"] = valueOr(payload, "salespersonId", nullptr);
+  body["items"] = std::move(items);
+  body["discountAmount"] = valueOr(payload, "discountAmount", 0);
+  body["discountType"] = valueOr(payload, "discountType", nullptr);
+  body["customerName"] = valueOr(payload, "customerName", nullptr);
+  body["paymentMethod"] = valueOr(payload, "paymentMethod", "cash");
+  body["paymentNote"] = valueOr(payload, "paymentNote", nullptr);
+  body["belowMinAmount"] = valueOr(payload, "belowMinAmount", 0);
+  body["localId"] = row.localId;
+
+  Task<HttpResult> call = context.api.http().post("/sales", std::move(body));
+  const ApiResponse answer = co_await requireOk(std::move(call));
+  const std::optional<std::string> serverId = createdServerId(answer.data, "sale");
+  if (!serverId) throw SyncError::plain(std::string(kNoServerId));
+
+  LocalSalesCompanion synced;
+  synced.remoteId = std::optional<std::string>(*serverId);
+  synced.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
+  std::optional<Expr> where = AppDatabase::localSales.id.equals(row.localId);
+  co_await context.db.update(synced, std::move(where));
+}
+
+}  // namespace qiro
