@@ -27,7 +27,8 @@
 #include "core/storage/cache/hive_cache.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/store_wipe.h"
-#include "core/storage/database/stores/sync_queue_store.h"
+#include "core/sync/background_sync.h"
+#include "core/sync/sync_worker.h"
 #include "core/update/app_update.h"
 #include "core/utils/bootstrap_strings.h"
 #include "core/utils/clock.h"
@@ -74,9 +75,11 @@ class ApplicationServices final : public QObject {
     update.checkNow();
 
     qiro::PushActions actions;
-    // SLOT: the forced pull (InitialSyncService.runIfNeeded with force) and
-    // the queue backup (SyncWorker.backupPendingToRecovery) plug in here when
-    // those services land; until then those steps are skipped.
+    // SLOT: the forced pull (InitialSyncService.runIfNeeded with force) plugs
+    // in here when the store pull lands; until then that step is skipped.
+    actions.backupPending = [&sl]() -> qiro::Task<> {
+      co_await sl.get<qiro::SyncWorker>().backupPendingToRecovery();
+    };
     actions.wipeStore = [&sl](std::string storeId) {
       return sl.get<qiro::AppDatabase>().storeWipe().wipeStoreData(std::move(storeId));
     };
@@ -157,13 +160,19 @@ extern "C" Q_DECL_EXPORT int qiro_main(const QiroEntryContext* context) {
     if (!root) return 1;
   } else {
     qiro::logLine("bootstrap", "Firebase skipped on desktop (Windows/Linux)");
+    // The upload worker starts before the queue release below, whose reset
+    // must reach an initialised worker; without a worker the release fails
+    // and is tried again at the next start.
+    try {
+      services->locator().get<qiro::SyncWorker>().initialize();
+      qiro::BackgroundSync::registerTask();
+    } catch (const std::exception& e) {
+      qiro::logLine("bootstrap", std::string("SyncWorker init failed: ") + e.what());
+    }
     // Parked queue rows go back to pending once per build; not awaited.
     qiro::detach(qiro::releaseQueueAfterUpdate(std::string(qiro::applicationBuildNumber()), [&sl = services->locator()] {
-      return sl.get<qiro::AppDatabase>().sync().resetSyncQueueForRetry();
+      return sl.get<qiro::SyncWorker>().forceRetryAll();
     }));
-    // SLOT: the upload worker starts here (SyncWorker.initialize, then the
-    // background task) once it is registered; a failure is logged as
-    // "[bootstrap] SyncWorker init failed: " and start-up goes on.
     services->startShell();
     QQmlComponent component(context->engine, QUrl(QStringLiteral("qrc:/Qiro/App/Root.qml")));
     QObject* object = component.create();

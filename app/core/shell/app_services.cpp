@@ -10,9 +10,12 @@
 #include "core/network/api_client_wiring.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/secure/secure_storage_service.h"
+#include "core/sync/app_lifecycle.h"
 #include "core/sync/connectivity_cubit.h"
+#include "core/sync/connectivity_source.h"
 #include "core/sync/sync_counts_source.h"
 #include "core/sync/sync_status_cubit.h"
+#include "core/sync/sync_worker.h"
 #include "core/update/app_update.h"
 
 namespace qiro {
@@ -54,9 +57,17 @@ void initDependencies(ServiceLocator& sl) {
   sl.registerLazySingleton<ThemeCubit>([](ServiceLocator&) { return std::make_unique<ThemeCubit>(); });
   sl.registerLazySingleton<LocaleCubit>([](ServiceLocator&) { return std::make_unique<LocaleCubit>(); });
 
-  // SLOT: the upload worker (SyncWorker) registers here as a lazy singleton
-  // built from AppDatabase, ApiClient and SecureStorageService once it lands;
-  // start-up then initialises it (startup.cpp, `startSyncWorker`).
+  // The upload worker, with a connectivity source of its own (a source
+  // serves one listener; the connectivity state holder has the other).
+  // Start-up initialises it; building it starts nothing.
+  sl.registerLazySingleton<SyncWorker>([](ServiceLocator& sl) {
+    SyncWorkerServices services{.db = sl.get<AppDatabase>(),
+                                .api = sl.get<ApiClient>(),
+                                .storage = sl.get<SecureStorageService>(),
+                                .connectivity = makePlatformConnectivitySource(),
+                                .lifecycle = makeApplicationLifecycleSource()};
+    return std::make_unique<SyncWorker>(std::move(services));
+  });
 }
 
 ServiceLocator& sl() {
