@@ -11,7 +11,6 @@
 #include "core/di/service_locator.h"
 #include "core/storage/cache/cache_keys.h"
 #include "core/storage/cache/hive_store_cache.h"
-#include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/storage/secure/secure_storage_service.h"
@@ -35,8 +34,8 @@ std::optional<std::string> textField(const Json& object, const char* key) {
 
 }  // namespace
 
-StoreBloc::StoreBloc(AppDatabase* db, SecureStorageService* secure, SettingsSources settings, QObject* parent)
-    : QObject(parent), db_(db), secure_(secure), settings_(std::move(settings)) {}
+StoreBloc::StoreBloc(SyncQueueStore* queue, SecureStorageService* secure, SettingsSources settings, QObject* parent)
+    : QObject(parent), queue_(queue), secure_(secure), settings_(std::move(settings)) {}
 
 StoreBloc::~StoreBloc() { *alive_ = false; }
 
@@ -90,9 +89,9 @@ Task<std::vector<StoreModel>> StoreBloc::withPendingEdits(std::vector<StoreModel
   const auto alive = alive_;
   // Reading the queue is never finished within the call that asked for it.
   co_await NextTurn{};
-  if (!*alive || !db_) co_return stores;
+  if (!*alive || !queue_) co_return stores;
   try {
-    const PendingStoreSettings pending = co_await db_->sync().pendingStoreSettings();
+    const PendingStoreSettings pending = co_await queue_->pendingStoreSettings();
     if (pending.empty()) co_return stores;
     std::vector<StoreModel> result;
     result.reserve(stores.size());
@@ -215,7 +214,7 @@ Task<> StoreBloc::onCurrency(UpdateStoreCurrency event) {
     co_await HiveStoreCache::saveStores(std::move(stores));
   } catch (const std::exception&) {
   }
-  if (!*alive || !db_) co_return;
+  if (!*alive || !queue_) co_return;
   // One row per store: a later change before the upload overwrites the
   // queued payload and keeps the row's status and attempts.
   Json payload = Json::object();
@@ -228,7 +227,7 @@ Task<> StoreBloc::onCurrency(UpdateStoreCurrency event) {
   entry.localId = event.storeId;
   entry.payload = json::dump(payload);
   try {
-    co_await db_->sync().enqueueSync(std::move(entry));
+    co_await queue_->enqueueSync(std::move(entry));
   } catch (const std::exception& error) {
     logLine("StoreBloc", std::string("currency change not queued: ") + error.what());
   }

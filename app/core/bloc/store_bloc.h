@@ -31,7 +31,7 @@
 
 namespace qiro {
 
-class AppDatabase;
+class SyncQueueStore;
 class SecureStorageService;
 
 enum class StoreStateKind { initial, loaded, switching };
@@ -78,11 +78,11 @@ class StoreBloc : public QObject {
   Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY stateChanged)
 
  public:
-  // `db` answers the queued store settings and takes the queued currency
+  // `queue` answers the queued store settings and takes the queued currency
   // changes; without one (views that run with no database) nothing is laid
   // over and nothing is queued; without `secure` nothing is kept there.
   // `settings` reaches the `settings` box.
-  StoreBloc(AppDatabase* db, SecureStorageService* secure, SettingsSources settings = {},
+  StoreBloc(SyncQueueStore* queue, SecureStorageService* secure, SettingsSources settings = {},
             QObject* parent = nullptr);
   ~StoreBloc() override;
 
@@ -133,7 +133,7 @@ class StoreBloc : public QObject {
   template <class Change>
   StoreState replaced(const std::string& storeId, Change change) const;
 
-  AppDatabase* db_;
+  SyncQueueStore* queue_;
   SecureStorageService* secure_;
   SettingsSources settings_;
   StoreState state_;

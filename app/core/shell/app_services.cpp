@@ -9,6 +9,7 @@
 #include "core/maintenance/maintenance_cubit.h"
 #include "core/network/api_client_wiring.h"
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/sync/app_lifecycle.h"
 #include "core/sync/connectivity_cubit.h"
@@ -50,7 +51,7 @@ void initDependencies(ServiceLocator& sl) {
   sl.registerLazySingleton<AppUpdateCubit>(
       [](ServiceLocator& sl) { return std::make_unique<AppUpdateCubit>(&sl.get<AppUpdateService>()); });
   sl.registerLazySingleton<StoreBloc>([](ServiceLocator& sl) {
-    return std::make_unique<StoreBloc>(&sl.get<AppDatabase>(), &sl.get<SecureStorageService>());
+    return std::make_unique<StoreBloc>(&sl.get<AppDatabase>().sync(), &sl.get<SecureStorageService>());
   });
   // The root's language and theme state: built with the first view and
   // loading from the `settings` box at once.

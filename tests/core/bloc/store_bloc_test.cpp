@@ -71,7 +71,7 @@ class StoreBlocTest : public ::testing::Test {
   std::shared_ptr<MemorySecureStore> memory = std::make_shared<MemorySecureStore>();
   SecureStorageService secure{memory};
   bool settingsBroken = false;
-  StoreBloc bloc{&db, &secure, settingsSources()};
+  StoreBloc bloc{&db.sync(), &secure, settingsSources()};
   std::vector<StoreStateKind> kinds;
 };
 
