@@ -10,7 +10,7 @@ Rectangle {
     objectName: "fatalStartupScreen"
     implicitWidth: 1280
     implicitHeight: 720
-    color: "#0F172A"
+    color: QiroPalette.night
 
     property string title
     property string message
@@ -23,28 +23,27 @@ Rectangle {
 
         QiroIcon {
             anchors.horizontalCenter: parent.horizontalCenter
-            glyph: Icons.glyph(0xe002)  // warning
+            glyph: Icons.warning
             color: Theme.accent
             size: 48
         }
-        Text {
+        QiroText {
             objectName: "fatalTitle"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: screen.title
-            color: "white"
-            font.pixelSize: 24
-            font.bold: true
+            textStyle: Theme.heading2
+            color: Theme.white
         }
-        Text {
+        QiroText {
             objectName: "fatalMessage"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: screen.message
-            color: Qt.rgba(1, 1, 1, 0.7)
-            font.pixelSize: 14
+            textStyle: Theme.bodyMedium
+            color: Theme.softOnDark
         }
         QiroButton {
             objectName: "fatalRetry"

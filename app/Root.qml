@@ -54,19 +54,17 @@ QiroSnackBarHost {
         }
     }
 
-    // Until the router arrives: the product name on the brand colour.
+    // Until the router arrives: the product name on the page background.
     Component {
         id: startPage
         Rectangle {
-            color: "#0F172A"
-            Text {
+            color: Theme.scaffold
+            QiroText {
                 objectName: "productName"
                 anchors.centerIn: parent
                 text: AppTexts.current.appTitle
-                color: "#F8FAFC"
-                font.family: "Outfit"
-                font.pixelSize: 48
-                font.weight: Font.DemiBold
+                textStyle: Theme.heading1
+                color: Theme.textOnBackground
             }
         }
     }

@@ -48,6 +48,9 @@ QtObject {
     readonly property color raised: dark ? QiroPalette.darkRaised : QiroPalette.lightSubtle
     readonly property color line: dark ? QiroPalette.darkLine : QiroPalette.lightLine
     readonly property color neutralSnack: QiroPalette.darkRaised
+    // Secondary text on the always-dark screens (start-up failure, maintenance).
+    readonly property color dimOnDark: Qt.rgba(1, 1, 1, 0.5)
+    readonly property color softOnDark: Qt.rgba(1, 1, 1, 0.7)
 
     // `color` with alpha `alpha` (0..1).
     function alpha(color, alpha) { return QiroPalette.withAlpha(color, alpha) }

@@ -176,6 +176,7 @@ inline constexpr char32_t backspace = 0xE14A;        // PIN pad, outlined style
 inline constexpr char32_t cloudDone = 0xE2BF;        // sync indicator, rounded style
 inline constexpr char32_t cloudUpload = 0xE2C3;
 inline constexpr char32_t cloudOff = 0xE2C1;
+inline constexpr char32_t warning = 0xE002;
 inline constexpr char32_t cloud = 0xE2BD;            // outlined style
 inline constexpr char32_t add = 0xE145;              // quantity steppers, rounded style
 inline constexpr char32_t remove = 0xE15B;

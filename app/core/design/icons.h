@@ -29,6 +29,7 @@ class Icons : public QObject {
   Q_PROPERTY(QString add READ add CONSTANT)
   Q_PROPERTY(QString remove READ remove CONSTANT)
   Q_PROPERTY(QString inbox READ inbox CONSTANT)
+  Q_PROPERTY(QString warning READ warning CONSTANT)
 
  public:
   using QObject::QObject;
@@ -45,6 +46,7 @@ class Icons : public QObject {
   static QString add() { return glyphText(material::add); }
   static QString remove() { return glyphText(material::remove); }
   static QString inbox() { return glyphText(material::inbox); }
+  static QString warning() { return glyphText(material::warning); }
 
   // Glyph texts (in `family`) of the key lookups.
   Q_INVOKABLE static QString storeCategory(const QString& key);

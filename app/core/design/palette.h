@@ -14,6 +14,7 @@ inline constexpr QRgb deepBlue = 0xFF0F3460;     // dark secondary, light tertia
 inline constexpr QRgb ink = 0xFF111827;          // text and icons on light backgrounds
 inline constexpr QRgb nearWhite = 0xFFF9FAFB;    // text on dark backgrounds; light page background
 inline constexpr QRgb night = 0xFF0D0D1A;        // dark page and app-bar background
+inline constexpr QRgb midnight = 0xFF0A0A0F;     // maintenance screen background
 inline constexpr QRgb darkRaised = 0xFF252540;   // dark input fill, keys, chips; neutral snack bar
 inline constexpr QRgb darkLine = 0xFF2D2D4A;     // dark borders and dividers
 inline constexpr QRgb lightLine = 0xFFE5E7EB;    // light borders
@@ -44,6 +45,7 @@ class QiroPalette : public QObject {
   Q_PROPERTY(QColor ink READ ink CONSTANT)
   Q_PROPERTY(QColor nearWhite READ nearWhite CONSTANT)
   Q_PROPERTY(QColor night READ night CONSTANT)
+  Q_PROPERTY(QColor midnight READ midnight CONSTANT)
   Q_PROPERTY(QColor darkRaised READ darkRaised CONSTANT)
   Q_PROPERTY(QColor darkLine READ darkLine CONSTANT)
   Q_PROPERTY(QColor lightLine READ lightLine CONSTANT)
@@ -67,6 +69,7 @@ class QiroPalette : public QObject {
   static QColor ink() { return QColor::fromRgba(palette::ink); }
   static QColor nearWhite() { return QColor::fromRgba(palette::nearWhite); }
   static QColor night() { return QColor::fromRgba(palette::night); }
+  static QColor midnight() { return QColor::fromRgba(palette::midnight); }
   static QColor darkRaised() { return QColor::fromRgba(palette::darkRaised); }
   static QColor darkLine() { return QColor::fromRgba(palette::darkLine); }
   static QColor lightLine() { return QColor::fromRgba(palette::lightLine); }

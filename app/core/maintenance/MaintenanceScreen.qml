@@ -9,7 +9,7 @@ import Qiro.Maintenance
 Rectangle {
     id: screen
     objectName: "maintenanceScreen"
-    color: "#0A0A0F"
+    color: QiroPalette.midnight
 
     HealthPoller {
         id: poller
@@ -26,36 +26,27 @@ Rectangle {
         width: Math.min(parent.width - 48, 420)
         spacing: 16
 
-        Text {
+        QiroText {
             objectName: "maintenanceTitle"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: AppTexts.current.maintenanceTitle
-            color: "white"
-            font.family: "PlayfairDisplay"
-            font.pixelSize: 26
-            font.weight: 800
-            font.letterSpacing: -0.5
+            textStyle: Theme.style(Theme.fontSerif, 26, Font.ExtraBold, 0, -0.5, Theme.white)
         }
-        Text {
+        QiroText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: AppTexts.current.maintenanceMessage
-            color: Qt.rgba(1, 1, 1, 0.5)
-            font.family: "DMSans"
-            font.pixelSize: 14
-            lineHeight: 1.55
+            textStyle: Theme.style(Theme.fontSans, 14, Font.Normal, 1.55, undefined, Theme.dimOnDark)
         }
-        Text {
+        QiroText {
             objectName: "maintenanceStatus"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: poller.checking ? AppTexts.current.maintenanceChecking
                                   : AppTexts.current.maintenanceCheckingEvery
-            color: Qt.rgba(1, 1, 1, 0.5)
-            font.family: "DMMono"
-            font.pixelSize: 11
+            textStyle: Theme.style(Theme.fontMono, 11, Font.Normal, 0, undefined, Theme.dimOnDark)
         }
         QiroButton {
             objectName: "maintenanceRetry"
