@@ -10,10 +10,7 @@ namespace qiro {
 
 namespace {
 
-namespace table = db::table;
-using db::ColumnSource;
-using S = db::Source;
-constexpr db::Fallback kNone{};
+using namespace db::column_terms;
 
 constexpr ColumnSource kConversationColumns[] = {
     {"store_id", "", S::Text, S::Skip, kNone, false, false},

@@ -11,10 +11,7 @@ namespace qiro {
 
 namespace {
 
-namespace table = db::table;
-using db::ColumnSource;
-using S = db::Source;
-constexpr db::Fallback kNone{};
+using namespace db::column_terms;
 
 //   column, server key, device source, pull source, absent text, device write replaces, pull replaces
 constexpr ColumnSource kTemplateColumns[] = {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/store_support.h"
 #include "core/storage/database/records/row_writes.h"
 #include "core/storage/database/sql_text.h"
 #include "core/storage/database/stores/sync_queue_store.h"
@@ -15,11 +16,8 @@ namespace qiro {
 
 namespace {
 
-namespace table = db::table;
-using db::ColumnSource;
+using namespace db::column_terms;
 using sync::RowSyncStatus;
-using S = db::Source;
-constexpr db::Fallback kNone{};
 
 //   column, server key, device source, pull source, absent text, device write replaces, pull replaces
 constexpr ColumnSource kUnitColumns[] = {

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/store_support.h"
 #include "core/storage/database/records/row_writes.h"
 #include "core/storage/database/sql_text.h"
 #include "core/storage/database/stores/sync_queue_store.h"
@@ -16,12 +17,9 @@ namespace qiro {
 
 namespace {
 
-namespace table = db::table;
-using db::ColumnSource;
+using namespace db::column_terms;
 using sync::Operation;
 using sync::RowSyncStatus;
-using S = db::Source;
-constexpr db::Fallback kNone{};
 
 // A pull sets the store being pulled, whatever the record says; the number,
 // customer and issue time of a stored invoice never change.

@@ -12,11 +12,8 @@ namespace qiro {
 
 namespace {
 
-namespace table = db::table;
-using db::ColumnSource;
-using S = db::Source;
+using namespace db::column_terms;
 using sync::RowSyncStatus;
-constexpr db::Fallback kNone{};
 
 // A slot queued again keeps its id, store and place in the queue.
 //   column, server key, device source, pull source, absent text, device write replaces, pull replaces

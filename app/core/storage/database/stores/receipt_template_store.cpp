@@ -10,10 +10,7 @@ namespace qiro {
 
 namespace {
 
-namespace table = db::table;
-using db::ColumnSource;
-using S = db::Source;
-constexpr db::Fallback kNone{};
+using namespace db::column_terms;
 
 // One JSON document per store.
 constexpr ColumnSource kReceiptTemplateColumns[] = {

@@ -3,6 +3,7 @@
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/records/row_writes.h"
 #include "core/storage/database/sql_text.h"
+#include "core/storage/database/stores/store_support.h"
 #include "core/storage/database/table_names.h"
 #include "core/utils/clock.h"
 #include "core/utils/json_read.h"
@@ -12,10 +13,7 @@ namespace qiro {
 
 namespace {
 
-namespace table = db::table;
-using db::ColumnSource;
-using S = db::Source;
-constexpr db::Fallback kNone{};
+using namespace db::column_terms;
 
 // Members as the server lists them; every row of one refresh carries its time.
 //   column, server key, device source, pull source, absent text, device write replaces, pull replaces

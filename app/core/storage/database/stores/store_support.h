@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/storage/database/records/row_writes.h"
+#include "core/storage/database/table_names.h"
 #include "core/utils/json.h"
 
 namespace qiro {
@@ -12,6 +14,15 @@ class AppDatabase;
 }
 
 namespace qiro::db {
+
+// The names a store's column descriptions use:
+//   using namespace db::column_terms;
+namespace column_terms {
+namespace table = db::table;
+using db::ColumnSource;
+using S = db::Source;
+inline constexpr Fallback kNone{};
+}  // namespace column_terms
 
 // Decodes stored JSON text; text that is not JSON fails with FormatError
 // ("The stored <what> are not JSON").
