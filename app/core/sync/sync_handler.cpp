@@ -3,6 +3,7 @@
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/sync/expense_upload.h"
+#include "core/sync/handlers/handler_sets.h"
 #include "core/sync/sale_upload.h"
 #include "core/utils/errors.h"
 #include "core/utils/text.h"
@@ -20,6 +21,11 @@ SyncHandlerTable defaultSyncHandlers() {
   SyncHandlerTable table;
   table.set(sync::EntityType::Sale, syncSale);
   table.set(sync::EntityType::Expense, syncExpense);
+  addProductHandlers(table);
+  addCustomerHandlers(table);
+  addInvoiceHandlers(table);
+  addHandsetHandlers(table);
+  addServiceHandlers(table);
   return table;
 }
 

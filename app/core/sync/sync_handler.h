@@ -55,7 +55,7 @@ class SyncHandlerTable {
   std::map<sync::EntityType, SyncHandler> handlers_;
 };
 
-// The table with the handlers built so far: sales and expenses.
+// The table with the handler of every entity type.
 SyncHandlerTable defaultSyncHandlers();
 
 // ---- helpers for handlers ----

@@ -1,0 +1,8 @@
+#include "core/sync/handlers/handler_sets.h"
+#include "core/sync/sync_handler.h"
+
+namespace qiro {
+
+void addCustomerHandlers(SyncHandlerTable& /*table*/) {}
+
+}  // namespace qiro
