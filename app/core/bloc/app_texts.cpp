@@ -4,6 +4,7 @@
 
 #include "core/bloc/locale_cubit.h"
 #include "core/di/service_locator.h"
+#include "core/l10n/feature_texts.h"
 #include "core/l10n/l10n_texts.h"
 
 namespace qiro {
@@ -14,6 +15,12 @@ QVariantMap appTextsIn(Language language) {
   for (const l10n::TableText& entry : table) {
     texts.insert(QString::fromUtf8(l10n::nameOf(entry.key)),
                  QString::fromUtf8(entry.text.data(), static_cast<qsizetype>(entry.text.size())));
+  }
+  for (const l10n::FeatureTextTable& feature : l10n::featureTextTables()) {
+    for (const l10n::FeatureText& row : feature) {
+      texts.insert(QString::fromUtf8(row.key.data(), static_cast<qsizetype>(row.key.size())),
+                   QString::fromUtf8(inLanguage(language, row.text.english, row.text.french)));
+    }
   }
   return texts;
 }

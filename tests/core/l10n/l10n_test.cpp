@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/l10n/app_localizations.h"
+#include "core/l10n/feature_texts.h"
 #include "core/l10n/l10n_texts.h"
 #include "core/utils/bootstrap_strings.h"
 
@@ -18,6 +19,20 @@ TEST(TextTables, EveryKeyAppearsOnceInEachTableWithAText) {
       EXPECT_FALSE(entry.text.empty());
     }
     EXPECT_EQ(seen.size(), kTextCount);
+  }
+}
+
+// Views read every table through one map by key, so a key used twice would
+// hide a text; the shell's own keys count too.
+TEST(TextTables, FeatureKeysAreUniqueAcrossTablesAndFilledInBothLanguages) {
+  std::set<std::string_view> seen;
+  for (const TableText& entry : kEnglishTexts) seen.insert(nameOf(entry.key));
+  for (const FeatureTextTable& table : featureTextTables()) {
+    for (const FeatureText& row : table) {
+      EXPECT_TRUE(seen.insert(row.key).second) << "duplicate key " << row.key;
+      EXPECT_NE(std::string_view(row.text.english), "") << row.key;
+      EXPECT_NE(std::string_view(row.text.french), "") << row.key;
+    }
   }
 }
 
