@@ -28,6 +28,7 @@
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/store_wipe.h"
 #include "core/sync/background_sync.h"
+#include "core/sync/pull/initial_sync_service.h"
 #include "core/sync/sync_worker.h"
 #include "core/update/app_update.h"
 #include "core/utils/bootstrap_strings.h"
@@ -75,8 +76,19 @@ class ApplicationServices final : public QObject {
     update.checkNow();
 
     qiro::PushActions actions;
-    // SLOT: the forced pull (InitialSyncService.runIfNeeded with force) plugs
-    // in here when the store pull lands; until then that step is skipped.
+    // The forced pull is started and not awaited: the message's handling
+    // ends at once, and a failed run is reported as an uncaught error.
+    actions.forcePull = [&sl](std::string storeId) -> qiro::Task<> {
+      auto& pull = sl.get<qiro::InitialSyncService>();
+      qiro::detach([](qiro::InitialSyncService& service, std::string id) -> qiro::Task<> {
+        try {
+          [[maybe_unused]] const bool wasEmpty = co_await service.runIfNeeded(std::move(id), true);
+        } catch (const std::exception& e) {
+          qiro::logLine("bootstrap", std::string("uncaught: ") + e.what());
+        }
+      }(pull, std::move(storeId)));
+      co_return;
+    };
     actions.backupPending = [&sl]() -> qiro::Task<> {
       co_await sl.get<qiro::SyncWorker>().backupPendingToRecovery();
     };

@@ -14,6 +14,7 @@
 #include "core/sync/app_lifecycle.h"
 #include "core/sync/connectivity_cubit.h"
 #include "core/sync/connectivity_source.h"
+#include "core/sync/pull/initial_sync_service.h"
 #include "core/sync/sync_counts_source.h"
 #include "core/sync/sync_status_cubit.h"
 #include "core/sync/sync_worker.h"
@@ -68,6 +69,10 @@ void initDependencies(ServiceLocator& sl) {
                                 .connectivity = makePlatformConnectivitySource(),
                                 .lifecycle = makeApplicationLifecycleSource()};
     return std::make_unique<SyncWorker>(std::move(services));
+  });
+  // The store pull; building it does no input or output.
+  sl.registerLazySingleton<InitialSyncService>([](ServiceLocator& sl) {
+    return std::make_unique<InitialSyncService>(sl.get<ApiClient>(), sl.get<AppDatabase>());
   });
 }
 

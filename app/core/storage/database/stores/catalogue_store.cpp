@@ -27,6 +27,20 @@ constexpr ColumnSource kTemplateColumns[] = {
 };
 constexpr db::RowWrite kSaveTemplate{table::kCategoryTemplates, "id", kTemplateColumns, db::Writer::Local};
 
+// A pulled template; the record is the one `hydrateCategoryTemplate` builds.
+constexpr ColumnSource kPulledTemplateColumns[] = {
+    {"id", "id", S::Skip, S::Text, kNone, false, false},
+    {"store_id", "storeId", S::Skip, S::Owner, kNone, false, false},
+    {"name_en", "nameEn", S::Skip, S::Text, kNone, false, true},
+    {"name_fr", "nameFr", S::Skip, S::Text, kNone, false, true},
+    {"template_json", "templateJson", S::Skip, S::Text, kNone, false, true},
+    {"is_built_in", "isBuiltIn", S::Skip, S::Integer, kNone, false, false},
+    {"sort_order", "sortOrder", S::Skip, S::Integer, kNone, false, true},
+    {"created_at", "createdAt", S::Skip, S::Now, kNone, false, false},
+    {"updated_at", "updatedAt", S::Skip, S::Now, kNone, false, true},
+};
+constexpr db::RowWrite kPulledTemplate{table::kCategoryTemplates, "id", kPulledTemplateColumns, db::Writer::Pulled};
+
 // A product's row keeps its store; the pull writes the time of the pull.
 constexpr ColumnSource kAttributeColumns[] = {
     {"product_id", "productId", S::Text, S::Text, kNone, false, false},
@@ -87,6 +101,22 @@ Task<> CatalogueStore::saveCategoryTemplate(std::string templateId, std::string 
                    {"name_fr", nameFr},          {"template_json", templateJson}, {"is_built_in", 0},
                    {"sort_order", static_cast<long long>(sortOrder)}};
   co_await db::writeLocal(db_, kSaveTemplate, row);
+}
+
+Task<int> CatalogueStore::hydrateCategoryTemplate(std::string templateId, std::string nameEn,
+                                                  std::optional<std::string> nameFr, std::int64_t sortOrder,
+                                                  std::string storeId, std::string templateJson) {
+  Json record = Json::object();
+  record["id"] = std::move(templateId);
+  record["nameEn"] = std::move(nameEn);
+  record["nameFr"] = nameFr ? Json(*nameFr) : Json(nullptr);
+  record["templateJson"] = std::move(templateJson);
+  record["isBuiltIn"] = 0;
+  record["sortOrder"] = sortOrder;
+  const std::string sql = db::writeSql(kPulledTemplate);
+  const SqlArgs args = db::pulledArgs(kPulledTemplate, record, storeId, clock().nowMillis());
+  const TableSet announced;  // a pull re-runs no watch
+  co_return co_await db_.customUpdate(sql, args, announced);
 }
 
 Task<> CatalogueStore::deleteCategoryTemplate(std::string templateId) {

@@ -28,6 +28,13 @@ class CatalogueStore {
   // order ("pending_update"); the write always wins, pulls included.
   Task<> saveCategoryTemplate(std::string templateId, std::string nameEn, std::optional<std::string> nameFr,
                               std::int64_t sortOrder, std::string storeId, std::string templateJson);
+  // The pull's write of a store template: a new row is stored "synced"; an
+  // existing row takes the names, JSON, order and update time only while it is
+  // "synced" itself, so a template with unsent local changes keeps them (its
+  // store, built-in flag and creation time never change). Returns the rows
+  // written (0 or 1).
+  Task<int> hydrateCategoryTemplate(std::string templateId, std::string nameEn, std::optional<std::string> nameFr,
+                                    std::int64_t sortOrder, std::string storeId, std::string templateJson);
   Task<> deleteCategoryTemplate(std::string templateId);
   // Template id -> number of the store's products in it.
   Task<std::map<std::string, std::int64_t>> countProductsByCategoryTemplate(std::string storeId);

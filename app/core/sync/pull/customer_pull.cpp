@@ -1,0 +1,263 @@
+// The customer-book pulls: customers, credits with their repayments, and
+// change IOUs, each one request with its change cursor.
+//
+// Every record is matched with the store's local row through the remote-id
+// index; a row with unsent local changes ("pending...") is left alone and the
+// record skipped, so the next upload is not undone. Every other record is
+// written under the matched row's id (the server id when none matched), as
+// "synced".
+//
+// Customers are replaced whole. Credits and change IOUs are upserted: the
+// columns the record fills are written, and the ones a record may lack keep
+// the local value: a credit's employee, description, settle time and sale
+// link; an IOU's issuer and settler. An IOU's customer and sale links are
+// local ids and are never written by the pull.
+//
+// Credits arrive with the server's customer ids; the run repoints them at
+// the local customers once all three pulls are done.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/error/http_failure.h"
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/sync_vocabulary.h"
+#include "core/sync/pull/pull_steps.h"
+#include "core/sync/pull/pull_support.h"
+#include "core/utils/text.h"
+
+namespace qiro {
+namespace {
+
+std::string synced() { return sync::textOf(sync::RowSyncStatus::Synced); }
+
+// Fetches one collection answer: GET /stores/<store>/<segment> with the cursor.
+Task<Json> fetchCollection(PullContext& ctx, std::string_view segment, std::string_view cursorKey) {
+  QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(cursorKey));
+  std::string path = apiPath({"stores", ctx.storeId, segment});
+  co_return co_await fetchJson(ctx, std::move(path), std::move(query));
+}
+
+// ---- customers ----
+
+Task<> runCustomers(PullContext& ctx) {
+  const Json body = co_await fetchCollection(ctx, "customers", "customers");
+  const Json& records = extractCollection(body, "customers");
+  if (records.empty()) co_return;
+
+  const auto& table = AppDatabase::customersTable;
+  SelectSpec spec{.where = table.storeId.equals(ctx.storeId)};
+  const RemoteIdIndex<CustomersTableData> index(co_await ctx.db.select(table, std::move(spec)));
+
+  std::vector<CustomersTableCompanion> rows;
+  const TimePoint now = clock().now();
+  forEachRecord(records, [&](const PullRecord& r) {
+    const CustomersTableData* found = index.find(r.serverId());
+    if (found && isPendingStatus(found->syncStatus)) return;
+    CustomersTableCompanion row;
+    row.id = found ? found->id : r.serverId();
+    row.storeId = ctx.storeId;
+    row.name = r.strictText("name").value_or("");
+    row.phone = r.strictText("phone").value_or("");
+    row.totalDebt = r.wholeNumber("totalDebt");
+    row.trustLevel = r.strictText("trustLevel").value_or("unknown");
+    row.notes = r.strictText("notes");
+    row.email = r.strictText("email");
+    row.address = r.strictText("address");
+    row.birthday = r.textForm("birthday");
+    row.remoteId = std::optional<std::string>(r.serverId());
+    row.syncStatus = synced();
+    row.createdAt = found ? found->createdAt : now;
+    row.updatedAt = now;
+    rows.push_back(std::move(row));
+  });
+  if (rows.empty()) co_return;
+
+  co_await ctx.db.transaction([&]() -> Task<> {
+    for (const auto& row : rows) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
+  });
+  co_await ctx.delta.commit("customers", body, ctx.storeId);
+  ctx.log("Pulled " + std::to_string(rows.size()) + " customers");
+}
+
+// ---- credits ----
+
+struct CreditRows {
+  std::vector<CreditTransactionsTableCompanion> credits;
+  std::vector<CreditPaymentsTableCompanion> payments;
+};
+
+void addPayments(const PullRecord& credit, const std::string& creditId, TimePoint creditDate,
+                 const std::string& storeId, CreditRows& out) {
+  const Json* payments = credit.strictList("payments");
+  if (!payments) return;
+  const std::string customerId = credit.textForm("customerId").value_or("");
+  for (const Json& entry : *payments) {
+    if (!entry.is_object()) continue;
+    const std::optional<std::string> rawId = JsonReader(entry)["id"].textForm();
+    const std::string id = rawId ? text::trimmed(*rawId) : std::string();
+    if (id.empty()) continue;
+    const PullRecord p(entry, id);
+    CreditPaymentsTableCompanion row;
+    row.id = id;
+    row.creditTransactionId = creditId;
+    row.storeId = storeId;
+    row.customerId = customerId;
+    row.collectedByEmployeeId = p.textForm("collectedByEmployeeId");
+    row.amountPaid = p.wholeNumber("amountPaid");
+    row.paymentMethod = p.textForm("paymentMethod").value_or("cash");
+    row.notes = p.textForm("notes");
+    row.remoteId = std::optional<std::string>(id);
+    row.syncStatus = synced();
+    row.paidAt = p.optionalTime("paidAt").value_or(creditDate);
+    out.payments.push_back(std::move(row));
+  }
+}
+
+Task<> runCredits(PullContext& ctx) {
+  const Json body = co_await fetchCollection(ctx, "credits", "credits");
+  const Json& records = extractCollection(body, "credits");
+  if (records.empty()) co_return;
+
+  const auto& table = AppDatabase::creditTransactionsTable;
+  SelectSpec spec{.where = table.storeId.equals(ctx.storeId)};
+  const RemoteIdIndex<CreditTransactionsTableData> index(co_await ctx.db.select(table, std::move(spec)));
+
+  CreditRows out;
+  const TimePoint now = clock().now();
+  forEachRecord(records, [&](const PullRecord& r) {
+    const CreditTransactionsTableData* found = index.find(r.serverId());
+    if (found && isPendingStatus(found->syncStatus)) return;
+    const std::string id = found ? found->id : r.serverId();
+    const TimePoint creditDate = r.requiredTime("creditDate");
+    CreditTransactionsTableCompanion row;
+    row.id = id;
+    row.storeId = ctx.storeId;
+    row.customerId = r.textForm("customerId").value_or("");
+    row.originalAmount = r.wholeNumberOr("originalAmount", "amount");
+    row.amountPaid = r.wholeNumber("amountPaid");
+    row.remainingBalance = r.wholeNumberOr("remainingBalance", "amount");
+    row.status = r.strictText("status").value_or("outstanding");
+    row.remoteId = std::optional<std::string>(r.serverId());
+    row.syncStatus = synced();
+    row.creditDate = creditDate;
+    row.updatedAt = now;
+    // Written only when the record carries them; otherwise the local value stays.
+    if (auto employee = r.textForm("employeeId")) row.employeeId = std::optional<std::string>(std::move(employee));
+    if (auto description = r.strictText("description")) {
+      row.description = std::optional<std::string>(std::move(description));
+    }
+    if (auto settledAt = r.optionalTime("settledAt")) row.settledAt = std::optional<TimePoint>(*settledAt);
+    out.credits.push_back(std::move(row));
+    addPayments(r, id, creditDate, ctx.storeId, out);
+  });
+  if (out.credits.empty()) co_return;
+
+  // Upserts, so that the columns not written (sale link included) keep their values.
+  co_await ctx.db.transaction([&]() -> Task<> {
+    for (const auto& row : out.credits) co_await ctx.db.insert(row, InsertMode::InsertOrUpdate);
+    for (const auto& row : out.payments) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
+  });
+  co_await ctx.delta.commit("credits", body, ctx.storeId);
+  ctx.log("Pulled " + std::to_string(out.credits.size()) + " credits and " + std::to_string(out.payments.size()) +
+          " repayment(s)");
+}
+
+bool isForbidden(const HttpFailure& failure) {
+  return failure.response() && failure.response()->statusCode == 403;
+}
+
+// The user may no longer see credits: the store's repayments and credits go,
+// unsent ones included.
+Task<> purgeCredits(PullContext& ctx) {
+  co_await ctx.db.transaction([&]() -> Task<> {
+    const auto& payments = AppDatabase::creditPaymentsTable;
+    const auto& credits = AppDatabase::creditTransactionsTable;
+    std::optional<Expr> ofPayments = payments.storeId.equals(ctx.storeId);
+    co_await ctx.db.deleteWhere(payments, std::move(ofPayments));
+    std::optional<Expr> ofCredits = credits.storeId.equals(ctx.storeId);
+    co_await ctx.db.deleteWhere(credits, std::move(ofCredits));
+  });
+}
+
+// ---- change IOUs ----
+
+Task<> runChangeIous(PullContext& ctx) {
+  const Json body = co_await fetchCollection(ctx, "change-ious", "change_ious");
+  const Json& records = extractCollection(body, "changeIous");
+  if (records.empty()) co_return;
+
+  const auto& table = AppDatabase::changeIousTable;
+  SelectSpec spec{.where = table.storeId.equals(ctx.storeId)};
+  const RemoteIdIndex<ChangeIousTableData> index(co_await ctx.db.select(table, std::move(spec)));
+
+  std::vector<ChangeIousTableCompanion> rows;
+  forEachRecord(records, [&](const PullRecord& r) {
+    const ChangeIousTableData* found = index.find(r.serverId());
+    if (found && isPendingStatus(found->syncStatus)) return;
+    ChangeIousTableCompanion row;
+    row.id = found ? found->id : r.serverId();
+    row.storeId = ctx.storeId;
+    row.customerName = r.strictText("customerName").value_or("");
+    row.code = r.strictText("code").value_or("");
+    row.amount = r.wholeNumber("amount");
+    row.status = r.strictText("status").value_or("pending");
+    row.settledAt = r.optionalTime("settledAt");
+    row.remoteId = std::optional<std::string>(r.serverId());
+    row.syncStatus = synced();
+    row.issuedAt = r.requiredTime("issuedAt");
+    // Employees are the server's ids: a value in the record wins.
+    if (auto issuer = r.textForm("issuedByEmployeeId")) row.issuedByEmployeeId = std::optional<std::string>(issuer);
+    if (auto settler = r.textForm("settledByEmployeeId")) row.settledByEmployeeId = std::optional<std::string>(settler);
+    // The customer and sale links hold local ids, which a server id must not
+    // replace: they are not written, so the local row keeps them.
+    rows.push_back(std::move(row));
+  });
+  if (rows.empty()) co_return;
+
+  co_await ctx.db.transaction([&]() -> Task<> {
+    for (const auto& row : rows) co_await ctx.db.insert(row, InsertMode::InsertOrUpdate);
+  });
+  co_await ctx.delta.commit("change_ious", body, ctx.storeId);
+  ctx.log("Pulled " + std::to_string(rows.size()) + " change IOUs");
+}
+
+}  // namespace
+
+Task<> pullCustomers(PullContext& ctx) {
+  try {
+    co_await runCustomers(ctx);
+  } catch (...) {
+    ctx.log("customers failed: " + errorText(std::current_exception()));
+  }
+}
+
+Task<> pullCredits(PullContext& ctx) {
+  bool forbidden = false;
+  try {
+    co_await runCredits(ctx);
+  } catch (const HttpFailure& failure) {
+    forbidden = isForbidden(failure);
+    if (!forbidden) ctx.log("credits failed: " + errorText(failure));
+  } catch (...) {
+    ctx.log("credits failed: " + errorText(std::current_exception()));
+  }
+  if (!forbidden) co_return;
+  try {
+    co_await purgeCredits(ctx);
+    ctx.log("credits access revoked, purged locally");
+  } catch (...) {
+    // The purge is tried again on the next run's 403.
+  }
+}
+
+Task<> pullChangeIous(PullContext& ctx) {
+  try {
+    co_await runChangeIous(ctx);
+  } catch (...) {
+    ctx.log("change-ious failed: " + errorText(std::current_exception()));
+  }
+}
+
+}  // namespace qiro

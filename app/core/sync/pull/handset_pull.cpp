@@ -1,0 +1,89 @@
+// The handset pulls: units and device passports in pages, swaps in one
+// request of at most 500, each with its change cursor.
+//
+// Records go to the handset store's merges, which insert new rows as
+// "synced" and replace only rows that are still "synced": a unit, passport
+// or swap with unsent local changes keeps them, and is not counted.
+// Each page is written as it arrives, in its own transaction, so a failure
+// keeps the pages before it (the cursor is then not committed).
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/handset_store.h"
+#include "core/sync/pull/pull_steps.h"
+#include "core/sync/pull/pull_support.h"
+
+namespace qiro {
+namespace {
+
+// The object records of a list, copied for a merge.
+std::vector<Json> objectRecords(const Json& records) {
+  std::vector<Json> out;
+  for (const Json& entry : records) {
+    if (entry.is_object()) out.push_back(entry);
+  }
+  return out;
+}
+
+using Merge = Task<int> (HandsetStore::*)(std::string, std::vector<Json>);
+
+// A paged collection: `segment` is both the path's last part, the cursor key
+// and the collection key; `noun` names the rows in the success line.
+Task<> runPaged(PullContext& ctx, std::string_view segment, Merge merge, std::string_view noun) {
+  const std::string key(segment);
+  QueryParams query = co_await ctx.delta.query(ctx.storeId, key);
+  std::string path = apiPath({"stores", ctx.storeId, segment});
+  int total = 0;
+  const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
+    std::vector<Json> page = objectRecords(records);
+    if (page.empty()) co_return;
+    total += co_await (ctx.db.handsets().*merge)(ctx.storeId, std::move(page));
+  };
+  PagePlan plan;
+  const Json cursorPart = co_await fetchPages(ctx, std::move(path), std::move(query), key, std::move(plan), onPage);
+  co_await ctx.delta.commit(key, cursorPart, ctx.storeId);
+  ctx.log("Pulled " + std::to_string(total) + " " + std::string(noun));
+}
+
+Task<> runSwaps(PullContext& ctx) {
+  QueryParams extra{{"limit", "500"}};
+  QueryParams query = co_await ctx.delta.query(ctx.storeId, "swaps", std::move(extra));
+  std::string path = apiPath({"stores", ctx.storeId, "swaps"});
+  const Json body = co_await fetchJson(ctx, std::move(path), std::move(query));
+  std::vector<Json> records = objectRecords(extractCollection(body, "swaps"));
+  const int written = co_await ctx.db.handsets().hydrateSwaps(ctx.storeId, std::move(records));
+  co_await ctx.delta.commit("swaps", body, ctx.storeId);
+  ctx.log("Pulled " + std::to_string(written) + " swap(s)");
+}
+
+}  // namespace
+
+Task<> pullUnits(PullContext& ctx) {
+  try {
+    co_await runPaged(ctx, "units", &HandsetStore::hydrateUnits, "unit(s)");
+  } catch (...) {
+    ctx.log("units failed: " + errorText(std::current_exception()));
+  }
+}
+
+Task<> pullPassports(PullContext& ctx) {
+  try {
+    co_await runPaged(ctx, "passports", &HandsetStore::hydratePassports, "passport(s)");
+  } catch (...) {
+    ctx.log("passports failed: " + errorText(std::current_exception()));
+  }
+}
+
+Task<> pullSwaps(PullContext& ctx) {
+  try {
+    co_await runSwaps(ctx);
+  } catch (...) {
+    ctx.log("swaps failed: " + errorText(std::current_exception()));
+  }
+}
+
+}  // namespace qiro

@@ -1,0 +1,61 @@
+#pragma once
+// InitialSyncService: pulls the server's state of one store into the local
+// database. The read half of the sync engine (the upload queue is the write
+// half). Rows with unsent local changes are protected by each collection's
+// own rules (pull_steps.h).
+//
+// A run of `runIfNeeded`:
+//   1. unless forced: skipped (false) when a run of that store began less
+//      than 300 s ago by qiro::clock() (a clock set back counts as "less");
+//   2. stamps the store's start time (before any work: a failed run still
+//      holds the next unforced one off);
+//   3. reads whether the store has local products, sales and expenses;
+//   4. starts the eight independent pulls together and logs
+//      "[InitialSync] Refreshing cache for store <id>…", then waits for them;
+//   5. points pulled credits at local customers and re-queues pending
+//      invoices that lost their upload entry (each logged when it changed
+//      something);
+//   6. runs the dependent pulls one after another (units before passports
+//      and swaps, all after the products);
+//   7. repairs sale lines recorded with cost 0, logs "[InitialSync] Done."
+//      and resolves to true when step 3 found no product, no sale or no
+//      expense.
+// A pull that fails logs and keeps its cursor; the run goes on. A failure of
+// steps 3, 5 or 7 ends the run with that error (the stamp stays).
+//
+// The start stamps live in memory for the life of the service. Runs of one
+// store may overlap when forced; nothing locks across them. UI thread only.
+#include "core/utils/task.h"
+
+#include <chrono>
+#include <map>
+#include <string>
+
+#include "core/sync/pull/delta_sync.h"
+#include "core/utils/clock.h"
+
+namespace qiro {
+
+class ApiClient;
+class AppDatabase;
+
+class InitialSyncService {
+ public:
+  static constexpr std::chrono::seconds kMinInterval{300};
+
+  // No input or output. The service must outlive its runs.
+  InitialSyncService(ApiClient& api, AppDatabase& db);
+
+  // Pulls the store unless an unforced call comes within 300 s of the last
+  // run's start. Resolves to whether the store lacked local products, sales
+  // or expenses before this run; false when skipped.
+  Task<bool> runIfNeeded(std::string storeId, bool force = false);
+
+ private:
+  ApiClient& api_;
+  AppDatabase& db_;
+  DeltaSync delta_;
+  std::map<std::string, TimePoint> lastStart_;
+};
+
+}  // namespace qiro

@@ -1,0 +1,133 @@
+// The repair-job pull: one request of at most 500 jobs (with the change
+// cursor "service_jobs") into local_service_jobs, their lines and payments.
+//
+// Jobs only ever arrive: a job whose id is already a local row is skipped
+// whole, whatever its state, so work in progress on this device is never
+// undone. Each new job is written on its own (job, then its lines, then its
+// payments, one at a time); a failure stops the pull there, keeps the jobs
+// written before it and leaves the cursor, so the next run asks again and
+// skips what now exists.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/service_job_store.h"
+#include "core/storage/database/sync_vocabulary.h"
+#include "core/sync/pull/pull_steps.h"
+#include "core/sync/pull/pull_support.h"
+#include "core/utils/json_read.h"
+
+namespace qiro {
+namespace {
+
+LocalServiceJobsCompanion jobRow(const PullRecord& r, const std::string& storeId) {
+  LocalServiceJobsCompanion row;
+  row.id = r.serverId();
+  row.storeId = storeId;
+  row.customerId = r.strictText("customerId");
+  row.customerName = r.strictText("customerName");
+  row.customerPhone = r.strictText("customerPhone");
+  row.label = r.strictText("label");
+  row.status = r.strictText("status").value_or("open");
+  row.discountAmount = r.wholeNumber("discountAmount");
+  row.discountType = r.strictText("discountType");
+  row.amountPaid = r.wholeNumber("amountPaid");
+  row.saleId = r.strictText("saleId");
+  row.remoteId = std::optional<std::string>(r.serverId());
+  row.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
+  row.createdAt = r.requiredTime("createdAt");
+  row.updatedAt = r.requiredTime("updatedAt");
+  row.completedAt = r.optionalTime("completedAt");
+  return row;
+}
+
+// Calls `visit` with each object entry of `list` whose `id` has a non-empty
+// text form.
+template <class Visit>
+void forEachEntryWithId(const Json* list, Visit&& visit) {
+  if (!list) return;
+  for (const Json& entry : *list) {
+    if (!entry.is_object()) continue;
+    std::optional<std::string> id = JsonReader(entry)["id"].textForm();
+    if (!id || id->empty()) continue;
+    const PullRecord e(entry, std::move(*id));
+    visit(e);
+  }
+}
+
+std::vector<LocalServiceJobItemsCompanion> lineRows(const Json* items, const std::string& jobId) {
+  std::vector<LocalServiceJobItemsCompanion> rows;
+  forEachEntryWithId(items, [&](const PullRecord& e) {
+    LocalServiceJobItemsCompanion row;
+    row.id = e.serverId();
+    row.jobId = jobId;
+    row.itemType = e.strictText("itemType").value_or("service");
+    row.storeServiceId = e.strictText("storeServiceId");
+    row.productId = e.strictText(e.has("storeProductId") ? "storeProductId" : "productId");
+    row.itemName = e.strictText("itemName").value_or("Item");
+    row.quantity = e.wholeNumber("quantity", 1);
+    row.unitPrice = e.wholeNumber("unitPrice");
+    row.totalPrice = e.wholeNumber("totalPrice");
+    row.performedBy = e.strictText("performedBy");
+    rows.push_back(std::move(row));
+  });
+  return rows;
+}
+
+std::vector<LocalServiceJobPaymentsCompanion> paymentRows(const Json* payments, const std::string& jobId) {
+  std::vector<LocalServiceJobPaymentsCompanion> rows;
+  forEachEntryWithId(payments, [&](const PullRecord& e) {
+    LocalServiceJobPaymentsCompanion row;
+    row.id = e.serverId();
+    row.jobId = jobId;
+    row.amount = e.wholeNumber("amount");
+    row.method = e.strictText("method").value_or("cash");
+    row.note = e.strictText("note");
+    row.paidAt = e.requiredTime("paidAt");
+    rows.push_back(std::move(row));
+  });
+  return rows;
+}
+
+Task<> runServiceJobs(PullContext& ctx) {
+  QueryParams extra{{"limit", "500"}};
+  QueryParams query = co_await ctx.delta.query(ctx.storeId, "service_jobs", std::move(extra));
+  std::string path = apiPath({"stores", ctx.storeId, "jobs"});
+  const Json body = co_await fetchJson(ctx, std::move(path), std::move(query));
+  const Json& records = extractCollection(body, "jobs");
+
+  ServiceJobStore& jobs = ctx.db.serviceJobs();
+  int count = 0;
+  for (const Json& entry : records) {
+    std::optional<std::string> serverId = serverIdOf(entry);
+    if (!serverId) continue;
+    const PullRecord r(entry, std::move(*serverId));
+    const std::optional<LocalServiceJob> existing = co_await jobs.getJob(r.serverId());
+    if (existing) continue;  // known here: never refreshed by a pull
+
+    LocalServiceJobsCompanion job = jobRow(r, ctx.storeId);
+    co_await jobs.upsertJob(std::move(job));
+    std::vector<LocalServiceJobItemsCompanion> lines = lineRows(r.strictList("items"), r.serverId());
+    if (!lines.empty()) co_await jobs.replaceJobItems(r.serverId(), std::move(lines));
+    // Plain inserts: a payment id that exists already fails the pull here.
+    const std::vector<LocalServiceJobPaymentsCompanion> payments = paymentRows(r.strictList("payments"), r.serverId());
+    for (const auto& payment : payments) co_await jobs.insertJobPayment(payment);
+    ++count;
+  }
+  co_await ctx.delta.commit("service_jobs", body, ctx.storeId);
+  ctx.log("Pulled " + std::to_string(count) + " service job(s)");
+}
+
+}  // namespace
+
+Task<> pullServiceJobs(PullContext& ctx) {
+  try {
+    co_await runServiceJobs(ctx);
+  } catch (...) {
+    ctx.log("service jobs failed: " + errorText(std::current_exception()));
+  }
+}
+
+}  // namespace qiro

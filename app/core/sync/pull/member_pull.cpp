@@ -1,0 +1,58 @@
+// The store-member pull: the store's employees as the local roster
+// (store_members), replaced whole on every successful pull. No cursor.
+//
+// The answer must be {"data": {"employees": [...]}}; any other shape writes
+// nothing and logs nothing. A failure (a `commissionRate` that is not a
+// number included) leaves the previous roster in place.
+#include <string>
+#include <vector>
+
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/store_member_store.h"
+#include "core/sync/pull/pull_steps.h"
+#include "core/sync/pull/pull_support.h"
+
+namespace qiro {
+namespace {
+
+constexpr const char* kMemberKeys[] = {"id", "fullName", "email", "role", "status", "salespersonCode",
+                                       "commissionRate"};
+
+// The entry's member keys, each with its value or null.
+Json memberMap(const Json& entry) {
+  Json member = Json::object();
+  for (const char* key : kMemberKeys) {
+    const auto it = entry.find(key);
+    member[key] = it == entry.end() ? Json(nullptr) : *it;
+  }
+  return member;
+}
+
+Task<> runStoreMembers(PullContext& ctx) {
+  std::string path = apiPath({"stores", ctx.storeId, "employees"});
+  const Json body = co_await fetchJson(ctx, std::move(path));
+  if (!body.is_object()) co_return;
+  const auto data = body.find("data");
+  if (data == body.end() || !data->is_object()) co_return;
+  const auto employees = data->find("employees");
+  if (employees == data->end() || !employees->is_array()) co_return;
+
+  std::vector<Json> members;
+  for (const Json& entry : *employees) {
+    if (entry.is_object()) members.push_back(memberMap(entry));
+  }
+  co_await ctx.db.storeMembers().cacheStoreMembers(ctx.storeId, std::move(members));
+  ctx.log("Pulled " + std::to_string(employees->size()) + " member(s)");
+}
+
+}  // namespace
+
+Task<> pullStoreMembers(PullContext& ctx) {
+  try {
+    co_await runStoreMembers(ctx);
+  } catch (...) {
+    ctx.log("members skipped: " + errorText(std::current_exception()));
+  }
+}
+
+}  // namespace qiro

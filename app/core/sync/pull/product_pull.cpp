@@ -1,0 +1,211 @@
+// Products and the service catalogue.
+//
+// Products: pages of 500 (at most 200), each record matched with the local
+// rows that stand for its server id (rows made here that carry it as remote
+// id, and earlier pulled copies written under it). One of them is the
+// canonical row that the record rewrites; the others are local duplicates,
+// deleted with their queued product uploads. A canonical row with unsent
+// changes keeps its own values and takes only the active flag, the remote id
+// and the update time. Everything is written in one transaction after the
+// last page, so a bad record anywhere leaves the products as they were.
+// Records are turned into rows page by page: only one page of decoded JSON
+// is held at a time.
+//
+// Services: one request of at most 500. A full answer replaces the store's
+// catalogue; an incremental one upserts.
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/product_store.h"
+#include "core/storage/database/stores/service_job_store.h"
+#include "core/storage/database/sync_vocabulary.h"
+#include "core/sync/pull/product_pull.h"
+#include "core/sync/pull/pull_steps.h"
+#include "core/sync/pull/pull_support.h"
+
+namespace qiro {
+namespace {
+
+constexpr std::string_view kProducts = "products";
+constexpr std::string_view kServices = "services";
+
+std::string trimmedRemoteId(const LocalProduct& row) {
+  if (!row.remoteId) return {};
+  const auto key = remoteIndexKey(row.id, row.remoteId, "");
+  return key.value_or(std::string());
+}
+
+// Rows to write by local id, in the order first met; a later record for the
+// same local id replaces the earlier row in place.
+class OutputRows {
+ public:
+  void put(LocalProduct row) {
+    const auto [it, added] = index_.try_emplace(row.id, rows_.size());
+    if (added) {
+      rows_.push_back(std::move(row));
+    } else {
+      rows_[it->second] = std::move(row);
+    }
+  }
+  bool empty() const { return rows_.empty(); }
+  std::size_t size() const { return rows_.size(); }
+  std::vector<LocalProduct> take() { return std::move(rows_); }
+
+ private:
+  std::vector<LocalProduct> rows_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
+// The row a record describes, under `localId`. Columns the record does not
+// carry at all (the global product id, the expiry date) keep the values of
+// the local row it rewrites.
+LocalProduct productRow(const PullRecord& r, const std::string& localId, const std::string& storeId,
+                        const LocalProduct* canonical) {
+  LocalProduct row;
+  row.id = localId;
+  row.storeId = storeId;
+  row.globalProductId = canonical ? canonical->globalProductId : std::nullopt;
+  row.customName = r.strictText("customName");
+  row.minPrice = r.strictNumber("minPrice");
+  row.costPrice = r.wholeNumber("costPrice");
+  row.sellingPrice = r.wholeNumber("sellingPrice");
+  row.quantity = r.wholeNumber("quantity");
+  row.lowStockThreshold = r.wholeNumber("lowStockThreshold", 5);
+  row.tracksStock = r.strictFlag("tracksStock").value_or(true);
+  row.category = r.strictText("category");
+  row.unit = r.strictText("unit");
+  row.globalNameEn = r.strictText("globalNameEn");
+  row.globalNameFr = r.strictText("globalNameFr");
+  row.imageUrl = r.strictText("imageUrl");
+  row.imagePublicId = r.strictText("imagePublicId");
+  row.expiryDate = canonical ? canonical->expiryDate : std::nullopt;
+  row.isActive = r.strictFlag("isActive").value_or(true);
+  row.remoteId = r.serverId();
+  row.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
+  row.deletedAt = r.optionalTime("deletedAt");
+  row.createdAt = r.requiredTime("createdAt");
+  row.updatedAt = r.requiredTime("updatedAt");
+  return row;
+}
+
+LocalServicesCompanion serviceRow(const PullRecord& r, const std::string& storeId) {
+  LocalServicesCompanion row;
+  row.id = r.serverId();
+  row.storeId = storeId;
+  row.name = r.strictText("name").value_or("");
+  row.description = r.strictText("description");
+  row.price = r.wholeNumber("price");
+  row.durationMinutes = r.strictNumber("durationMinutes");
+  row.category = r.strictText("category");
+  row.isActive = r.strictFlag("isActive").value_or(true);
+  return row;
+}
+
+}  // namespace
+
+bool preferCanonicalProduct(const LocalProduct& a, const LocalProduct& b, const std::string& serverId) {
+  const auto mapped = [&](const LocalProduct& p) { return trimmedRemoteId(p) == serverId && p.id != serverId; };
+  if (mapped(a) != mapped(b)) return mapped(a);
+  const bool aPending = isPendingStatus(a.syncStatus);
+  if (aPending != isPendingStatus(b.syncStatus)) return aPending;
+  return a.updatedAt > b.updatedAt;
+}
+
+const LocalProduct* pickCanonicalProduct(const std::vector<const LocalProduct*>& candidates,
+                                         const std::string& serverId) {
+  const LocalProduct* chosen = nullptr;
+  for (const LocalProduct* candidate : candidates) {
+    if (!chosen || preferCanonicalProduct(*candidate, *chosen, serverId)) chosen = candidate;
+  }
+  return chosen;
+}
+
+Task<> pullProducts(PullContext& ctx) {
+  try {
+    SelectSpec spec{.where = AppDatabase::localProducts.storeId.equals(ctx.storeId)};
+    std::vector<LocalProduct> local = co_await ctx.db.select(AppDatabase::localProducts, std::move(spec));
+    const RemoteIdIndex<LocalProduct> index(std::move(local));
+
+    OutputRows output;
+    std::set<std::string> duplicates;
+    const auto readPage = [&](const Json& records, int) -> Task<> {
+      forEachRecord(records, [&](const PullRecord& r) {
+        const auto candidates = index.candidates(r.serverId());
+        const LocalProduct* canonical = pickCanonicalProduct(candidates, r.serverId());
+        const std::string localId = canonical ? canonical->id : r.serverId();
+        if (candidates.size() >= 2) {
+          for (const LocalProduct* other : candidates) {
+            if (other != canonical) duplicates.insert(other->id);
+          }
+        }
+        LocalProduct row = productRow(r, localId, ctx.storeId, canonical);
+        if (canonical && isPendingStatus(canonical->syncStatus)) {
+          // Unsent local changes win: only these three follow the server.
+          LocalProduct kept = *canonical;
+          kept.isActive = row.isActive;
+          kept.remoteId = r.serverId();
+          kept.updatedAt = row.updatedAt;
+          row = std::move(kept);
+        }
+        output.put(std::move(row));
+      });
+      co_return;
+    };
+    QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kProducts));
+    std::string path = apiPath({"stores", ctx.storeId, "products"});
+    const Json cursorPart =
+        co_await fetchPages(ctx, std::move(path), std::move(query), std::string(kProducts), PagePlan{}, readPage);
+
+    if (output.empty() && duplicates.empty()) {
+      co_await ctx.delta.commit(std::string(kProducts), cursorPart, ctx.storeId);
+      co_return;
+    }
+    const std::size_t written = output.size();
+    std::vector<LocalProduct> rows = output.take();
+    co_await ctx.db.transaction([&]() -> Task<> {
+      if (!rows.empty()) co_await ctx.db.products().syncProducts(std::move(rows));
+      for (const std::string& id : duplicates) {
+        std::optional<Expr> product = AppDatabase::localProducts.id.equals(id);
+        co_await ctx.db.deleteWhere(AppDatabase::localProducts, std::move(product));
+        std::optional<Expr> uploads =
+            AppDatabase::syncQueue.entityType.equals(sync::textOf(sync::EntityType::Product)) &&
+            AppDatabase::syncQueue.localId.equals(id);
+        co_await ctx.db.deleteWhere(AppDatabase::syncQueue, std::move(uploads));
+      }
+    });
+    co_await ctx.delta.commit(std::string(kProducts), cursorPart, ctx.storeId);
+    ctx.log("Pulled " + std::to_string(written) + " products");
+  } catch (...) {
+    ctx.log("products failed: " + errorText(std::current_exception()));
+  }
+}
+
+Task<> pullServices(PullContext& ctx) {
+  try {
+    QueryParams extra{{"limit", "500"}};
+    QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kServices), std::move(extra));
+    std::string path = apiPath({"stores", ctx.storeId, "services"});
+    const Json body = co_await fetchJson(ctx, std::move(path), std::move(query));
+    const DeltaOutcome outcome = DeltaSync::interpret(body);
+
+    std::vector<LocalServicesCompanion> rows;
+    forEachRecord(extractCollection(body, kServices),
+                  [&](const PullRecord& r) { rows.push_back(serviceRow(r, ctx.storeId)); });
+    const std::size_t count = rows.size();
+    if (outcome == DeltaOutcome::incremental) {
+      co_await ctx.db.serviceJobs().upsertServices(std::move(rows));
+    } else {
+      co_await ctx.db.serviceJobs().replaceServicesForStore(ctx.storeId, std::move(rows));
+    }
+    co_await ctx.delta.commit(std::string(kServices), body, ctx.storeId);
+    ctx.log("Pulled " + std::to_string(count) + " services");
+  } catch (...) {
+    ctx.log("services failed: " + errorText(std::current_exception()));
+  }
+}
+
+}  // namespace qiro

@@ -1,0 +1,161 @@
+#include "core/sync/pull/pull_support.h"
+
+#include "core/network/api_client.h"
+#include "core/storage/database/sync_vocabulary.h"
+#include "core/sync/sync_handler.h"
+#include "core/utils/date_time.h"
+#include "core/utils/errors.h"
+#include "core/utils/log.h"
+#include "core/utils/text.h"
+
+namespace qiro {
+
+void PullContext::log(std::string_view message) const { logLine("InitialSync", message); }
+
+std::string errorText(const std::exception& error) { return error.what(); }
+
+std::string errorText(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "unknown error";
+}
+
+bool isPendingStatus(std::string_view syncStatus) { return syncStatus.starts_with("pending"); }
+
+// ---- PullRecord ---------------------------------------------------------------------
+
+JsonField PullRecord::field(std::string_view key) const {
+  return JsonField(value(key), key);
+}
+
+const Json* PullRecord::value(std::string_view key) const {
+  const auto it = object_.find(key);
+  if (it == object_.end() || it->is_null()) return nullptr;
+  return &*it;
+}
+
+std::int64_t PullRecord::wholeNumber(std::string_view key, std::int64_t fallback) const {
+  return field(key).coercedInt().value_or(fallback);
+}
+
+std::int64_t PullRecord::wholeNumberOr(std::string_view key, std::string_view alternative,
+                                       std::int64_t fallback) const {
+  return wholeNumber(key, wholeNumber(alternative, fallback));
+}
+
+std::optional<std::string> PullRecord::strictText(std::string_view key) const { return field(key).optionalText(); }
+
+std::optional<std::string> PullRecord::textForm(std::string_view key) const { return field(key).textForm(); }
+
+std::optional<bool> PullRecord::strictFlag(std::string_view key) const { return field(key).optionalBool(); }
+
+std::optional<std::int64_t> PullRecord::strictNumber(std::string_view key) const {
+  return field(key).truncatedNumber();
+}
+
+std::optional<TimePoint> PullRecord::optionalTime(std::string_view key) const {
+  const auto t = field(key).lenientTimeOfTextForm();
+  if (!t) return std::nullopt;
+  return t->toTimePoint();
+}
+
+TimePoint PullRecord::requiredTime(std::string_view key) const {
+  return optionalTime(key).value_or(clock().now());
+}
+
+const Json* PullRecord::strictList(std::string_view key) const { return field(key).optionalArray(); }
+
+// ---- records ------------------------------------------------------------------------
+
+std::optional<std::string> serverIdOf(const Json& object) {
+  if (!object.is_object()) return std::nullopt;
+  const auto id = JsonReader(object)["id"].textForm();
+  if (!id || text::trimmedView(*id).empty()) return std::nullopt;
+  return id;
+}
+
+std::size_t forEachRecord(const Json& records, const std::function<void(const PullRecord&)>& visit) {
+  if (!records.is_array()) return 0;
+  std::size_t visited = 0;
+  for (const Json& entry : records) {
+    if (!entry.is_object()) continue;
+    std::optional<std::string> id = serverIdOf(entry);
+    if (!id) continue;
+    const PullRecord record(entry, std::move(*id));
+    visit(record);
+    ++visited;
+  }
+  return visited;
+}
+
+std::optional<std::string> remoteIndexKey(const std::string& id, const std::optional<std::string>& remoteId,
+                                          std::string_view syncStatus) {
+  if (remoteId) {
+    std::string trimmed = text::trimmed(*remoteId);
+    if (!trimmed.empty()) return trimmed;
+  }
+  if (syncStatus == sync::toText(sync::RowSyncStatus::Synced)) return id;
+  return std::nullopt;
+}
+
+// ---- requests -----------------------------------------------------------------------
+
+PageBufferStats& pageBufferStats() {
+  static PageBufferStats stats;
+  return stats;
+}
+
+namespace {
+
+// Counts a decoded page body for as long as it is held.
+class HeldPage {
+ public:
+  explicit HeldPage(Json body) : body_(std::move(body)) {
+    auto& stats = pageBufferStats();
+    stats.peak = std::max(stats.peak, ++stats.live);
+  }
+  ~HeldPage() { --pageBufferStats().live; }
+  HeldPage(const HeldPage&) = delete;
+  HeldPage& operator=(const HeldPage&) = delete;
+  const Json& body() const { return body_; }
+
+ private:
+  Json body_;
+};
+
+}  // namespace
+
+Task<Json> fetchJson(PullContext& ctx, std::string path, QueryParams query) {
+  Task<HttpResult> call = ctx.api.http().get(std::move(path), std::move(query));
+  ApiResponse answer = co_await requireOk(std::move(call));
+  co_return std::move(answer.data);
+}
+
+Task<Json> fetchPages(PullContext& ctx, std::string path, QueryParams query, std::string collectionKey,
+                      PagePlan plan, std::function<Task<>(const Json& records, int page)> onPage) {
+  Json firstCursorPart;
+  for (int page = 1; page <= plan.maxPages; ++page) {
+    QueryParams pageQuery = query;
+    pageQuery.emplace_back("page", std::to_string(page));
+    pageQuery.emplace_back("limit", std::to_string(plan.limit));
+    std::size_t count = 0;
+    {
+      Json body = co_await fetchJson(ctx, path, std::move(pageQuery));
+      const HeldPage held(std::move(body));
+      if (page == 1) firstCursorPart = DeltaSync::cursorPart(held.body());
+      const Json& records = extractCollection(held.body(), collectionKey);
+      count = records.size();
+      if (count == 0) break;
+      co_await onPage(records, page);
+    }
+    const bool more = plan.more ? plan.more(page, count) : count >= static_cast<std::size_t>(plan.limit);
+    if (!more) break;
+  }
+  co_return firstCursorPart;
+}
+
+}  // namespace qiro

@@ -1,0 +1,249 @@
+#pragma once
+// What every collection pull of the store pull shares: the context it gets,
+// the readers of server fields, the remote-id index that matches server
+// records with local rows, and the requests (one answer, or pages).
+//
+// Rules every pull follows:
+// - A pull never fails its caller: it catches every error, logs
+//   "[InitialSync] <collection> failed: <error text>" (its own wording) and
+//   does not commit its cursor; what it wrote before the error stays.
+// - It commits its cursor (`DeltaSync::commit`) only after its rows were
+//   written, and logs one "[InitialSync] Pulled <n> <collection>" line.
+// - It holds at most one page of decoded records at a time: records are read
+//   into rows page by page, and of the first page only the delta block is
+//   kept (`DeltaSync::cursorPart`) for the commit.
+// - Records that are not JSON objects, and records whose `id` is missing,
+//   null or blank, are skipped (`forEachRecord`).
+//
+// A worked example, a one-request pull of "widgets" (rows keyed by the
+// server id, nothing pending to protect):
+//
+//   Task<> pullWidgets(PullContext& ctx) {
+//     try {
+//       QueryParams query = co_await ctx.delta.query(ctx.storeId, "widgets");
+//       const std::string path = apiPath({"stores", ctx.storeId, "widgets"});
+//       const Json body = co_await fetchJson(ctx, path, std::move(query));
+//       std::vector<LocalWidgetsCompanion> rows;
+//       forEachRecord(extractCollection(body, "widgets"), [&](const PullRecord& r) {
+//         LocalWidgetsCompanion row;
+//         row.id = r.serverId();
+//         row.storeId = ctx.storeId;
+//         row.name = r.strictText("name").value_or("");   // a number here fails the pull
+//         row.count = r.wholeNumber("count");              // 0 when absent or unreadable
+//         row.madeAt = r.requiredTime("createdAt");        // now when absent
+//         rows.push_back(std::move(row));
+//       });
+//       if (rows.empty()) co_return;                       // nothing written: no commit
+//       co_await ctx.db.widgets().upsert(std::move(rows));
+//       co_await ctx.delta.commit("widgets", body, ctx.storeId);
+//       ctx.log("Pulled " + std::to_string(rows.size()) + " widgets");
+//     } catch (...) {
+//       ctx.log("widgets failed: " + errorText(std::current_exception()));
+//     }
+//   }
+#include "core/utils/task.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/network/api_path.h"
+#include "core/sync/pull/delta_sync.h"
+#include "core/utils/clock.h"
+#include "core/utils/json.h"
+#include "core/utils/errors.h"
+#include "core/utils/json_read.h"
+
+namespace qiro {
+
+class AppDatabase;
+class ApiClient;
+
+// What a collection pull works with during one run of the store pull. All
+// pulls of a run share one context; it is not changed while they run.
+struct PullContext {
+  AppDatabase& db;
+  ApiClient& api;
+  // The store being pulled (it names itself in the path or the query; the
+  // client's X-Store-Id header is the current store's, which may differ).
+  std::string storeId;
+  DeltaSync& delta;
+  // True when the store had no local sale before this run began: the sale
+  // pull then pages through the whole history.
+  bool firstSalePull = false;
+
+  // Writes "[InitialSync] " + message as one debug line.
+  void log(std::string_view message) const;
+};
+
+// The text a failure line ends with: the error's own message.
+std::string errorText(const std::exception& error);
+std::string errorText(std::exception_ptr error);
+
+// True when a local row's sync status begins with "pending": the row holds
+// changes not yet uploaded, which a pull must not overwrite.
+bool isPendingStatus(std::string_view syncStatus);
+
+// ---- reading server records -------------------------------------------------------
+
+// A strict read met a value of the wrong kind: the whole pull of that
+// collection fails (nothing of it is written after the read).
+using PullFieldError = TypeError;
+
+// One server record (a JSON object) with the readers of the pull mappings.
+// A missing key and a null value are alike ("absent"). Wrong kinds throw
+// PullFieldError only from the strict readers.
+class PullRecord {
+ public:
+  // `object` must be a JSON object; `serverId` its non-blank id in text form.
+  PullRecord(const Json& object, std::string serverId) : object_(object), serverId_(std::move(serverId)) {}
+
+  const Json& json() const { return object_; }
+  // The text form of `id` (a number 42 gives "42"), never blank.
+  const std::string& serverId() const { return serverId_; }
+
+  // The value under `key`; nullptr when absent or null.
+  const Json* value(std::string_view key) const;
+  bool has(std::string_view key) const { return value(key) != nullptr; }
+
+  // Whole number: an integer as it is, any other number truncated toward
+  // zero (12.9 -> 12), anything else read from its text as a decimal
+  // integer (" 1500 " -> 1500); `fallback` when that does not parse (the
+  // text "12.9", a flag, absent).
+  std::int64_t wholeNumber(std::string_view key, std::int64_t fallback = 0) const;
+  // The whole number of `key`, else of `alternative` (whose own fallback is
+  // `fallback`): wholeNumber(key, wholeNumber(alternative, fallback)).
+  std::int64_t wholeNumberOr(std::string_view key, std::string_view alternative, std::int64_t fallback = 0) const;
+
+  // Strict text: the text, nothing when absent; any other kind throws.
+  std::optional<std::string> strictText(std::string_view key) const;
+  // Text form: a text as it is, a number as its decimal text, a flag as
+  // true/false; nothing when absent.
+  std::optional<std::string> textForm(std::string_view key) const;
+  // Strict flag: true or false, nothing when absent; any other kind throws.
+  std::optional<bool> strictFlag(std::string_view key) const;
+  // Strict number: a number truncated toward zero (2.7 -> 2), nothing when
+  // absent; any other kind (a text "3" included) throws.
+  std::optional<std::int64_t> strictNumber(std::string_view key) const;
+
+  // Date-times: the value's text form read as ISO-8601 (a date, a date-time,
+  // with or without a zone). An optional one gives nothing when absent or
+  // unreadable; a required one gives the current time (qiro::clock()).
+  std::optional<TimePoint> optionalTime(std::string_view key) const;
+  TimePoint requiredTime(std::string_view key) const;
+
+  // A list member: nullptr when absent; a present value that is not a list
+  // throws (the pull fails).
+  const Json* strictList(std::string_view key) const;
+
+ private:
+  JsonField field(std::string_view key) const;
+  const Json& object_;
+  std::string serverId_;
+};
+
+// The text form of `object`'s `id`; nullopt when it is absent, null, or
+// empty or blank.
+std::optional<std::string> serverIdOf(const Json& object);
+
+// Calls `visit` with each usable record of `records` (a list) in order:
+// entries that are not objects, and objects without a usable id, are
+// skipped. Returns the number of records visited. Exceptions of `visit`
+// reach the caller.
+std::size_t forEachRecord(const Json& records, const std::function<void(const PullRecord&)>& visit);
+
+// ---- matching records with local rows ---------------------------------------------
+
+// The store's local rows of one table indexed by the server id they stand
+// for: a row whose remote id (surrounding blanks removed) is not empty is
+// listed under it; a row without one is listed under its own id only when it
+// is "synced" (a pulled row that was written under the server id). Rows are
+// kept in the order given, so several rows under one key keep that order.
+//
+// `Row` is a generated row record with `id`, `remoteId` and `syncStatus`.
+template <class Row>
+class RemoteIdIndex {
+ public:
+  explicit RemoteIdIndex(std::vector<Row> rows);
+
+  // The rows listed under `serverId`, in row order (local duplicates of one
+  // server record when more than one).
+  std::vector<const Row*> candidates(const std::string& serverId) const;
+  // The one row standing for `serverId`: the last listed, or nullptr.
+  const Row* find(const std::string& serverId) const;
+
+  const std::vector<Row>& rows() const { return rows_; }
+
+ private:
+  std::vector<Row> rows_;
+  std::map<std::string, std::vector<std::size_t>, std::less<>> byServerId_;
+};
+
+// The key a local row is listed under in a RemoteIdIndex, or nullopt.
+std::optional<std::string> remoteIndexKey(const std::string& id, const std::optional<std::string>& remoteId,
+                                          std::string_view syncStatus);
+
+template <class Row>
+RemoteIdIndex<Row>::RemoteIdIndex(std::vector<Row> rows) : rows_(std::move(rows)) {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const Row& row = rows_[i];
+    if (auto key = remoteIndexKey(row.id, row.remoteId, row.syncStatus)) byServerId_[*key].push_back(i);
+  }
+}
+
+template <class Row>
+std::vector<const Row*> RemoteIdIndex<Row>::candidates(const std::string& serverId) const {
+  std::vector<const Row*> out;
+  if (const auto it = byServerId_.find(serverId); it != byServerId_.end()) {
+    for (const std::size_t i : it->second) out.push_back(&rows_[i]);
+  }
+  return out;
+}
+
+template <class Row>
+const Row* RemoteIdIndex<Row>::find(const std::string& serverId) const {
+  const auto it = byServerId_.find(serverId);
+  return it == byServerId_.end() ? nullptr : &rows_[it->second.back()];
+}
+
+// ---- requests ---------------------------------------------------------------------
+
+// GET `path` (built with apiPath) with `query` through the API client; the
+// decoded body. A failed request throws its HttpFailure.
+Task<Json> fetchJson(PullContext& ctx, std::string path, QueryParams query = {});
+
+// How a paged pull walks its pages: `page` = 1, 2, ... with `limit`, at most
+// `maxPages`. A page without records always ends the walk; after a page of
+// `count` records (count > 0), `more(page, count)` says whether to ask for
+// the next one (by default: only after a full page).
+struct PagePlan {
+  std::int64_t limit = 500;
+  int maxPages = 200;
+  std::function<bool(int page, std::size_t count)> more;
+};
+
+// Pages a collection: GET `path` with `query` + "page" + "limit" (the query
+// usually from DeltaSync::query, so the cursor rides on every page), takes
+// each page's records under `collectionKey` and hands them to `onPage`
+// (awaited before the next request; the page's body is released before the
+// next one is fetched). Returns the cursor part of the first page's body
+// (DeltaSync::cursorPart), for the commit after the writes. Any failure
+// (a request, `onPage`) reaches the caller.
+Task<Json> fetchPages(PullContext& ctx, std::string path, QueryParams query, std::string collectionKey,
+                      PagePlan plan, std::function<Task<>(const Json& records, int page)> onPage);
+
+// Decoded page bodies held at this moment and the most ever held at once by
+// fetchPages (for tests of the one-page memory bound).
+struct PageBufferStats {
+  int live = 0;
+  int peak = 0;
+};
+PageBufferStats& pageBufferStats();
+
+}  // namespace qiro

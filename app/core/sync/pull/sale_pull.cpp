@@ -1,0 +1,261 @@
+// The sale pull: the store's sales and their lines into local_sales and
+// local_sale_items.
+//
+// Each server sale is merged with the local row that stands for it (a sale
+// made here and since uploaded, or an earlier pulled copy); further local
+// rows standing for the same server sale are duplicates and are deleted with
+// their lines. Lines a sale already has locally are never replaced.
+//
+// Paging: on a device without any sale of the store the whole history is
+// read (until an empty page or page 200); otherwise the first page, and
+// further pages only while an answer to a cursor comes back full, so that
+// more than one page of changes since the cursor is not skipped.
+//
+// Memory: one decoded page at a time; what is kept across pages are the
+// mapped rows, all written in one transaction after the last page.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/product_store.h"
+#include "core/storage/database/stores/sales_store.h"
+#include "core/storage/database/sync_vocabulary.h"
+#include "core/sync/pull/pull_steps.h"
+#include "core/sync/pull/pull_support.h"
+#include "core/utils/text.h"
+
+namespace qiro {
+namespace {
+
+constexpr std::string_view kCursorKey = "sales";
+constexpr std::string_view kCollectionKey = "sales";
+constexpr std::int64_t kPageLimit = 500;
+
+// A local sale row stands for server sale `serverId` by its remote id while
+// being a row of its own (made on this device, not a pulled copy).
+bool isMapped(const LocalSale& sale, const std::string& serverId) {
+  return sale.remoteId && text::trimmedView(*sale.remoteId) == serverId && sale.id != serverId;
+}
+
+// Whether candidate `a` stands for the server sale rather than `b`: the row
+// made on this device first, then a synced row over one with unsent changes,
+// then the later recording.
+bool preferCanonicalSale(const LocalSale& a, const LocalSale& b, const std::string& serverId) {
+  const bool aMapped = isMapped(a, serverId);
+  if (aMapped != isMapped(b, serverId)) return aMapped;
+  const bool aPending = isPendingStatus(a.syncStatus);
+  if (aPending != isPendingStatus(b.syncStatus)) return !aPending;
+  return a.recordedAt > b.recordedAt;
+}
+
+// The candidate that the server sale updates; on a tie the earlier one.
+const LocalSale* pickCanonicalSale(const std::vector<const LocalSale*>& candidates, const std::string& serverId) {
+  if (candidates.empty()) return nullptr;
+  const LocalSale* chosen = candidates.front();
+  for (std::size_t i = 1; i < candidates.size(); ++i) {
+    if (preferCanonicalSale(*candidates[i], *chosen, serverId)) chosen = candidates[i];
+  }
+  return chosen;
+}
+
+// Everything the pull has read, keyed by local sale id.
+struct SaleMerge {
+  // Local state, read once before the first request.
+  std::map<std::string, const LocalSale*, std::less<>> localById;
+  std::map<std::string, std::int64_t, std::less<>> productCosts;
+
+  // Sale columns to write; a later record for the same local id replaces the earlier.
+  std::map<std::string, LocalSalesCompanion> output;
+  std::map<std::string, std::vector<LocalSaleItemsCompanion>> lines;
+  std::map<std::string, bool> hasLines;
+  std::set<std::string> duplicates;
+};
+
+// The sale columns of a record. The columns a new row alone takes (its
+// payment method, note, customer and below-minimum amount) are set too;
+// an update of an existing row leaves them out.
+LocalSalesCompanion saleColumns(const PullRecord& r, const std::string& localId, const std::string& storeId) {
+  LocalSalesCompanion row;
+  row.id = localId;
+  row.storeId = storeId;
+  row.salespersonId = r.textForm("salespersonId");
+  row.subtotal = r.wholeNumberOr("subtotal", "totalAmount");
+  row.discountAmount = r.wholeNumber("discountAmount");
+  row.discountType = r.strictText("discountType");
+  row.grandTotal = r.wholeNumberOr("grandTotal", "totalAmount");
+  row.remoteId = std::optional<std::string>(r.serverId());
+  row.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
+  row.recordedAt = r.requiredTime(r.has("recordedAt") ? "recordedAt" : "createdAt");
+
+  std::string method = r.textForm("paymentMethod").value_or("");
+  if (text::trimmedView(method).empty()) method = "cash";
+  row.paymentMethod = std::move(method);
+  row.customerName = r.textForm("customerName");
+  row.paymentNote = r.textForm("paymentNote");
+  row.belowMinAmount = r.wholeNumber("belowMinAmount");
+  return row;
+}
+
+LocalSalesCompanion asUpdate(LocalSalesCompanion row) {
+  row.id = Value<std::string>::absent();
+  row.customerName = Value<std::optional<std::string>>::absent();
+  row.paymentMethod = Value<std::string>::absent();
+  row.paymentNote = Value<std::optional<std::string>>::absent();
+  row.belowMinAmount = Value<std::int64_t>::absent();
+  return row;
+}
+
+// The line rows of a record's `items`: one per object entry with a product id.
+std::vector<LocalSaleItemsCompanion> lineRows(const Json& items, const std::string& saleId, const SaleMerge& merge) {
+  std::vector<LocalSaleItemsCompanion> rows;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Json& entry = items[i];
+    if (!entry.is_object()) continue;
+    const PullRecord line(entry, saleId);
+    std::optional<std::string> productId = line.textForm(line.has("productId") ? "productId" : "storeProductId");
+    if (!productId || text::trimmedView(*productId).empty()) continue;
+
+    const std::int64_t quantity = line.wholeNumber("quantity");
+    const std::int64_t unitPrice = line.wholeNumber("unitPrice");
+    std::int64_t cost = line.wholeNumber("costPrice");
+    if (cost < 1) {
+      const auto known = merge.productCosts.find(*productId);
+      cost = known == merge.productCosts.end() ? 0 : known->second;
+    }
+    LocalSaleItemsCompanion row;
+    row.id = saleId + "_" + *productId + "_" + std::to_string(i);
+    row.saleId = saleId;
+    row.productId = *productId;
+    row.productName = line.textForm("productName").value_or("");
+    row.quantity = quantity;
+    row.unitPrice = unitPrice;
+    row.costPrice = cost;
+    row.totalPrice = line.wholeNumber("totalPrice", quantity * unitPrice);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+Task<bool> saleHasLines(AppDatabase& db, const std::string& saleId) {
+  const auto& items = AppDatabase::localSaleItems;
+  SelectSpec spec{.where = items.saleId.equals(saleId), .limit = 1};
+  const auto found = co_await db.select(items, std::move(spec));
+  co_return !found.empty();
+}
+
+// Maps one page of records into the merge.
+Task<> mergePage(PullContext& ctx, const Json& records, const RemoteIdIndex<LocalSale>& index, SaleMerge& merge) {
+  if (!records.is_array()) co_return;
+  for (const Json& entry : records) {
+    std::optional<std::string> serverId = serverIdOf(entry);
+    if (!serverId) continue;
+    const PullRecord r(entry, std::move(*serverId));
+
+    const std::vector<const LocalSale*> candidates = index.candidates(r.serverId());
+    const LocalSale* canonical = pickCanonicalSale(candidates, r.serverId());
+    const std::string localId = canonical ? canonical->id : r.serverId();
+    if (candidates.size() >= 2) {
+      for (const LocalSale* c : candidates) {
+        if (c != canonical) merge.duplicates.insert(c->id);
+      }
+    }
+    merge.output.insert_or_assign(localId, saleColumns(r, localId, ctx.storeId));
+
+    const Json* items = r.strictList("items");
+    if (!items || items->empty()) continue;
+    auto known = merge.hasLines.find(localId);
+    if (known == merge.hasLines.end()) {
+      bool has = false;
+      if (merge.localById.contains(localId)) has = co_await saleHasLines(ctx.db, localId);
+      known = merge.hasLines.emplace(localId, has).first;
+    }
+    if (known->second) continue;  // lines that exist locally are never replaced
+    std::vector<LocalSaleItemsCompanion> rows = lineRows(*items, localId, merge);
+    if (rows.empty()) continue;
+    merge.lines[localId] = std::move(rows);
+    known->second = true;
+  }
+}
+
+// Updates, inserts and duplicate removals, as one transaction.
+Task<> writeMerge(AppDatabase& db, const SaleMerge& merge) {
+  std::vector<std::pair<std::string, LocalSalesCompanion>> updates;
+  std::vector<LocalSalesCompanion> inserts;
+  for (const auto& [id, row] : merge.output) {
+    if (merge.localById.contains(id)) {
+      updates.emplace_back(id, asUpdate(row));
+    } else {
+      inserts.push_back(row);
+    }
+  }
+  co_await db.transaction([&]() -> Task<> {
+    const auto& sales = AppDatabase::localSales;
+    const auto& items = AppDatabase::localSaleItems;
+    for (const auto& [id, row] : updates) {
+      std::optional<Expr> where = sales.id.equals(id);
+      co_await db.update(row, std::move(where));
+    }
+    for (const auto& row : inserts) co_await db.insert(row, InsertMode::InsertOrReplace);
+    for (const auto& [id, rows] : merge.lines) {
+      for (const auto& row : rows) co_await db.insert(row, InsertMode::InsertOrReplace);
+    }
+    for (const auto& id : merge.duplicates) {
+      std::optional<Expr> ofSale = items.saleId.equals(id);
+      co_await db.deleteWhere(items, std::move(ofSale));
+      std::optional<Expr> sale = sales.id.equals(id);
+      co_await db.deleteWhere(sales, std::move(sale));
+    }
+  });
+}
+
+}  // namespace
+
+Task<> pullSales(PullContext& ctx) {
+  try {
+    std::vector<LocalSale> localSales = co_await ctx.db.sales().getSalesForStore(ctx.storeId);
+    const RemoteIdIndex<LocalSale> index(std::move(localSales));
+    SaleMerge merge;
+    for (const LocalSale& sale : index.rows()) merge.localById.emplace(sale.id, &sale);
+    const std::vector<LocalProduct> products = co_await ctx.db.products().getProductsForStore(ctx.storeId);
+    for (const LocalProduct& product : products) merge.productCosts.emplace(product.id, product.costPrice);
+
+    QueryParams extra{{"storeId", ctx.storeId}};
+    QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kCursorKey), std::move(extra));
+    bool sentCursor = false;
+    for (const auto& [name, value] : query) sentCursor = sentCursor || name == "updatedSince";
+
+    // The whole history on an empty device; otherwise the changes since the
+    // cursor, page after page while they come full, or the first page alone
+    // when there is no cursor to ask with.
+    PagePlan plan;
+    plan.limit = kPageLimit;
+    const bool wholeHistory = ctx.firstSalePull;
+    plan.more = [wholeHistory, sentCursor](int, std::size_t count) {
+      if (wholeHistory) return true;
+      return sentCursor && count >= static_cast<std::size_t>(kPageLimit);
+    };
+    const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
+      co_await mergePage(ctx, records, index, merge);
+    };
+    const Json cursorPart = co_await fetchPages(ctx, "/sales", std::move(query), std::string(kCollectionKey),
+                                                std::move(plan), onPage);
+
+    if (merge.output.empty() && merge.duplicates.empty()) {
+      co_await ctx.delta.commit(std::string(kCursorKey), cursorPart, ctx.storeId);
+      co_return;
+    }
+    co_await writeMerge(ctx.db, merge);
+    co_await ctx.delta.commit(std::string(kCursorKey), cursorPart, ctx.storeId);
+    ctx.log("Pulled " + std::to_string(merge.output.size()) + " sales");
+  } catch (...) {
+    ctx.log("sales failed: " + errorText(std::current_exception()));
+  }
+}
+
+}  // namespace qiro

@@ -1,0 +1,331 @@
+// The product and service pulls: matching server products with local rows,
+// protecting unsent changes, paging, field reading, and the service
+// catalogue's replace-or-upsert.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "core/sync/pull/product_pull.h"
+#include "pull_harness.h"
+
+namespace qiro::test {
+namespace {
+
+constexpr const char* kProductsPath = "/stores/store-1/products";
+constexpr const char* kServicesPath = "/stores/store-1/services";
+
+struct LocalProductRow {
+  std::string id;
+  std::optional<std::string> remoteId;
+  std::string syncStatus = "synced";
+  std::int64_t updatedAt = 1'600'000'000;
+  std::string name = "Local name";
+};
+
+struct ProductWorld {
+  void lay(const LocalProductRow& p) {
+    h.exec(
+        "INSERT INTO local_products (id, store_id, global_product_id, custom_name, cost_price, selling_price, "
+        "quantity, expiry_date, remote_id, sync_status, updated_at) "
+        "VALUES (?, 'store-1', 'gp-1', ?, 600, 1000, 7, '2030-01-01', ?, ?, ?)",
+        {p.id, p.name, SqlValue(p.remoteId), p.syncStatus, SqlValue(p.updatedAt)});
+  }
+  void queueUpload(const std::string& localId) {
+    h.exec(
+        "INSERT INTO sync_queue (id, entity_type, operation, local_id, payload) "
+        "VALUES (?, 'product', 'update', ?, '{}')",
+        {"product_" + localId, localId});
+  }
+  void serveProducts(const std::string& records, const std::string& delta = "") {
+    h.serve(kProductsPath, R"({"data":{"products":)" + records + "}" + delta + "}");
+  }
+  void pull() { h.run(pullProducts(h.ctx())); }
+  std::optional<QueryRow> product(const std::string& id) { return h.rowById("local_products", id); }
+
+  PullHarness h;
+};
+
+TEST(ProductPull, LocalDuplicatesOfOneServerProductCollapseIntoTheMappedRow) {
+  ProductWorld w;
+  w.lay({.id = "local-1", .remoteId = "R"});
+  w.lay({.id = "R", .remoteId = "R", .updatedAt = 1'700'000'000});  // an earlier pulled copy, newer
+  w.queueUpload("R");
+  w.queueUpload("local-1");
+  w.serveProducts(R"([{"id":"R","customName":"Server name","sellingPrice":1500,"quantity":3}])");
+  w.pull();
+
+  const auto kept = w.product("local-1");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->readText("custom_name"), "Server name");
+  EXPECT_EQ(kept->readInt("selling_price"), 1500);
+  EXPECT_EQ(kept->readInt("quantity"), 3);
+  EXPECT_EQ(kept->readText("remote_id"), "R");
+  EXPECT_FALSE(w.product("R"));
+  EXPECT_EQ(w.h.count("sync_queue", "local_id = 'R'"), 0);
+  EXPECT_EQ(w.h.count("sync_queue", "local_id = 'local-1'"), 1);
+  EXPECT_TRUE(w.h.logs.contains("[InitialSync] Pulled 1 products"));
+}
+
+TEST(ProductPull, CanonicalChoiceRanksMappedThenPendingThenNewer) {
+  const auto row = [](std::string id, std::optional<std::string> remote, std::string status, std::int64_t at) {
+    LocalProduct p;
+    p.id = std::move(id);
+    p.remoteId = std::move(remote);
+    p.syncStatus = std::move(status);
+    p.updatedAt = TimePoint{std::chrono::seconds{at}};
+    return p;
+  };
+  struct Case {
+    const char* name;
+    LocalProduct a, b;
+    bool aPreferred;
+  } const cases[] = {
+      {"mapped beats an older pulled copy", row("L", " R ", "synced", 1), row("R", "R", "synced", 9), true},
+      {"a copy under the server id is not mapped", row("R", "R", "synced", 9), row("L", "R", "synced", 1), false},
+      {"pending beats synced", row("A", std::nullopt, "pending_update", 1), row("B", std::nullopt, "synced", 9),
+       true},
+      {"then the newer one", row("A", std::nullopt, "synced", 2), row("B", std::nullopt, "synced", 1), true},
+      {"a tie is not preferred", row("A", std::nullopt, "synced", 2), row("B", std::nullopt, "synced", 2), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(preferCanonicalProduct(c.a, c.b, "R"), c.aPreferred);
+  }
+  // On a tie the earlier candidate stays.
+  const LocalProduct first = row("A", std::nullopt, "synced", 5), second = row("B", std::nullopt, "synced", 5);
+  EXPECT_EQ(pickCanonicalProduct({&first, &second}, "R"), &first);
+  EXPECT_EQ(pickCanonicalProduct({}, "R"), nullptr);
+}
+
+TEST(ProductPull, APendingRowKeepsItsValuesAndTakesOnlyThreeColumns) {
+  ProductWorld w;
+  w.lay({.id = "local-1", .remoteId = "R", .syncStatus = "pending_update"});
+  w.serveProducts(
+      R"([{"id":"R","customName":"Server name","costPrice":1,"sellingPrice":2,"quantity":99,)"
+      R"("isActive":false,"updatedAt":"2024-05-01T10:00:00Z"}])");
+  w.pull();
+
+  const auto row = w.product("local-1");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->readText("custom_name"), "Local name");
+  EXPECT_EQ(row->readInt("cost_price"), 600);
+  EXPECT_EQ(row->readInt("selling_price"), 1000);
+  EXPECT_EQ(row->readInt("quantity"), 7);
+  EXPECT_EQ(row->readText("sync_status"), "pending_update");
+  EXPECT_EQ(row->readInt("is_active"), 0);
+  EXPECT_EQ(row->readText("remote_id"), "R");
+  EXPECT_EQ(row->readInt("updated_at"), 1'714'557'600);
+}
+
+TEST(ProductPull, AnUnsentProductWithoutRemoteIdIsNeverACandidate) {
+  ProductWorld w;
+  w.lay({.id = "R", .syncStatus = "pending_create"});
+  w.lay({.id = "local-2", .syncStatus = "pending_create"});
+  w.serveProducts(R"([{"id":"S","customName":"Server"}])");
+  w.pull();
+  EXPECT_EQ(w.product("local-2")->readText("custom_name"), "Local name");
+  EXPECT_EQ(w.product("local-2")->readText("sync_status"), "pending_create");
+  EXPECT_EQ(w.product("S")->readText("custom_name"), "Server");
+}
+
+TEST(ProductPull, ColumnsTheRecordDoesNotCarryKeepTheirLocalValues) {
+  ProductWorld w;
+  w.lay({.id = "local-1", .remoteId = "R"});
+  w.serveProducts(R"([{"id":"R","customName":"Server"}])");
+  w.pull();
+  const auto row = w.product("local-1");
+  EXPECT_EQ(row->readOptionalText("global_product_id"), "gp-1");
+  EXPECT_EQ(row->readOptionalText("expiry_date"), "2030-01-01");
+}
+
+TEST(ProductPull, ReadsEachFieldOfARecord) {
+  struct Case {
+    const char* name;
+    const char* fields;  // added to {"id":"P"...}
+    const char* column;
+    std::optional<std::int64_t> expected;
+  } const cases[] = {
+      {"minPrice", R"("minPrice":800)", "min_price", 800},
+      {"no minPrice", "", "min_price", std::nullopt},
+      {"minPrice real", R"("minPrice":800.9)", "min_price", 800},
+      {"no lowStockThreshold", "", "low_stock_threshold", 5},
+      {"no tracksStock", "", "tracks_stock", 1},
+      {"tracksStock false", R"("tracksStock":false)", "tracks_stock", 0},
+      {"costPrice as text", R"("costPrice":"1500")", "cost_price", 1500},
+      {"costPrice real", R"("costPrice":12.9)", "cost_price", 12},
+      {"costPrice real text", R"("costPrice":"12.9")", "cost_price", 0},
+      {"no quantity", "", "quantity", 0},
+      {"no isActive", "", "is_active", 1},
+      {"deletedAt unreadable", R"("deletedAt":"soon")", "deleted_at", std::nullopt},
+      {"deletedAt", R"("deletedAt":"2024-05-01T10:00:00Z")", "deleted_at", 1'714'557'600},
+      {"no createdAt", "", "created_at", 1'700'000'000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProductWorld w;
+    const std::string sep = *c.fields ? "," : "";
+    w.serveProducts(std::string(R"([{"id":"P")") + sep + c.fields + "}]");
+    w.pull();
+    const auto row = w.product("P");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->readOptionalInt(c.column), c.expected);
+    EXPECT_EQ(row->readText("sync_status"), "synced");
+    EXPECT_EQ(row->readText("remote_id"), "P");
+  }
+}
+
+TEST(ProductPull, AWrongKindFailsTheWholePullAndKeepsTheCursor) {
+  ProductWorld w;
+  w.h.setCursor("products", "old");
+  w.serveProducts(R"([{"id":"A","customName":"fine"},{"id":"B","category":7}])",
+                  R"(,"delta":{"applied":true,"cursor":"new"})");
+  w.pull();
+  EXPECT_EQ(w.h.count("local_products"), 0);
+  EXPECT_EQ(w.h.cursor("products"), "old");
+  EXPECT_TRUE(w.h.logs.contains("[InitialSync] products failed: "));
+  EXPECT_FALSE(w.h.logs.contains("Pulled"));
+}
+
+TEST(ProductPull, NoRecordsCommitsTheCursorWithoutWritingOrLogging) {
+  ProductWorld w;
+  w.serveProducts(R"([{"noId":true},"text",{"id":"  "}])", R"(,"delta":{"applied":true,"cursor":"c1"})");
+  w.pull();
+  EXPECT_EQ(w.h.count("local_products"), 0);
+  EXPECT_EQ(w.h.cursor("products"), "c1");
+  EXPECT_FALSE(w.h.logs.contains("Pulled"));
+}
+
+TEST(ProductPull, PagesUntilAShortPageWithTheCursorOfTheFirst) {
+  ProductWorld w;
+  w.h.setCursor("products", "since");
+  w.h.servePages(kProductsPath, [](int page) {
+    const int n = page == 1 ? 500 : page == 2 ? 500 : 3;
+    const std::string records =
+        jsonList((page - 1) * 500, n, [](int i) { return R"({"id":"p)" + std::to_string(i) + R"("})"; });
+    return R"({"data":{"products":)" + records + R"(,"delta":{"applied":true,"cursor":"page)" +
+           std::to_string(page) + R"("}}})";
+  });
+  pageBufferStats() = {};
+  w.pull();
+
+  const auto seen = w.h.requests(kProductsPath);
+  ASSERT_EQ(seen.size(), 3u);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].params.find("page")->second, std::to_string(i + 1));
+    EXPECT_EQ(seen[i].params.find("limit")->second, "500");
+    EXPECT_EQ(seen[i].params.find("updatedSince")->second, "since");
+  }
+  EXPECT_EQ(w.h.count("local_products"), 1003);
+  EXPECT_EQ(w.h.cursor("products"), "page1");
+  EXPECT_TRUE(w.h.logs.contains("[InitialSync] Pulled 1003 products"));
+  // Records become rows page by page: one decoded page at a time.
+  EXPECT_EQ(pageBufferStats().peak, 1);
+  EXPECT_EQ(pageBufferStats().live, 0);
+}
+
+TEST(ProductPull, AFullPageFollowedByAnEmptyOneStopsThere) {
+  ProductWorld w;
+  w.h.servePages(kProductsPath, [](int page) {
+    const std::string records =
+        page == 1 ? jsonList(0, 500, [](int i) { return R"({"id":"p)" + std::to_string(i) + R"("})"; }) : "[]";
+    return R"({"data":{"products":)" + records + "},\"delta\":{\"cursor\":\"p" + std::to_string(page) + "\"}}";
+  });
+  w.pull();
+  EXPECT_EQ(w.h.requests(kProductsPath).size(), 2u);
+  EXPECT_EQ(w.h.cursor("products"), "p1");
+}
+
+TEST(PullPages, StopsAfterTwoHundredPagesHoldingOnePageAtATime) {
+  PullHarness h;
+  h.servePages("/stores/store-1/things",
+               [](int page) { return R"({"things":[{"id":"t)" + std::to_string(page) + R"("}]})"; });
+  pageBufferStats() = {};
+  int pages = 0;
+  const Json part = h.run(fetchPages(h.ctx(), "/stores/store-1/things", {}, "things", PagePlan{.limit = 1},
+                                     [&](const Json& records, int) -> Task<> {
+                                       ++pages;
+                                       EXPECT_EQ(pageBufferStats().live, 1);
+                                       EXPECT_EQ(records.size(), 1u);
+                                       co_return;
+                                     }));
+  EXPECT_EQ(pages, 200);
+  EXPECT_EQ(h.requests("/stores/store-1/things").size(), 200u);
+  EXPECT_EQ(pageBufferStats().peak, 1);
+  EXPECT_TRUE(part.is_null());
+}
+
+TEST(ProductPull, AServerFailureLogsAndChangesNothing) {
+  ProductWorld w;
+  w.lay({.id = "local-1", .remoteId = "R"});
+  w.h.setCursor("products", "old");
+  w.h.serve(kProductsPath, R"({"error":{"message":"down"}})", 500);
+  w.pull();
+  EXPECT_TRUE(w.h.logs.contains("[InitialSync] products failed: "));
+  EXPECT_EQ(w.h.cursor("products"), "old");
+  EXPECT_EQ(w.product("local-1")->readText("custom_name"), "Local name");
+}
+
+// ---- services ----
+
+struct ServiceWorld {
+  ServiceWorld() {
+    lay("s-old", "store-1");
+    lay("s-keep", "store-1");
+    lay("s-other", "store-2");
+  }
+  void lay(const std::string& id, const std::string& store) {
+    h.exec("INSERT INTO local_services (id, store_id, name, price) VALUES (?, ?, 'Local', 100)", {id, store});
+  }
+  PullHarness h;
+};
+
+TEST(ServicePull, AFullAnswerReplacesTheStoresCatalogue) {
+  ServiceWorld w;
+  w.h.serve(kServicesPath, R"({"data":{"services":[]}})");
+  w.h.run(pullServices(w.h.ctx()));
+  EXPECT_EQ(w.h.count("local_services", "store_id = 'store-1'"), 0);
+  EXPECT_EQ(w.h.count("local_services", "store_id = 'store-2'"), 1);
+  EXPECT_TRUE(w.h.logs.contains("[InitialSync] Pulled 0 services"));
+  const auto seen = w.h.requests(kServicesPath);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].params.find("limit")->second, "500");
+}
+
+TEST(ServicePull, AnIncrementalAnswerUpserts) {
+  ServiceWorld w;
+  w.h.setCursor("services", "c0");
+  w.h.serve(kServicesPath,
+            R"({"data":{"services":[{"id":"s-old","name":"Repair","price":"2500","durationMinutes":30.5},)"
+            R"({"id":"s-new","name":"Unlock","isActive":false}],"delta":{"applied":true,"cursor":"c1"}}})");
+  w.h.run(pullServices(w.h.ctx()));
+  EXPECT_EQ(w.h.requests(kServicesPath)[0].params.find("updatedSince")->second, "c0");
+  const auto updated = w.h.rowById("local_services", "s-old");
+  EXPECT_EQ(updated->readText("name"), "Repair");
+  EXPECT_EQ(updated->readInt("price"), 2500);
+  EXPECT_EQ(updated->readOptionalInt("duration_minutes"), 30);
+  EXPECT_EQ(updated->readInt("is_active"), 1);
+  EXPECT_EQ(w.h.rowById("local_services", "s-new")->readInt("is_active"), 0);
+  EXPECT_TRUE(w.h.rowById("local_services", "s-keep"));
+  EXPECT_EQ(w.h.cursor("services"), "c1");
+}
+
+TEST(ServicePull, AnIncrementalEmptyAnswerChangesNothing) {
+  ServiceWorld w;
+  w.h.serve(kServicesPath, R"({"data":{"services":[],"delta":{"applied":true}}})");
+  w.h.run(pullServices(w.h.ctx()));
+  EXPECT_EQ(w.h.count("local_services", "store_id = 'store-1'"), 2);
+}
+
+TEST(ServicePull, ABadRecordKeepsTheCatalogueAndTheCursor) {
+  ServiceWorld w;
+  w.h.setCursor("services", "c0");
+  w.h.serve(kServicesPath, R"({"data":{"services":[{"id":"a","name":5}],"delta":{"cursor":"c1"}}})");
+  w.h.run(pullServices(w.h.ctx()));
+  EXPECT_EQ(w.h.count("local_services", "store_id = 'store-1'"), 2);
+  EXPECT_EQ(w.h.cursor("services"), "c0");
+  EXPECT_TRUE(w.h.logs.contains("[InitialSync] services failed: "));
+}
+
+}  // namespace
+}  // namespace qiro::test

@@ -1,0 +1,300 @@
+// The sale pull: merging server sales with the local rows that stand for
+// them, lines only where a sale has none, the paging stop rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pull_harness.h"
+
+namespace qiro::test {
+namespace {
+
+constexpr const char* kSales = "/sales";
+
+struct LocalSaleRow {
+  std::string id;
+  std::optional<std::string> remoteId;
+  std::string syncStatus = "synced";
+  std::int64_t recordedAt = 1'600'000'000;
+  int lines = 0;  // lines laid for the sale
+};
+
+// A harness with the sale pull's helpers.
+struct SaleWorld {
+  void laySale(const LocalSaleRow& s) {
+    h.exec(
+        "INSERT INTO local_sales (id, store_id, subtotal, grand_total, customer_name, payment_method, "
+        "payment_note, below_min_amount, remote_id, sync_status, recorded_at) "
+        "VALUES (?, 'store-1', 100, 100, 'Local customer', 'momo_mtn', 'local note', 7, ?, ?, ?)",
+        {s.id, s.remoteId, s.syncStatus, static_cast<long long>(s.recordedAt)});
+    for (int i = 0; i < s.lines; ++i) {
+      h.exec(
+          "INSERT INTO local_sale_items (id, sale_id, product_id, product_name, quantity, unit_price, total_price) "
+          "VALUES (?, ?, 'local-product', 'Local line', 1, 100, 100)",
+          {s.id + "_local_" + std::to_string(i), s.id});
+    }
+  }
+  void layProduct(const std::string& id, std::int64_t cost) {
+    h.exec(
+        "INSERT INTO local_products (id, store_id, cost_price, selling_price, quantity, created_at, updated_at) "
+        "VALUES (?, 'store-1', ?, 1000, 5, 0, 0)",
+        {id, static_cast<long long>(cost)});
+  }
+  // Answers /sales with these records (a JSON list text) and delta block.
+  void serveSales(const std::string& records, const std::string& delta = "") {
+    const std::string deltaPart = delta.empty() ? "" : R"(,"delta":)" + delta;
+    h.serve(kSales, R"({"data":{"sales":)" + records + deltaPart + "}}");
+  }
+  std::vector<std::string> saleIds() {
+    std::vector<std::string> ids;
+    for (const auto& r : h.query("SELECT id FROM local_sales ORDER BY id")) ids.push_back(r.readText("id"));
+    return ids;
+  }
+  std::int64_t linesOf(const std::string& saleId) { return h.count("local_sale_items", "sale_id = ?", {saleId}); }
+  void pull(bool firstSalePull = false) { h.run(pullSales(h.ctx(firstSalePull))); }
+
+  PullHarness h;
+};
+
+TEST(SalePull, TheServerSaleUpdatesTheRowThatStandsForItAndDeletesItsDuplicates) {
+  struct Case {
+    const char* name;
+    std::vector<LocalSaleRow> local;
+    std::string updated;
+    std::vector<std::string> deleted;
+  };
+  const Case cases[] = {
+      {"a device sale wins over an older pulled copy",
+       {{.id = "R", .remoteId = "R", .lines = 1}, {.id = "L", .remoteId = " R ", .recordedAt = 1'500'000'000}},
+       "L",
+       {"R"}},
+      {"among device sales a synced row wins over a pending one",
+       {{.id = "P", .remoteId = "R", .syncStatus = "pending_update", .recordedAt = 1'650'000'000, .lines = 2},
+        {.id = "S", .remoteId = "R"}},
+       "S",
+       {"P"}},
+      {"otherwise the later recording wins",
+       {{.id = "A", .remoteId = "R", .recordedAt = 1'500'000'000, .lines = 1},
+        {.id = "B", .remoteId = "R", .recordedAt = 1'600'000'000}},
+       "B",
+       {"A"}},
+      {"a lone pending row is still updated", {{.id = "L", .remoteId = "R", .syncStatus = "pending_create"}}, "L", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaleWorld w;
+    for (const auto& s : c.local) w.laySale(s);
+    w.serveSales(R"([{"id":"R","subtotal":900,"grandTotal":800,"recordedAt":"2024-05-01T10:00:00Z"}])");
+    w.pull();
+
+    std::vector<std::string> expected;
+    for (const auto& s : c.local) {
+      if (std::find(c.deleted.begin(), c.deleted.end(), s.id) == c.deleted.end()) expected.push_back(s.id);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(w.saleIds(), expected);
+    for (const auto& id : c.deleted) EXPECT_EQ(w.linesOf(id), 0) << id;
+    const auto row = w.h.rowById("local_sales", c.updated);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->readInt("grand_total"), 800);
+    EXPECT_EQ(row->readText("sync_status"), "synced");
+    EXPECT_EQ(row->readText("remote_id"), "R");
+    EXPECT_TRUE(w.h.logs.contains("[InitialSync] Pulled 1 sales"));
+  }
+}
+
+
+TEST(SalePull, ANewSaleTakesTheRecordsColumnsWhileAnUpdateKeepsTheLocalOnes) {
+  SaleWorld w;
+  w.laySale({.id = "L", .remoteId = "R1"});
+  w.serveSales(R"([
+    {"id":"R1","salespersonId":42,"subtotal":900,"grandTotal":800,"discountAmount":"100","discountType":"fixed",
+     "paymentMethod":"bank","customerName":"Server name","paymentNote":"server note","belowMinAmount":1,
+     "recordedAt":"2024-05-01T10:00:00Z"},
+    {"id":"R2","totalAmount":2000,"paymentMethod":"momo_orange","customerName":"Awa","paymentNote":"ref 12",
+     "belowMinAmount":300,"recordedAt":null,"createdAt":"2024-05-02T08:30:00Z"},
+    {"id":"R3","subtotal":12.9,"grandTotal":"12.9","recordedAt":"not a date"}
+  ])");
+  w.pull();
+
+  const auto updated = w.h.rowById("local_sales", "L");
+  ASSERT_TRUE(updated);
+  EXPECT_EQ(updated->readText("salesperson_id"), "42");
+  EXPECT_EQ(updated->readInt("subtotal"), 900);
+  EXPECT_EQ(updated->readInt("grand_total"), 800);
+  EXPECT_EQ(updated->readInt("discount_amount"), 100);
+  EXPECT_EQ(updated->readText("discount_type"), "fixed");
+  EXPECT_EQ(updated->readInt("recorded_at"), 1'714'557'600);
+  EXPECT_EQ(updated->readText("customer_name"), "Local customer");
+  EXPECT_EQ(updated->readText("payment_method"), "momo_mtn");
+  EXPECT_EQ(updated->readText("payment_note"), "local note");
+  EXPECT_EQ(updated->readInt("below_min_amount"), 7);
+
+  const auto taken = w.h.rowById("local_sales", "R2");
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->readInt("subtotal"), 2000);
+  EXPECT_EQ(taken->readInt("grand_total"), 2000);
+  EXPECT_EQ(taken->readText("payment_method"), "momo_orange");
+  EXPECT_EQ(taken->readText("customer_name"), "Awa");
+  EXPECT_EQ(taken->readText("payment_note"), "ref 12");
+  EXPECT_EQ(taken->readInt("below_min_amount"), 300);
+  EXPECT_EQ(taken->readInt("recorded_at"), 1'714'638'600);
+  EXPECT_EQ(taken->readText("remote_id"), "R2");
+  EXPECT_EQ(taken->readText("sync_status"), "synced");
+
+  const auto defaults = w.h.rowById("local_sales", "R3");
+  ASSERT_TRUE(defaults);
+  EXPECT_EQ(defaults->readInt("subtotal"), 12);   // a number is truncated
+  EXPECT_EQ(defaults->readInt("grand_total"), 0);  // the text "12.9" does not parse
+  EXPECT_EQ(defaults->readText("payment_method"), "cash");
+  EXPECT_FALSE(defaults->readOptionalText("customer_name"));
+  EXPECT_FALSE(defaults->readOptionalText("payment_note"));
+  EXPECT_EQ(defaults->readInt("below_min_amount"), 0);
+  EXPECT_EQ(defaults->readInt("recorded_at"), w.h.clock.nowSeconds());
+  EXPECT_TRUE(w.h.logs.contains("[InitialSync] Pulled 3 sales"));
+}
+
+TEST(SalePull, LinesAreBuiltOnlyForSalesWithoutLines) {
+  SaleWorld w;
+  w.layProduct("p1", 900);
+  w.laySale({.id = "L", .remoteId = "R1", .lines = 1});
+  const std::string records = R"([
+    {"id":"R1","items":[{"productId":"p1","quantity":9,"unitPrice":9}]},
+    {"id":"R2","items":[
+      {"productId":"p1","productName":"Cable","quantity":3,"unitPrice":500,"costPrice":0},
+      {"productId":"p1","quantity":1,"unitPrice":500,"totalPrice":450,"costPrice":300},
+      "not an object",
+      {"productName":"no product id","quantity":1},
+      {"productId":null,"storeProductId":"sp9","quantity":2,"unitPrice":100}
+    ]},
+    {"id":"R3","items":[]},
+    {"id":"R4"}
+  ])";
+  w.serveSales(records);
+  w.pull();
+
+  const auto local = w.h.query("SELECT id, quantity FROM local_sale_items WHERE sale_id = 'L'");
+  ASSERT_EQ(local.size(), 1u);
+  EXPECT_EQ(local[0].readText("id"), "L_local_0");
+
+  struct Line {
+    const char* id;
+    std::int64_t quantity, unitPrice, costPrice, totalPrice;
+    const char* name;
+  } const expected[] = {
+      {"R2_p1_0", 3, 500, 900, 1500, "Cable"},  // cost from the local product, total = quantity x price
+      {"R2_p1_1", 1, 500, 300, 450, ""},
+      {"R2_sp9_4", 2, 100, 0, 200, ""},  // no local product: cost 0; the position counts every entry
+  };
+  EXPECT_EQ(w.linesOf("R2"), 3);
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.id);
+    const auto row = w.h.rowById("local_sale_items", e.id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->readText("sale_id"), "R2");
+    EXPECT_EQ(row->readInt("quantity"), e.quantity);
+    EXPECT_EQ(row->readInt("unit_price"), e.unitPrice);
+    EXPECT_EQ(row->readInt("cost_price"), e.costPrice);
+    EXPECT_EQ(row->readInt("total_price"), e.totalPrice);
+    EXPECT_EQ(row->readText("product_name"), e.name);
+    EXPECT_EQ(row->readText("item_type"), "product");
+  }
+  EXPECT_EQ(w.linesOf("R3") + w.linesOf("R4"), 0);
+
+  // Pulled again, the sale that now has lines keeps exactly them.
+  w.pull();
+  EXPECT_EQ(w.linesOf("R2"), 3);
+  EXPECT_EQ(w.h.count("local_sale_items"), 4);
+}
+
+TEST(SalePull, ARecordOfTheWrongShapeFailsTheWholePull) {
+  struct Case {
+    const char* name;
+    const char* records;
+  } const cases[] = {
+      {"items is an object", R"([{"id":"R1"},{"id":"R2","items":{"productId":"p1"}}])"},
+      {"discountType is a number", R"([{"id":"R1"},{"id":"R2","discountType":5}])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaleWorld w;
+    w.h.setCursor("sales", "old");
+    w.serveSales(c.records, R"({"applied":true,"cursor":"new"})");
+    w.pull();
+    EXPECT_EQ(w.h.count("local_sales"), 0);
+    EXPECT_EQ(w.h.cursor("sales"), "old");
+    EXPECT_TRUE(w.h.logs.contains("[InitialSync] sales failed: "));
+    EXPECT_FALSE(w.h.logs.contains("[InitialSync] Pulled"));
+  }
+}
+
+TEST(SalePull, CommitsTheCursorOnlyAfterItsWrites) {
+  SaleWorld w;
+  w.serveSales("[]", R"({"applied":true,"cursor":"c1"})");
+  w.pull();
+  EXPECT_EQ(w.h.cursor("sales"), "c1");  // nothing to write: committed, no success line
+  EXPECT_FALSE(w.h.logs.contains("[InitialSync] Pulled"));
+
+  w.serveSales(R"([{"id":"R1"}])", R"({"applied":true,"cursor":"c2"})");
+  w.pull();
+  EXPECT_EQ(w.h.cursor("sales"), "c2");
+  const auto sent = w.h.requests(kSales);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].params.find("updatedSince")->second, "c1");
+  EXPECT_EQ(sent[1].params.find("storeId")->second, "store-1");
+
+  w.h.serve(kSales, R"({"error":{"message":"down"}})", 500);
+  w.pull();
+  EXPECT_EQ(w.h.cursor("sales"), "c2");
+  EXPECT_TRUE(w.h.logs.contains("[InitialSync] sales failed: "));
+}
+
+TEST(SalePull, PagingStopsByTheRulesOfEachKindOfPull) {
+  struct Case {
+    const char* name;
+    bool firstSalePull;
+    std::optional<std::string> cursor;
+    std::vector<int> pageSizes;  // records of page 1, 2, ...; later pages are empty
+    std::size_t requests;
+    std::int64_t rows;
+  };
+  const std::vector<int> onePerPage(250, 1);
+  const Case cases[] = {
+      {"a device with sales reads one page, even a full one", false, std::nullopt, {500, 500}, 1, 500},
+      {"an empty device pages past short pages to an empty one", true, std::nullopt, {500, 3, 2}, 4, 505},
+      {"an empty device stops after page 200", true, std::nullopt, onePerPage, 200, 200},
+      {"an answer to a cursor goes on while pages are full", false, "c1", {500, 500, 20}, 3, 1020},
+      {"an answer to a cursor stops at a short page", false, "c1", {20, 500}, 1, 20},
+      {"an empty first page ends at once", true, std::nullopt, {}, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaleWorld w;
+    if (c.cursor) w.h.setCursor("sales", c.cursor);
+    const std::vector<int> sizes = c.pageSizes;
+    w.h.servePages(kSales, [sizes](int page) {
+      const int n = page >= 1 && page <= static_cast<int>(sizes.size()) ? sizes[page - 1] : 0;
+      const std::string records = jsonList(0, n, [page](int i) {
+        return R"({"id":"s)" + std::to_string(page) + "_" + std::to_string(i) + R"("})";
+      });
+      return R"({"data":{"sales":)" + records + "}}";
+    });
+    pageBufferStats() = {};
+    w.pull(c.firstSalePull);
+    EXPECT_LE(pageBufferStats().peak, 1);  // one decoded page at a time, however many pages
+    const auto sent = w.h.requests(kSales);
+    ASSERT_EQ(sent.size(), c.requests);
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+      EXPECT_EQ(sent[i].params.find("page")->second, std::to_string(i + 1));
+      EXPECT_EQ(sent[i].params.find("limit")->second, "500");
+      EXPECT_EQ(sent[i].params.count("updatedSince"), c.cursor ? 1u : 0u);
+    }
+    EXPECT_EQ(w.h.count("local_sales"), c.rows);
+  }
+}
+
+}  // namespace
+}  // namespace qiro::test
