@@ -1,8 +1,275 @@
+// Uploads of the customer book and what hangs on it: customers (create,
+// update), credits, credit payments, change IOUs (create, settlement) and
+// refunds of sales.
+//
+// These records keep their local id for good; the server's id goes into the
+// row's `remote_id` and later requests use it. A create is accepted only when
+// its answer names the record (`data.id`, else the nested record's id): an
+// answer without one is a counted failure and the row stays pending, since a
+// row marked synced without a server id would leave its dependents (payments
+// of a credit) waiting for an id that never comes.
+//
+// Related records are named by their server ids. While the record's own
+// create is queued the entry waits without counting an attempt
+// ("DEPENDENCY_NOT_READY: customer " + id and the like); once it is not
+// (given up, or never queued) waiting cannot help, and the entry fails
+// counted ("DEPENDENCY_STRANDED: ...") so that it ends among the rejected
+// items rather than waiting for ever.
+#include <string_view>
+
+#include "core/network/api_client.h"
+#include "core/network/api_path.h"
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/sales_store.h"
 #include "core/sync/handlers/handler_sets.h"
+#include "core/sync/handlers/request_body.h"
+#include "core/sync/server_ids.h"
 #include "core/sync/sync_handler.h"
+#include "core/utils/errors.h"
+#include "core/utils/log.h"
+#include "core/utils/text.h"
 
 namespace qiro {
+namespace {
 
-void addCustomerHandlers(SyncHandlerTable& /*table*/) {}
+using sync::EntityType;
+using sync::Operation;
+
+constexpr std::string_view kCustomerNotReady = "DEPENDENCY_NOT_READY: customer ";
+constexpr std::string_view kCustomerStranded = "DEPENDENCY_STRANDED: customer ";
+constexpr std::string_view kCreditNotReady = "DEPENDENCY_NOT_READY: credit ";
+constexpr std::string_view kCreditStranded = "DEPENDENCY_STRANDED: credit ";
+constexpr std::string_view kSaleNotReady = "DEPENDENCY_NOT_READY: sale ";
+constexpr std::string_view kSaleStranded = "DEPENDENCY_STRANDED: sale ";
+constexpr std::string_view kCustomerIdMissing = "CUSTOMER_ID_MISSING";
+constexpr std::string_view kRefundMissingSaleId = "REFUND_MISSING_SALE_ID";
+constexpr std::string_view kRefundSaleNotFound = "REFUND_SALE_NOT_FOUND";
+constexpr std::string_view kNoServerId = "SERVER_ID_MISSING_FOR_";
+
+// A refund of a sale: the store, the refund's own id, then the payload's
+// values; `restock` is true unless the payload says otherwise. The refund
+// time is queued as the device's local time; the server gets it in UTC.
+constexpr BodyKey kRefundKeys[] = {
+    {"storeId"},
+    {"refundId"},
+    {"reason"},
+    {"restock", {}, ValueForm::AsIs, KeyPresence::Always, true},
+    {"refundedAt", {}, ValueForm::IsoUtcFromText},
+};
+
+// The server's id of a created record (`data.id`, else `data.<nested>.id`);
+// a counted failure naming the record's kind when there is none.
+std::string requireServerId(const Json& answer, std::string_view nested, std::string_view kind) {
+  std::optional<std::string> id = createdServerId(answer, nested);
+  if (!id) throw SyncError::plain(std::string(kNoServerId) + std::string(kind));
+  return std::move(*id);
+}
+
+// A text member of the payload; nullopt when absent, null or blank. Another
+// kind of value is a fault of the queued record.
+std::optional<std::string> payloadText(const Json& payload, std::string_view key) {
+  const auto it = payload.find(key);
+  if (it == payload.end() || it->is_null()) return std::nullopt;
+  if (!it->is_string()) throw TypeError("the payload's " + std::string(key) + " is not a text");
+  std::string value = it->get<std::string>();
+  if (value.empty()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> nonBlank(const std::optional<std::string>& text) {
+  if (!text || text::trimmedView(*text).empty()) return std::nullopt;
+  return text;
+}
+
+// The customer's server id for a credit or payment, or the failure that
+// holds the entry back.
+Task<std::string> customerServerId(AppDatabase& db, const Json& payload) {
+  const std::optional<std::string> customerId = payloadText(payload, "customerId");
+  if (!customerId) throw SyncError::plain(std::string(kCustomerIdMissing));
+  std::optional<std::string> remote = co_await resolveRemoteCustomerId(db, *customerId);
+  if (!remote) {
+    SyncError missing = co_await missingDependency(db, EntityType::Customer, Operation::Create, *customerId,
+                                                   std::string(kCustomerNotReady) + *customerId,
+                                                   std::string(kCustomerStranded) + *customerId);
+    throw missing;
+  }
+  co_return std::move(*remote);
+}
+
+// ---- customers ----
+
+Task<> markCustomer(AppDatabase& db, const std::string& id, std::optional<std::string> remoteId) {
+  CustomersTableCompanion synced;
+  if (remoteId) synced.remoteId = std::optional<std::string>(std::move(*remoteId));
+  synced.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
+  std::optional<Expr> where = AppDatabase::customersTable.id.equals(id);
+  co_await db.update(synced, std::move(where));
+}
+
+Task<> syncCustomer(SyncContext& context, const SyncQueueData& row, const Json& payload, const std::string& storeId) {
+  AppDatabase& db = context.db;
+  const auto operation = sync::fromText<Operation>(row.operation);
+  if (operation == Operation::Create) {
+    Json body = forwardedBody(payload, {});
+    std::string path = apiPath({"stores", storeId, "customers"});
+    Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
+    const ApiResponse answer = co_await requireOk(std::move(call));
+    std::string serverId = requireServerId(answer.data, "customer", "CUSTOMER");
+    co_await markCustomer(db, row.localId, std::move(serverId));
+  } else if (operation == Operation::Update) {
+    Expr where = AppDatabase::customersTable.id.equals(row.localId);
+    const auto customer = co_await db.selectSingle(AppDatabase::customersTable, std::move(where));
+    // Before its create was answered the customer is named by its local id.
+    const std::string target = customer ? nonBlank(customer->remoteId).value_or(row.localId) : row.localId;
+    Json body = forwardedBody(payload, {});
+    std::string path = apiPath({"stores", storeId, "customers", target});
+    Task<HttpResult> call = context.api.http().patch(std::move(path), std::move(body));
+    co_await requireOk(std::move(call));
+    co_await markCustomer(db, row.localId, std::nullopt);
+  }
+}
+
+// ---- credits and their payments ----
+
+Task<> syncCredit(SyncContext& context, const SyncQueueData& row, const Json& payload, const std::string& storeId) {
+  AppDatabase& db = context.db;
+  const std::string customerId = co_await customerServerId(db, payload);
+
+  Json replaced = Json::object();
+  replaced["customerId"] = customerId;
+  Json body = forwardedBody(payload, {}, replaced);
+  std::string path = apiPath({"stores", storeId, "credits"});
+  Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
+  const ApiResponse answer = co_await requireOk(std::move(call));
+  std::string serverId = requireServerId(answer.data, "credit", "CREDIT");
+
+  CreditTransactionsTableCompanion synced;
+  synced.remoteId = std::optional<std::string>(std::move(serverId));
+  synced.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
+  std::optional<Expr> where = AppDatabase::creditTransactionsTable.id.equals(row.localId);
+  co_await db.update(synced, std::move(where));
+}
+
+Task<> syncCreditPayment(SyncContext& context, const SyncQueueData& row, const Json& payload,
+                         const std::string& storeId) {
+  AppDatabase& db = context.db;
+  const auto creditIt = payload.find("creditTransactionId");
+  if (creditIt == payload.end() || !creditIt->is_string()) throw TypeError("the payment names no credit");
+  const std::string creditId = creditIt->get<std::string>();
+  const std::optional<std::string> creditServerId = co_await resolveRemoteCreditId(db, creditId);
+  if (!creditServerId) {
+    SyncError missing =
+        co_await missingDependency(db, EntityType::Credit, Operation::Create, creditId,
+                                   std::string(kCreditNotReady) + creditId, std::string(kCreditStranded) + creditId);
+    throw missing;
+  }
+  const std::string customerId = co_await customerServerId(db, payload);
+
+  // `creditTransactionId` keeps the local credit id: the path names the credit.
+  Json replaced = Json::object();
+  replaced["customerId"] = customerId;
+  Json body = forwardedBody(payload, {}, replaced);
+  std::string path = apiPath({"stores", storeId, "credits", *creditServerId, "payments"});
+  Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
+  const ApiResponse answer = co_await requireOk(std::move(call));
+  std::string serverId = requireServerId(answer.data, "payment", "PAYMENT");
+
+  CreditPaymentsTableCompanion synced;
+  synced.remoteId = std::optional<std::string>(std::move(serverId));
+  synced.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
+  std::optional<Expr> where = AppDatabase::creditPaymentsTable.id.equals(row.localId);
+  co_await db.update(synced, std::move(where));
+}
+
+// ---- change IOUs ----
+
+Task<> markChangeIou(AppDatabase& db, const std::string& id, std::optional<std::string> remoteId) {
+  ChangeIousTableCompanion synced;
+  if (remoteId) synced.remoteId = std::optional<std::string>(std::move(*remoteId));
+  synced.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
+  std::optional<Expr> where = AppDatabase::changeIousTable.id.equals(id);
+  co_await db.update(synced, std::move(where));
+}
+
+Task<> syncChangeIou(SyncContext& context, const SyncQueueData& row, const Json& payload, const std::string& storeId) {
+  AppDatabase& db = context.db;
+  const auto operation = sync::fromText<Operation>(row.operation);
+  if (operation == Operation::Create) {
+    Json body = forwardedBody(payload, {});
+    std::string path = apiPath({"stores", storeId, "change-ious"});
+    Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
+    const ApiResponse answer = co_await requireOk(std::move(call));
+    std::string serverId = requireServerId(answer.data, "changeIou", "CHANGE_IOU");
+    co_await markChangeIou(db, row.localId, std::move(serverId));
+  } else if (operation == Operation::Update) {
+    // The settlement carries no store: `storeId` is the current store's.
+    Expr where = AppDatabase::changeIousTable.id.equals(row.localId);
+    const auto iou = co_await db.selectSingle(AppDatabase::changeIousTable, std::move(where));
+    const std::string target = iou ? nonBlank(iou->remoteId).value_or(row.localId) : row.localId;
+    Json body = forwardedBody(payload, {});
+    std::string path = apiPath({"stores", storeId, "change-ious", target, "settle"});
+    Task<HttpResult> call = context.api.http().patch(std::move(path), std::move(body));
+    co_await requireOk(std::move(call));
+    co_await markChangeIou(db, row.localId, std::nullopt);
+  }
+}
+
+// ---- refunds ----
+
+// `data.refund.id` of the answer in its text form; nullopt when there is none.
+std::optional<std::string> answeredRefundId(const Json& answer) {
+  if (!answer.is_object()) return std::nullopt;
+  const auto data = answer.find("data");
+  if (data == answer.end() || !data->is_object()) return std::nullopt;
+  const auto refund = data->find("refund");
+  if (refund == data->end() || !refund->is_object()) return std::nullopt;
+  const auto id = refund->find("id");
+  if (id == refund->end() || id->is_null()) return std::nullopt;
+  return id->is_string() ? id->get<std::string>() : json::dump(*id);
+}
+
+Task<> syncRefund(SyncContext& context, const SyncQueueData& row, const Json& payload, const std::string& storeId) {
+  AppDatabase& db = context.db;
+  if (sync::fromText<Operation>(row.operation) != Operation::Create) {
+    logLine("SyncWorker", "refund only supports create; got " + row.operation);
+    co_return;
+  }
+  const auto saleIt = payload.find("saleId");
+  if (saleIt == payload.end() || !saleIt->is_string() || saleIt->get_ref<const std::string&>().empty()) {
+    throw SyncError::plain(std::string(kRefundMissingSaleId));
+  }
+  const std::string saleId = saleIt->get<std::string>();
+  Expr where = AppDatabase::localSales.id.equals(saleId);
+  const auto sale = co_await db.selectSingle(AppDatabase::localSales, std::move(where));
+  if (!sale) throw SyncError::plain(std::string(kRefundSaleNotFound));
+  const bool onServer = sale->syncStatus == sync::toText(sync::RowSyncStatus::Synced) && sale->remoteId &&
+                        !sale->remoteId->empty();
+  if (!onServer) {
+    SyncError missing =
+        co_await missingDependency(db, EntityType::Sale, Operation::Create, saleId,
+                                   std::string(kSaleNotReady) + saleId, std::string(kSaleStranded) + saleId);
+    throw missing;
+  }
+
+  Json own = Json::object();
+  own["storeId"] = storeId;
+  own["refundId"] = row.localId;
+  Json body = buildBody(kRefundKeys, payload, own);
+  std::string path = apiPath({"sales", *sale->remoteId, "refund"});
+  Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
+  const ApiResponse answer = co_await requireOk(std::move(call));
+  std::string serverId = answeredRefundId(answer.data).value_or(row.localId);
+  co_await db.sales().markRefundSynced(row.localId, std::move(serverId));
+}
+
+}  // namespace
+
+void addCustomerHandlers(SyncHandlerTable& table) {
+  table.set(EntityType::Customer, syncCustomer);
+  table.set(EntityType::Credit, syncCredit);
+  table.set(EntityType::CreditPayment, syncCreditPayment);
+  table.set(EntityType::ChangeIou, syncChangeIou);
+  table.set(EntityType::Refund, syncRefund);
+}
 
 }  // namespace qiro

@@ -1,8 +1,186 @@
+// The upload of invoices (entity "invoice"), read from the `invoices` and
+// `invoice_items` rows, whose times are epoch milliseconds.
+//
+// "create" (and any operation but "settle" and "cancel"): POST
+// "/stores/{store}/invoices" with the whole invoice and its lines; the times
+// go out as ISO-8601 in UTC with milliseconds (0 is 1970-01-01T00:00:00.000Z).
+// A line's product is named by its server id; one that is not on the server
+// yet holds the invoice back before any request. The customer and the sale
+// are named by their server ids when known, else null (they are not waited for).
+//
+// "settle" and "cancel": PATCH "/stores/{store}/invoices/{id}" with the
+// action and the time the payload recorded. A settle waits for the sale that
+// paid the invoice while that sale is still to be uploaded, so that the
+// server learns which sale it was. A 404 means the server does not have the
+// invoice yet (its create is still on its way): the entry waits, uncounted.
+//
+// The server keeps the device's invoice id; success only marks the local
+// invoice "synced". An invoice deleted on the device needs no request.
+#include <cstdint>
+#include <string_view>
+
+#include "core/network/api_client.h"
+#include "core/network/api_path.h"
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/invoice_store.h"
+#include "core/storage/database/stores/sales_store.h"
 #include "core/sync/handlers/handler_sets.h"
+#include "core/sync/handlers/request_body.h"
+#include "core/sync/server_ids.h"
 #include "core/sync/sync_handler.h"
+#include "core/utils/text.h"
 
 namespace qiro {
+namespace {
 
-void addInvoiceHandlers(SyncHandlerTable& /*table*/) {}
+using sync::EntityType;
+using sync::Operation;
+
+constexpr std::string_view kSaleForInvoice = "DEPENDENCY_NOT_READY_SALE_FOR_INVOICE";
+constexpr std::string_view kInvoiceNotOnServer = "DEPENDENCY_NOT_READY_INVOICE_NOT_ON_SERVER";
+constexpr std::string_view kProductForInvoice = "DEPENDENCY_NOT_READY_PRODUCT_FOR_INVOICE";
+constexpr std::string_view kProductTempId = "DEPENDENCY_NOT_READY_PRODUCT_TEMP_ID";
+constexpr std::string_view kStrandedProductForInvoice = "DEPENDENCY_STRANDED_PRODUCT_FOR_INVOICE: ";
+constexpr std::string_view kStrandedProductTempId = "DEPENDENCY_STRANDED_PRODUCT_TEMP_ID: ";
+
+constexpr int kNotFound = 404;
+
+// The invoice's times, epoch milliseconds.
+constexpr std::string_view kTimeColumns[] = {"settled_at", "cancelled_at", "due_date", "issued_at"};
+
+// One line, from its `invoice_items` row; "productId" is the resolved server id.
+constexpr BodyKey kLineKeys[] = {
+    {"id"},
+    {"productId"},
+    {"itemName", "item_name"},
+    {"quantity"},
+    {"unitPrice", "unit_price"},
+    {"totalPrice", "total_price"},
+};
+
+// The invoice, from its `invoices` row; "customerId", "saleId" and "items"
+// are the handler's own values.
+constexpr BodyKey kInvoiceKeys[] = {
+    {"id"},
+    {"number"},
+    {"customerId"},
+    {"customerName", "customer_name"},
+    {"customerPhone", "customer_phone"},
+    {"customerAddress", "customer_address"},
+    {"subtotal"},
+    {"discountAmount", "discount_amount"},
+    {"taxAmount", "tax_amount"},
+    {"grandTotal", "grand_total"},
+    {"paymentMethod", "payment_method"},
+    {"status"},
+    {"saleId"},
+    {"settledAt", "settled_at", ValueForm::IsoUtcFromMillis},
+    {"cancelledAt", "cancelled_at", ValueForm::IsoUtcFromMillis},
+    {"notes"},
+    {"dueDate", "due_date", ValueForm::IsoUtcFromMillis},
+    {"issuedAt", "issued_at", ValueForm::IsoUtcFromMillis},
+    {"items"},
+};
+
+// The action bodies: "action" and "saleId" are the handler's, the time is
+// the payload's value as recorded.
+constexpr BodyKey kSettleKeys[] = {{"action"}, {"saleId"}, {"settledAt"}};
+constexpr BodyKey kCancelKeys[] = {{"action"}, {"cancelledAt"}};
+
+Json optionalText(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
+
+// The server id of a line's product; holds the invoice back when it has none.
+Task<std::string> lineProductServerId(AppDatabase& db, const std::string& productId) {
+  const std::optional<std::string> remote = co_await resolveRemoteProductId(db, productId);
+  if (remote && looksLikeServerId(*remote)) co_return *remote;
+  const bool waitsForCreate = !remote;
+  SyncError missing = co_await missingDependency(
+      db, EntityType::Product, Operation::Create, productId,
+      std::string(waitsForCreate ? kProductForInvoice : kProductTempId),
+      std::string(waitsForCreate ? kStrandedProductForInvoice : kStrandedProductTempId) + productId);
+  throw missing;
+}
+
+Task<> createInvoice(SyncContext& context, const SyncQueueData& row, const QueryRow& invoice,
+                     const std::string& storeId) {
+  const std::vector<QueryRow> lines = co_await context.db.invoices().getInvoiceItems(row.localId);
+  Json items = Json::array();
+  for (const QueryRow& line : lines) {
+    // A blank product id names no product, as an absent one.
+    const std::string productId = text::trimmed(line.readOptionalText("product_id").value_or(""));
+    Json resolved = Json::object();
+    resolved["productId"] = nullptr;
+    if (!productId.empty()) resolved["productId"] = co_await lineProductServerId(context.db, productId);
+    items.push_back(buildBody(kLineKeys, rowObject(line), resolved));
+  }
+
+  Json source = rowObject(invoice);
+  // A time stored as a real number counts by its whole milliseconds.
+  for (const std::string_view column : kTimeColumns) {
+    Json& time = source[std::string(column)];
+    if (time.is_number_float()) time = static_cast<std::int64_t>(time.get<double>());
+  }
+  Json own = Json::object();
+  own["customerId"] = optionalText(co_await remoteCustomerFor(context.db, source.at("customer_id")));
+  own["saleId"] = optionalText(co_await remoteSaleFor(context.db, source.at("sale_id")));
+  own["items"] = std::move(items);
+  Json body = buildBody(kInvoiceKeys, source, own);
+
+  std::string path = apiPath({"stores", storeId, "invoices"});
+  Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
+  co_await requireOk(std::move(call));
+  co_await context.db.invoices().markInvoiceSynced(row.localId);
+}
+
+// The server id of the sale that paid the invoice: null when the invoice
+// names none, the device does not hold it or its upload was given up.
+Task<Json> settlingSale(AppDatabase& db, const QueryRow& invoice) {
+  const std::string saleId = text::trimmed(invoice.readOptionalText("sale_id").value_or(""));
+  if (saleId.empty()) co_return Json(nullptr);
+  const SaleLink link = co_await db.sales().saleLink(saleId);
+  if (link.remoteId) co_return Json(*link.remoteId);
+  if (link.stillComing) throw SyncError::plain(std::string(kSaleForInvoice));
+  co_return Json(nullptr);
+}
+
+Task<> sendAction(SyncContext& context, const SyncQueueData& row, const QueryRow& invoice, Operation operation,
+                  const Json& payload, const std::string& storeId) {
+  Json own = Json::object();
+  own["action"] = sync::textOf(operation);
+  Json body;
+  if (operation == Operation::Settle) {
+    own["saleId"] = co_await settlingSale(context.db, invoice);
+    body = buildBody(kSettleKeys, payload, own);
+  } else {
+    body = buildBody(kCancelKeys, payload, own);
+  }
+
+  std::string path = apiPath({"stores", storeId, "invoices", row.localId});
+  Task<HttpResult> call = context.api.http().patch(std::move(path), std::move(body));
+  const HttpResult answer = co_await std::move(call);
+  if (!answer) {
+    const HttpFailure& failure = answer.error();
+    if (failure.response() && failure.response()->statusCode == kNotFound) {
+      throw SyncError::plain(std::string(kInvoiceNotOnServer));
+    }
+    throw failure;
+  }
+  co_await context.db.invoices().markInvoiceSynced(row.localId);
+}
+
+Task<> syncInvoice(SyncContext& context, const SyncQueueData& row, const Json& payload, const std::string& storeId) {
+  const std::optional<QueryRow> invoice = co_await context.db.invoices().getInvoice(row.localId);
+  if (!invoice) co_return;  // deleted on the device: nothing left to tell the server
+  const auto operation = sync::fromText<Operation>(row.operation);
+  if (operation == Operation::Settle || operation == Operation::Cancel) {
+    co_await sendAction(context, row, *invoice, *operation, payload, storeId);
+  } else {
+    co_await createInvoice(context, row, *invoice, storeId);
+  }
+}
+
+}  // namespace
+
+void addInvoiceHandlers(SyncHandlerTable& table) { table.set(EntityType::Invoice, syncInvoice); }
 
 }  // namespace qiro

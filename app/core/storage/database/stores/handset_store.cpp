@@ -123,6 +123,17 @@ constexpr auto kSetUnitStatus =
 constexpr auto kRestoreUnit =
     QIRO_SQL("UPDATE ", table::kProductUnits, " SET status = ?, sold_sale_id = NULL, sync_status = ",
              sync::sql(RowSyncStatus::PendingUpdate), ", updated_at = ? WHERE id = ?");
+constexpr auto kMarkUnitSynced =
+    QIRO_SQL("UPDATE ", table::kProductUnits, " SET sync_status = ", sync::sql(RowSyncStatus::Synced), " WHERE id = ?");
+constexpr auto kMarkPassportSynced = QIRO_SQL("UPDATE ", table::kDevicePassports, " SET sync_status = ",
+                                              sync::sql(RowSyncStatus::Synced), " WHERE imei = ?");
+constexpr auto kMarkSwapSynced = QIRO_SQL("UPDATE ", table::kSwapTransactions, " SET sync_status = ",
+                                          sync::sql(RowSyncStatus::Synced), " WHERE id = ?");
+// ?1 old id, ?2 new id.
+constexpr auto kDropUnitCopy = QIRO_SQL("DELETE FROM ", table::kProductUnits, " WHERE id = ?1 AND EXISTS (SELECT 1 FROM ",
+                                        table::kProductUnits, " WHERE id = ?2)");
+constexpr auto kRenameUnit = QIRO_SQL("UPDATE ", table::kProductUnits, " SET id = ?2 WHERE id = ?1");
+constexpr auto kSetQueuePayload = QIRO_SQL("UPDATE ", table::kSyncQueue, " SET payload = ? WHERE id = ?");
 constexpr auto kUnitById = QIRO_SQL("SELECT * FROM ", table::kProductUnits, " WHERE id = ?");
 constexpr auto kUnitsOfProduct =
     QIRO_SQL("SELECT * FROM ", table::kProductUnits,
@@ -260,6 +271,39 @@ Task<> HandsetStore::remapUnitId(std::string oldId, std::string newId) {
     co_await db_.customStatement(kMoveMovements.str(), movementArgs);
     co_await db_.sync().rekeyQueueEntries(oldId, newId);
   });
+}
+
+Task<> HandsetStore::markUnitSynced(std::string unitId) {
+  const SqlArgs args{unitId};
+  co_await db_.customStatement(kMarkUnitSynced.str(), args);
+}
+
+Task<> HandsetStore::markPassportSynced(std::string imei) {
+  const SqlArgs args{imei};
+  co_await db_.customStatement(kMarkPassportSynced.str(), args);
+}
+
+Task<> HandsetStore::markSwapSynced(std::string swapId) {
+  const SqlArgs args{swapId};
+  co_await db_.customStatement(kMarkSwapSynced.str(), args);
+}
+
+Task<> HandsetStore::moveUnitToServerId(std::string oldId, std::string newId) {
+  co_await db_.transaction([&]() -> Task<> {
+    if (oldId != newId) {
+      const SqlArgs ids{oldId, newId};
+      co_await db_.customStatement(kDropUnitCopy.str(), ids);
+      co_await db_.customStatement(kRenameUnit.str(), ids);
+      co_await remapUnitId(oldId, newId);
+    }
+    const SqlArgs unit{newId};
+    co_await db_.customStatement(kMarkUnitSynced.str(), unit);
+  });
+}
+
+Task<> HandsetStore::setQueuedUnitPayload(std::string queueId, std::string payload) {
+  const SqlArgs args{payload, queueId};
+  co_await db_.customStatement(kSetQueuePayload.str(), args);
 }
 
 Task<int> HandsetStore::hydrateUnits(std::string storeId, std::vector<Json> records) {

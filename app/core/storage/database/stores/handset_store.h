@@ -78,6 +78,23 @@ class HandsetStore {
   // unit and reference move in one statement, so no movement is ever half
   // re-keyed. Equal ids do nothing.
   Task<> remapUnitId(std::string oldId, std::string newId);
+  // ---- upload write-backs ----
+
+  // The server has the row as it is here: sync_status "synced". Notify nothing.
+  Task<> markUnitSynced(std::string unitId);
+  Task<> markPassportSynced(std::string imei);
+  Task<> markSwapSynced(std::string swapId);
+  // The unit moves to the id the server gave it, in one transaction (joining
+  // the caller's): the row takes the new id (when a row with that id is
+  // already here, a pulled copy of the same unit, the old row is dropped
+  // instead), every reference and queued upload follows (`remapUnitId`), and
+  // the unit under its new id is "synced". All or nothing.
+  Task<> moveUnitToServerId(std::string oldId, std::string newId);
+  // Sets the payload text of the queue row with that id, whatever its status
+  // (the unit handler keeps a server id there while its re-key is pending).
+  // Notifies nothing.
+  Task<> setQueuedUnitPayload(std::string queueId, std::string payload);
+
   // Merge the server's records of a store; each returns the rows written.
   Task<int> hydrateUnits(std::string storeId, std::vector<Json> records);
   Task<int> hydratePassports(std::string storeId, std::vector<Json> records);

@@ -72,6 +72,8 @@ constexpr ColumnSource kPaymentDetailsColumns[] = {
 constexpr db::RowWrite kPaymentDetails{table::kInvoicePaymentDetails, "store_id", kPaymentDetailsColumns,
                                         db::Writer::Local, false};
 
+constexpr auto kMarkInvoiceSynced = QIRO_SQL("UPDATE ", table::kInvoices, " SET sync_status = ",
+                                            sync::sql(RowSyncStatus::Synced), " WHERE id = ?");
 constexpr auto kInvoiceById = QIRO_SQL("SELECT * FROM ", table::kInvoices, " WHERE id = ?");
 constexpr auto kItemsOfInvoice =
     QIRO_SQL("SELECT * FROM ", table::kInvoiceItems, " WHERE invoice_id = ? ORDER BY rowid ASC");
@@ -134,6 +136,11 @@ InvoiceStore::InvoiceStore(AppDatabase& db) : db_(db) {}
 Task<std::optional<QueryRow>> InvoiceStore::getInvoice(std::string invoiceId) {
   const SqlArgs args{invoiceId};
   co_return co_await db::selectFirst(db_, kInvoiceById.str(), args);
+}
+
+Task<> InvoiceStore::markInvoiceSynced(std::string invoiceId) {
+  const SqlArgs args{invoiceId};
+  co_await db_.customStatement(kMarkInvoiceSynced.str(), args);
 }
 
 Task<std::vector<QueryRow>> InvoiceStore::getInvoiceItems(std::string invoiceId) {

@@ -48,6 +48,8 @@ class InvoiceStore {
   // Gives every pending invoice of the store without an invoice queue entry
   // a new one; returns the number of entries written.
   Task<int> requeueStrandedInvoices(std::string storeId);
+  // The server has the invoice as it is here: sync_status "synced". Notifies nothing.
+  Task<> markInvoiceSynced(std::string invoiceId);
 
  private:
   AppDatabase& db_;

@@ -109,4 +109,23 @@ Task<> ProductStore::remapProductId(std::string oldId, std::string newId) {
   });
 }
 
+Task<bool> ProductStore::moveProductToServerId(std::string oldId, std::string newId) {
+  co_return co_await db_.transaction([&]() -> Task<bool> {
+    std::optional<LocalProduct> product = co_await getProduct(oldId);
+    if (!product) co_return false;
+    if (oldId == newId) co_return true;
+    LocalProduct moved = std::move(*product);
+    moved.id = newId;
+    moved.remoteId = newId;
+    moved.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
+    moved.globalNameEn = std::nullopt;
+    moved.globalNameFr = std::nullopt;
+    co_await db_.insert(moved, InsertMode::InsertOrReplace);
+    co_await remapProductId(oldId, newId);
+    Expr old = AppDatabase::localProducts.id.equals(oldId);
+    co_await db_.deleteWhere(AppDatabase::localProducts, std::move(old));
+    co_return true;
+  });
+}
+
 }  // namespace qiro

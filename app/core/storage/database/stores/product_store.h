@@ -71,6 +71,15 @@ class ProductStore {
   // re-key. Equal ids do nothing.
   Task<> remapProductId(std::string oldId, std::string newId);
 
+  // Moves a product made on the device to the id the server gave it, in one
+  // transaction (joining the caller's): a copy of the row under the new id
+  // (insert-or-replace; remote_id = the new id, "synced", the global names
+  // left empty, every other column kept; no opening movement, since the
+  // product's own movements follow it), then `remapProductId`, then the old
+  // row is deleted. False, changing nothing, when there is no row under the
+  // old id. Equal ids do nothing (true when the row exists).
+  Task<bool> moveProductToServerId(std::string oldId, std::string newId);
+
   // ---- the stock ledger and the stock history ----
 
   // Records the movement: the `stock_movements` row (created_by = the

@@ -1,0 +1,144 @@
+#pragma once
+// An upload worker over a real database that talks to the development
+// backend, started in-process on loopback and signed in as the demo owner.
+// Local records are written through the storage operations and queued as the
+// features queue them; a pass uploads them, and the test reads the records
+// back from the backend.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/network/api_client.h"
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/sync_queue_store.h"
+#include "core/storage/secure/memory_secure_store.h"
+#include "core/storage/secure/secure_storage_service.h"
+#include "core/sync/sync_harness.h"
+#include "core/sync/sync_worker.h"
+#include "dev_backend.h"
+#include "support/test_support.h"
+
+namespace qiro::test {
+
+class BackendSyncTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    devbackend::Options options;
+    options.log = [](const std::string&) {};
+    backend_ = std::make_unique<devbackend::DevBackend>(options);
+    ASSERT_TRUE(backend_->start().has_value());
+
+    AppDatabaseOptions dbOptions;
+    dbOptions.ladderFlag = &ladder_;
+    db_ = std::make_unique<AppDatabase>(AppDatabase::_openConnection({dir_.path(), dir_.path()}),
+                                        std::move(dbOptions));
+    run(db_->customSelect("SELECT 1"));
+    api_ = std::make_unique<ApiClient>(storage_, backend_->baseUrl());
+    SyncWorkerServices services{*db_, *api_, storage_};
+    services.clock = &clock_;
+    worker_ = std::make_unique<SyncWorker>(std::move(services));
+    worker_->initializeForBackground();
+
+    Json credentials = Json::object();
+    credentials["phone"] = devbackend::demo::kOwnerPhone;
+    credentials["pin"] = devbackend::demo::kOwnerPin;
+    RequestBody body = credentials;
+    const HttpResult signedIn = run(api_->http().post("/auth/login", std::move(body)));
+    ASSERT_TRUE(signedIn.has_value());
+    const Json& data = signedIn->data["data"];
+    run(storage_.write("access_token", data["accessToken"].get<std::string>()));
+    run(storage_.write("refresh_token", data["refreshToken"].get<std::string>()));
+    storeId = data["stores"][0]["id"].get<std::string>();
+    run(storage_.write("current_store_id", storeId));
+  }
+
+  void TearDown() override {
+    if (worker_ && !worker_->isIdle()) settle();
+    worker_.reset();
+    api_.reset();
+    if (backend_) backend_->stop();
+  }
+
+  AppDatabase& db() { return *db_; }
+  ApiClient& api() { return *api_; }
+
+  // Queues an upload as the features do: a fresh due entry.
+  void enqueue(sync::EntityType type, sync::Operation operation, const std::string& localId, Json payload,
+               std::string queueId = {}) {
+    SyncQueueCompanion entry;
+    entry.id = queueId.empty() ? sync::entityQueueId(type, localId) : std::move(queueId);
+    entry.entityType = sync::textOf(type);
+    entry.operation = sync::textOf(operation);
+    entry.localId = localId;
+    entry.payload = json::dump(payload);
+    run(db().sync().enqueueSync(std::move(entry)));
+  }
+
+  // One pass, run to its end.
+  void pass() {
+    detach(worker_->triggerSync({.force = true}));
+    settle();
+  }
+  // Moves time forward timer by timer, letting every pass it starts finish.
+  void advance(Millis by) {
+    const TimePoint target = clock_.now() + by;
+    for (auto next = clock_.nextDue(); next && *next <= target; next = clock_.nextDue()) {
+      clock_.advance(std::max(Millis{0}, std::chrono::duration_cast<Millis>(*next - clock_.now())));
+      settle();
+    }
+    clock_.advance(std::max(Millis{0}, std::chrono::duration_cast<Millis>(target - clock_.now())));
+    settle();
+  }
+
+  // The `data` of a GET as the signed-in owner.
+  Json get(const std::string& path) {
+    const HttpResult answer = run(api_->http().get(path));
+    if (!answer) {
+      ADD_FAILURE() << "GET " << path << " failed";
+      return Json();
+    }
+    return answer->data["data"];
+  }
+
+  std::int64_t queueSize() {
+    return run(db().customSelect("SELECT COUNT(*) AS n FROM sync_queue")).front().readInt("n");
+  }
+
+  std::string storeId;
+
+ private:
+  void settle() {
+    for (int round = 0; round < 100'000; ++round) {
+      const bool resting = spinUntil(
+          [&] {
+            return worker_->isIdle() || (worker_->isSyncing() && clock_.hasTimerWithin(SyncWorker::kBatchPause));
+          },
+          10s);
+      if (!resting) {
+        ADD_FAILURE() << "the worker did not come to rest";
+        return;
+      }
+      if (worker_->isIdle()) {
+        drainEvents();
+        if (worker_->isIdle()) return;
+        continue;
+      }
+      clock_.advance(SyncWorker::kBatchPause);
+    }
+  }
+
+  TestClock clock_;
+  ScopedClock scopedClock_{clock_};
+  LogCapture logs_;
+  TempDir dir_;
+  LadderFlag ladder_;
+  std::shared_ptr<MemorySecureStore> store_ = std::make_shared<MemorySecureStore>();
+  SecureStorageService storage_{store_};
+  std::unique_ptr<devbackend::DevBackend> backend_;
+  std::unique_ptr<AppDatabase> db_;
+  std::unique_ptr<ApiClient> api_;
+  std::unique_ptr<SyncWorker> worker_;
+};
+
+}  // namespace qiro::test
