@@ -226,11 +226,7 @@ Task<> runChangeIous(PullContext& ctx) {
 }  // namespace
 
 Task<> pullCustomers(PullContext& ctx) {
-  try {
-    co_await runCustomers(ctx);
-  } catch (...) {
-    ctx.log("customers failed: " + errorText(std::current_exception()));
-  }
+  co_await logFailure(ctx, "customers", runCustomers(ctx));
 }
 
 Task<> pullCredits(PullContext& ctx) {
@@ -253,11 +249,7 @@ Task<> pullCredits(PullContext& ctx) {
 }
 
 Task<> pullChangeIous(PullContext& ctx) {
-  try {
-    co_await runChangeIous(ctx);
-  } catch (...) {
-    ctx.log("change-ious failed: " + errorText(std::current_exception()));
-  }
+  co_await logFailure(ctx, "change-ious", runChangeIous(ctx));
 }
 
 }  // namespace qiro

@@ -62,11 +62,7 @@ Task<> runExpenses(PullContext& ctx) {
 }  // namespace
 
 Task<> pullExpenses(PullContext& ctx) {
-  try {
-    co_await runExpenses(ctx);
-  } catch (...) {
-    ctx.log("expenses failed: " + errorText(std::current_exception()));
-  }
+  co_await logFailure(ctx, "expenses", runExpenses(ctx));
 }
 
 }  // namespace qiro

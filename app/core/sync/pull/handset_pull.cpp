@@ -63,27 +63,15 @@ Task<> runSwaps(PullContext& ctx) {
 }  // namespace
 
 Task<> pullUnits(PullContext& ctx) {
-  try {
-    co_await runPaged(ctx, "units", &HandsetStore::hydrateUnits, "unit(s)");
-  } catch (...) {
-    ctx.log("units failed: " + errorText(std::current_exception()));
-  }
+  co_await logFailure(ctx, "units", runPaged(ctx, "units", &HandsetStore::hydrateUnits, "unit(s)"));
 }
 
 Task<> pullPassports(PullContext& ctx) {
-  try {
-    co_await runPaged(ctx, "passports", &HandsetStore::hydratePassports, "passport(s)");
-  } catch (...) {
-    ctx.log("passports failed: " + errorText(std::current_exception()));
-  }
+  co_await logFailure(ctx, "passports", runPaged(ctx, "passports", &HandsetStore::hydratePassports, "passport(s)"));
 }
 
 Task<> pullSwaps(PullContext& ctx) {
-  try {
-    co_await runSwaps(ctx);
-  } catch (...) {
-    ctx.log("swaps failed: " + errorText(std::current_exception()));
-  }
+  co_await logFailure(ctx, "swaps", runSwaps(ctx));
 }
 
 }  // namespace qiro

@@ -17,16 +17,6 @@
 namespace qiro {
 namespace {
 
-// A pull's own catch is its contract; this one only keeps a pull that broke
-// it from ending the run, and reports it the same way.
-Task<> guarded(PullContext& ctx, std::string_view name, Task<> pull) {
-  try {
-    co_await std::move(pull);
-  } catch (...) {
-    ctx.log(std::string(name) + " failed: " + errorText(std::current_exception()));
-  }
-}
-
 // Whether the generated table holds at least one row of the store.
 template <class T>
 Task<bool> storeHasRows(AppDatabase& db, const T& table, const std::string& storeId) {
@@ -58,10 +48,10 @@ Task<bool> InitialSyncService::runIfNeeded(std::string storeId, bool force) {
 
   // Started now (tasks run eagerly to their first wait), awaited below.
   std::array<Task<>, 8> group{
-      guarded(ctx, "products", pullProducts(ctx)),    guarded(ctx, "services", pullServices(ctx)),
-      guarded(ctx, "service jobs", pullServiceJobs(ctx)), guarded(ctx, "sales", pullSales(ctx)),
-      guarded(ctx, "expenses", pullExpenses(ctx)),    guarded(ctx, "customers", pullCustomers(ctx)),
-      guarded(ctx, "credits", pullCredits(ctx)),      guarded(ctx, "change IOUs", pullChangeIous(ctx)),
+      logFailure(ctx, "products", pullProducts(ctx)),    logFailure(ctx, "services", pullServices(ctx)),
+      logFailure(ctx, "service jobs", pullServiceJobs(ctx)), logFailure(ctx, "sales", pullSales(ctx)),
+      logFailure(ctx, "expenses", pullExpenses(ctx)),    logFailure(ctx, "customers", pullCustomers(ctx)),
+      logFailure(ctx, "credits", pullCredits(ctx)),      logFailure(ctx, "change IOUs", pullChangeIous(ctx)),
   };
   ctx.log("Refreshing cache for store " + storeId + "\u2026");
   for (Task<>& pull : group) co_await std::move(pull);
@@ -71,13 +61,13 @@ Task<bool> InitialSyncService::runIfNeeded(std::string storeId, bool force) {
   const int requeued = co_await db_.invoices().requeueStrandedInvoices(storeId);
   if (requeued > 0) ctx.log("Re-queued " + std::to_string(requeued) + " stranded invoice(s)");
 
-  co_await guarded(ctx, "units", pullUnits(ctx));
-  co_await guarded(ctx, "passports", pullPassports(ctx));
-  co_await guarded(ctx, "swaps", pullSwaps(ctx));
-  co_await guarded(ctx, "product attributes", pullProductAttributes(ctx));
-  co_await guarded(ctx, "invoices", pullInvoices(ctx));
-  co_await guarded(ctx, "members", pullStoreMembers(ctx));
-  co_await guarded(ctx, "categories", pullCategoryTemplates(ctx));
+  co_await logFailure(ctx, "units", pullUnits(ctx));
+  co_await logFailure(ctx, "passports", pullPassports(ctx));
+  co_await logFailure(ctx, "swaps", pullSwaps(ctx));
+  co_await logFailure(ctx, "product attributes", pullProductAttributes(ctx));
+  co_await logFailure(ctx, "invoices", pullInvoices(ctx));
+  co_await logFailure(ctx, "members", pullStoreMembers(ctx));
+  co_await logFailure(ctx, "categories", pullCategoryTemplates(ctx));
 
   co_await db_.sales().repairSaleItemCostPrices(storeId);
   ctx.log("Done.");

@@ -123,11 +123,7 @@ Task<> runServiceJobs(PullContext& ctx) {
 }  // namespace
 
 Task<> pullServiceJobs(PullContext& ctx) {
-  try {
-    co_await runServiceJobs(ctx);
-  } catch (...) {
-    ctx.log("service jobs failed: " + errorText(std::current_exception()));
-  }
+  co_await logFailure(ctx, "service jobs", runServiceJobs(ctx));
 }
 
 }  // namespace qiro

@@ -158,4 +158,12 @@ Task<Json> fetchPages(PullContext& ctx, std::string path, QueryParams query, std
   co_return firstCursorPart;
 }
 
+Task<> logFailure(PullContext& ctx, std::string_view name, Task<> pull) {
+  try {
+    co_await std::move(pull);
+  } catch (...) {
+    ctx.log(std::string(name) + " failed: " + errorText(std::current_exception()));
+  }
+}
+
 }  // namespace qiro

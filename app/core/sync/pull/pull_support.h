@@ -86,6 +86,10 @@ struct PullContext {
 std::string errorText(const std::exception& error);
 std::string errorText(std::exception_ptr error);
 
+// Runs a collection's pull; a failure of it only logs "<name> failed: <error>".
+// A pull's failure never ends the store's run.
+Task<> logFailure(PullContext& ctx, std::string_view name, Task<> pull);
+
 // True when a local row's sync status begins with "pending": the row holds
 // changes not yet uploaded, which a pull must not overwrite.
 bool isPendingStatus(std::string_view syncStatus);
