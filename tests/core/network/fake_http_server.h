@@ -52,6 +52,14 @@ class FakeHttpServer {
         res.set_content(R"({"error":{"code":"NOT_FOUND","message":"Not found"}})", "application/json");
       }
     };
+    // The HTTP library compresses answers typed exactly "application/json"
+    // when the client accepts it, about a second per few hundred kilobytes:
+    // a charset parameter keeps the same type uncompressed.
+    server_.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+      if (res.get_header_value("Content-Type") != "application/json") return;
+      res.headers.erase("Content-Type");
+      res.set_header("Content-Type", "application/json; charset=utf-8");
+    });
     server_.Get(".*", dispatch);
     server_.Post(".*", dispatch);
     server_.Put(".*", dispatch);
