@@ -64,6 +64,10 @@ constexpr Collection kRestocks{"restocks", "restocks", "restock"};
 
 constexpr int kMaxPageSize = 500;
 
+// The server time (epoch milliseconds) of a product's last edit (PUT), kept
+// in its body for the conflict check and never presented.
+constexpr const char* kEditedAtKey = "_editedAt";
+
 namespace creditStatus {
 constexpr const char* kOutstanding = "outstanding";
 constexpr const char* kPartial = "partial";
@@ -283,7 +287,9 @@ void touchCustomer(State& st, const std::string& storeId, const Json& customerId
 
 Json present(State& st, const Collection& col, const Record& r) {
   Json out = {{"id", r.id}, {"storeId", r.storeId}};
-  for (const auto& [k, v] : r.body.items()) out[k] = v;
+  for (const auto& [k, v] : r.body.items()) {
+    if (k != kEditedAtKey) out[k] = v;
+  }
   if (!out.contains("createdAt")) out["createdAt"] = isoTime(r.createdAt);
   out["updatedAt"] = isoTime(r.updatedAt);
   if (col.name == kCustomers.name) out["totalDebt"] = debtOf(st, r);
@@ -374,12 +380,17 @@ Reply updateProduct(Ctx& c) {
     if (!base) {
       throw ApiError(400, "INVALID_FIELD", "baseUpdatedAt must be an ISO-8601 time", {{"field", "baseUpdatedAt"}});
     }
-    // Whole seconds: the device keeps its times to the second.
-    if (r.updatedAt / 1000 > *base / 1000) {
+    // Whole seconds: the device keeps its times to the second. Only an
+    // earlier edit counts: the product's own create and the stock movements
+    // that change its count are no conflict, or an edit made on the device
+    // before the create reached the server would always be refused.
+    const Json& edited = member(r.body, kEditedAtKey);
+    if (edited.is_number_integer() && edited.get<std::int64_t>() / 1000 > *base / 1000) {
       throw ApiError(409, "CONFLICT", "the product changed on the server after this edit");
     }
   }
   r.body = build(c.body, productUpdateRules(), r.body);
+  r.body[kEditedAtKey] = c.now();
   c.state.saveRecord(r);
   return uploaded(c.state, kProducts, r, false);
 }

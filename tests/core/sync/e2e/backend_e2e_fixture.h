@@ -1,0 +1,253 @@
+#pragma once
+// The upload worker of the app, over a real database, talking through a real
+// ApiClient to the development backend started in-process on loopback and
+// signed in as the demo owner. Tests write local records and queue them
+// through the storage operations the features use, run a pass, then read the
+// records back from the backend: its pull routes, or its state file for what
+// no route returns.
+//
+// Device and backend share one timeline: both clocks start at the same
+// instant and `advance` moves them together, so that the server's change
+// stamps and the device's edit times compare as they would on a live system.
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/network/api_client.h"
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/product_store.h"
+#include "core/storage/database/stores/sync_queue_store.h"
+#include "core/storage/secure/memory_secure_store.h"
+#include "core/storage/secure/secure_storage_service.h"
+#include "core/sync/handlers/request_body.h"
+#include "core/sync/sync_harness.h"
+#include "core/sync/sync_worker.h"
+#include "dev_backend.h"
+#include "support/test_support.h"
+
+namespace qiro::test::e2e {
+
+class HandlersBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backendClock_->set(std::chrono::duration_cast<Millis>(clock_.now().time_since_epoch()).count());
+    devbackend::Options options;
+    options.dataDir = backendDir_.path().string();
+    options.clock = backendClock_;
+    options.log = [](const std::string&) {};
+    backend_ = std::make_unique<devbackend::DevBackend>(options);
+    ASSERT_TRUE(backend_->start().has_value());
+
+    AppDatabaseOptions dbOptions;
+    dbOptions.ladderFlag = &ladder_;
+    db_ = std::make_unique<AppDatabase>(AppDatabase::_openConnection({dir_.path(), dir_.path()}),
+                                        std::move(dbOptions));
+    run(db_->customSelect("SELECT 1"));
+    api_ = std::make_unique<ApiClient>(storage_, backend_->baseUrl());
+    SyncWorkerServices services{*db_, *api_, storage_};
+    services.clock = &clock_;
+    worker_ = std::make_unique<SyncWorker>(std::move(services));
+    worker_->initializeForBackground();
+
+    Json credentials = Json::object();
+    credentials["phone"] = devbackend::demo::kOwnerPhone;
+    credentials["pin"] = devbackend::demo::kOwnerPin;
+    RequestBody body = credentials;
+    const HttpResult signedIn = run(api_->http().post("/auth/login", std::move(body)));
+    ASSERT_TRUE(signedIn.has_value());
+    const Json& data = signedIn->data["data"];
+    run(storage_.write("access_token", data["accessToken"].get<std::string>()));
+    run(storage_.write("refresh_token", data["refreshToken"].get<std::string>()));
+    storeId = data["stores"][0]["id"].get<std::string>();
+    run(storage_.write("current_store_id", storeId));
+  }
+
+  void TearDown() override {
+    if (worker_ && !worker_->isIdle()) settle();
+    worker_.reset();
+    api_.reset();
+    if (backend_) backend_->stop();
+  }
+
+  AppDatabase& db() { return *db_; }
+
+  // One forced pass, run to its end (the 12 ms pauses between batches pass).
+  void pass() {
+    detach(worker_->triggerSync({.force = true}));
+    settle();
+  }
+  // Moves device and backend time forward together, timer by timer, letting
+  // every pass that a timer starts run to its end.
+  void advance(Millis by) {
+    const TimePoint target = clock_.now() + by;
+    for (auto next = clock_.nextDue(); next && *next <= target; next = clock_.nextDue()) {
+      step(std::max(Millis{0}, std::chrono::duration_cast<Millis>(*next - clock_.now())));
+      settle();
+    }
+    step(std::max(Millis{0}, std::chrono::duration_cast<Millis>(target - clock_.now())));
+    settle();
+  }
+
+  // The `data` of a GET as the signed-in owner; null (and a failure) when refused.
+  Json get(const std::string& path) {
+    const HttpResult answer = run(api_->http().get(path));
+    if (!answer) {
+      ADD_FAILURE() << "GET " << path << " failed: " << answer.error().what();
+      return Json();
+    }
+    return answer->data["data"];
+  }
+  // The store's pulled list of a collection ("products", "change-ious", ...).
+  Json pulled(const std::string& collection, const std::string& listKey) {
+    return get("/stores/" + storeId + "/" + collection)[listKey];
+  }
+
+  // A record as the backend stored it (its body, with "id" added), read from
+  // its state file: for what no pull returns (restocks, refunds). Null when absent.
+  Json storedRecord(const std::string& collection, const std::string& id) {
+    SQLite::Database file(backendDir_.file("backend.sqlite").string(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(file, "SELECT body FROM records WHERE collection = ? AND id = ?");
+    query.bind(1, collection);
+    query.bind(2, id);
+    if (!query.executeStep()) return Json();
+    Json body = Json::parse(query.getColumn(0).getString());
+    body["id"] = id;
+    return body;
+  }
+  // Every stored record of the store in a collection, bodies with "id" added.
+  std::vector<Json> storedRecords(const std::string& collection) {
+    SQLite::Database file(backendDir_.file("backend.sqlite").string(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(file, "SELECT id, body FROM records WHERE collection = ? AND store_id = ? ORDER BY id");
+    query.bind(1, collection);
+    query.bind(2, storeId);
+    std::vector<Json> out;
+    while (query.executeStep()) {
+      Json body = Json::parse(query.getColumn(1).getString());
+      body["id"] = query.getColumn(0).getString();
+      out.push_back(std::move(body));
+    }
+    return out;
+  }
+
+  // A product the server already holds, as the product pull leaves it on the
+  // device: the local row under the server's id, "synced", with its count.
+  std::string productOnBoth(const std::string& name, std::int64_t quantity, std::int64_t price = 1000) {
+    Json input = Json::object();
+    input["customName"] = name;
+    input["costPrice"] = price / 2;
+    input["sellingPrice"] = price;
+    input["quantity"] = quantity;
+    RequestBody body = input;
+    const HttpResult created = run(api_->http().post("/stores/" + storeId + "/products", std::move(body)));
+    if (!created) {
+      ADD_FAILURE() << "the backend refused the product " << name;
+      return {};
+    }
+    const std::string id = created->data["data"]["id"].get<std::string>();
+    LocalProductsCompanion product;
+    product.id = id;
+    product.storeId = storeId;
+    product.customName = std::optional<std::string>(name);
+    product.costPrice = price / 2;
+    product.sellingPrice = price;
+    product.quantity = quantity;
+    product.remoteId = std::optional<std::string>(id);
+    product.syncStatus = std::string("synced");
+    run(db().products().insertProduct(std::move(product)));
+    return id;
+  }
+
+  // Queues an entry under an id of the feature's own scheme, as the
+  // features that do not use the generic enqueue write theirs.
+  void enqueueAs(std::string queueId, sync::EntityType type, sync::Operation operation, std::string localId,
+                 const Json& payload) {
+    SyncQueueCompanion entry;
+    entry.id = std::move(queueId);
+    entry.entityType = sync::textOf(type);
+    entry.operation = sync::textOf(operation);
+    entry.localId = std::move(localId);
+    entry.payload = json::dump(payload);
+    run(db().sync().enqueueSync(std::move(entry)));
+  }
+
+  std::int64_t queueSize() {
+    return run(db().customSelect("SELECT COUNT(*) AS n FROM sync_queue")).front().readInt("n");
+  }
+  std::int64_t deadLetterCount() {
+    return run(db().customSelect("SELECT COUNT(*) AS n FROM sync_dead_letter")).front().readInt("n");
+  }
+  // What the queue still holds, one "id: last_error" line per entry, for messages.
+  std::string queueDump() {
+    std::string out;
+    for (const QueryRow& row : run(db().customSelect("SELECT id, status, last_error FROM sync_queue"))) {
+      out += row.readText("id") + " [" + row.readText("status") + "] " +
+             row.readOptionalText("last_error").value_or("") + "\n";
+    }
+    return out;
+  }
+  // The dead letters, one "id: error" line each, for messages.
+  std::string deadLetterDump() {
+    std::string out;
+    for (const QueryRow& row : run(db().customSelect("SELECT * FROM sync_dead_letter"))) {
+      out += json::dump(rowObject(row)) + "\n";
+    }
+    return out;
+  }
+  // A column of a local row, by the row's id (null when the row is gone).
+  Json localColumn(std::string_view table, const std::string& id, const std::string& column) {
+    const auto rows = run(db().customSelect("SELECT " + column + " AS v FROM " + std::string(table) + " WHERE id = ?",
+                                            {id}));
+    if (rows.empty()) return Json();
+    return rowObject(rows.front())["v"];
+  }
+
+  TimePoint now() const { return clock_.now(); }
+
+  std::string storeId;
+
+ private:
+  void step(Millis by) {
+    backendClock_->advance(by);
+    clock_.advance(by);
+  }
+
+  void settle() {
+    for (int round = 0; round < 100'000; ++round) {
+      const bool resting = spinUntil(
+          [&] {
+            return worker_->isIdle() || (worker_->isSyncing() && clock_.hasTimerWithin(SyncWorker::kBatchPause));
+          },
+          10s);
+      if (!resting) {
+        ADD_FAILURE() << "the worker did not come to rest";
+        return;
+      }
+      if (worker_->isIdle()) {
+        drainEvents();
+        if (worker_->isIdle()) return;
+        continue;
+      }
+      step(SyncWorker::kBatchPause);
+    }
+  }
+
+  TestClock clock_;
+  ScopedClock scopedClock_{clock_};
+  std::shared_ptr<devbackend::ManualClock> backendClock_ = std::make_shared<devbackend::ManualClock>();
+  LogCapture logs_;
+  TempDir dir_;
+  TempDir backendDir_;
+  LadderFlag ladder_;
+  std::shared_ptr<MemorySecureStore> store_ = std::make_shared<MemorySecureStore>();
+  SecureStorageService storage_{store_};
+  std::unique_ptr<devbackend::DevBackend> backend_;
+  std::unique_ptr<AppDatabase> db_;
+  std::unique_ptr<ApiClient> api_;
+  std::unique_ptr<SyncWorker> worker_;
+};
+
+}  // namespace qiro::test::e2e
