@@ -1,14 +1,17 @@
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import Qiro.Design
 import Qiro.Bloc
 import Qiro.Maintenance
 import Qiro.Update
+import Qiro.Router
 
 // The application's root view. The whole interface follows the user's theme
 // and language; while the backend is in maintenance the maintenance screen
 // replaces everything below, navigation included, and the pages are built
 // anew when it ends. Otherwise the page stack, which the router drives, sits
-// under the update gate.
+// under the update gate: it starts from the router's pages (the splash
+// screen at "/" at first) and follows every go, push and pop.
 QiroSnackBarHost {
     id: root
     objectName: "root"
@@ -43,29 +46,49 @@ QiroSnackBarHost {
         MaintenanceScreen {}
     }
 
+    // The router decides whether a section page enters without transition.
+    Binding {
+        target: Router
+        property: "windowWidth"
+        value: root.width
+    }
+
     Component {
         id: pages
         AppUpdateGate {
             QiroPageStack {
+                id: stack
                 objectName: "pageStack"
                 anchors.fill: parent
-                initialItem: startPage
+
+                function operation(page) {
+                    return page.animate ? Basic.StackView.Transition : Basic.StackView.Immediate
+                }
+
+                Component.onCompleted: {
+                    const stacked = Router.pages()
+                    for (let i = 0; i < stacked.length; ++i)
+                        stack.push(pageComponent, { route: stacked[i] }, Basic.StackView.Immediate)
+                }
+
+                Connections {
+                    target: Router
+                    function onStackReset(page) {
+                        stack.replace(null, pageComponent, { route: page }, stack.operation(page))
+                    }
+                    function onPagePushed(page) {
+                        stack.push(pageComponent, { route: page }, stack.operation(page))
+                    }
+                    function onPagePopped() {
+                        stack.pop()
+                    }
+                }
             }
         }
     }
 
-    // Until the router arrives: the product name on the page background.
     Component {
-        id: startPage
-        Rectangle {
-            color: Theme.scaffold
-            QiroText {
-                objectName: "productName"
-                anchors.centerIn: parent
-                text: AppTexts.current.appTitle
-                textStyle: Theme.heading1
-                color: Theme.textOnBackground
-            }
-        }
+        id: pageComponent
+        RoutePage {}
     }
 }

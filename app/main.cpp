@@ -35,6 +35,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
 #include "core/utils/logo_memory_cache.h"
+#include "features/auth/presentation/bloc/auth_bloc.h"
 #include "qiro_entry.h"
 
 namespace {
@@ -74,6 +75,13 @@ class ApplicationServices final : public QObject {
     sl.get<qiro::MaintenanceCubit>();
     auto& update = sl.get<qiro::AppUpdateCubit>();
     update.checkNow();
+    // The signed-in user is read from the secure store now, before the first
+    // screen asks for it.
+    try {
+      sl.get<qiro::auth::AuthBloc>();
+    } catch (const std::exception& e) {
+      qiro::logLine("bootstrap", std::string("authentication state unavailable: ") + e.what());
+    }
 
     qiro::PushActions actions;
     // The forced pull is started and not awaited: the message's handling
@@ -95,17 +103,19 @@ class ApplicationServices final : public QObject {
     actions.wipeStore = [&sl](std::string storeId) {
       return sl.get<qiro::AppDatabase>().storeWipe().wipeStoreData(std::move(storeId));
     };
-    // SLOT: the authentication state holder's sign-out and profile refresh.
-    // Until it lands, signing out forgets the previous user's stores.
-    actions.signOut = [&sl] { sl.get<qiro::StoreBloc>().reset(); };
+    // Signing out clears the session and forgets the user's stores; the
+    // profile refresh re-reads the user's permissions.
+    actions.signOut = [&sl] { sl.get<qiro::auth::AuthBloc>().add(qiro::auth::AuthLogoutEvent{}); };
+    actions.refreshProfile = [&sl] { sl.get<qiro::auth::AuthBloc>().add(qiro::auth::AuthRefreshProfileEvent{}); };
     push_ = std::make_unique<qiro::PushMessageHandler>(std::move(actions));
     qiro::LocalNotificationService::instance().initialize();
     QObject::connect(&qiro::NotificationService::instance(), &qiro::NotificationService::foregroundMessage, this,
                      [this](const qiro::Json& data) { push_->onForeground(data); });
 
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [this, &update](Qt::ApplicationState state) {
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
+                     [this, &update, &sl](Qt::ApplicationState state) {
       if (!foreground_.onState(state)) return;
-      // SLOT: the profile refresh (authentication state holder) goes first.
+      sl.get<qiro::auth::AuthBloc>().add(qiro::auth::AuthRefreshProfileEvent{});
       qiro::NotificationService::instance().refreshRegistrationOnResume();
       update.checkNow();
     });

@@ -6,6 +6,7 @@
 #include "core/bloc/locale_cubit.h"
 #include "core/bloc/store_bloc.h"
 #include "core/bloc/theme_cubit.h"
+#include "core/config/settings.h"
 #include "core/maintenance/maintenance_cubit.h"
 #include "core/network/api_client_wiring.h"
 #include "core/storage/database/app_database.h"
@@ -19,6 +20,10 @@
 #include "core/sync/sync_status_cubit.h"
 #include "core/sync/sync_worker.h"
 #include "core/update/app_update.h"
+#include "features/auth/data/auth_repository_impl.h"
+#include "features/auth/data/phone_verifier.h"
+#include "features/auth/presentation/bloc/app_start_cubit.h"
+#include "features/auth/presentation/bloc/auth_bloc.h"
 
 namespace qiro {
 
@@ -58,6 +63,35 @@ void initDependencies(ServiceLocator& sl) {
   // loading from the `settings` box at once.
   sl.registerLazySingleton<ThemeCubit>([](ServiceLocator&) { return std::make_unique<ThemeCubit>(); });
   sl.registerLazySingleton<LocaleCubit>([](ServiceLocator&) { return std::make_unique<LocaleCubit>(); });
+
+  // Authentication: the repository, the phone verifier the settings choose,
+  // the launch decision and the signed-in user. The user holder restores the
+  // stored user as soon as it is built.
+  sl.registerLazySingleton<auth::AuthRepository>(
+      [](ServiceLocator& sl) { return std::make_unique<auth::AuthRepositoryImpl>(sl.get<ApiClient>()); });
+  sl.registerLazySingleton<auth::PhoneVerifier>(
+      [](ServiceLocator& sl) { return auth::makePhoneVerifier(settings().phoneVerifier, sl.get<ApiClient>()); });
+  sl.registerLazySingleton<auth::AppStartCubit>([](ServiceLocator& sl) {
+    auth::AppStartServices services{
+        .storage = sl.get<SecureStorageService>(),
+        .repository = sl.get<auth::AuthRepository>(),
+        .stores = &sl.get<StoreBloc>(),
+        .database = &sl.get<AppDatabase>(),
+        .myStores = auth::myStoresFrom(sl.get<ApiClient>()),
+        .hasNetwork = auth::makeNetworkCheck(makePlatformConnectivitySource(), settings().probeEndpoints)};
+    return std::make_unique<auth::AppStartCubit>(std::move(services));
+  });
+  sl.registerLazySingleton<auth::AuthBloc>([](ServiceLocator& sl) {
+    auth::AuthBlocServices services{.repository = sl.get<auth::AuthRepository>(),
+                                    .storage = sl.get<SecureStorageService>(),
+                                    .verifier = &sl.get<auth::PhoneVerifier>(),
+                                    .appStart = &sl.get<auth::AppStartCubit>(),
+                                    .stores = &sl.get<StoreBloc>(),
+                                    .database = &sl.get<AppDatabase>()};
+    auto bloc = std::make_unique<auth::AuthBloc>(services);
+    bloc->add(auth::AuthCheckRequested{});
+    return bloc;
+  });
 
   // The upload worker, with a connectivity source of its own (a source
   // serves one listener; the connectivity state holder has the other).

@@ -6,6 +6,16 @@
 
 namespace qiro::auth {
 
-inline constexpr std::array<l10n::FeatureText, 0> kAuthTexts{{}};
+inline constexpr std::array<l10n::FeatureText, 5> kAuthTexts{{
+    // The platform's phone sign-in, which this desktop build does not have.
+    {"authPhoneSignInUnavailable",
+     {"Phone sign-in is not available on this device.",
+      "La connexion par téléphone n'est pas disponible sur cet appareil."}},
+    // Splash screen
+    {"authSplashProductName", {"Qiro", "Qiro"}},
+    {"authSplashTagline", {"Smart retail, simplified", "Le commerce intelligent, simplifié"}},
+    {"authSplashFooter", {"Built for modern African commerce", "Conçu pour le commerce africain moderne"}},
+    {"authSplashLogoFallback", {"Qiro", "Qiro"}},
+}};
 
 }  // namespace qiro::auth

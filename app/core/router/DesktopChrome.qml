@@ -1,0 +1,54 @@
+import QtQuick
+import Qiro.Design
+import Qiro.Router
+
+// The desktop chrome of a section screen. On a wide window (at least 900 px)
+// a row of the navigation sidebar for `currentPath`, a 1 px divider and the
+// screen taking the rest of the width; on a narrow window, or when not
+// `wrapped`, the screen alone. A change between wide and narrow rebuilds it
+// in the other form at once.
+Item {
+    id: chrome
+
+    // The path the sidebar marks as selected.
+    property string currentPath
+    // Whether the page sits in the chrome at all.
+    property bool wrapped: true
+    // The window's width; the chrome fills the window, so its own width.
+    property real windowWidth: width
+    readonly property bool wide: RouterViews.isWide(windowWidth)
+    readonly property bool showsSidebar: wrapped && wide
+    default property alias content: area.data
+
+    Loader {
+        id: sidebar
+        objectName: "desktopSidebar"
+        active: chrome.showsSidebar
+        visible: active
+        width: RouterViews.sidebarWidth
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        sourceComponent: DesktopNavSidebar {
+            currentPath: chrome.currentPath
+        }
+    }
+
+    Rectangle {
+        id: divider
+        visible: chrome.showsSidebar
+        width: 1
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: sidebar.right
+        color: Theme.line
+    }
+
+    Item {
+        id: area
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        anchors.left: chrome.showsSidebar ? divider.right : parent.left
+    }
+}

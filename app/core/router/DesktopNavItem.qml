@@ -1,0 +1,66 @@
+import QtQuick
+import Qiro.Design
+import Qiro.Router
+
+// One item of the navigation sidebar: icon and label on a rounded surface
+// that the accent tints (10 %) while the item is selected.
+Item {
+    id: item
+
+    required property string route
+    required property string label
+    required property string glyph
+    required property bool outlined
+    required property bool selected
+
+    signal activated()
+
+    objectName: "navItem:" + route
+    implicitHeight: row.implicitHeight + 22 + 4
+
+    Rectangle {
+        id: surface
+        anchors.fill: parent
+        anchors.topMargin: 2
+        anchors.bottomMargin: 2
+        radius: 10
+        color: item.selected ? Theme.alpha(Theme.accent, 0.1) : "transparent"
+        Behavior on color {
+            ColorAnimation { duration: 200 * Motion.factor }
+        }
+    }
+
+    QiroPressable {
+        anchors.fill: surface
+        pressedScale: 0.97
+        onTapped: item.activated()
+
+        Row {
+            id: row
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+
+            QiroIcon {
+                glyph: item.glyph
+                size: 20
+                variant: item.outlined ? "outlined" : "rounded"
+                color: item.selected ? Theme.accent : Theme.grey
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            QiroText {
+                objectName: "navLabel"
+                width: row.width - 20 - row.spacing
+                anchors.verticalCenter: parent.verticalCenter
+                text: item.label
+                textStyle: Theme.style(Theme.fontBody, 14, item.selected ? Font.Bold : Font.Medium, 0)
+                color: item.selected ? Theme.accent : (Theme.dark ? QiroPalette.nearWhite : QiroPalette.ink)
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+    }
+}

@@ -1,0 +1,119 @@
+import QtQuick
+import Qiro.Design
+import Qiro.Router
+import Qiro.Bloc
+
+// The navigation sidebar of wide windows: the product name and the current
+// store's name, the items that the store and the user's permissions allow
+// (SidebarModel), and Settings in the foot. The facts are read again when
+// the store or the session changes. 250 px wide, navy in the dark
+// theme and white in the light one.
+Rectangle {
+    id: sidebar
+
+    property string currentPath
+
+    implicitWidth: RouterViews.sidebarWidth
+    color: Theme.dark ? QiroPalette.navy : QiroPalette.white
+
+    SidebarModel {
+        id: items
+        currentPath: sidebar.currentPath
+    }
+
+    // A sign-in or sign-out changes the stored employee id: read the facts
+    // again (store changes are followed by the model itself).
+    Connections {
+        target: Router
+        function onRefreshed() { items.reload() }
+    }
+
+    Column {
+        id: header
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        topPadding: 22
+        bottomPadding: 14
+        leftPadding: 20
+        rightPadding: 20
+        spacing: 2
+
+        QiroText {
+            objectName: "sidebarProductName"
+            text: AppTexts.current.routerProductName
+            textStyle: Theme.heading2
+            color: Theme.accent
+        }
+        QiroText {
+            objectName: "sidebarStoreName"
+            visible: items.storeName !== ""
+            width: header.width - header.leftPadding - header.rightPadding
+            text: items.storeName
+            textStyle: Theme.caption
+            color: Theme.grey
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+    }
+
+    Rectangle {
+        id: topDivider
+        anchors.top: header.bottom
+        width: parent.width
+        height: 1
+        color: Theme.line
+    }
+
+    ListView {
+        id: list
+        objectName: "sidebarItems"
+        anchors.top: topDivider.bottom
+        anchors.bottom: footDivider.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        topMargin: 8
+        bottomMargin: 8
+        clip: true
+        model: items
+        delegate: DesktopNavItem {
+            required property bool foot
+            width: list.width
+            visible: !foot
+            height: foot ? 0 : implicitHeight
+            onActivated: items.activate(route)
+        }
+    }
+
+    Rectangle {
+        id: footDivider
+        anchors.bottom: footArea.top
+        width: parent.width
+        height: 1
+        color: Theme.line
+    }
+
+    Column {
+        id: footArea
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        topPadding: 8
+        bottomPadding: 8
+        leftPadding: 10
+        rightPadding: 10
+
+        Repeater {
+            model: items
+            delegate: DesktopNavItem {
+                required property bool foot
+                width: footArea.width - footArea.leftPadding - footArea.rightPadding
+                visible: foot
+                height: foot ? implicitHeight : 0
+                onActivated: items.activate(route)
+            }
+        }
+    }
+}

@@ -1,0 +1,130 @@
+import QtQuick
+import Qiro.Design
+import Qiro.Bloc
+import Qiro.Auth
+
+// The first screen of every launch, dark in both themes: the painted
+// background, the product mark in the centre (fading in over 900 ms, then
+// breathing between 95 % and 105 % every 3 s) and the closing line at the
+// bottom. It has no controls; SplashState decides where to go.
+Item {
+    id: screen
+    objectName: "splashScreen"
+
+    readonly property var texts: AppTexts.current
+    property real entrance: Motion.animate ? 0 : 1
+    property real breathe: 1
+
+    SplashState {
+        id: splash
+        objectName: "splashState"
+    }
+    Component.onCompleted: splash.start()
+
+    NumberAnimation on entrance {
+        running: Motion.animate
+        from: 0
+        to: 1
+        duration: Motion.scaled(900)
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: Motion.easeOut
+    }
+    SequentialAnimation on breathe {
+        running: Motion.animate
+        loops: Animation.Infinite
+        NumberAnimation { from: 0.95; to: 1.05; duration: Motion.scaled(3000); easing.type: Easing.BezierSpline; easing.bezierCurve: Motion.easeInOut }
+        NumberAnimation { from: 1.05; to: 0.95; duration: Motion.scaled(3000); easing.type: Easing.BezierSpline; easing.bezierCurve: Motion.easeInOut }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: QiroPalette.night
+    }
+
+    // Painted once per size, in a layer of its own: the breathing above it
+    // never repaints it.
+    SplashBackground {
+        anchors.fill: parent
+        layer.enabled: true
+    }
+
+    Column {
+        id: mark
+        objectName: "splashMark"
+        anchors.centerIn: parent
+        spacing: 16
+        opacity: screen.entrance
+        scale: screen.breathe
+
+        Item {
+            width: 104
+            height: 104
+            anchors.horizontalCenter: parent.horizontalCenter
+
+            // The soft shadow under the tile.
+            Rectangle {
+                anchors.fill: tile
+                anchors.topMargin: 6
+                anchors.margins: -2
+                radius: tile.radius + 2
+                color: Theme.alpha(QiroPalette.black, 0.35)
+            }
+            Rectangle {
+                id: tile
+                anchors.fill: parent
+                radius: 24
+                color: QiroPalette.navy
+                clip: true
+
+                Image {
+                    id: logo
+                    anchors.fill: parent
+                    source: splash.logoSource
+                    fillMode: Image.PreserveAspectCrop
+                    visible: status === Image.Ready
+                }
+                QiroText {
+                    anchors.centerIn: parent
+                    visible: logo.status !== Image.Ready
+                    text: screen.texts.authSplashLogoFallback
+                    textStyle: Theme.heading2
+                    color: Theme.accent
+                }
+            }
+        }
+
+        QiroText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: screen.texts.authSplashProductName
+            textStyle: Theme.style(Theme.fontHeading, 40, Font.Bold, 1.2)
+            color: Theme.white
+        }
+        QiroText {
+            objectName: "splashTagline"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: screen.texts.authSplashTagline
+            textStyle: Theme.bodyLarge
+            color: Theme.softOnDark
+        }
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 40
+            height: 4
+            radius: 2
+            color: Theme.accent
+        }
+    }
+
+    QiroText {
+        objectName: "splashFooter"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 32
+        width: Math.min(parent.width - 48, implicitWidth)
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        text: screen.texts.authSplashFooter
+        textStyle: Theme.bodySmall
+        color: Theme.dimOnDark
+    }
+}

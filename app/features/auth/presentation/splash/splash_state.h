@@ -1,0 +1,81 @@
+#pragma once
+// The splash screen's decision: on start it asks AppStartCubit to check the
+// session and, on its answer, replaces the location with the first real
+// screen: /salesperson for a signed-in salesperson (role read from the
+// stored `user_data`), /dashboard for any other signed-in user (also when
+// the stored user is missing or unreadable), /welcome when nobody is signed
+// in.
+//
+// Times, on qiro::clock():
+//   - the screen stays at least 1.5 s from its start: an answer at 200 ms
+//     navigates at 1.5 s, one at 3 s navigates at once;
+//   - when the check has not answered after 9 s, the fallback decides from
+//     stored data alone (AppStartCubit::emergencyComplete);
+//   - only the first target is ever used: a late check that answers after
+//     the fallback navigates nowhere.
+// Destroying the state (the screen went away) cancels its timers and ends
+// any navigation still waiting.
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/utils/clock.h"
+#include "core/utils/task.h"
+
+namespace qiro {
+class SecureStorageService;
+}
+
+namespace qiro::auth {
+
+class AppStartCubit;
+
+class SplashState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  // True once the screen has navigated away.
+  Q_PROPERTY(bool navigated READ navigated NOTIFY navigatedChanged)
+  // The launcher image of the bundle (data/assets/launcher/icon.png beside
+  // the executable); empty when the bundle has none, and the tile then
+  // shows the product name.
+  Q_PROPERTY(QUrl logoSource READ logoSource CONSTANT)
+
+ public:
+  static constexpr Millis kMinimumShown{1'500};
+  static constexpr Millis kFallbackAfter{9'000};
+
+  // The locator's AppStartCubit and secure store.
+  explicit SplashState(QObject* parent = nullptr);
+  // For tests: these must outlive the state.
+  SplashState(AppStartCubit* appStart, SecureStorageService* storage, QObject* parent = nullptr);
+  ~SplashState() override;
+
+  // Once, when the screen appears: starts the check and the fallback timer.
+  // Later calls do nothing.
+  Q_INVOKABLE void start();
+
+  bool navigated() const { return navigated_; }
+  static QUrl logoSource();
+
+ signals:
+  void navigatedChanged();
+
+ private:
+  void onAppStartState();
+  Task<> navigateFor(bool signedIn);
+  Task<> navigateWithMinimumDelay(std::string target);
+
+  AppStartCubit* appStart_ = nullptr;
+  SecureStorageService* storage_ = nullptr;
+  bool started_ = false;
+  bool navigated_ = false;
+  TimePoint shownAt_{};
+  Timer fallback_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace qiro::auth

@@ -1,0 +1,292 @@
+#include "app_window.h"
+
+// Xlib's macros (None, Bool, Status, ...) clash with Qt's names: Qt first.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "engine/engine.h"
+#include "engine/view_controller.h"
+#include "engine_project.h"
+#include "host_window.h"
+
+namespace qiro::e2e {
+
+// ---- XInput -----------------------------------------------------------------
+
+namespace {
+Display* dpy(void* display) { return static_cast<Display*>(display); }
+}  // namespace
+
+XInput::XInput() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return;
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
+    XCloseDisplay(d);
+    return;
+  }
+  display_ = d;
+}
+
+XInput::~XInput() {
+  if (display_) XCloseDisplay(dpy(display_));
+}
+
+void XInput::flush() { XSync(dpy(display_), False); }
+
+void XInput::click(int x, int y) {
+  XTestFakeMotionEvent(dpy(display_), -1, x, y, CurrentTime);
+  flush();
+  XTestFakeButtonEvent(dpy(display_), 1, True, CurrentTime);
+  flush();
+  XTestFakeButtonEvent(dpy(display_), 1, False, CurrentTime);
+  flush();
+}
+
+void XInput::key(unsigned long keysym) {
+  const KeyCode code = XKeysymToKeycode(dpy(display_), keysym);
+  if (code == 0) {
+    ADD_FAILURE() << "no key for keysym " << keysym;
+    return;
+  }
+  // The keysym may sit on the shifted level of its key ('+', '@').
+  const bool shifted = XkbKeycodeToKeysym(dpy(display_), code, 0, 0) != keysym &&
+                       XkbKeycodeToKeysym(dpy(display_), code, 0, 1) == keysym;
+  const KeyCode shift = XKeysymToKeycode(dpy(display_), XK_Shift_L);
+  if (shifted) XTestFakeKeyEvent(dpy(display_), shift, True, CurrentTime);
+  XTestFakeKeyEvent(dpy(display_), code, True, CurrentTime);
+  XTestFakeKeyEvent(dpy(display_), code, False, CurrentTime);
+  if (shifted) XTestFakeKeyEvent(dpy(display_), shift, False, CurrentTime);
+  flush();
+}
+
+void XInput::type(const std::string& text) {
+  for (const char c : text) {
+    // Latin-1 keysyms equal their character codes for printable ASCII.
+    key(c == ' ' ? XK_space : static_cast<unsigned long>(static_cast<unsigned char>(c)));
+  }
+}
+
+// ---- AppWindowTest ------------------------------------------------------------
+
+AppWindowTest::AppWindowTest() = default;
+AppWindowTest::~AppWindowTest() = default;
+
+void AppWindowTest::SetUp() {
+  // Only inside run_e2e.sh's throw-away home: the settings file and the
+  // application's data must never reach a real one.
+  const char* home = std::getenv("QIRO_E2E_HOME");
+  ASSERT_TRUE(home && *home && QDir::homePath() == QString::fromUtf8(home))
+      << "run end-to-end tests through tests/e2e/run_e2e.sh";
+  input_ = std::make_unique<XInput>();
+  ASSERT_TRUE(input_->ok()) << "no X server with the XTest extension on DISPLAY";
+
+  devbackend::Options options;
+  options.log = [](const std::string&) {};
+  backend_ = std::make_unique<devbackend::DevBackend>(options);
+  ASSERT_TRUE(backend_->start().has_value()) << "the development backend could not bind";
+  writeSettings();
+}
+
+void AppWindowTest::TearDown() {
+  stopApp();
+  if (backend_) backend_->stop();
+  backend_.reset();
+  input_.reset();
+}
+
+void AppWindowTest::writeSettings() {
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  ASSERT_TRUE(QDir().mkpath(dir));
+  QFile file(dir + QStringLiteral("/settings.json"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  const std::string json = "{\"apiOrigin\": \"http://127.0.0.1:" + std::to_string(backend_->port()) +
+                           "\", \"supportWhatsApp\": \"" + supportWhatsApp +
+                           "\", \"phoneVerifier\": \"development\"}";
+  file.write(json.data(), static_cast<qint64>(json.size()));
+}
+
+void AppWindowTest::startApp() {
+  ASSERT_FALSE(window_) << "the application is running already";
+  const host::EngineProject project = host::EngineProject::forDataFolder(QStringLiteral("data"));
+  window_ = std::make_unique<host::HostWindow>(project, QStringLiteral(QIRO_BUNDLE_DIR));
+  ASSERT_TRUE(window_->Open(QStringLiteral("Qiro"), host::WindowOrigin{10, 10}, host::WindowSize{1280, 720}))
+      << "the application did not start";
+  ASSERT_TRUE(waitUntil([&] { return window()->isVisible() && window()->isExposed(); }))
+      << "the window was never shown";
+  window()->requestActivate();
+  settle(200ms);
+}
+
+void AppWindowTest::stopApp() {
+  delete routerProbe_.data();
+  if (!window_) return;
+  // Lets requests under way (keyring reads, HTTP) finish first: the
+  // application's services go with the window.
+  settle(500ms);
+  window_.reset();
+  settle(100ms);
+}
+
+QQuickWindow* AppWindowTest::window() const { return window_ ? window_->nativeWindow() : nullptr; }
+
+QQmlEngine* AppWindowTest::engine() const {
+  if (!window_ || !window_->viewController() || !window_->viewController()->engine()) return nullptr;
+  return window_->viewController()->engine()->qmlEngine();
+}
+
+namespace {
+
+// Effectively shown: visible along its whole chain and not transparent.
+bool onScreen(const QQuickItem* item) {
+  if (!item->isVisible() || item->width() <= 0 || item->height() <= 0) return false;
+  for (const QQuickItem* i = item; i; i = i->parentItem()) {
+    if (i->opacity() <= 0.01) return false;
+  }
+  return true;
+}
+
+void collect(QQuickItem* item, const QString& name, QQuickItem*& last) {
+  if (!item->isVisible()) return;
+  if (item->objectName() == name && onScreen(item)) last = item;
+  for (QQuickItem* child : item->childItems()) collect(child, name, last);
+}
+
+void collectPrefixed(QQuickItem* item, const QString& prefix, QQuickItem*& first) {
+  if (first || !item->isVisible()) return;
+  if (item->objectName().startsWith(prefix) && onScreen(item)) {
+    first = item;
+    return;
+  }
+  for (QQuickItem* child : item->childItems()) collectPrefixed(child, prefix, first);
+}
+
+}  // namespace
+
+QQuickItem* AppWindowTest::findByPrefix(const QString& prefix) const {
+  QQuickWindow* w = window();
+  if (!w) return nullptr;
+  QQuickItem* found = nullptr;
+  collectPrefixed(w->contentItem(), prefix, found);
+  return found;
+}
+
+QQuickItem* AppWindowTest::find(const QString& objectName) const {
+  QQuickWindow* w = window();
+  if (!w) return nullptr;
+  QQuickItem* found = nullptr;
+  collect(w->contentItem(), objectName, found);
+  return found;
+}
+
+bool AppWindowTest::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeout.count()) return done();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+void AppWindowTest::settle(std::chrono::milliseconds duration) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < duration.count()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+QQuickItem* AppWindowTest::waitFor(const QString& objectName, std::chrono::milliseconds timeout) {
+  QQuickItem* item = nullptr;
+  waitUntil([&] { return (item = find(objectName)) != nullptr; }, timeout);
+  if (!item) ADD_FAILURE() << "no item \"" << objectName.toStdString() << "\" on screen at " << location().toStdString();
+  return item;
+}
+
+void AppWindowTest::click(QQuickItem* item) {
+  if (!item) {
+    ADD_FAILURE() << "click on nothing";
+    return;
+  }
+  QPointer<QQuickItem> guard(item);
+  // Wait for the item to stop moving (transitions, entrances).
+  QRectF before;
+  waitUntil(
+      [&] {
+        if (!guard) return true;
+        const QRectF now = guard->mapRectToScene(QRectF(0, 0, guard->width(), guard->height()));
+        const bool still = now == before;
+        before = now;
+        if (!still) settle(60ms);
+        return still;
+      },
+      3s);
+  if (!guard) return;
+  const QPointF centre = guard->mapToScene(QPointF(guard->width() / 2, guard->height() / 2));
+  const QPoint global = window()->mapToGlobal(centre.toPoint());
+  input_->click(global.x(), global.y());
+  settle(150ms);
+}
+
+void AppWindowTest::click(const QString& objectName) { click(waitFor(objectName)); }
+
+void AppWindowTest::type(const std::string& text) {
+  input_->type(text);
+  settle(100ms);
+}
+
+void AppWindowTest::key(unsigned long keysym) {
+  input_->key(keysym);
+  settle(80ms);
+}
+
+QString AppWindowTest::location() {
+  if (!routerProbe_ && engine()) {
+    QQmlComponent probe(engine());
+    probe.setData("import QtQml\nimport Qiro.Router\nQtObject { readonly property string location: "
+                  "Router.currentLocation }",
+                  QUrl(QStringLiteral("qrc:/e2e/RouterProbe.qml")));
+    routerProbe_ = probe.create();
+    if (!routerProbe_) ADD_FAILURE() << "router not reachable: " << probe.errorString().toStdString();
+  }
+  return routerProbe_ ? routerProbe_->property("location").toString() : QString();
+}
+
+bool AppWindowTest::waitForLocation(const QString& expected, std::chrono::milliseconds timeout) {
+  return waitUntil([&] { return location() == expected; }, timeout);
+}
+
+QString AppWindowTest::textOf(const QString& objectName) const {
+  const QQuickItem* item = find(objectName);
+  return item ? item->property("text").toString() : QString();
+}
+
+std::vector<devbackend::RecordedRequest> AppWindowTest::requestsTo(const std::string& method,
+                                                                   const std::string& path) const {
+  std::vector<devbackend::RecordedRequest> out;
+  const std::string full = std::string(devbackend::kApiBasePath) + path;
+  for (const auto& r : backend_->requests()) {
+    if (r.method == method && (r.path == full || r.path == path)) out.push_back(r);
+  }
+  return out;
+}
+
+}  // namespace qiro::e2e

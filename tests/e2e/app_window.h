@@ -1,0 +1,129 @@
+#pragma once
+// End-to-end harness: the real application in a real window, driven by real
+// X input.
+//
+// Each test of a fixture derived from AppWindowTest gets the development
+// backend on a loopback port (in-process, state in memory, demo account
+// seeded), a settings.json that points the application at it, and — once it
+// calls startApp() — the real bundle (build/bundle/data/app.so) loaded by the
+// host library into a 1280×720 window at (10,10) on the X server of
+// $DISPLAY. Input goes through the XTest extension of that server, so the
+// application receives exactly what a user's mouse and keyboard would send.
+//
+// Tests run only under tests/e2e/run_e2e.sh, which starts Xvfb once and runs
+// every test in a process of its own with a throw-away home (boxes, settings,
+// database) and a private D-Bus session with an unlocked keyring (the secure
+// store). Run by hand elsewhere, each test fails at once rather than touch
+// the real home.
+//
+// Items are found by objectName among the items that are really on screen
+// (visible, not transparent); when several match, the one drawn last (the
+// top page) wins. Clicks go to the centre of the item once it has stopped
+// moving (page transitions and entrances settle first).
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dev_backend.h"
+
+class QQuickItem;
+class QQuickWindow;
+class QQmlEngine;
+
+namespace qiro::host {
+class HostWindow;
+}
+
+namespace qiro::e2e {
+
+using namespace std::chrono_literals;
+
+// Real key and pointer events through the XTest extension.
+class XInput {
+ public:
+  XInput();
+  ~XInput();
+  XInput(const XInput&) = delete;
+  XInput& operator=(const XInput&) = delete;
+
+  bool ok() const { return display_ != nullptr; }
+  // Moves the pointer to (x, y) on the screen and clicks the left button.
+  void click(int x, int y);
+  // Types each character (ASCII), with Shift where the keyboard map needs it.
+  void type(const std::string& text);
+  // Presses and releases one key, e.g. XK_BackSpace or XK_Return.
+  void key(unsigned long keysym);
+
+ private:
+  void flush();
+  void* display_ = nullptr;  // the Xlib Display
+};
+
+class AppWindowTest : public ::testing::Test {
+ protected:
+  AppWindowTest();
+  ~AppWindowTest() override;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Opens the application's window and waits until it is shown (its first
+  // frame drawn). May be called again after stopApp() (a restart: the boxes,
+  // the database and the keyring stay).
+  void startApp();
+  // Closes the window; the application shuts down as when the user closes it.
+  void stopApp();
+
+  // The on-screen item named `objectName`, or null.
+  QQuickItem* find(const QString& objectName) const;
+  // The first on-screen item whose objectName starts with `prefix`, or null.
+  QQuickItem* findByPrefix(const QString& prefix) const;
+  // find(), waiting up to `timeout` for it to appear; fails the test (and
+  // answers null) when it does not.
+  QQuickItem* waitFor(const QString& objectName, std::chrono::milliseconds timeout = 10s);
+  // Runs the event loop until `done` or the timeout; answers done().
+  bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s);
+  // Runs the event loop for `duration`.
+  void settle(std::chrono::milliseconds duration);
+
+  // A real click at the centre of the item, once it has stopped moving.
+  void click(QQuickItem* item);
+  void click(const QString& objectName);
+  // Real key presses (the focused field or the PIN pad receives them).
+  void type(const std::string& text);
+  void key(unsigned long keysym);
+
+  // The router's current location ("/welcome", "/dashboard", ...).
+  QString location();
+  // Waits until the router is at `expected`; true when it got there.
+  bool waitForLocation(const QString& expected, std::chrono::milliseconds timeout = 10s);
+  // The `text` property of the item named `objectName` ("" when absent).
+  QString textOf(const QString& objectName) const;
+
+  devbackend::DevBackend& backend() { return *backend_; }
+  // Requests the application sent to the backend for `method` and `path`
+  // (below /api/v1), in order.
+  std::vector<devbackend::RecordedRequest> requestsTo(const std::string& method, const std::string& path) const;
+
+  QQuickWindow* window() const;
+  QQmlEngine* engine() const;
+
+  // What settings.json holds besides the backend's origin (added by SetUp).
+  std::string supportWhatsApp = "237600000000";
+
+ private:
+  void writeSettings();
+
+  std::unique_ptr<devbackend::DevBackend> backend_;
+  std::unique_ptr<qiro::host::HostWindow> window_;
+  std::unique_ptr<XInput> input_;
+  QPointer<QObject> routerProbe_;
+};
+
+}  // namespace qiro::e2e
