@@ -16,10 +16,17 @@ T valueOrThrow(Result<T> result) {
   if constexpr (!std::is_void_v<T>) return std::move(*result);
 }
 
+// Raised by a step that would run after the service went.
+void requireAlive(const std::shared_ptr<bool>& alive) {
+  if (!*alive) throw SecureStoreError(Error{ErrorKind::Unavailable, "secure storage closed"});
+}
+
 }  // namespace
 
 SecureStorageService::SecureStorageService(std::shared_ptr<SecureStore> store)
     : store_(store ? std::move(store) : std::make_shared<KeychainSecureStore>()) {}
+
+SecureStorageService::~SecureStorageService() { *alive_ = false; }
 
 std::vector<std::string> SecureStorageService::allKeys() {
   std::vector<std::string> keys;
@@ -31,37 +38,50 @@ std::vector<std::string> SecureStorageService::allKeys() {
   return keys;
 }
 
+// Each operation holds the store in its own frame: the store's answer may
+// come after the service went.
 Task<std::optional<std::string>> SecureStorageService::read(std::string key) {
-  co_return valueOrThrow(co_await store_->read(std::move(key)));
+  const auto store = store_;
+  co_return valueOrThrow(co_await store->read(std::move(key)));
 }
 
 Task<> SecureStorageService::write(std::string key, std::string value) {
   written_.insert(key);
-  valueOrThrow(co_await store_->write(std::move(key), std::move(value)));
+  const auto store = store_;
+  valueOrThrow(co_await store->write(std::move(key), std::move(value)));
 }
 
-Task<> SecureStorageService::deleteKey(std::string key) { valueOrThrow(co_await store_->remove(std::move(key))); }
+Task<> SecureStorageService::deleteKey(std::string key) {
+  const auto store = store_;
+  valueOrThrow(co_await store->remove(std::move(key)));
+}
 
 Task<> SecureStorageService::clearAll() {
   auto keys = allKeys();
   for (const auto& k : written_) {
     if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
   }
-  valueOrThrow(co_await store_->removeAll(std::move(keys)));
+  const auto store = store_;
+  const auto alive = alive_;
+  valueOrThrow(co_await store->removeAll(std::move(keys)));
+  requireAlive(alive);
   written_.clear();
 }
 
 Task<std::optional<std::string>> SecureStorageService::readToken(std::string_view current,
                                                                        std::vector<std::string_view> legacy) {
+  const auto alive = alive_;
   if (auto value = co_await read(std::string(current))) {
     auto token = text::trimmed(*value);
     if (!token.empty()) co_return token;
   }
   for (auto key : legacy) {
+    requireAlive(alive);
     auto value = co_await read(std::string(key));
     if (!value) continue;
     auto token = text::trimmed(*value);
     if (token.empty()) continue;
+    requireAlive(alive);
     co_await write(std::string(current), token);
     co_return token;
   }

@@ -33,6 +33,14 @@ class SecureStorageService {
 
   // Over the platform's credential store when `store` is null.
   explicit SecureStorageService(std::shared_ptr<SecureStore> store = nullptr);
+  ~SecureStorageService();
+  SecureStorageService(const SecureStorageService&) = delete;
+  SecureStorageService& operator=(const SecureStorageService&) = delete;
+
+  // An operation still running when the service goes (the application
+  // closing while the platform store answers) keeps the store alive until it
+  // ends; a step it would take after that raises SecureStoreError
+  // (Unavailable) instead of touching the service.
 
   Task<std::optional<std::string>> read(std::string key);
   Task<> write(std::string key, std::string value);
@@ -54,6 +62,7 @@ class SecureStorageService {
                                                     std::vector<std::string_view> legacy);
   std::shared_ptr<SecureStore> store_;
   std::set<std::string> written_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace qiro

@@ -252,9 +252,14 @@ Task<> AuthBloc::onCheckRequested() {
   auto& storage = services_.storage;
   std::optional<std::string> access, refresh, userData, storesData;
   try {
+    // The storage service goes with the holder: each read starts only while
+    // the holder lives.
     access = co_await storage.readAccessToken();
+    if (!*alive) co_return;
     refresh = co_await storage.readRefreshToken();
+    if (!*alive) co_return;
     userData = co_await storage.read(key(Keys::kUserData));
+    if (!*alive) co_return;
     storesData = co_await storage.read(key(Keys::kStoresData));
   } catch (const std::exception& error) {
     // A store that cannot be read holds no usable session.

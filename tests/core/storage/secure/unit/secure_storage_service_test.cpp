@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/network/completion.h"
 #include "core/storage/secure/memory_secure_store.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/storage/secure/task_errors.h"
@@ -106,6 +107,48 @@ TEST_F(SecureStorageTest, StoreErrorsReachTheCaller) {
     }
   }
   EXPECT_TRUE(memory_->entries().empty());
+}
+
+// A store whose reads answer only when the test says so, as the platform's
+// credential service answers after a while.
+class HeldReadsStore final : public SecureStore {
+ public:
+  Task<Result<std::optional<std::string>>> read(std::string key) override {
+    const Completion<bool> released = release_;
+    co_await released;
+    co_return std::optional<std::string>(key == "token" ? "legacy" : std::string());
+  }
+  Task<Result<>> write(std::string, std::string) override { co_return Result<>{}; }
+  Task<Result<>> remove(std::string) override { co_return Result<>{}; }
+  Task<Result<>> removeAll(std::vector<std::string>) override { co_return Result<>{}; }
+  void release() { release_.set(true); }
+
+ private:
+  Completion<bool> release_;
+};
+
+// The application may close while a token read waits for the credential
+// service: the answer arriving afterwards must not reach the gone service.
+TEST(SecureStorageLifetime, AReadOutlivingTheServiceEndsWithAnErrorInsteadOfTouchingIt) {
+  auto store = std::make_shared<HeldReadsStore>();
+  HeldReadsStore* held = store.get();
+  std::weak_ptr<HeldReadsStore> watched = store;
+  auto service = std::make_unique<SecureStorageService>(std::move(store));
+  std::optional<std::optional<std::string>> token;
+  std::exception_ptr error;
+  qiro::detach(test::detail::settle(service->readAccessToken(), token, error));
+  service.reset();
+  ASSERT_FALSE(watched.expired()) << "the pending read keeps the store";
+  held->release();
+  test::drainEvents();
+  EXPECT_FALSE(token);
+  ASSERT_TRUE(error);
+  try {
+    std::rethrow_exception(error);
+  } catch (const SecureStoreError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::Unavailable);
+  }
+  EXPECT_TRUE(watched.expired());
 }
 
 }  // namespace
