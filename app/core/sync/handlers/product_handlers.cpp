@@ -91,6 +91,21 @@ std::optional<std::string> answeredProductId(const Json& body) {
   return trimmed;
 }
 
+// The server's change time of the product an update answer returns
+// (`data.product.updatedAt`, ISO-8601), when it names one.
+std::optional<TimePoint> answeredProductTime(const Json& body) {
+  if (!body.is_object()) return std::nullopt;
+  const auto data = body.find("data");
+  if (data == body.end() || !data->is_object()) return std::nullopt;
+  const auto product = data->find("product");
+  if (product == data->end() || !product->is_object()) return std::nullopt;
+  const auto time = product->find("updatedAt");
+  if (time == product->end() || !time->is_string()) return std::nullopt;
+  const auto parsed = DateTime::tryParse(time->get_ref<const std::string&>());
+  if (!parsed) return std::nullopt;
+  return parsed->toTimePoint();
+}
+
 // The text form of a value read from a row: a text as it is, null as "".
 std::string textForm(const Json& value) {
   if (value.is_null()) return {};
@@ -114,9 +129,11 @@ Task<SyncError> productNotReady(AppDatabase& db, const SyncQueueData& row, const
                                        std::string(stranded) + productId);
 }
 
-Task<> markProductSynced(AppDatabase& db, const std::string& productId, std::optional<std::string> remoteId) {
+Task<> markProductSynced(AppDatabase& db, const std::string& productId, std::optional<std::string> remoteId,
+                         std::optional<TimePoint> serverTime = std::nullopt) {
   LocalProductsCompanion synced;
   if (remoteId) synced.remoteId = std::optional<std::string>(std::move(*remoteId));
+  if (serverTime) synced.updatedAt = *serverTime;
   synced.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
   co_await db.products().updateProductFields(productId, std::move(synced));
 }
@@ -185,8 +202,11 @@ Task<> updateProduct(SyncContext& context, const SyncQueueData& row, const Json&
 
   std::string path = apiPath({"stores", storeId, "products", *target});
   Task<HttpResult> call = context.api.http().put(std::move(path), std::move(body));
-  co_await requireOk(std::move(call));
-  co_await markProductSynced(db, row.localId, std::nullopt);
+  const ApiResponse answer = co_await requireOk(std::move(call));
+  // The next edit's base is the server's time of this one: a second edit
+  // made offline would otherwise carry a base older than the server's copy
+  // of the first and be refused as a conflict.
+  co_await markProductSynced(db, row.localId, std::nullopt, answeredProductTime(answer.data));
 }
 
 Task<> deleteProduct(SyncContext& context, const SyncQueueData& row, const Json& payload,

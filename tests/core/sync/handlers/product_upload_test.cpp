@@ -301,6 +301,29 @@ TEST(ProductUploadTest, AnUpdateGoesToTheProductsServerIdWithItsBaseTime) {
   }
 }
 
+// Two edits made offline go out one after the other: the second carries the
+// server's time of the first as its base, so it is not taken for a conflict.
+TEST(ProductUploadTest, AnAcceptedUpdateTakesTheServersTimeAsTheNextBase) {
+  SyncHarness h;
+  h.signIn();
+  h.insertProduct("p1", "synced", "srv-9");
+  execSql(h, "UPDATE local_products SET updated_at = 1714557600 WHERE id = 'p1'", {});
+  const std::string path = "/api/v1/stores/store-1/products/srv-9";
+  h.server.answer("PUT", path, 200, R"({"data":{"product":{"id":"srv-9","updatedAt":"2024-05-01T10:07:00.000Z"}}})");
+  h.put({.id = "product_p1", .entityType = "product", .operation = "update", .localId = "p1",
+         .payload = R"({"storeId":"store-1","sellingPrice":1100})"});
+  h.pass();
+  h.put({.id = "product_p1", .entityType = "product", .operation = "update", .localId = "p1",
+         .payload = R"({"storeId":"store-1","sellingPrice":1200})"});
+  h.pass();
+
+  const auto sent = h.bodies("PUT", path);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(json::dump(sent[0]), R"({"sellingPrice":1100,"baseUpdatedAt":"2024-05-01T10:00:00.000Z"})");
+  EXPECT_EQ(json::dump(sent[1]), R"({"sellingPrice":1200,"baseUpdatedAt":"2024-05-01T10:07:00.000Z"})");
+  EXPECT_EQ(h.syncStatusOf("local_products", "p1"), "synced");
+}
+
 TEST(ProductUploadTest, ADeleteReachesTheServerOnlyForAProductItKnows) {
   struct Case {
     const char* name;
