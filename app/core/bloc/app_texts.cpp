@@ -31,6 +31,10 @@ AppTexts::AppTexts(LocaleCubit& locale, QObject* parent) : QObject(parent), loca
 
 QVariantMap AppTexts::current() const { return appTextsIn(locale_.language()); }
 
+QVariantMap AppTexts::inLanguage(const QString& code) const {
+  return appTextsIn(code.startsWith(QLatin1String("fr"), Qt::CaseInsensitive) ? Language::french : Language::english);
+}
+
 AppTexts* AppTexts::create(QQmlEngine*, QJSEngine*) {
   if (auto* locale = locate<LocaleCubit>()) return new AppTexts(*locale);
   // Views without services: English for good, owned by the texts.

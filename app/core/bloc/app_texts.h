@@ -27,6 +27,10 @@ class AppTexts : public QObject {
   explicit AppTexts(LocaleCubit& locale, QObject* parent = nullptr);
 
   QVariantMap current() const;
+  // Every text in the language of `code` ("fr…" French, else English),
+  // whatever the user's language: for views rendered outside the running
+  // application, such as screenshots.
+  Q_INVOKABLE QVariantMap inLanguage(const QString& code) const;
 
   static AppTexts* create(QQmlEngine* engine, QJSEngine* js);
 

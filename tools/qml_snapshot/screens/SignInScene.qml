@@ -1,6 +1,7 @@
 import QtQuick
 import Qiro.Design
 import Qiro.Auth
+import Qiro.Bloc
 
 // One application screen as scripts/screenshots renders it: the screen's QML
 // file from the application's resources (`screen`, e.g. "WelcomeScreen"), in
@@ -24,7 +25,7 @@ QiroSnackBarHost {
         anchors.fill: parent
         onLoaded: root.play()
         Component.onCompleted: setSource("qrc:/Qiro/Auth/" + root.screen + ".qml",
-                                         { texts: SignInTexts.inLanguage(root.language) })
+                                         { texts: AppTexts.inLanguage(root.language) })
     }
 
     function stateOf(item) {
