@@ -24,6 +24,7 @@
 #include "core/storage/secure/memory_secure_store.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/sync/handlers/request_body.h"
+#include "core/sync/handlers/product_backend_fixture.h"
 #include "core/sync/sync_harness.h"
 #include "core/sync/sync_worker.h"
 #include "dev_backend.h"
@@ -31,76 +32,9 @@
 
 namespace qiro::test::e2e {
 
-class HandlersBackendTest : public ::testing::Test {
+// The shared set-up, with the read-backs of these tests.
+class HandlersBackendTest : public BackendSyncTest {
  protected:
-  void SetUp() override {
-    backendClock_->set(std::chrono::duration_cast<Millis>(clock_.now().time_since_epoch()).count());
-    devbackend::Options options;
-    options.dataDir = backendDir_.path().string();
-    options.clock = backendClock_;
-    options.log = [](const std::string&) {};
-    backend_ = std::make_unique<devbackend::DevBackend>(options);
-    ASSERT_TRUE(backend_->start().has_value());
-
-    AppDatabaseOptions dbOptions;
-    dbOptions.ladderFlag = &ladder_;
-    db_ = std::make_unique<AppDatabase>(AppDatabase::_openConnection({dir_.path(), dir_.path()}),
-                                        std::move(dbOptions));
-    run(db_->customSelect("SELECT 1"));
-    api_ = std::make_unique<ApiClient>(storage_, backend_->baseUrl());
-    SyncWorkerServices services{*db_, *api_, storage_};
-    services.clock = &clock_;
-    worker_ = std::make_unique<SyncWorker>(std::move(services));
-    worker_->initializeForBackground();
-
-    Json credentials = Json::object();
-    credentials["phone"] = devbackend::demo::kOwnerPhone;
-    credentials["pin"] = devbackend::demo::kOwnerPin;
-    RequestBody body = credentials;
-    const HttpResult signedIn = run(api_->http().post("/auth/login", std::move(body)));
-    ASSERT_TRUE(signedIn.has_value());
-    const Json& data = signedIn->data["data"];
-    run(storage_.write("access_token", data["accessToken"].get<std::string>()));
-    run(storage_.write("refresh_token", data["refreshToken"].get<std::string>()));
-    storeId = data["stores"][0]["id"].get<std::string>();
-    run(storage_.write("current_store_id", storeId));
-  }
-
-  void TearDown() override {
-    if (worker_ && !worker_->isIdle()) settle();
-    worker_.reset();
-    api_.reset();
-    if (backend_) backend_->stop();
-  }
-
-  AppDatabase& db() { return *db_; }
-
-  // One forced pass, run to its end (the 12 ms pauses between batches pass).
-  void pass() {
-    detach(worker_->triggerSync({.force = true}));
-    settle();
-  }
-  // Moves device and backend time forward together, timer by timer, letting
-  // every pass that a timer starts run to its end.
-  void advance(Millis by) {
-    const TimePoint target = clock_.now() + by;
-    for (auto next = clock_.nextDue(); next && *next <= target; next = clock_.nextDue()) {
-      step(std::max(Millis{0}, std::chrono::duration_cast<Millis>(*next - clock_.now())));
-      settle();
-    }
-    step(std::max(Millis{0}, std::chrono::duration_cast<Millis>(target - clock_.now())));
-    settle();
-  }
-
-  // The `data` of a GET as the signed-in owner; null (and a failure) when refused.
-  Json get(const std::string& path) {
-    const HttpResult answer = run(api_->http().get(path));
-    if (!answer) {
-      ADD_FAILURE() << "GET " << path << " failed: " << answer.error().what();
-      return Json();
-    }
-    return answer->data["data"];
-  }
   // The store's pulled list of a collection ("products", "change-ious", ...).
   Json pulled(const std::string& collection, const std::string& listKey) {
     return get("/stores/" + storeId + "/" + collection)[listKey];
@@ -174,9 +108,6 @@ class HandlersBackendTest : public ::testing::Test {
     run(db().sync().enqueueSync(std::move(entry)));
   }
 
-  std::int64_t queueSize() {
-    return run(db().customSelect("SELECT COUNT(*) AS n FROM sync_queue")).front().readInt("n");
-  }
   std::int64_t deadLetterCount() {
     return run(db().customSelect("SELECT COUNT(*) AS n FROM sync_dead_letter")).front().readInt("n");
   }
@@ -207,47 +138,6 @@ class HandlersBackendTest : public ::testing::Test {
 
   TimePoint now() const { return clock_.now(); }
 
-  std::string storeId;
-
- private:
-  void step(Millis by) {
-    backendClock_->advance(by);
-    clock_.advance(by);
-  }
-
-  void settle() {
-    for (int round = 0; round < 100'000; ++round) {
-      const bool resting = spinUntil(
-          [&] {
-            return worker_->isIdle() || (worker_->isSyncing() && clock_.hasTimerWithin(SyncWorker::kBatchPause));
-          },
-          10s);
-      if (!resting) {
-        ADD_FAILURE() << "the worker did not come to rest";
-        return;
-      }
-      if (worker_->isIdle()) {
-        drainEvents();
-        if (worker_->isIdle()) return;
-        continue;
-      }
-      step(SyncWorker::kBatchPause);
-    }
-  }
-
-  TestClock clock_;
-  ScopedClock scopedClock_{clock_};
-  std::shared_ptr<devbackend::ManualClock> backendClock_ = std::make_shared<devbackend::ManualClock>();
-  LogCapture logs_;
-  TempDir dir_;
-  TempDir backendDir_;
-  LadderFlag ladder_;
-  std::shared_ptr<MemorySecureStore> store_ = std::make_shared<MemorySecureStore>();
-  SecureStorageService storage_{store_};
-  std::unique_ptr<devbackend::DevBackend> backend_;
-  std::unique_ptr<AppDatabase> db_;
-  std::unique_ptr<ApiClient> api_;
-  std::unique_ptr<SyncWorker> worker_;
 };
 
 }  // namespace qiro::test::e2e

@@ -4,6 +4,11 @@
 // Local records are written through the storage operations and queued as the
 // features queue them; a pass uploads them, and the test reads the records
 // back from the backend.
+//
+// Device and backend share one timeline: both clocks start at the same
+// instant and `advance` moves them together, so that the server's change
+// stamps and the device's edit times compare as they would on a live system.
+// The backend keeps its state in a temporary folder (`backendDir_`).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,7 +29,10 @@ namespace qiro::test {
 class BackendSyncTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    backendClock_->set(std::chrono::duration_cast<Millis>(clock_.now().time_since_epoch()).count());
     devbackend::Options options;
+    options.dataDir = backendDir_.path().string();
+    options.clock = backendClock_;
     options.log = [](const std::string&) {};
     backend_ = std::make_unique<devbackend::DevBackend>(options);
     ASSERT_TRUE(backend_->start().has_value());
@@ -75,39 +83,43 @@ class BackendSyncTest : public ::testing::Test {
     run(db().sync().enqueueSync(std::move(entry)));
   }
 
-  // One pass, run to its end.
+  // One forced pass, run to its end (the 12 ms pauses between batches pass).
   void pass() {
     detach(worker_->triggerSync({.force = true}));
     settle();
   }
-  // Moves time forward timer by timer, letting every pass it starts finish.
+  // Moves device and backend time forward together, timer by timer, letting
+  // every pass that a timer starts run to its end.
   void advance(Millis by) {
     const TimePoint target = clock_.now() + by;
     for (auto next = clock_.nextDue(); next && *next <= target; next = clock_.nextDue()) {
-      clock_.advance(std::max(Millis{0}, std::chrono::duration_cast<Millis>(*next - clock_.now())));
+      step(std::max(Millis{0}, std::chrono::duration_cast<Millis>(*next - clock_.now())));
       settle();
     }
-    clock_.advance(std::max(Millis{0}, std::chrono::duration_cast<Millis>(target - clock_.now())));
+    step(std::max(Millis{0}, std::chrono::duration_cast<Millis>(target - clock_.now())));
     settle();
   }
 
-  // The `data` of a GET as the signed-in owner.
+  // The `data` of a GET as the signed-in owner; null (and a failure) when refused.
   Json get(const std::string& path) {
     const HttpResult answer = run(api_->http().get(path));
     if (!answer) {
-      ADD_FAILURE() << "GET " << path << " failed";
+      ADD_FAILURE() << "GET " << path << " failed: " << answer.error().what();
       return Json();
     }
     return answer->data["data"];
   }
-
   std::int64_t queueSize() {
     return run(db().customSelect("SELECT COUNT(*) AS n FROM sync_queue")).front().readInt("n");
   }
 
   std::string storeId;
 
- private:
+  void step(Millis by) {
+    backendClock_->advance(by);
+    clock_.advance(by);
+  }
+
   void settle() {
     for (int round = 0; round < 100'000; ++round) {
       const bool resting = spinUntil(
@@ -124,14 +136,16 @@ class BackendSyncTest : public ::testing::Test {
         if (worker_->isIdle()) return;
         continue;
       }
-      clock_.advance(SyncWorker::kBatchPause);
+      step(SyncWorker::kBatchPause);
     }
   }
 
   TestClock clock_;
   ScopedClock scopedClock_{clock_};
+  std::shared_ptr<devbackend::ManualClock> backendClock_ = std::make_shared<devbackend::ManualClock>();
   LogCapture logs_;
   TempDir dir_;
+  TempDir backendDir_;
   LadderFlag ladder_;
   std::shared_ptr<MemorySecureStore> store_ = std::make_shared<MemorySecureStore>();
   SecureStorageService storage_{store_};

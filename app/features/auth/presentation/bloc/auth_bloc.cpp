@@ -177,9 +177,8 @@ Task<> AuthBloc::syncEmployeeIdentity(const Json& user) {
 Task<> AuthBloc::saveTokens(Json data) {
   // Every write checks the session first: a sign-out that started meanwhile
   // owns the secure store from then on.
-  const auto generation = generation_;
-  const auto alive = alive_;
-  const auto current = [&] { return *alive && generation == generation_; };
+  const auto session = ticket();
+  const auto current = [&] { return session.current(); };
   auto& storage = services_.storage;
 
   const std::string access = trimmedText(textOf(data, "accessToken"));
@@ -298,11 +297,10 @@ Task<> AuthBloc::onFirebaseLogin() {
 }
 
 Task<> AuthBloc::onCheckPhone(AuthCheckPhoneEvent event) {
-  const auto generation = generation_;
-  const auto alive = alive_;
+  const auto session = ticket();
   emitState(AuthLoading{});
   const auto result = co_await services_.repository.checkPhone(event.countryCode + event.phone);
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   if (!result) {
     emitState(AuthError{result.error()});
     co_return;
@@ -324,11 +322,10 @@ Task<> AuthBloc::onPhoneSubmitted(AuthPhoneSubmitted event) {
 }
 
 Task<> AuthBloc::onVerifyPhone(AuthVerifyPhoneEvent event) {
-  const auto generation = generation_;
-  const auto alive = alive_;
+  const auto session = ticket();
   emitState(AuthLoading{});
   const auto result = co_await services_.repository.verifyPhone(std::move(event.phone), std::move(event.proof));
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   if (!result) {
     emitState(AuthError{result.error()});
     co_return;
@@ -341,7 +338,7 @@ Task<> AuthBloc::onVerifyPhone(AuthVerifyPhoneEvent event) {
   if (!trimmedText(textOf(result->json, "accessToken")).empty()) {
     // The exchange signed an existing account in.
     co_await saveTokens(result->json);
-    if (!*alive || generation != generation_) co_return;
+    if (!session.current()) co_return;
     emitState(AuthAuthenticated{objectOr(result->json, "user"), arrayOr(result->json, "stores")});
     co_return;
   }
@@ -349,11 +346,10 @@ Task<> AuthBloc::onVerifyPhone(AuthVerifyPhoneEvent event) {
 }
 
 Task<> AuthBloc::onSetPin(AuthSetPinEvent event) {
-  const auto generation = generation_;
-  const auto alive = alive_;
+  const auto session = ticket();
   emitState(AuthLoading{});
   const auto result = co_await services_.repository.setPin(std::move(event.setupToken), std::move(event.pin));
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   if (!result) {
     emitState(AuthError{result.error()});
     co_return;
@@ -367,25 +363,24 @@ Task<> AuthBloc::onSetPin(AuthSetPinEvent event) {
 }
 
 Task<> AuthBloc::onCompleteSetup(AuthCompleteSetupEvent event) {
-  const auto generation = generation_;
-  const auto alive = alive_;
+  const auto session = ticket();
   emitState(AuthLoading{});
   CompleteSetupRequest request{std::move(event.setupToken), std::move(event.fullName),  std::move(event.email),
                                std::move(event.storeCategory), std::move(event.storeName), std::move(event.storeCity)};
   const auto result = co_await services_.repository.completeSetup(std::move(request));
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   if (!result) {
     emitState(AuthError{result.error()});
     co_return;
   }
   const Json data = result->json;
   co_await saveTokens(data);
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   const Json stores = arrayOr(data, "stores");
   if (!stores.empty()) {
     if (const auto id = textOf(stores.front(), "id")) {
       co_await services_.storage.write(key(Keys::kCurrentStoreId), *id);
-      if (!*alive || generation != generation_) co_return;
+      if (!session.current()) co_return;
     }
   }
   emitState(AuthAuthenticated{objectOr(data, "user"), stores});
@@ -394,11 +389,10 @@ Task<> AuthBloc::onCompleteSetup(AuthCompleteSetupEvent event) {
 // ---- owner login and PIN reset ---------------------------------------------------
 
 Task<> AuthBloc::onLoginRequest(AuthLoginRequestEvent event) {
-  const auto generation = generation_;
-  const auto alive = alive_;
+  const auto session = ticket();
   emitState(AuthLoading{});
   const auto result = co_await services_.repository.loginRequest(event.phone);
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   if (!result) {
     emitState(AuthError{result.error()});
     co_return;
@@ -419,11 +413,10 @@ std::optional<AuthLoginFailed> refusedPin(const ApiException& error) {
 }  // namespace
 
 Task<> AuthBloc::onLogin(AuthLoginEvent event) {
-  const auto generation = generation_;
-  const auto alive = alive_;
+  const auto session = ticket();
   emitState(AuthLoading{});
   const auto result = co_await services_.repository.login(std::move(event.phone), std::move(event.pin));
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   if (!result) {
     if (auto refused = refusedPin(result.error())) {
       emitState(std::move(*refused));
@@ -434,34 +427,32 @@ Task<> AuthBloc::onLogin(AuthLoginEvent event) {
   }
   const Json data = result->json;
   co_await saveTokens(data);
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   emitState(AuthAuthenticated{objectOr(data, "user"), arrayOr(data, "stores")});
 }
 
 Task<> AuthBloc::onResetPin(AuthResetPinEvent event) {
-  const auto generation = generation_;
-  const auto alive = alive_;
+  const auto session = ticket();
   emitState(AuthLoading{});
   const auto result = co_await services_.repository.resetPin(std::move(event.setupToken), std::move(event.pin));
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   if (!result) {
     emitState(AuthError{result.error()});
     co_return;
   }
   const Json data = result->json;
   co_await saveTokens(data);
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   emitState(AuthAuthenticated{objectOr(data, "user"), arrayOr(data, "stores")});
 }
 
 // ---- salesperson ---------------------------------------------------------------
 
 Task<> AuthBloc::onSalespersonLookup(AuthSalespersonLookupEvent event) {
-  const auto generation = generation_;
-  const auto alive = alive_;
+  const auto session = ticket();
   emitState(AuthLoading{});
   const auto result = co_await services_.repository.salespersonLookup(event.email);
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   if (!result) {
     emitState(AuthError{result.error()});
     co_return;
@@ -479,11 +470,10 @@ Task<> AuthBloc::onSalespersonLookup(AuthSalespersonLookupEvent event) {
 }
 
 Task<> AuthBloc::onSalespersonLogin(AuthSalespersonLoginEvent event) {
-  const auto generation = generation_;
-  const auto alive = alive_;
+  const auto session = ticket();
   emitState(AuthLoading{});
   const auto result = co_await services_.repository.salespersonLogin(std::move(event.email), std::move(event.pin));
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   if (!result) {
     if (auto refused = refusedPin(result.error())) {
       emitState(std::move(*refused));
@@ -500,17 +490,16 @@ Task<> AuthBloc::onSalespersonLogin(AuthSalespersonLoginEvent event) {
   }
   mirrorPermissionsIntoStore(data);
   co_await saveTokens(data);
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   emitState(salespersonSignedIn(data));
 }
 
 Task<> AuthBloc::onSalespersonSetPin(AuthSalespersonSetPinEvent event) {
-  const auto generation = generation_;
-  const auto alive = alive_;
+  const auto session = ticket();
   emitState(AuthLoading{});
   const auto result =
       co_await services_.repository.salespersonSetPin(std::move(event.firstLoginToken), std::move(event.pin));
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   if (!result) {
     emitState(AuthError{result.error()});
     co_return;
@@ -518,7 +507,7 @@ Task<> AuthBloc::onSalespersonSetPin(AuthSalespersonSetPinEvent event) {
   Json data = result->json;
   mirrorPermissionsIntoStore(data);
   co_await saveTokens(data);
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   emitState(salespersonSignedIn(data));
 }
 
@@ -527,29 +516,27 @@ Task<> AuthBloc::onSalespersonSetPin(AuthSalespersonSetPinEvent event) {
 Task<> AuthBloc::onUserUpdated(AuthUserUpdatedEvent event) {
   const auto* signedIn = stateAs<AuthAuthenticated>();
   if (!signedIn) co_return;
-  const auto generation = generation_;
-  const auto alive = alive_;
+  const auto session = ticket();
   Json user = signedIn->user.is_object() ? signedIn->user : Json::object();
   const Json stores = signedIn->stores;
   if (event.user.is_object()) {
     for (const auto& [k, v] : event.user.items()) user[k] = v;
   }
   co_await services_.storage.write(key(Keys::kUserData), json::dump(user));
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   co_await syncEmployeeIdentity(user);
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   emitState(AuthAuthenticated{std::move(user), stores});
 }
 
 Task<> AuthBloc::onRefreshProfile() {
   const auto* signedIn = stateAs<AuthAuthenticated>();
   if (!signedIn) co_return;
-  const auto generation = generation_;
-  const auto alive = alive_;
+  const auto session = ticket();
   const Json currentStores = signedIn->stores;
   const auto result = co_await services_.repository.fetchProfile();
   // A profile that arrives after a sign-out would bring the user back.
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   if (!result || result->json.empty()) co_return;
   Json profile = result->json;
   mirrorPermissionsIntoStore(profile);
@@ -563,13 +550,13 @@ Task<> AuthBloc::onRefreshProfile() {
     stores.push_back(profile["store"]);
   }
   co_await services_.storage.write(key(Keys::kUserData), json::dump(user));
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   if (!stores.empty()) {
     co_await services_.storage.write(key(Keys::kStoresData), json::dump(stores));
-    if (!*alive || generation != generation_) co_return;
+    if (!session.current()) co_return;
   }
   co_await syncEmployeeIdentity(user);
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   try {
     auto models = storeModels(stores, user);
     if (!models.empty() && services_.stores) services_.stores->add(LoadStores{std::move(models)});
@@ -601,18 +588,17 @@ Task<> AuthBloc::onLogout() {
 }
 
 Task<> AuthBloc::onDeleteAccount() {
-  const auto generation = generation_;
-  const auto alive = alive_;
+  const auto session = ticket();
   emitState(AuthLoading{});
   const auto result = co_await services_.repository.deleteAccount();
-  if (!*alive || generation != generation_) co_return;
+  if (!session.current()) co_return;
   if (!result) {
     emitState(AuthError{result.error()});
     co_return;
   }
   ++generation_;
   co_await clearSession();
-  if (!*alive) co_return;
+  if (!*session.alive) co_return;
   emitState(AuthUnauthenticated{});
 }
 

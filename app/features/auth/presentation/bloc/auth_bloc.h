@@ -318,6 +318,17 @@ class AuthBloc : public QObject {
   // no other handler emitted while it read the store.
   std::uint64_t emissions_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+  // Taken when a request starts; still current while the holder lives and no
+  // sign-out or deletion started since (an answer to an older session is
+  // dropped).
+  struct SessionTicket {
+    std::shared_ptr<bool> alive;
+    std::uint64_t generation;
+    const AuthBloc* bloc;
+    bool current() const { return *alive && generation == bloc->generation_; }
+  };
+  SessionTicket ticket() const { return {alive_, generation_, this}; }
 };
 
 }  // namespace qiro::auth
