@@ -26,7 +26,7 @@ Item {
         radius: 10
         color: item.selected ? Theme.alpha(Theme.accent, 0.1) : "transparent"
         Behavior on color {
-            ColorAnimation { duration: 200 * Motion.factor }
+            ColorAnimation { duration: RouterViews.navItemColorMs * Motion.factor }
         }
     }
 

@@ -21,6 +21,8 @@ class RouterViews : public QObject {
   QML_SINGLETON
   Q_PROPERTY(qreal wideBreakpoint READ wideBreakpoint CONSTANT)
   Q_PROPERTY(qreal sidebarWidth READ sidebarWidth CONSTANT)
+  // How long a sidebar item's background takes to follow its selection (ms).
+  Q_PROPERTY(int navItemColorMs READ navItemColorMs CONSTANT)
   Q_PROPERTY(QColor notFoundBackground READ notFoundBackground CONSTANT)
   Q_PROPERTY(QString friendlyError READ friendlyError CONSTANT)
   // Material glyphs of the not-found page (outlined error) and the error panel.
@@ -32,6 +34,7 @@ class RouterViews : public QObject {
 
   static qreal wideBreakpoint();
   static qreal sidebarWidth() { return 250; }
+  static int navItemColorMs() { return 200; }
   static QColor notFoundBackground() { return QColor(0x07, 0x07, 0x0F); }
   // "Something went wrong.\nPlease try again." in the device's language.
   static QString friendlyError();
