@@ -403,11 +403,12 @@ Task<> AuthBloc::onLoginRequest(AuthLoginRequestEvent event) {
 
 namespace {
 
-// The state of a refused owner or salesperson PIN; nullopt for other errors.
-std::optional<AuthLoginFailed> refusedPin(const ApiException& error) {
+// The state after a refused owner or salesperson sign-in: the PIN's attempts
+// or the lock, else the error's message.
+AuthState loginFailure(const ApiException& error) {
   if (error.code() == "WRONG_PIN") return AuthLoginFailed{error.attemptsRemaining().value_or(0), false, std::nullopt};
   if (error.code() == "ACCOUNT_LOCKED") return AuthLoginFailed{0, true, error.lockedMinutes().value_or(15)};
-  return std::nullopt;
+  return AuthError{error.message()};
 }
 
 }  // namespace
@@ -418,11 +419,7 @@ Task<> AuthBloc::onLogin(AuthLoginEvent event) {
   const auto result = co_await services_.repository.login(std::move(event.phone), std::move(event.pin));
   if (!session.current()) co_return;
   if (!result) {
-    if (auto refused = refusedPin(result.error())) {
-      emitState(std::move(*refused));
-    } else {
-      emitState(AuthError{result.error().message()});
-    }
+    emitState(loginFailure(result.error()));
     co_return;
   }
   const Json data = result->json;
@@ -475,11 +472,7 @@ Task<> AuthBloc::onSalespersonLogin(AuthSalespersonLoginEvent event) {
   const auto result = co_await services_.repository.salespersonLogin(std::move(event.email), std::move(event.pin));
   if (!session.current()) co_return;
   if (!result) {
-    if (auto refused = refusedPin(result.error())) {
-      emitState(std::move(*refused));
-    } else {
-      emitState(AuthError{result.error().message()});
-    }
+    emitState(loginFailure(result.error()));
     co_return;
   }
   Json data = result->json;

@@ -46,6 +46,8 @@ void PinSetupState::backspace() {
   mismatch_ = false;
   std::string& entry = confirming_ ? confirmPin_ : pin_;
   if (!entry.empty()) entry.pop_back();
+  // A first entry cut back before the confirmation opened stays the first.
+  if (!confirming_) confirmTimer_ = Timer();
   emit changed();
 }
 
@@ -66,6 +68,7 @@ void PinSetupState::checkMatch() {
   if (pin_ == confirmPin_) {
     if (!bloc_) return;
     haptics().perform(HapticKind::medium);
+    if (!readyToSend()) return;
     loading_ = true;
     emit changed();
     sendPin(*bloc_, pin_);
@@ -88,6 +91,7 @@ void PinSetupState::onAuthState() {
   // Only the answer to this screen's request counts.
   if (!loading_) return;
   const AuthState& state = bloc_->state();
+  if (otherAnswer(state)) return;
   if (const auto* success = std::get_if<AuthAuthenticated>(&state)) {
     signedIn(*success);
     return;

@@ -14,11 +14,9 @@
 #include <string>
 
 #include "core/utils/clock.h"
+#include "features/auth/presentation/bloc/auth_bloc.h"
 
 namespace qiro::auth {
-
-class AuthBloc;
-struct AuthAuthenticated;
 
 class PinSetupState : public QObject {
   Q_OBJECT
@@ -57,7 +55,12 @@ class PinSetupState : public QObject {
   void failed(const QString& message);
 
  protected:
+  // Whether the matching PIN may be sent; false when the step cannot send it
+  // (and has said why).
+  virtual bool readyToSend() { return true; }
   virtual void sendPin(AuthBloc& bloc, const std::string& pin) = 0;
+  // An answer to the request other than sign-in or an error; true when handled.
+  virtual bool otherAnswer(const AuthState& /*state*/) { return false; }
   virtual void signedIn(const AuthAuthenticated& state) = 0;
   // After a failure: true keeps both entries and the step as they are.
   virtual bool keepEntriesOnFailure() const = 0;

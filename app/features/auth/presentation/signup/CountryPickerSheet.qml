@@ -78,7 +78,7 @@ Basic.Popup {
                         anchors.leftMargin: 24
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.modelData.flag
-                        font.pixelSize: 24
+                        textStyle: Theme.style(Theme.fontBody, 24, Font.Normal, 0)
                     }
                     QiroText {
                         anchors.left: flag.right

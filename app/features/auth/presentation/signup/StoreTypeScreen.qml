@@ -172,8 +172,7 @@ Item {
             visible: storeType.showError
             horizontalAlignment: Text.AlignHCenter
             text: screen.texts.signUpSelectCategory
-            font.family: Theme.fontSans
-            font.pixelSize: 13
+            textStyle: Theme.style(Theme.fontSans, 13, Font.Normal, 0)
             color: Theme.error
             onVisibleChanged: if (visible) errorFade.restart()
             NumberAnimation { id: errorFade; target: errorLine; property: "opacity"; from: 0; to: 1; duration: Motion.scaled(200) }

@@ -16,65 +16,40 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
+#include <string>
 
-#include "core/utils/clock.h"
+#include "features/auth/presentation/reset_pin/pin_setup_state.h"
 
 namespace qiro::auth {
 
 class AuthBloc;
 
-class CreatePinState : public QObject {
+class CreatePinState : public PinSetupState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString setupToken MEMBER setupToken_ NOTIFY changed)
-  Q_PROPERTY(bool confirming READ confirming NOTIFY changed)
-  Q_PROPERTY(bool mismatch READ mismatch NOTIFY changed)
-  Q_PROPERTY(bool loading READ loading NOTIFY changed)
-  // Digits in the active entry (the confirmation while confirming).
-  Q_PROPERTY(int filled READ filled NOTIFY changed)
 
  public:
   static constexpr int kLength = 4;
-  static constexpr Millis kConfirmDelay{300};
-  static constexpr Millis kMismatchShown{600};
 
   explicit CreatePinState(QObject* parent = nullptr);
   CreatePinState(AuthBloc& bloc, QObject* parent);
-  ~CreatePinState() override;
 
-  bool confirming() const { return confirming_; }
-  bool mismatch() const { return mismatch_; }
-  bool loading() const { return loading_; }
-  int filled() const { return int((confirming_ ? confirmation_ : pin_).size()); }
-  const QString& pin() const { return pin_; }
-  const QString& confirmation() const { return confirmation_; }
-
-  Q_INVOKABLE void digit(const QString& digit);
-  Q_INVOKABLE void backspace();
-  // Back from the confirmation returns to the first entry (PIN kept); back
-  // from the first entry leaves the screen.
-  Q_INVOKABLE void back();
+  const std::string& confirmation() const { return confirmPin(); }
 
  signals:
-  void changed();
   void snack(const QString& message, bool error);
 
- private:
-  void attach(AuthBloc* bloc);
-  void checkMatch();
-  void onAuthState();
+ protected:
+  bool readyToSend() override;
+  void sendPin(AuthBloc& bloc, const std::string& pin) override;
+  bool otherAnswer(const AuthState& state) override;
+  // Setting the PIN never signs in.
+  void signedIn(const AuthAuthenticated&) override {}
+  bool keepEntriesOnFailure() const override { return true; }
 
-  AuthBloc* bloc_ = nullptr;
+ private:
   QString setupToken_;
-  QString pin_;
-  QString confirmation_;
-  bool confirming_ = false;
-  bool mismatch_ = false;
-  bool loading_ = false;
-  bool awaiting_ = false;  // AuthBloc's next answer is this screen's
-  Timer confirmTimer_;
-  Timer mismatchTimer_;
 };
 
 }  // namespace qiro::auth
