@@ -32,13 +32,6 @@ constexpr const char* kFirstLogin = "first_login";          // subject: user id
 constexpr const char* kPurposeSignup = "signup";
 constexpr const char* kPurposeReset = "reset";
 
-std::string trimmed(std::string s) {
-  const auto notSpace = [](unsigned char ch) { return !std::isspace(ch); };
-  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
-  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
-  return s;
-}
-
 bool allDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
@@ -417,7 +410,7 @@ Reply deleteAccount(Ctx& c) {
   return ok({{"deleted", true}});
 }
 
-constexpr Route kRoutes[] = {
+constexpr Route kAuthRoutes[] = {
     {"POST", "/auth/register/check-phone", Access::Public, checkPhone},
     {"POST", "/auth/register/verify-phone/send-code", Access::Public, sendCode},
     {"POST", "/auth/register/verify-phone", Access::Public, verifyPhone},
@@ -437,7 +430,7 @@ constexpr Route kRoutes[] = {
 
 }  // namespace
 
-std::span<const Route> authRoutes() { return kRoutes; }
+std::span<const Route> authRoutes() { return kAuthRoutes; }
 
 User authenticate(State& st, const httplib::Request& req) {
   const std::string header = req.get_header_value("Authorization");

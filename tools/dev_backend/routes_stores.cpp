@@ -92,13 +92,6 @@ Json profileOf(State& state, const User& user) {
 
 namespace {
 
-std::string trimmed(std::string s) {
-  const auto notSpace = [](unsigned char ch) { return !std::isspace(ch); };
-  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
-  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
-  return s;
-}
-
 Reply myStores(Ctx& c) {
   Json list = Json::array();
   for (const auto& [s, m] : storesOf(c.state, c.caller())) list.push_back(presentStore(c.state, s, m));
@@ -210,7 +203,7 @@ Reply recoveryCopy(Ctx& c) {
   return ok({{"id", id}, {"received", true}}, 201);
 }
 
-constexpr Route kRoutes[] = {
+constexpr Route kStoreRoutes[] = {
     {"GET", "/health", Access::Public, health},
     {"GET", "/app/version", Access::Public, appVersion},
     {"GET", "/stores/mine", Access::Account, myStores},
@@ -223,6 +216,6 @@ constexpr Route kRoutes[] = {
 
 }  // namespace
 
-std::span<const Route> storeRoutes() { return kRoutes; }
+std::span<const Route> storeRoutes() { return kStoreRoutes; }
 
 }  // namespace qiro::devbackend

@@ -152,13 +152,6 @@ const Json& member(const Json& o, const char* key) {
   return it == o.end() ? none : *it;
 }
 
-std::string trimmed(std::string s) {
-  const auto notSpace = [](unsigned char ch) { return !std::isspace(ch); };
-  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
-  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
-  return s;
-}
-
 void requireNotBlank(const Json& body, const char* key) {
   if (trimmed(text(body, key)).empty()) {
     throw ApiError(400, "INVALID_FIELD", std::string(key) + " must not be blank", {{"field", key}});
@@ -1094,7 +1087,7 @@ Reply putJob(Ctx& c) {
   return putById(c, kJobs, store, text(c.body, "id"), std::move(body));
 }
 
-constexpr Route kRoutes[] = {
+constexpr Route kSyncRoutes[] = {
     {"GET", "/stores/{}/products", Access::Store, pullStoreCollection<kProducts>},
     {"POST", "/stores/{}/products", Access::Store, createProduct},
     {"PUT", "/stores/{}/products/{}", Access::Store, updateProduct},
@@ -1146,6 +1139,6 @@ std::string addProduct(State& state, const std::string& storeId, const Json& inp
   return r.id;
 }
 
-std::span<const Route> syncRoutes() { return kRoutes; }
+std::span<const Route> syncRoutes() { return kSyncRoutes; }
 
 }  // namespace qiro::devbackend

@@ -1,5 +1,7 @@
 #include "wire.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -167,6 +169,13 @@ void checkList(const Json& object, const char* key, std::initializer_list<Field>
 bool has(const Json& o, const char* key) {
   const auto it = o.find(key);
   return it != o.end() && !it->is_null();
+}
+
+std::string trimmed(std::string s) {
+  const auto notSpace = [](unsigned char ch) { return !std::isspace(ch); };
+  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+  return s;
 }
 
 std::string text(const Json& o, const char* key, const std::string& fallback) {

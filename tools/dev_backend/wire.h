@@ -57,6 +57,9 @@ void checkFields(const Json& object, std::initializer_list<Field> fields, const 
 // The object at `key` must be a list of objects, each meeting `fields`.
 void checkList(const Json& object, const char* key, std::initializer_list<Field> fields);
 
+// `s` without the ASCII white space at either end.
+std::string trimmed(std::string s);
+
 // Readers for checked fields: absent and null give the fallback.
 std::string text(const Json& o, const char* key, const std::string& fallback = "");
 Json textOrNull(const Json& o, const char* key);

@@ -19,7 +19,7 @@
 namespace qiro {
 namespace {
 
-constexpr std::string_view kTag = "PdfShare";
+constexpr std::string_view kPrintTag = "PdfShare";
 
 PdfPresenter& presenterSlot() {
   static PdfPresenter presenter;
@@ -127,13 +127,13 @@ Task<> shareOrPrintPdf(QByteArray bytes, QString documentName, QString subject) 
   // Deleted later, never inside its own `finished` signal.
   auto* job = new PdfPrintJob(std::move(bytes), std::move(documentName));
   if (!job->isValid()) {
-    logLine(kTag, "the document could not be read; nothing to show");
+    logLine(kPrintTag, "the document could not be read; nothing to show");
     job->deleteLater();
     co_return;
   }
   const PdfPresenter presenter = presenterSlot();
   if (!presenter) {
-    logLine(kTag, "no preview view is installed; the document was not shown");
+    logLine(kPrintTag, "no preview view is installed; the document was not shown");
     job->deleteLater();
     co_return;
   }

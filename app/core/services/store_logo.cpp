@@ -14,7 +14,7 @@
 namespace qiro {
 namespace {
 
-constexpr std::string_view kTag = "StoreLogo";
+constexpr std::string_view kLogoTag = "StoreLogo";
 
 std::optional<QByteArray> readNonEmpty(const std::filesystem::path& file) {
   QFile f(QString::fromStdString(file.string()));
@@ -90,7 +90,7 @@ Task<std::optional<QByteArray>> StoreLogo::bytes(std::optional<std::string> url)
     std::filesystem::create_directories(directory_, ec);
     QFile f(QString::fromStdString(file.string()));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-      logLine(kTag, "could not keep the logo on disk: " + f.errorString().toStdString());
+      logLine(kLogoTag, "could not keep the logo on disk: " + f.errorString().toStdString());
     }
   }
   co_return bytes;

@@ -16,9 +16,9 @@ namespace {
 using sync::EntityType;
 using sync::Operation;
 
-constexpr std::string_view kRemoteIdNotReady = "DEPENDENCY_NOT_READY_EXPENSE_REMOTE_ID";
-constexpr std::string_view kRemoteIdStranded = "DEPENDENCY_STRANDED_EXPENSE_REMOTE_ID: ";
-constexpr std::string_view kNoServerId = "SERVER_ID_MISSING_FOR_EXPENSE";
+constexpr std::string_view kExpenseIdNotReady = "DEPENDENCY_NOT_READY_EXPENSE_REMOTE_ID";
+constexpr std::string_view kExpenseIdStranded = "DEPENDENCY_STRANDED_EXPENSE_REMOTE_ID: ";
+constexpr std::string_view kNoExpenseServerId = "SERVER_ID_MISSING_FOR_EXPENSE";
 
 Json valueOf(const Json& payload, const char* key) {
   const auto it = payload.find(key);
@@ -56,7 +56,7 @@ Task<> createExpense(SyncContext& context, const SyncQueueData& row, const Json&
   Task<HttpResult> call = context.api.http().post("/expenses", std::move(body));
   const ApiResponse answer = co_await requireOk(std::move(call));
   std::optional<std::string> serverId = createdServerId(answer.data, "expense");
-  if (!serverId) throw SyncError::plain(std::string(kNoServerId));
+  if (!serverId) throw SyncError::plain(std::string(kNoExpenseServerId));
   co_await markSynced(context.db, row.localId, std::move(serverId));
 }
 
@@ -65,8 +65,8 @@ Task<> updateExpense(SyncContext& context, const SyncQueueData& row, const Json&
   if (!expense) co_return;  // deleted since: its delete speaks for it
   if (isBlank(expense->remoteId)) {
     SyncError missing = co_await missingDependency(context.db, EntityType::Expense, Operation::Create, row.localId,
-                                                   std::string(kRemoteIdNotReady),
-                                                   std::string(kRemoteIdStranded) + row.localId);
+                                                   std::string(kExpenseIdNotReady),
+                                                   std::string(kExpenseIdStranded) + row.localId);
     throw missing;
   }
   Json body = Json::object();
@@ -88,7 +88,7 @@ Task<> deleteExpense(SyncContext& context, const SyncQueueData& row, const Json&
   if (isBlank(remoteId)) {
     const bool createQueued =
         co_await context.db.sync().hasQueuedUpload(EntityType::Expense, Operation::Create, row.localId);
-    if (createQueued) throw SyncError::plain(std::string(kRemoteIdNotReady));
+    if (createQueued) throw SyncError::plain(std::string(kExpenseIdNotReady));
     co_return;  // never reached the server
   }
   std::string path = apiPath({"expenses", *remoteId});

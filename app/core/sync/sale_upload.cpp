@@ -15,10 +15,10 @@ namespace {
 constexpr std::string_view kServiceLine = "service";
 
 constexpr std::string_view kProductForSale = "DEPENDENCY_NOT_READY_PRODUCT_FOR_SALE";
-constexpr std::string_view kProductTempId = "DEPENDENCY_NOT_READY_PRODUCT_TEMP_ID";
+constexpr std::string_view kSaleProductTempId = "DEPENDENCY_NOT_READY_PRODUCT_TEMP_ID";
 constexpr std::string_view kStrandedProductForSale = "DEPENDENCY_STRANDED_PRODUCT_FOR_SALE: ";
-constexpr std::string_view kStrandedProductTempId = "DEPENDENCY_STRANDED_PRODUCT_TEMP_ID: ";
-constexpr std::string_view kNoServerId = "SERVER_ID_MISSING_FOR_SALE";
+constexpr std::string_view kSaleStrandedProductTempId = "DEPENDENCY_STRANDED_PRODUCT_TEMP_ID: ";
+constexpr std::string_view kNoSaleServerId = "SERVER_ID_MISSING_FOR_SALE";
 
 // The payload's value, or `fallback` when absent or null.
 Json valueOr(const Json& payload, const char* key, Json fallback) {
@@ -26,13 +26,13 @@ Json valueOr(const Json& payload, const char* key, Json fallback) {
   return it == payload.end() || it->is_null() ? std::move(fallback) : *it;
 }
 
-Json optionalText(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
+Json saleOptionalText(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
 
 // The sale line as the server takes it.
 Task<Json> itemEntry(SyncContext& context, const LocalSaleItem& line) {
   Json entry = Json::object();
   if (line.itemType == kServiceLine) {
-    entry["storeServiceId"] = optionalText(line.storeServiceId);
+    entry["storeServiceId"] = saleOptionalText(line.storeServiceId);
     entry["quantity"] = line.quantity;
     entry["unitPrice"] = line.unitPrice;
     if (line.performedBy && !text::trimmedView(*line.performedBy).empty()) entry["performedBy"] = *line.performedBy;
@@ -46,8 +46,8 @@ Task<Json> itemEntry(SyncContext& context, const LocalSaleItem& line) {
       const bool waitsForCreate = !remote;
       SyncError missing = co_await missingDependency(
           context.db, sync::EntityType::Product, sync::Operation::Create, productId,
-          std::string(waitsForCreate ? kProductForSale : kProductTempId),
-          std::string(waitsForCreate ? kStrandedProductForSale : kStrandedProductTempId) + productId);
+          std::string(waitsForCreate ? kProductForSale : kSaleProductTempId),
+          std::string(waitsForCreate ? kStrandedProductForSale : kSaleStrandedProductTempId) + productId);
       throw missing;
     }
     storeProductId = *remote;
@@ -85,7 +85,7 @@ Task<> syncSale(SyncContext& context, const SyncQueueData& row, const Json& payl
   Task<HttpResult> call = context.api.http().post("/sales", std::move(body));
   const ApiResponse answer = co_await requireOk(std::move(call));
   const std::optional<std::string> serverId = createdServerId(answer.data, "sale");
-  if (!serverId) throw SyncError::plain(std::string(kNoServerId));
+  if (!serverId) throw SyncError::plain(std::string(kNoSaleServerId));
 
   LocalSalesCompanion synced;
   synced.remoteId = std::optional<std::string>(*serverId);

@@ -10,7 +10,7 @@
 namespace qiro {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigitChar(char c) { return c >= '0' && c <= '9'; }
 bool isSeparator(char c) { return c == '.' || c == ','; }
 
 std::string withoutSeparators(std::string_view s) {
@@ -38,7 +38,7 @@ std::optional<std::int64_t> parseMoneyInput(std::optional<std::string_view> inpu
 
   std::string kept;
   for (char c : trimmed) {
-    if (isDigit(c) || isSeparator(c)) kept += c;
+    if (isAsciiDigitChar(c) || isSeparator(c)) kept += c;
   }
   if (kept.empty()) return std::nullopt;
 

@@ -32,18 +32,18 @@ const DialCodeLengths* lengthsFor(std::string_view dialCode) {
   return nullptr;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isPhoneDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 std::string national(std::string_view dialCode, std::string_view raw) {
   std::string cleaned;
   for (char c : raw) {
-    if (isDigit(c) || c == '+') cleaned += c;
+    if (isPhoneDigit(c) || c == '+') cleaned += c;
   }
   std::string dialDigits;
   for (char c : dialCode) {
-    if (isDigit(c)) dialDigits += c;
+    if (isPhoneDigit(c)) dialDigits += c;
   }
   std::string_view rest = cleaned;
   if (rest.starts_with('+')) rest.remove_prefix(1);
@@ -52,7 +52,7 @@ std::string national(std::string_view dialCode, std::string_view raw) {
 
   std::string digits;
   for (char c : rest) {
-    if (isDigit(c) && !(digits.empty() && c == '0')) digits += c;
+    if (isPhoneDigit(c) && !(digits.empty() && c == '0')) digits += c;
   }
   return digits;
 }

@@ -9,7 +9,7 @@ namespace qiro::test {
 namespace {
 
 constexpr const char* kServerProduct = "3f2b8c1e-9a4d-4e7b-8c2a-1d5e6f7a8b9c";
-constexpr const char* kLocalUuid = "a1b2c3d4-0000-4000-8000-000000000001";
+constexpr const char* kUploadUuid = "a1b2c3d4-0000-4000-8000-000000000001";
 
 // ---- sales ---------------------------------------------------------------------------
 
@@ -75,7 +75,7 @@ TEST(SaleUploadTest, EachSoldProductIsNamedByItsServerIdOrHoldsTheSaleBack) {
     std::int64_t attempts = 0;
     std::int64_t retryIn = 0;
   };
-  const std::string uuid = kLocalUuid;
+  const std::string uuid = kUploadUuid;
   const Case cases[] = {
       {"a product on the server under its remote id", "p1", "synced", "  " + std::string(kServerProduct) + " ", false,
        kServerProduct},

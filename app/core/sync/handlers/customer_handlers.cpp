@@ -44,7 +44,7 @@ constexpr std::string_view kSaleStranded = "DEPENDENCY_STRANDED: sale ";
 constexpr std::string_view kCustomerIdMissing = "CUSTOMER_ID_MISSING";
 constexpr std::string_view kRefundMissingSaleId = "REFUND_MISSING_SALE_ID";
 constexpr std::string_view kRefundSaleNotFound = "REFUND_SALE_NOT_FOUND";
-constexpr std::string_view kNoServerId = "SERVER_ID_MISSING_FOR_";
+constexpr std::string_view kNoServerIdFor = "SERVER_ID_MISSING_FOR_";
 
 // A refund of a sale: the store, the refund's own id, then the payload's
 // values; `restock` is true unless the payload says otherwise. The refund
@@ -61,7 +61,7 @@ constexpr BodyKey kRefundKeys[] = {
 // a counted failure naming the record's kind when there is none.
 std::string requireServerId(const Json& answer, std::string_view nested, std::string_view kind) {
   std::optional<std::string> id = createdServerId(answer, nested);
-  if (!id) throw SyncError::plain(std::string(kNoServerId) + std::string(kind));
+  if (!id) throw SyncError::plain(std::string(kNoServerIdFor) + std::string(kind));
   return std::move(*id);
 }
 
@@ -76,7 +76,7 @@ std::optional<std::string> payloadText(const Json& payload, std::string_view key
   return value;
 }
 
-std::optional<std::string> nonBlank(const std::optional<std::string>& text) {
+std::optional<std::string> nonBlankText(const std::optional<std::string>& text) {
   if (!text || text::trimmedView(*text).empty()) return std::nullopt;
   return text;
 }
@@ -120,7 +120,7 @@ Task<> syncCustomer(SyncContext& context, const SyncQueueData& row, const Json& 
     Expr where = AppDatabase::customersTable.id.equals(row.localId);
     const auto customer = co_await db.selectSingle(AppDatabase::customersTable, std::move(where));
     // Before its create was answered the customer is named by its local id.
-    const std::string target = customer ? nonBlank(customer->remoteId).value_or(row.localId) : row.localId;
+    const std::string target = customer ? nonBlankText(customer->remoteId).value_or(row.localId) : row.localId;
     Json body = forwardedBody(payload, {});
     std::string path = apiPath({"stores", storeId, "customers", target});
     Task<HttpResult> call = context.api.http().patch(std::move(path), std::move(body));
@@ -205,7 +205,7 @@ Task<> syncChangeIou(SyncContext& context, const SyncQueueData& row, const Json&
     // The settlement carries no store: `storeId` is the current store's.
     Expr where = AppDatabase::changeIousTable.id.equals(row.localId);
     const auto iou = co_await db.selectSingle(AppDatabase::changeIousTable, std::move(where));
-    const std::string target = iou ? nonBlank(iou->remoteId).value_or(row.localId) : row.localId;
+    const std::string target = iou ? nonBlankText(iou->remoteId).value_or(row.localId) : row.localId;
     Json body = forwardedBody(payload, {});
     std::string path = apiPath({"stores", storeId, "change-ious", target, "settle"});
     Task<HttpResult> call = context.api.http().patch(std::move(path), std::move(body));

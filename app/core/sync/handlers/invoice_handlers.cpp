@@ -39,11 +39,11 @@ using sync::Operation;
 constexpr std::string_view kSaleForInvoice = "DEPENDENCY_NOT_READY_SALE_FOR_INVOICE";
 constexpr std::string_view kInvoiceNotOnServer = "DEPENDENCY_NOT_READY_INVOICE_NOT_ON_SERVER";
 constexpr std::string_view kProductForInvoice = "DEPENDENCY_NOT_READY_PRODUCT_FOR_INVOICE";
-constexpr std::string_view kProductTempId = "DEPENDENCY_NOT_READY_PRODUCT_TEMP_ID";
+constexpr std::string_view kInvoiceProductTempId = "DEPENDENCY_NOT_READY_PRODUCT_TEMP_ID";
 constexpr std::string_view kStrandedProductForInvoice = "DEPENDENCY_STRANDED_PRODUCT_FOR_INVOICE: ";
-constexpr std::string_view kStrandedProductTempId = "DEPENDENCY_STRANDED_PRODUCT_TEMP_ID: ";
+constexpr std::string_view kInvoiceStrandedProductTempId = "DEPENDENCY_STRANDED_PRODUCT_TEMP_ID: ";
 
-constexpr int kNotFound = 404;
+constexpr int kInvoiceNotFound = 404;
 
 // The invoice's times, epoch milliseconds.
 constexpr std::string_view kTimeColumns[] = {"settled_at", "cancelled_at", "due_date", "issued_at"};
@@ -87,7 +87,7 @@ constexpr BodyKey kInvoiceKeys[] = {
 constexpr BodyKey kSettleKeys[] = {{"action"}, {"saleId"}, {"settledAt"}};
 constexpr BodyKey kCancelKeys[] = {{"action"}, {"cancelledAt"}};
 
-Json optionalText(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
+Json invoiceOptionalText(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
 
 // The server id of a line's product; holds the invoice back when it has none.
 Task<std::string> lineProductServerId(AppDatabase& db, const std::string& productId) {
@@ -96,8 +96,8 @@ Task<std::string> lineProductServerId(AppDatabase& db, const std::string& produc
   const bool waitsForCreate = !remote;
   SyncError missing = co_await missingDependency(
       db, EntityType::Product, Operation::Create, productId,
-      std::string(waitsForCreate ? kProductForInvoice : kProductTempId),
-      std::string(waitsForCreate ? kStrandedProductForInvoice : kStrandedProductTempId) + productId);
+      std::string(waitsForCreate ? kProductForInvoice : kInvoiceProductTempId),
+      std::string(waitsForCreate ? kStrandedProductForInvoice : kInvoiceStrandedProductTempId) + productId);
   throw missing;
 }
 
@@ -121,8 +121,8 @@ Task<> createInvoice(SyncContext& context, const SyncQueueData& row, const Query
     if (time.is_number_float()) time = static_cast<std::int64_t>(time.get<double>());
   }
   Json own = Json::object();
-  own["customerId"] = optionalText(co_await remoteCustomerFor(context.db, source.at("customer_id")));
-  own["saleId"] = optionalText(co_await remoteSaleFor(context.db, source.at("sale_id")));
+  own["customerId"] = invoiceOptionalText(co_await remoteCustomerFor(context.db, source.at("customer_id")));
+  own["saleId"] = invoiceOptionalText(co_await remoteSaleFor(context.db, source.at("sale_id")));
   own["items"] = std::move(items);
   Json body = buildBody(kInvoiceKeys, source, own);
 
@@ -160,7 +160,7 @@ Task<> sendAction(SyncContext& context, const SyncQueueData& row, const QueryRow
   const HttpResult answer = co_await std::move(call);
   if (!answer) {
     const HttpFailure& failure = answer.error();
-    if (failure.response() && failure.response()->statusCode == kNotFound) {
+    if (failure.response() && failure.response()->statusCode == kInvoiceNotFound) {
       throw SyncError::plain(std::string(kInvoiceNotOnServer));
     }
     throw failure;

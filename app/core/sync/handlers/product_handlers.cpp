@@ -36,11 +36,11 @@ namespace {
 using sync::EntityType;
 using sync::Operation;
 
-constexpr std::string_view kRemoteIdNotReady = "DEPENDENCY_NOT_READY_PRODUCT_REMOTE_ID";
-constexpr std::string_view kRemoteIdStranded = "DEPENDENCY_STRANDED_PRODUCT_REMOTE_ID: ";
+constexpr std::string_view kProductIdNotReady = "DEPENDENCY_NOT_READY_PRODUCT_REMOTE_ID";
+constexpr std::string_view kProductIdStranded = "DEPENDENCY_STRANDED_PRODUCT_REMOTE_ID: ";
 constexpr std::string_view kTempIdNotReady = "DEPENDENCY_NOT_READY_PRODUCT_TEMP_ID";
 constexpr std::string_view kTempIdStranded = "DEPENDENCY_STRANDED_PRODUCT_TEMP_ID: ";
-constexpr std::string_view kNoServerId = "SERVER_ID_MISSING_FOR_PRODUCT";
+constexpr std::string_view kNoProductServerId = "SERVER_ID_MISSING_FOR_PRODUCT";
 constexpr std::string_view kBadServerId = "SERVER_ID_INVALID_FOR_PRODUCT: ";
 
 // Payload keys that stay on the device.
@@ -107,7 +107,7 @@ std::optional<TimePoint> answeredProductTime(const Json& body) {
 }
 
 // The text form of a value read from a row: a text as it is, null as "".
-std::string textForm(const Json& value) {
+std::string rowText(const Json& value) {
   if (value.is_null()) return {};
   return value.is_string() ? value.get<std::string>() : json::dump(value);
 }
@@ -158,7 +158,7 @@ Task<> createProduct(SyncContext& context, const SyncQueueData& row, const Json&
     Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
     const ApiResponse answer = co_await requireOk(std::move(call));
     serverId = answeredProductId(answer.data);
-    if (!serverId) throw SyncError::plain(std::string(kNoServerId));
+    if (!serverId) throw SyncError::plain(std::string(kNoProductServerId));
     if (*serverId != localId && !looksLikeServerId(*serverId)) {
       throw SyncError::plain(std::string(kBadServerId) + *serverId);
     }
@@ -196,7 +196,7 @@ Task<> updateProduct(SyncContext& context, const SyncQueueData& row, const Json&
     target = co_await productServerId(db, row.localId);
   }
   if (!target) {
-    SyncError missing = co_await productNotReady(db, row, row.localId, kRemoteIdNotReady, kRemoteIdStranded);
+    SyncError missing = co_await productNotReady(db, row, row.localId, kProductIdNotReady, kProductIdStranded);
     throw missing;
   }
 
@@ -222,7 +222,7 @@ Task<> deleteProduct(SyncContext& context, const SyncQueueData& row, const Json&
     // Never reached the server: nothing to delete there, unless its create
     // is still on its way (it would bring the product back after this).
     const bool createQueued = co_await db.sync().hasQueuedUpload(EntityType::Product, Operation::Create, row.localId);
-    if (createQueued || co_await rewrittenSinceRead(db, row)) throw SyncError::plain(std::string(kRemoteIdNotReady));
+    if (createQueued || co_await rewrittenSinceRead(db, row)) throw SyncError::plain(std::string(kProductIdNotReady));
     co_return;
   }
   std::string path = apiPath({"stores", storeId, "products", *target});
@@ -255,7 +255,7 @@ Task<> syncRestock(SyncContext& context, const SyncQueueData& row, const Json& p
 
   const std::optional<std::string> serverId = co_await productServerId(db, productId);
   if (!serverId) {
-    SyncError missing = co_await productNotReady(db, row, productId, kRemoteIdNotReady, kRemoteIdStranded);
+    SyncError missing = co_await productNotReady(db, row, productId, kProductIdNotReady, kProductIdStranded);
     throw missing;
   }
 
@@ -280,7 +280,7 @@ Task<> syncStockMovement(SyncContext& context, const SyncQueueData& row, const J
   if (found.empty()) co_return;  // gone: nothing left to send
   Json movement = rowObject(found.front());
 
-  const std::string productId = textForm(movement.value("product_id", Json()));
+  const std::string productId = rowText(movement.value("product_id", Json()));
   std::optional<LocalProduct> product = co_await products.getProduct(productId);
   if (!product) {
     const std::optional<std::string> recovered = co_await products.recoverMovementProductId(row.localId);
@@ -294,7 +294,7 @@ Task<> syncStockMovement(SyncContext& context, const SyncQueueData& row, const J
 
   const std::optional<std::string> serverId = co_await productServerId(db, product->id);
   if (!serverId || serverId->empty()) {
-    SyncError missing = co_await productNotReady(db, row, product->id, kRemoteIdNotReady, kRemoteIdStranded);
+    SyncError missing = co_await productNotReady(db, row, product->id, kProductIdNotReady, kProductIdStranded);
     throw missing;
   }
   if (!looksLikeServerId(*serverId)) {

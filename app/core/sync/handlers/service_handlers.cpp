@@ -40,7 +40,7 @@ using sync::Operation;
 constexpr std::string_view kProductForJob = "DEPENDENCY_NOT_READY_PRODUCT_FOR_JOB";
 constexpr std::string_view kStrandedProductForJob = "DEPENDENCY_STRANDED_PRODUCT_FOR_JOB: ";
 
-constexpr int kNotFound = 404;
+constexpr int kServiceNotFound = 404;
 
 // The service as queued; "id" is the trimmed local id.
 constexpr BodyKey kServiceKeys[] = {
@@ -82,7 +82,7 @@ constexpr BodyKey kReceiptTemplateKeys[] = {
 };
 
 bool isNotFound(const HttpFailure& failure) {
-  return failure.response() && failure.response()->statusCode == kNotFound;
+  return failure.response() && failure.response()->statusCode == kServiceNotFound;
 }
 
 Task<> syncService(SyncContext& context, const SyncQueueData& row, const Json& payload, const std::string& storeId) {

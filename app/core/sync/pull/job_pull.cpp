@@ -57,7 +57,7 @@ void forEachEntryWithId(const Json* list, Visit&& visit) {
   }
 }
 
-std::vector<LocalServiceJobItemsCompanion> lineRows(const Json* items, const std::string& jobId) {
+std::vector<LocalServiceJobItemsCompanion> jobLineRows(const Json* items, const std::string& jobId) {
   std::vector<LocalServiceJobItemsCompanion> rows;
   forEachEntryWithId(items, [&](const PullRecord& e) {
     LocalServiceJobItemsCompanion row;
@@ -109,7 +109,7 @@ Task<> runServiceJobs(PullContext& ctx) {
 
     LocalServiceJobsCompanion job = jobRow(r, ctx.storeId);
     co_await jobs.upsertJob(std::move(job));
-    std::vector<LocalServiceJobItemsCompanion> lines = lineRows(r.strictList("items"), r.serverId());
+    std::vector<LocalServiceJobItemsCompanion> lines = jobLineRows(r.strictList("items"), r.serverId());
     if (!lines.empty()) co_await jobs.replaceJobItems(r.serverId(), std::move(lines));
     // Plain inserts: a payment id that exists already fails the pull here.
     const std::vector<LocalServiceJobPaymentsCompanion> payments = paymentRows(r.strictList("payments"), r.serverId());

@@ -112,7 +112,7 @@ LocalSalesCompanion asUpdate(LocalSalesCompanion row) {
 }
 
 // The line rows of a record's `items`: one per object entry with a product id.
-std::vector<LocalSaleItemsCompanion> lineRows(const Json& items, const std::string& saleId, const SaleMerge& merge) {
+std::vector<LocalSaleItemsCompanion> saleLineRows(const Json& items, const std::string& saleId, const SaleMerge& merge) {
   std::vector<LocalSaleItemsCompanion> rows;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Json& entry = items[i];
@@ -176,7 +176,7 @@ Task<> mergePage(PullContext& ctx, const Json& records, const RemoteIdIndex<Loca
       known = merge.hasLines.emplace(localId, has).first;
     }
     if (known->second) continue;  // lines that exist locally are never replaced
-    std::vector<LocalSaleItemsCompanion> rows = lineRows(*items, localId, merge);
+    std::vector<LocalSaleItemsCompanion> rows = saleLineRows(*items, localId, merge);
     if (rows.empty()) continue;
     merge.lines[localId] = std::move(rows);
     known->second = true;

@@ -10,7 +10,7 @@
 namespace qiro::test {
 namespace {
 
-const Json* findBy(const Json& list, const std::string& key, const std::string& value) {
+const Json* findCustomerBy(const Json& list, const std::string& key, const std::string& value) {
   if (!list.is_array()) return nullptr;
   for (const Json& item : list) {
     if (item.is_object() && item.contains(key) && item[key] == value) return &item;
@@ -65,17 +65,17 @@ TEST_F(BackendSyncTest, ACustomersCreditPaymentAndIouReachTheBackendLinkedByServ
   EXPECT_TRUE(remoteIdOf(db(), "change_ious_table", "i-e2e").has_value());
 
   const Json customers = get("/stores/" + storeId + "/customers")["customers"];
-  const Json* customer = findBy(customers, "id", *customerId);
+  const Json* customer = findCustomerBy(customers, "id", *customerId);
   ASSERT_NE(customer, nullptr);
   EXPECT_EQ((*customer)["name"], "Awa E2E");
   const Json credits = get("/stores/" + storeId + "/credits")["credits"];
-  const Json* credit = findBy(credits, "id", *creditId);
+  const Json* credit = findCustomerBy(credits, "id", *creditId);
   ASSERT_NE(credit, nullptr);
   EXPECT_EQ((*credit)["customerId"], *customerId);
   EXPECT_EQ((*credit)["amountPaid"], 2000);
   EXPECT_EQ((*credit)["remainingBalance"], 3000);
   const Json ious = get("/stores/" + storeId + "/change-ious")["changeIous"];
-  const Json* iou = findBy(ious, "code", "IOU-E2E");
+  const Json* iou = findCustomerBy(ious, "code", "IOU-E2E");
   ASSERT_NE(iou, nullptr);
   EXPECT_EQ((*iou)["amount"], 150);
 }

@@ -11,7 +11,7 @@
 namespace qiro::test {
 namespace {
 
-const Json* findBy(const Json& list, const char* key, const std::string& value) {
+const Json* findHandsetBy(const Json& list, const char* key, const std::string& value) {
   if (!list.is_array()) return nullptr;
   for (const Json& item : list) {
     if (item.is_object() && item.value(key, std::string()) == value) return &item;
@@ -73,25 +73,25 @@ TEST_F(BackendSyncTest, AHandsetWithItsPassportTradeInAndAttributesReachesTheBac
 
   EXPECT_EQ(queueSize(), 0);
   const Json products = get("/stores/" + storeId + "/products")["products"];
-  const Json* productOnServer = findBy(products, "customName", "iPhone 12");
+  const Json* productOnServer = findHandsetBy(products, "customName", "iPhone 12");
   ASSERT_NE(productOnServer, nullptr);
   const std::string serverProduct = (*productOnServer)["id"].get<std::string>();
 
   const Json units = get("/stores/" + storeId + "/units")["units"];
-  const Json* unitOnServer = findBy(units, "id", unitId);
+  const Json* unitOnServer = findHandsetBy(units, "id", unitId);
   ASSERT_NE(unitOnServer, nullptr);
   EXPECT_EQ((*unitOnServer)["productId"], serverProduct);
   EXPECT_EQ((*unitOnServer)["attributes"]["colour"], "blue");
   EXPECT_EQ(run(db().handsets().loadUnit(unitId))->readText("sync_status"), "synced");
 
   const Json passports = get("/stores/" + storeId + "/passports")["passports"];
-  const Json* passportOnServer = findBy(passports, "imei", imei);
+  const Json* passportOnServer = findHandsetBy(passports, "imei", imei);
   ASSERT_NE(passportOnServer, nullptr);
   EXPECT_EQ((*passportOnServer)["productId"], serverProduct);
   EXPECT_EQ((*passportOnServer)["condition"]["screen"], "good");
 
   const Json swaps = get("/stores/" + storeId + "/swaps")["swaps"];
-  const Json* swapOnServer = findBy(swaps, "id", "sw-e2e");
+  const Json* swapOnServer = findHandsetBy(swaps, "id", "sw-e2e");
   ASSERT_NE(swapOnServer, nullptr);
   EXPECT_EQ((*swapOnServer)["incomingUnitId"], unitId);
   EXPECT_FALSE(swapOnServer->contains("customerCni"));

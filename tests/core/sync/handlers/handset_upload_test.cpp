@@ -49,7 +49,7 @@ void insertSwap(SyncHarness& h, std::optional<std::string> incomingUnit, std::op
        std::move(args));
 }
 
-void insertCustomer(SyncHarness& h, const std::string& id, const std::string& status,
+void insertHandsetCustomer(SyncHarness& h, const std::string& id, const std::string& status,
                     std::optional<std::string> remoteId) {
   SqlArgs args{id, status, std::move(remoteId)};
   exec(h,
@@ -314,8 +314,8 @@ TEST(SwapUploadTest, ASwapIsPostedWithItsCustomersServerIdAndNeverItsIdentityCar
     SCOPED_TRACE(c.name);
     SyncHarness h;
     h.signIn();
-    insertCustomer(h, "c1", "synced", customer);
-    insertCustomer(h, "c2", "pending_create", std::nullopt);
+    insertHandsetCustomer(h, "c1", "synced", customer);
+    insertHandsetCustomer(h, "c2", "pending_create", std::nullopt);
     insertUnit(h, "u1", "synced");
     insertSwap(h, "u1", "u-elsewhere", c.customerId);
     h.put({.id = "swap_sw1", .entityType = "swap", .localId = "sw1"});

@@ -43,7 +43,7 @@ void insertLine(SyncHarness& h, const std::string& id, std::optional<std::string
        std::move(args));
 }
 
-void insertCustomer(SyncHarness& h, const std::string& id, const std::string& status,
+void insertInvoiceCustomer(SyncHarness& h, const std::string& id, const std::string& status,
                     std::optional<std::string> remoteId) {
   SqlArgs args{id, status, std::move(remoteId)};
   exec(h,
@@ -104,7 +104,7 @@ TEST(InvoiceUploadTest, ACreateSendsTheWholeInvoiceWithItsLinesAndUtcTimes) {
     SyncHarness h;
     h.signIn();
     h.insertProduct("p1", "synced", std::string(kServerProduct));
-    insertCustomer(h, "c1", c.customerStatus, c.customerRemoteId);
+    insertInvoiceCustomer(h, "c1", c.customerStatus, c.customerRemoteId);
     h.insertSale("s1", {});
     setSaleRemoteId(h, "s1", kServerSale);
     insertInvoice(h, c.invoice);

@@ -8,7 +8,7 @@
 namespace qiro::test {
 namespace {
 
-const Json* findById(const Json& list, const std::string& id) {
+const Json* findServiceById(const Json& list, const std::string& id) {
   if (!list.is_array()) return nullptr;
   for (const Json& item : list) {
     if (item.is_object() && item.value("id", std::string()) == id) return &item;
@@ -67,18 +67,18 @@ TEST_F(BackendSyncTest, AServiceAJobAndTheStoresCurrencyReachTheBackend) {
 
   EXPECT_EQ(queueSize(), 0);
   const Json services = get("/stores/" + storeId + "/services")["services"];
-  const Json* onServer = findById(services, serviceId);
+  const Json* onServer = findServiceById(services, serviceId);
   ASSERT_NE(onServer, nullptr);
   EXPECT_EQ((*onServer)["price"], 5000);
   const Json jobs = get("/stores/" + storeId + "/jobs")["jobs"];
-  const Json* jobOnServer = findById(jobs, jobId);
+  const Json* jobOnServer = findServiceById(jobs, jobId);
   ASSERT_NE(jobOnServer, nullptr);
   EXPECT_EQ((*jobOnServer)["amountPaid"], 2000);
   ASSERT_EQ((*jobOnServer)["items"].size(), 1u);
   EXPECT_EQ((*jobOnServer)["items"][0]["storeServiceId"], serviceId);
   EXPECT_EQ(run(db().serviceJobs().getJob(jobId))->syncStatus, "synced");
   const Json stores = get("/stores/mine");
-  const Json* store = findById(stores, storeId);
+  const Json* store = findServiceById(stores, storeId);
   ASSERT_NE(store, nullptr);
   EXPECT_EQ((*store)["currency"], "EUR");
 }

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kUnits = "/stores/store-1/units";
 constexpr const char* kPassports = "/stores/store-1/passports";
-constexpr const char* kSwaps = "/stores/store-1/swaps";
+constexpr const char* kSwapsPull = "/stores/store-1/swaps";
 
 std::string unit(int i) {
   return R"({"id":"u)" + std::to_string(i) + R"(","productId":"p1","imei":"35000000000)" + std::to_string(i) +
@@ -92,12 +92,12 @@ TEST(SwapPull, OneRequestOfAtMost500) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PullHarness h;
-    h.serve(kSwaps, std::string(R"({"data":{"swaps":)") + c.records + R"(,"delta":{"cursor":"c1"}}})");
+    h.serve(kSwapsPull, std::string(R"({"data":{"swaps":)") + c.records + R"(,"delta":{"cursor":"c1"}}})");
     h.run(pullSwaps(h.ctx()));
     EXPECT_EQ(h.count("swap_transactions"), c.rows);
     EXPECT_EQ(h.cursor("swaps"), "c1");
     EXPECT_TRUE(h.logs.contains(c.line));
-    EXPECT_EQ(h.requests(kSwaps).at(0).params.find("limit")->second, "500");
+    EXPECT_EQ(h.requests(kSwapsPull).at(0).params.find("limit")->second, "500");
   }
 }
 

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* kProducts = "/stores/store-1/products";
 
-void layProduct(PullHarness& h, const std::string& id, std::int64_t cost = 600) {
+void layPricedProduct(PullHarness& h, const std::string& id, std::int64_t cost = 600) {
   h.exec(
       "INSERT INTO local_products (id, store_id, cost_price, selling_price, quantity, sync_status) "
       "VALUES (?, 'store-1', ?, 1000, 5, 'pending_create')",
@@ -23,7 +23,7 @@ void layProduct(PullHarness& h, const std::string& id, std::int64_t cost = 600) 
 void laySale(PullHarness& h, const std::string& id) {
   h.exec("INSERT INTO local_sales (id, store_id, subtotal, grand_total) VALUES (?, 'store-1', 0, 0)", {id});
 }
-void layExpense(PullHarness& h) {
+void layOneExpense(PullHarness& h) {
   h.exec("INSERT INTO local_expenses (id, store_id, category, amount) VALUES ('e1', 'store-1', 'rent', 5)");
 }
 bool runStore(PullHarness& h, const std::string& store, bool force = false) {
@@ -86,9 +86,9 @@ TEST(InitialSync, ResolvesToWhetherTheStoreLackedProductsSalesOrExpenses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PullHarness h;
-    if (c.product) layProduct(h, "p1");
+    if (c.product) layPricedProduct(h, "p1");
     if (c.sale) laySale(h, "s1");
-    if (c.expense) layExpense(h);
+    if (c.expense) layOneExpense(h);
     EXPECT_EQ(runStore(h, "store-1"), c.expected);
   }
 }
@@ -100,9 +100,9 @@ TEST(InitialSync, WithTheServerDownEveryPullFailsAndTheRunStillEnds) {
   const char* collections[] = {"products", "services", "service_jobs", "sales",    "expenses", "customers",
                                "credits",  "change_ious", "units",     "passports", "swaps",    "invoices"};
   for (const char* c : collections) h.setCursor(c, "old");
-  layProduct(h, "p1");
+  layPricedProduct(h, "p1");
   laySale(h, "s1");
-  layExpense(h);
+  layOneExpense(h);
 
   EXPECT_FALSE(h.run(service.runIfNeeded("store-1")));
   EXPECT_TRUE(h.logs.contains("[InitialSync] products failed: "));
@@ -160,7 +160,7 @@ TEST(InitialSync, RelinksCreditsRequeuesStrandedInvoicesAndRepairsCosts) {
   h.exec(
       "INSERT INTO invoices (id, store_id, number, sync_status, issued_at, updated_at) "
       "VALUES ('inv-1', 'store-1', 'INV-1', 'pending_create', 1000, 1000)");
-  layProduct(h, "p1", 900);
+  layPricedProduct(h, "p1", 900);
   laySale(h, "s1");
   h.exec(
       "INSERT INTO local_sale_items (id, sale_id, product_id, product_name, quantity, unit_price, cost_price, "

@@ -9,7 +9,7 @@
 namespace qiro::test {
 namespace {
 
-constexpr const char* kJobs = "/stores/store-1/jobs";
+constexpr const char* kJobsPull = "/stores/store-1/jobs";
 
 void layJob(PullHarness& h, const std::string& id, const std::string& syncStatus) {
   h.exec(
@@ -29,7 +29,7 @@ TEST(JobPull, NewJobsArriveWithTheirLinesAndPaymentsAndLocalJobsAreNeverTouched)
   const std::string serverCopy =
       R"("label":"server label","status":"completed","items":[{"id":"x","itemName":"server item"}],)"
       R"("payments":[{"id":"y","amount":5}])";
-  h.serve(kJobs, R"({"data":{"jobs":[
+  h.serve(kJobsPull, R"({"data":{"jobs":[
     {"id":"J-pending",)" + serverCopy + R"(},
     {"id":"J-synced",)" + serverCopy + R"(},
     {"id":"J1","customerName":"Awa","label":"Screen","discountAmount":"500","amountPaid":2000,
@@ -88,14 +88,14 @@ TEST(JobPull, NewJobsArriveWithTheirLinesAndPaymentsAndLocalJobsAreNeverTouched)
   EXPECT_EQ(h.count("local_service_job_items", "job_id IN ('J2', 'J3')"), 0);
   EXPECT_EQ(h.cursor("service_jobs"), "c1");
   EXPECT_TRUE(h.logs.contains("[InitialSync] Pulled 3 service job(s)"));
-  EXPECT_EQ(h.requests(kJobs).at(0).params.find("limit")->second, "500");
+  EXPECT_EQ(h.requests(kJobsPull).at(0).params.find("limit")->second, "500");
 }
 
 TEST(JobPull, APaymentIdThatExistsStopsThePullAndKeepsTheJobsBeforeIt) {
   PullHarness h;
   layJob(h, "J0", "synced");  // owns the payment "J0-payment"
   h.setCursor("service_jobs", "old");
-  h.serve(kJobs, R"({"jobs":[
+  h.serve(kJobsPull, R"({"jobs":[
     {"id":"J1","payments":[{"id":"pay1","amount":1}]},
     {"id":"J2","payments":[{"id":"J0-payment","amount":1}]},
     {"id":"J3"}
@@ -112,7 +112,7 @@ TEST(JobPull, APaymentIdThatExistsStopsThePullAndKeepsTheJobsBeforeIt) {
 
 TEST(JobPull, AnAnswerWithoutJobsStillCommitsTheCursor) {
   PullHarness h;
-  h.serve(kJobs, R"({"data":{"jobs":[]},"delta":{"cursor":"c1"}})");
+  h.serve(kJobsPull, R"({"data":{"jobs":[]},"delta":{"cursor":"c1"}})");
   h.run(pullServiceJobs(h.ctx()));
   EXPECT_EQ(h.cursor("service_jobs"), "c1");
   EXPECT_TRUE(h.logs.contains("[InitialSync] Pulled 0 service job(s)"));

@@ -12,7 +12,7 @@
 namespace qiro::test {
 namespace {
 
-constexpr const char* kProductsPath = "/stores/store-1/products";
+constexpr const char* kProductsPull = "/stores/store-1/products";
 constexpr const char* kServicesPath = "/stores/store-1/services";
 
 struct LocalProductRow {
@@ -38,7 +38,7 @@ struct ProductWorld {
         {"product_" + localId, localId});
   }
   void serveProducts(const std::string& records, const std::string& delta = "") {
-    h.serve(kProductsPath, R"({"data":{"products":)" + records + "}" + delta + "}");
+    h.serve(kProductsPull, R"({"data":{"products":)" + records + "}" + delta + "}");
   }
   void pull() { h.run(pullProducts(h.ctx())); }
   std::optional<QueryRow> product(const std::string& id) { return h.rowById("local_products", id); }
@@ -199,7 +199,7 @@ TEST(ProductPull, NoRecordsCommitsTheCursorWithoutWritingOrLogging) {
 TEST(ProductPull, PagesUntilAShortPageWithTheCursorOfTheFirst) {
   ProductWorld w;
   w.h.setCursor("products", "since");
-  w.h.servePages(kProductsPath, [](int page) {
+  w.h.servePages(kProductsPull, [](int page) {
     const int n = page == 1 ? 500 : page == 2 ? 500 : 3;
     const std::string records =
         jsonList((page - 1) * 500, n, [](int i) { return R"({"id":"p)" + std::to_string(i) + R"("})"; });
@@ -209,7 +209,7 @@ TEST(ProductPull, PagesUntilAShortPageWithTheCursorOfTheFirst) {
   pageBufferStats() = {};
   w.pull();
 
-  const auto seen = w.h.requests(kProductsPath);
+  const auto seen = w.h.requests(kProductsPull);
   ASSERT_EQ(seen.size(), 3u);
   for (std::size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i].params.find("page")->second, std::to_string(i + 1));
@@ -226,13 +226,13 @@ TEST(ProductPull, PagesUntilAShortPageWithTheCursorOfTheFirst) {
 
 TEST(ProductPull, AFullPageFollowedByAnEmptyOneStopsThere) {
   ProductWorld w;
-  w.h.servePages(kProductsPath, [](int page) {
+  w.h.servePages(kProductsPull, [](int page) {
     const std::string records =
         page == 1 ? jsonList(0, 500, [](int i) { return R"({"id":"p)" + std::to_string(i) + R"("})"; }) : "[]";
     return R"({"data":{"products":)" + records + "},\"delta\":{\"cursor\":\"p" + std::to_string(page) + "\"}}";
   });
   w.pull();
-  EXPECT_EQ(w.h.requests(kProductsPath).size(), 2u);
+  EXPECT_EQ(w.h.requests(kProductsPull).size(), 2u);
   EXPECT_EQ(w.h.cursor("products"), "p1");
 }
 
@@ -259,7 +259,7 @@ TEST(ProductPull, AServerFailureLogsAndChangesNothing) {
   ProductWorld w;
   w.lay({.id = "local-1", .remoteId = "R"});
   w.h.setCursor("products", "old");
-  w.h.serve(kProductsPath, R"({"error":{"message":"down"}})", 500);
+  w.h.serve(kProductsPull, R"({"error":{"message":"down"}})", 500);
   w.pull();
   EXPECT_TRUE(w.h.logs.contains("[InitialSync] products failed: "));
   EXPECT_EQ(w.h.cursor("products"), "old");

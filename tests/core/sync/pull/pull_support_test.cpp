@@ -7,7 +7,7 @@
 namespace qiro::test {
 namespace {
 
-Json parse(const char* text) { return json::tryParse(text).value(); }
+Json parseDoc(const char* text) { return json::tryParse(text).value(); }
 
 TEST(PullRecord, WholeNumbersAreCoercedElseFallBack) {
   struct Case {
@@ -20,18 +20,18 @@ TEST(PullRecord, WholeNumbersAreCoercedElseFallBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "missing");
-    const Json object = c.value ? parse((std::string(R"({"n":)") + c.value + "}").c_str()) : Json::object();
+    const Json object = c.value ? parseDoc((std::string(R"({"n":)") + c.value + "}").c_str()) : Json::object();
     const PullRecord r(object, "id");
     EXPECT_EQ(r.wholeNumber("n", -1), c.expected);
   }
-  const Json both = parse(R"({"subtotal":null,"totalAmount":2000})");
+  const Json both = parseDoc(R"({"subtotal":null,"totalAmount":2000})");
   EXPECT_EQ(PullRecord(both, "id").wholeNumberOr("subtotal", "totalAmount"), 2000);
-  const Json first = parse(R"({"subtotal":"x","totalAmount":2000})");
+  const Json first = parseDoc(R"({"subtotal":"x","totalAmount":2000})");
   EXPECT_EQ(PullRecord(first, "id").wholeNumberOr("subtotal", "totalAmount"), 2000);
 }
 
 TEST(PullRecord, StrictReadersRefuseAWrongKind) {
-  const Json object = parse(R"({"text":"a","flag":true,"number":2.7,"list":[1],"nothing":null,"n":5})");
+  const Json object = parseDoc(R"({"text":"a","flag":true,"number":2.7,"list":[1],"nothing":null,"n":5})");
   const PullRecord r(object, "id");
   EXPECT_EQ(r.strictText("text"), "a");
   EXPECT_EQ(r.strictText("nothing"), std::nullopt);
@@ -52,7 +52,7 @@ TEST(PullRecord, StrictReadersRefuseAWrongKind) {
 
 TEST(PullRecord, DateTimesFallBackToNowOnlyWhenRequired) {
   PullHarness h;  // puts its clock in force
-  const Json object = parse(R"({"good":"2024-05-01T10:00:00Z","date":"2024-05-01","bad":"soon","num":5})");
+  const Json object = parseDoc(R"({"good":"2024-05-01T10:00:00Z","date":"2024-05-01","bad":"soon","num":5})");
   const PullRecord r(object, "id");
   const auto at = [](std::int64_t s) { return TimePoint{std::chrono::seconds{s}}; };
   EXPECT_EQ(r.optionalTime("good"), at(1'714'557'600));
@@ -66,12 +66,12 @@ TEST(PullRecord, DateTimesFallBackToNowOnlyWhenRequired) {
 }
 
 TEST(PullRecord, OnlyObjectsWithAUsableIdAreVisited) {
-  const Json records = parse(R"([{"id":"a"},"text",7,null,{"id":""},{"id":"  "},{"name":"no id"},)"
+  const Json records = parseDoc(R"([{"id":"a"},"text",7,null,{"id":""},{"id":"  "},{"name":"no id"},)"
                              R"({"id":null},{"id":42},{"id":"b"}])");
   std::vector<std::string> ids;
   EXPECT_EQ(forEachRecord(records, [&](const PullRecord& r) { ids.push_back(r.serverId()); }), 3u);
   EXPECT_EQ(ids, (std::vector<std::string>{"a", "42", "b"}));
-  EXPECT_EQ(forEachRecord(parse(R"({"id":"a"})"), [](const PullRecord&) { FAIL(); }), 0u);
+  EXPECT_EQ(forEachRecord(parseDoc(R"({"id":"a"})"), [](const PullRecord&) { FAIL(); }), 0u);
 }
 
 TEST(RemoteIdIndex, ListsRowsUnderTheServerIdTheyStandFor) {

@@ -24,11 +24,11 @@ namespace {
 
 using Keys = SecureStorageService;
 
-std::string key(std::string_view k) { return std::string(k); }
+std::string storageKey(std::string_view k) { return std::string(k); }
 
 bool nonEmpty(const std::optional<std::string>& value) { return value && !value->empty(); }
 
-std::optional<std::string> textOf(const Json& data, const char* name) {
+std::optional<std::string> stringField(const Json& data, const char* name) {
   if (!data.is_object()) return std::nullopt;
   const auto it = data.find(name);
   if (it == data.end() || !it->is_string()) return std::nullopt;
@@ -45,7 +45,7 @@ std::vector<StoreModel> withOwnerRoles(const std::vector<StoreModel>& stores, co
   for (std::size_t i = 0; i < stores.size(); ++i) {
     // toJson leaves the logo out; keep it from the record.
     StoreModel::Fields fields = stores[i].fields();
-    if (const auto role = textOf(list[i], "role")) fields.role = *role;
+    if (const auto role = stringField(list[i], "role")) fields.role = *role;
     result.emplace_back(std::move(fields));
   }
   return result;
@@ -193,8 +193,8 @@ Task<AppStartCubit::Stored> AppStartCubit::readStored() {
   Stored stored;
   stored.access = co_await storage.readAccessToken();
   stored.refresh = co_await storage.readRefreshToken();
-  stored.userData = co_await storage.read(key(Keys::kUserData));
-  stored.storesData = co_await storage.read(key(Keys::kStoresData));
+  stored.userData = co_await storage.read(storageKey(Keys::kUserData));
+  stored.storesData = co_await storage.read(storageKey(Keys::kStoresData));
   co_return stored;
 }
 
@@ -271,12 +271,12 @@ Task<bool> AppStartCubit::refreshSilently(std::string refreshToken) {
   limit.cancel();
   // A refresh that finishes after a sign-out must not store a token again.
   if (!*alive || session != session_ || !answer) co_return false;
-  const std::string access = textOf(*answer, "accessToken").value_or("");
-  const std::string refresh = textOf(*answer, "refreshToken").value_or("");
+  const std::string access = stringField(*answer, "accessToken").value_or("");
+  const std::string refresh = stringField(*answer, "refreshToken").value_or("");
   if (access.empty()) co_return false;
   try {
-    co_await services_.storage.write(key(Keys::kAccessToken), access);
-    if (!refresh.empty()) co_await services_.storage.write(key(Keys::kRefreshToken), refresh);
+    co_await services_.storage.write(storageKey(Keys::kAccessToken), access);
+    if (!refresh.empty()) co_await services_.storage.write(storageKey(Keys::kRefreshToken), refresh);
   } catch (const std::exception&) {
     co_return false;
   }
@@ -290,7 +290,7 @@ Task<> AppStartCubit::restoreSession() {
   auto& storage = services_.storage;
   try {
     // 1. The salesperson's identity for the stock ledger.
-    const auto userData = co_await storage.read(key(Keys::kUserData));
+    const auto userData = co_await storage.read(storageKey(Keys::kUserData));
     Json user = Json::object();
     bool identityKnown = true;
     if (nonEmpty(userData)) {
@@ -303,12 +303,12 @@ Task<> AppStartCubit::restoreSession() {
     }
     if (!current()) co_return;
     if (identityKnown) {
-      const auto id = textOf(user, "id");
-      if (textOf(user, "role") == kSalespersonRole && id && !id->empty()) {
-        co_await storage.write(key(Keys::kEmployeeId), *id);
+      const auto id = stringField(user, "id");
+      if (stringField(user, "role") == kSalespersonRole && id && !id->empty()) {
+        co_await storage.write(storageKey(Keys::kEmployeeId), *id);
         setStockLedgerActor(services_.database, *id);
       } else {
-        co_await storage.deleteKey(key(Keys::kEmployeeId));
+        co_await storage.deleteKey(storageKey(Keys::kEmployeeId));
         setStockLedgerActor(services_.database, std::nullopt);
       }
     }
@@ -322,7 +322,7 @@ Task<> AppStartCubit::restoreSession() {
       stores.clear();  // an unreadable cache counts as empty
     }
     if (stores.empty()) {
-      const auto storesData = co_await storage.read(key(Keys::kStoresData));
+      const auto storesData = co_await storage.read(storageKey(Keys::kStoresData));
       if (nonEmpty(storesData)) {
         const auto parsed = json::tryParse(*storesData);
         std::vector<StoreModel> decoded;

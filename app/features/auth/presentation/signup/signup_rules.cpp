@@ -39,7 +39,7 @@ constexpr std::array<StoreCategory, 9> kCategories{{
     {"general", "signUpCategoryGeneral"},
 }};
 
-QString fromView(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString rulesText(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ QString flagOf(std::string_view iso2) {
 QString phoneLengthMessage(std::string_view countryName, std::string_view dialCode, Language language) {
   const auto digits = PhoneNumber::expectedDigits(dialCode);
   if (!digits) return text("signUpPhoneMinDigits", language);
-  return text("signUpPhoneLength", language).arg(fromView(countryName), QString::number(*digits), fromView(dialCode));
+  return text("signUpPhoneLength", language).arg(rulesText(countryName), QString::number(*digits), rulesText(dialCode));
 }
 
 bool phoneLooksComplete(std::string_view dialCode, std::string_view typed) {
@@ -86,7 +86,7 @@ QString categoryLabel(std::string_view key, Language language) {
   for (const StoreCategory& category : kCategories) {
     if (category.key == key) return text(category.labelKey, language);
   }
-  return fromView(key);
+  return rulesText(key);
 }
 
 }  // namespace qiro::auth::signup

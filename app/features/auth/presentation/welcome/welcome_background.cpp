@@ -11,13 +11,13 @@
 namespace qiro::auth {
 
 namespace {
-constexpr double kBlockWidth = 22;
-constexpr double kBlockGap = 4;
-constexpr double kBlockAlpha = 0.55;
-constexpr double kHairlineAlpha = 0.18;
-constexpr double kDiamondRadius = 5;
-constexpr double kDiamondAlpha = 0.07;
-constexpr double kDotRadius = 1.2;
+constexpr double kWelcomeBlockWidth = 22;
+constexpr double kWelcomeBlockGap = 4;
+constexpr double kWelcomeBlockAlpha = 0.55;
+constexpr double kWelcomeHairlineAlpha = 0.18;
+constexpr double kWelcomeDiamondRadius = 5;
+constexpr double kWelcomeDiamondAlpha = 0.07;
+constexpr double kWelcomeDotRadius = 1.2;
 }  // namespace
 
 WelcomeBackground::WelcomeBackground(QQuickItem* parent) : QQuickPaintedItem(parent) {
@@ -44,15 +44,15 @@ void WelcomeBackground::paint(QPainter* painter) {
   const QColor accent = QColor::fromRgba(design::palette::accent);
   for (int row = 0; row < kRows; ++row) {
     const double top = row * rowHeight;
-    const double offset = (row % 2) * (kBlockWidth + kBlockGap) / 2;
+    const double offset = (row % 2) * (kWelcomeBlockWidth + kWelcomeBlockGap) / 2;
     int block = 0;
-    for (double x = -offset; x < w; x += kBlockWidth + kBlockGap, ++block) {
+    for (double x = -offset; x < w; x += kWelcomeBlockWidth + kWelcomeBlockGap, ++block) {
       QColor c = QColor::fromRgba(kWeave[static_cast<std::size_t>((row + block) % 5)]);
-      c.setAlphaF(static_cast<float>(kBlockAlpha));
-      painter->fillRect(QRectF(x, top + 2, kBlockWidth, rowHeight - 4), c);
+      c.setAlphaF(static_cast<float>(kWelcomeBlockAlpha));
+      painter->fillRect(QRectF(x, top + 2, kWelcomeBlockWidth, rowHeight - 4), c);
     }
     QColor line = accent;
-    line.setAlphaF(static_cast<float>(kHairlineAlpha));
+    line.setAlphaF(static_cast<float>(kWelcomeHairlineAlpha));
     painter->setPen(QPen(line, 0.5));
     painter->drawLine(QPointF(0, top), QPointF(w, top));
   }
@@ -67,17 +67,17 @@ void WelcomeBackground::paint(QPainter* painter) {
 
   // The diamond grid over the whole canvas.
   QColor diamond = QColor::fromRgba(design::palette::white);
-  diamond.setAlphaF(static_cast<float>(kDiamondAlpha));
+  diamond.setAlphaF(static_cast<float>(kWelcomeDiamondAlpha));
   painter->setPen(QPen(diamond, 1));
   for (double y = kDiamondSpacing / 2; y < h; y += kDiamondSpacing) {
     for (double x = kDiamondSpacing / 2; x < w; x += kDiamondSpacing) {
       QPolygonF shape;
-      shape << QPointF(x, y - kDiamondRadius) << QPointF(x + kDiamondRadius, y) << QPointF(x, y + kDiamondRadius)
-            << QPointF(x - kDiamondRadius, y);
+      shape << QPointF(x, y - kWelcomeDiamondRadius) << QPointF(x + kWelcomeDiamondRadius, y) << QPointF(x, y + kWelcomeDiamondRadius)
+            << QPointF(x - kWelcomeDiamondRadius, y);
       painter->setBrush(Qt::NoBrush);
       painter->drawPolygon(shape);
       painter->setBrush(diamond);
-      painter->drawEllipse(QPointF(x, y), kDotRadius, kDotRadius);
+      painter->drawEllipse(QPointF(x, y), kWelcomeDotRadius, kWelcomeDotRadius);
     }
   }
 }
