@@ -129,10 +129,10 @@ class ApplicationServices final : public QObject {
   qiro::ForegroundReturns foreground_;
 };
 
-// Shows the stand-alone screen of a start-up that cannot go on, in the device
-// language. Nothing else runs.
+// Shows the stand-alone screen of a start-up that cannot go on, in the
+// user's stored language (else the device's). Nothing else runs.
 QQuickItem* fatalStartupScreen(QQmlEngine* engine) {
-  const auto strings = qiro::qiroStrings();
+  const auto strings = qiro::fatalStartupStrings();
   QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Qiro/App/FatalStartupScreen.qml")));
   QObject* object = component.createWithInitialProperties({
       {QStringLiteral("title"), QString::fromStdString(strings.couldNotStart())},
