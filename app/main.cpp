@@ -14,11 +14,13 @@
 #include "core/bloc/store_bloc.h"
 #include "core/bloc/theme_cubit.h"
 #include "core/di/ladder_flag.h"
+#include "core/design/texts.h"
 #include "core/di/service_registry.h"
 #include "core/storage/boxes/box_store.h"
 #include "core/storage/cache/cache_keys.h"
 #include "core/maintenance/maintenance_cubit.h"
 #include "core/notifications/notification_service.h"
+#include "core/router/app_router.h"
 #include "core/shell/app_services.h"
 #include "core/shell/foreground.h"
 #include "core/shell/push_messages.h"
@@ -72,6 +74,7 @@ class ApplicationServices final : public QObject {
     auto& sl = *locator_;
     sl.get<qiro::ThemeCubit>();
     sl.get<qiro::LocaleCubit>();
+    sl.get<qiro::design::Texts>();
     sl.get<qiro::MaintenanceCubit>();
     auto& update = sl.get<qiro::AppUpdateCubit>();
     update.checkNow();
@@ -82,6 +85,9 @@ class ApplicationServices final : public QObject {
     } catch (const std::exception& e) {
       qiro::logLine("bootstrap", std::string("authentication state unavailable: ") + e.what());
     }
+    // The router the views use, tied to the launch decision: its redirects
+    // run on every session state from now on.
+    qiro::appRouter();
 
     qiro::PushActions actions;
     // The forced pull is started and not awaited: the message's handling
@@ -129,10 +135,10 @@ class ApplicationServices final : public QObject {
   qiro::ForegroundReturns foreground_;
 };
 
-// Shows the stand-alone screen of a start-up that cannot go on, in the device
-// language. Nothing else runs.
+// Shows the stand-alone screen of a start-up that cannot go on, in the
+// user's stored language (else the device's). Nothing else runs.
 QQuickItem* fatalStartupScreen(QQmlEngine* engine) {
-  const auto strings = qiro::qiroStrings();
+  const auto strings = qiro::fatalStartupStrings();
   QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Qiro/App/FatalStartupScreen.qml")));
   QObject* object = component.createWithInitialProperties({
       {QStringLiteral("title"), QString::fromStdString(strings.couldNotStart())},

@@ -38,7 +38,7 @@ QVariantMap AppTexts::inLanguage(const QString& code) const {
 AppTexts* AppTexts::create(QQmlEngine*, QJSEngine*) {
   if (auto* locale = locate<LocaleCubit>()) return new AppTexts(*locale);
   // Views without services: English for good, owned by the texts.
-  auto* locale = new LocaleCubit({}, false);
+  auto* locale = new LocaleCubit(SettingsSources{}, false);
   auto* texts = new AppTexts(*locale);
   locale->setParent(texts);
   return texts;

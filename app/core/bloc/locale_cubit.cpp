@@ -5,12 +5,15 @@
 #include <QQmlEngine>
 
 #include <exception>
+#include <type_traits>
 
 #include "core/di/service_locator.h"
 #include "core/storage/cache/cache_keys.h"
 #include "core/utils/log.h"
 
 namespace qiro {
+
+static_assert(!std::is_default_constructible_v<LocaleCubit>, "QML must take the instance from create()");
 
 LocaleCubit::LocaleCubit(SettingsSources sources, bool load, QObject* parent)
     : QObject(parent), sources_(std::move(sources)) {
@@ -60,7 +63,7 @@ LocaleCubit* LocaleCubit::create(QQmlEngine*, QJSEngine*) {
     QJSEngine::setObjectOwnership(found, QJSEngine::CppOwnership);
     return found;
   }
-  return new LocaleCubit({}, false);
+  return new LocaleCubit(SettingsSources{}, false);
 }
 
 }  // namespace qiro

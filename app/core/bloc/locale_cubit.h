@@ -3,6 +3,10 @@
 // English and loads the stored language at once; a first run stores the
 // platform's language ("fr" for French, "en" for every other language), and
 // the stored value then stays until the user changes it.
+//
+// One instance serves C++ and QML: the service locator's. There is no
+// default constructor, because QML would then build a copy of its own
+// instead of asking create().
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -35,7 +39,7 @@ class LocaleCubit : public QObject {
 
  public:
   // Starts in "en"; loads the stored language unless `load` is false.
-  explicit LocaleCubit(SettingsSources sources = {}, bool load = true, QObject* parent = nullptr);
+  explicit LocaleCubit(SettingsSources sources, bool load = true, QObject* parent = nullptr);
 
   std::string code() const { return code_; }
   QString languageCode() const { return QString::fromStdString(code_); }
@@ -52,7 +56,8 @@ class LocaleCubit : public QObject {
   Q_INVOKABLE bool setLanguage(const QString& code) { return setLocale(code.toStdString()).has_value(); }
   Q_INVOKABLE bool toggle() { return toggleLocale().has_value(); }
 
-  // The registry's instance (owned by it), else one that stays English.
+  // The locator's instance (owned by the registry), else (views shown without
+  // services) one that stays English, owned by the engine.
   static LocaleCubit* create(QQmlEngine* engine, QJSEngine* js);
 
  signals:

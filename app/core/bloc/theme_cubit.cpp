@@ -1,5 +1,6 @@
 #include "core/bloc/theme_cubit.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QPalette>
@@ -7,12 +8,15 @@
 
 #include <exception>
 #include <string>
+#include <type_traits>
 
 #include "core/bloc/settings_sources.h"
 #include "core/di/service_locator.h"
 #include "core/storage/cache/cache_keys.h"
 
 namespace qiro {
+
+static_assert(!std::is_default_constructible_v<ThemeCubit>, "QML must take the instance from create()");
 
 ThemeMode themeModeFromText(std::string_view text) {
   if (text == "light") return ThemeMode::light;
@@ -34,6 +38,10 @@ std::string_view toText(ThemeMode mode) {
 
 ThemeCubit::ThemeCubit(SettingsSources sources, std::function<bool()> systemIsDark, bool load, QObject* parent)
     : QObject(parent), sources_(std::move(sources)), systemIsDark_(std::move(systemIsDark)) {
+  shownDark_ = isDark();
+  // A platform switch of the colour scheme arrives as a new application
+  // palette, announced to the application object.
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) app->installEventFilter(this);
   if (!load) return;
   try {
     auto box = openSettingsOf(sources_);
@@ -64,7 +72,23 @@ void ThemeCubit::setTheme(ThemeMode mode) {
 void ThemeCubit::emitMode(ThemeMode mode) {
   if (mode == mode_) return;
   mode_ = mode;
+  shownDark_ = isDark();
   emit themeChanged();
+}
+
+void ThemeCubit::systemSchemeChanged() {
+  if (mode_ != ThemeMode::system) return;
+  const bool dark = isDark();
+  if (dark == shownDark_) return;
+  shownDark_ = dark;
+  emit themeChanged();
+}
+
+bool ThemeCubit::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance()) {
+    systemSchemeChanged();
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 ThemeCubit* ThemeCubit::create(QQmlEngine*, QJSEngine*) {
@@ -72,7 +96,7 @@ ThemeCubit* ThemeCubit::create(QQmlEngine*, QJSEngine*) {
     QJSEngine::setObjectOwnership(found, QJSEngine::CppOwnership);
     return found;
   }
-  return new ThemeCubit({}, {}, false);
+  return new ThemeCubit(SettingsSources{}, {}, false);
 }
 
 }  // namespace qiro

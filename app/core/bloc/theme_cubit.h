@@ -1,7 +1,13 @@
 #pragma once
 // The colour scheme: light, dark or following the system, kept under
 // `theme_mode` in the `settings` box. Starts as system and loads the stored
-// mode at once; every failure of the load keeps system.
+// mode at once; every failure of the load keeps system. In system mode the
+// views follow the platform's scheme, also when it changes while the
+// application runs (the platform announces it as a new application palette).
+//
+// One instance serves C++ and QML: the service locator's. There is no
+// default constructor, because QML would then build a copy of its own
+// instead of asking create().
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -29,7 +35,7 @@ class ThemeCubit : public QObject {
  public:
   // `systemIsDark` answers whether the platform's scheme is dark (default:
   // the application palette's window colour is dark).
-  explicit ThemeCubit(SettingsSources sources = {}, std::function<bool()> systemIsDark = {}, bool load = true,
+  explicit ThemeCubit(SettingsSources sources, std::function<bool()> systemIsDark = {}, bool load = true,
                       QObject* parent = nullptr);
 
   ThemeMode mode() const { return mode_; }
@@ -42,10 +48,19 @@ class ThemeCubit : public QObject {
   void setTheme(ThemeMode mode);
   Q_INVOKABLE void setMode(const QString& mode) { setTheme(themeModeFromText(mode.toStdString())); }
 
+  // The locator's instance, else (views shown without services) one that
+  // stays on system, owned by the engine.
   static ThemeCubit* create(QQmlEngine* engine, QJSEngine* js);
+
+  // The platform's scheme may have changed: in system mode, announces a
+  // change of `dark`. Called on every new application palette.
+  void systemSchemeChanged();
 
  signals:
   void themeChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void emitMode(ThemeMode mode);
@@ -53,6 +68,8 @@ class ThemeCubit : public QObject {
   SettingsSources sources_;
   std::function<bool()> systemIsDark_;
   ThemeMode mode_ = ThemeMode::system;
+  // `dark` as last announced.
+  bool shownDark_ = false;
 };
 
 }  // namespace qiro

@@ -1,5 +1,6 @@
 #include "core/design/motion.h"
 
+#include <QJSEngine>
 #include <QPointF>
 #include <QSet>
 
@@ -7,7 +8,9 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <type_traits>
 
+#include "core/di/service_locator.h"
 #include "core/storage/boxes/box_store.h"
 #include "core/storage/cache/cache_keys.h"
 #include "core/utils/log.h"
@@ -123,6 +126,16 @@ bool reducedMotionRequested() {
 }
 
 Motion::Motion(QObject* parent) : QObject(parent), reduced_(reducedMotionRequested()) {}
+
+static_assert(!std::is_default_constructible_v<Motion>, "QML must take the instance from create()");
+
+Motion* Motion::create(QQmlEngine*, QJSEngine*) {
+  if (auto* found = locate<Motion>()) {
+    QJSEngine::setObjectOwnership(found, QJSEngine::CppOwnership);
+    return found;
+  }
+  return new Motion(nullptr);
+}
 
 void Motion::setReduced(bool reduced) {
   if (reduced_ == reduced) return;

@@ -15,6 +15,9 @@
 #include <optional>
 #include <string_view>
 
+class QQmlEngine;
+class QJSEngine;
+
 namespace qiro::design {
 
 // A cubic Bézier easing from (0,0) to (1,1) through two control points.
@@ -103,6 +106,9 @@ class ScopedMotionSources {
 bool reducedMotionRequested();
 
 // The motion scale for QML (`Motion.quick`, `Motion.easeOutCubic`, ...).
+// One instance serves C++ and QML: the service locator's. There is no
+// default constructor, because QML would then build a copy of its own
+// instead of asking create().
 class Motion : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -128,7 +134,11 @@ class Motion : public QObject {
 
  public:
   // Reads reducedMotionRequested() once.
-  explicit Motion(QObject* parent = nullptr);
+  explicit Motion(QObject* parent);
+
+  // The locator's instance, else (views shown without services) a new one
+  // owned by the engine.
+  static Motion* create(QQmlEngine* engine, QJSEngine* js);
 
   bool reduced() const { return reduced_; }
   void setReduced(bool reduced);

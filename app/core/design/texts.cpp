@@ -1,6 +1,14 @@
 #include "core/design/texts.h"
 
+#include <QJSEngine>
+
+#include <type_traits>
+
+#include "core/di/service_locator.h"
+
 namespace qiro::design {
+
+static_assert(!std::is_default_constructible_v<Texts>, "QML must take the instance from create()");
 
 QString designText(std::string_view key, Language language) {
   for (const DesignText& row : kDesignTexts) {
@@ -26,6 +34,18 @@ QVariantMap Texts::current() const {
     map.insert(QString::fromUtf8(row.key), designText(row.key, language_));
   }
   return map;
+}
+
+}  // namespace qiro::design
+
+namespace qiro::design {
+
+Texts* Texts::create(QQmlEngine*, QJSEngine*) {
+  if (auto* found = locate<Texts>()) {
+    QJSEngine::setObjectOwnership(found, QJSEngine::CppOwnership);
+    return found;
+  }
+  return new Texts(nullptr);
 }
 
 }  // namespace qiro::design

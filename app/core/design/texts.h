@@ -2,7 +2,12 @@
 // The design system's own user-visible texts, each in English and French, in
 // one table keyed by a short name. Views read them in the current language:
 // `Texts.current.apply`. The shell sets `Texts.language` ("en" or "fr") when
-// the user's language is known; until then it is the device language.
+// the user's language is known, and again on every change of it; until then
+// it is the device language.
+//
+// One instance serves C++ and QML: the service locator's. There is no
+// default constructor, because QML would then build a copy of its own
+// instead of asking create().
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -10,6 +15,9 @@
 
 #include <array>
 #include <string_view>
+
+class QQmlEngine;
+class QJSEngine;
 
 #include "core/utils/bootstrap_strings.h"
 #include "core/utils/language.h"
@@ -40,7 +48,7 @@ class Texts : public QObject {
   Q_PROPERTY(QVariantMap current READ current NOTIFY languageChanged)
 
  public:
-  explicit Texts(QObject* parent = nullptr);
+  explicit Texts(QObject* parent);
 
   // "fr" or "en".
   QString language() const;
@@ -48,6 +56,10 @@ class Texts : public QObject {
   void setLanguage(const QString& code);
   // Every text of the table in the current language, by key.
   QVariantMap current() const;
+
+  // The locator's instance, else (views shown without services) one in the
+  // device language, owned by the engine.
+  static Texts* create(QQmlEngine* engine, QJSEngine* js);
 
  signals:
   void languageChanged();

@@ -2,9 +2,13 @@
 
 #include <QJSEngine>
 
+#include <type_traits>
+
 #include "core/di/service_locator.h"
 
 namespace qiro {
+
+static_assert(!std::is_default_constructible_v<MaintenanceCubit>, "QML must take the instance from create()");
 
 void MaintenanceCubit::enterMaintenance() {
   if (active_) return;
@@ -23,7 +27,7 @@ MaintenanceCubit* MaintenanceCubit::create(QQmlEngine*, QJSEngine*) {
     QJSEngine::setObjectOwnership(found, QJSEngine::CppOwnership);
     return found;
   }
-  return new MaintenanceCubit();
+  return new MaintenanceCubit(nullptr);
 }
 
 }  // namespace qiro

@@ -2,6 +2,10 @@
 // Whether the backend is in maintenance. The API client raises the flag on a
 // 503 answer whose error code says so; a 200 from the health endpoint lowers
 // it. Repeated raises or lowers change nothing.
+//
+// One instance serves C++ and QML: the service locator's. There is no
+// default constructor, because QML would then build a copy of its own
+// instead of asking create().
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -17,13 +21,14 @@ class MaintenanceCubit : public QObject {
   Q_PROPERTY(bool active READ isActive NOTIFY activeChanged)
 
  public:
-  explicit MaintenanceCubit(QObject* parent = nullptr) : QObject(parent) {}
+  explicit MaintenanceCubit(QObject* parent) : QObject(parent) {}
 
   bool isActive() const { return active_; }
   Q_INVOKABLE void enterMaintenance();
   Q_INVOKABLE void exitMaintenance();
 
-  // The registry's instance, else a fresh one that stays down.
+  // The locator's instance, else (views shown without services) a fresh one
+  // owned by the engine.
   static MaintenanceCubit* create(QQmlEngine* engine, QJSEngine* js);
 
  signals:

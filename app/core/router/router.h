@@ -23,6 +23,10 @@
 //   animate      whether the page enters with a transition: false for a
 //                section page on a wide window (>= 900 px)
 //
+// One router serves C++ and QML: appRouter(), which the QML singleton's
+// create() answers. It has no default constructor, because QML would then
+// build a router of its own, without the session, instead of asking create().
+//
 // All on the UI thread.
 #include <QObject>
 #include <QString>
@@ -62,7 +66,7 @@ class AppRouter : public QObject, public Navigator {
   // Most redirects followed in a row for one navigation.
   static constexpr int kRedirectLimit = 5;
 
-  explicit AppRouter(SessionReader session = {}, QObject* parent = nullptr);
+  explicit AppRouter(SessionReader session, QObject* parent = nullptr);
   ~AppRouter() override;
 
   void go(const std::string& location, RouteExtra extra = {}) override;
@@ -99,7 +103,8 @@ class AppRouter : public QObject, public Navigator {
   // The view's page map of `page` (see above).
   QVariantMap pageMap(const Page& page) const;
 
-  // The QML singleton: the process's router (appRouter()).
+  // The QML singleton: the application's router (appRouter()); views shown
+  // without the application's services get one of their engine's own.
   static AppRouter* create(QQmlEngine* engine, QJSEngine* js);
 
  signals:

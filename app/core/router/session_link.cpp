@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 
 #include <exception>
+#include <type_traits>
 
 #include "core/di/service_locator.h"
 #include "core/router/router.h"
@@ -13,6 +14,8 @@
 #include "features/auth/presentation/bloc/auth_bloc.h"
 
 namespace qiro {
+
+static_assert(!std::is_default_constructible_v<AppRouter>, "QML must take the router from create()");
 
 namespace {
 
@@ -55,6 +58,9 @@ AppRouter& appRouter() {
 }
 
 AppRouter* AppRouter::create(QQmlEngine*, QJSEngine*) {
+  // Views shown without the application (a view on its own, a QML test)
+  // get a router of their engine's own, with no session to redirect on.
+  if (!ServiceRegistry::current().find<ServiceLocator>()) return new AppRouter(&currentSessionState);
   AppRouter* router = &appRouter();
   QQmlEngine::setObjectOwnership(router, QQmlEngine::CppOwnership);
   return router;

@@ -7,6 +7,8 @@
 #include "core/bloc/store_bloc.h"
 #include "core/bloc/theme_cubit.h"
 #include "core/config/settings.h"
+#include "core/design/motion.h"
+#include "core/design/texts.h"
 #include "core/maintenance/maintenance_cubit.h"
 #include "core/network/api_client_wiring.h"
 #include "core/storage/database/app_database.h"
@@ -52,7 +54,7 @@ void initDependencies(ServiceLocator& sl) {
   sl.registerLazySingleton<SyncStatusCubit>([](ServiceLocator& sl) {
     return std::make_unique<SyncStatusCubit>(syncCountsSourceOf(sl.get<AppDatabase>()));
   });
-  sl.registerLazySingleton<MaintenanceCubit>([](ServiceLocator&) { return std::make_unique<MaintenanceCubit>(); });
+  sl.registerLazySingleton<MaintenanceCubit>([](ServiceLocator&) { return std::make_unique<MaintenanceCubit>(nullptr); });
   sl.registerLazySingleton<AppUpdateService>([](ServiceLocator&) { return std::make_unique<AppUpdateService>(); });
   sl.registerLazySingleton<AppUpdateCubit>(
       [](ServiceLocator& sl) { return std::make_unique<AppUpdateCubit>(&sl.get<AppUpdateService>()); });
@@ -61,8 +63,19 @@ void initDependencies(ServiceLocator& sl) {
   });
   // The root's language and theme state: built with the first view and
   // loading from the `settings` box at once.
-  sl.registerLazySingleton<ThemeCubit>([](ServiceLocator&) { return std::make_unique<ThemeCubit>(); });
-  sl.registerLazySingleton<LocaleCubit>([](ServiceLocator&) { return std::make_unique<LocaleCubit>(); });
+  sl.registerLazySingleton<ThemeCubit>([](ServiceLocator&) { return std::make_unique<ThemeCubit>(SettingsSources{}); });
+  sl.registerLazySingleton<LocaleCubit>([](ServiceLocator&) { return std::make_unique<LocaleCubit>(SettingsSources{}); });
+  // The design system's texts follow the user's language from the start and
+  // on every change; its motion scale reads the reduced-motion choice once.
+  sl.registerLazySingleton<design::Texts>([](ServiceLocator& sl) {
+    auto texts = std::make_unique<design::Texts>(nullptr);
+    LocaleCubit& locale = sl.get<LocaleCubit>();
+    texts->setLanguage(locale.languageCode());
+    QObject::connect(&locale, &LocaleCubit::localeChanged, texts.get(),
+                     [&locale, follower = texts.get()] { follower->setLanguage(locale.languageCode()); });
+    return texts;
+  });
+  sl.registerLazySingleton<design::Motion>([](ServiceLocator&) { return std::make_unique<design::Motion>(nullptr); });
 
   // Authentication: the repository, the phone verifier the settings choose,
   // the launch decision and the signed-in user. The user holder restores the

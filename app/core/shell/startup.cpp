@@ -2,11 +2,13 @@
 
 #include <exception>
 
+#include "core/storage/boxes/box.h"
 #include "core/storage/boxes/box_value.h"
 #include "core/storage/cache/cache_keys.h"
 #include "core/storage/cache/hive_cache.h"
 #include "core/di/service_locator.h"
 #include "core/utils/log.h"
+#include "core/utils/text.h"
 
 namespace qiro {
 
@@ -40,6 +42,15 @@ StartupOutcome prepareServices(ServiceLocator& sl, const std::function<void(Serv
     return StartupOutcome::fatal;
   }
   return StartupOutcome::ready;
+}
+
+BootstrapStrings fatalStartupStrings() {
+  if (auto settings = cache::openSettingsBox()) {
+    const BoxValue* stored = (*settings)->get(std::string(cache::kLocale));
+    const std::string* code = stored ? stored->getIf<std::string>() : nullptr;
+    if (code && !code->empty()) return BootstrapStrings(text::lowerAscii(*code).starts_with("fr"));
+  }
+  return qiroStrings();
 }
 
 }  // namespace qiro

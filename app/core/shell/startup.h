@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "core/utils/bootstrap_strings.h"
 #include "core/utils/task.h"
 
 namespace qiro {
@@ -32,5 +33,12 @@ enum class StartupOutcome { ready, fatal };
 // Opens the box, then registers the services on `sl`; `fatal` when either
 // fails (logged), in which case nothing else may start.
 StartupOutcome prepareServices(ServiceLocator& sl, const std::function<void(ServiceLocator&)>& registerServices);
+
+// The texts of the fatal start-up screen. Start-up stops before anything has
+// opened `settings`, so the language is read from that box here: a stored
+// `locale` starting with "fr" gives French, another stored one English; when
+// the box cannot be opened or holds no language, the device's language
+// decides (qiroStrings()).
+BootstrapStrings fatalStartupStrings();
 
 }  // namespace qiro

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QSignalSpy>
 
 #include <optional>
@@ -141,6 +143,40 @@ TEST_F(ThemeCubitTest, UnusableBoxGivesSystem) {
   ThemeCubit cubit(sources(), [] { return false; });
   EXPECT_EQ(cubit.mode(), ThemeMode::system);
   EXPECT_FALSE(cubit.isDark());
+}
+
+// A platform switch of the colour scheme reaches the application as a new
+// palette: in system mode the views follow it while the application runs; a
+// chosen mode does not move.
+TEST_F(ThemeCubitTest, SystemModeFollowsAPlatformSwitchAtRunTime) {
+  struct PaletteRestore {
+    QPalette saved = QGuiApplication::palette();
+    ~PaletteRestore() { QGuiApplication::setPalette(saved); }
+  } restore;
+  auto withWindow = [&](QColor window) {
+    QPalette p = restore.saved;
+    p.setColor(QPalette::Window, window);
+    return p;
+  };
+  QGuiApplication::setPalette(withWindow(QColor(0xF2, 0xF2, 0xF2)));
+  ThemeCubit system(sources());
+  ThemeCubit chosen(sources());
+  chosen.setTheme(ThemeMode::light);
+  ASSERT_FALSE(system.isDark());
+  QSignalSpy systemChanges(&system, &ThemeCubit::themeChanged);
+  QSignalSpy chosenChanges(&chosen, &ThemeCubit::themeChanged);
+
+  QGuiApplication::setPalette(withWindow(QColor(0x1C, 0x1C, 0x1E)));
+  EXPECT_TRUE(system.isDark());
+  EXPECT_EQ(systemChanges.size(), 1);
+  QGuiApplication::setPalette(withWindow(QColor(0x10, 0x10, 0x14)));
+  EXPECT_EQ(systemChanges.size(), 1) << "still dark: nothing to announce";
+  QGuiApplication::setPalette(withWindow(QColor(0xFA, 0xFA, 0xFA)));
+  EXPECT_FALSE(system.isDark());
+  EXPECT_EQ(systemChanges.size(), 2);
+
+  EXPECT_EQ(chosenChanges.size(), 0);
+  EXPECT_FALSE(chosen.isDark());
 }
 
 }  // namespace

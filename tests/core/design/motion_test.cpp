@@ -60,7 +60,7 @@ TEST(ReducedMotion, ReadsTheFlagOfTheOpenSettingsBox) {
 
 TEST(Motion, FactorZeroMakesEveryDurationInstant) {
   ScopedMotionSources scoped(sources(true, std::nullopt));
-  Motion motion;
+  Motion motion{nullptr};
   EXPECT_TRUE(motion.reduced());
   EXPECT_EQ(motion.factor(), 0.0);
   EXPECT_EQ(motion.quick(), 0);
@@ -118,7 +118,7 @@ TEST(Stagger, ItemProgressIsEasedOverItsSlot) {
 
 TEST(Stagger, AGroupPlaysOncePerProcessAndNeverUnderReducedMotion) {
   ScopedMotionSources scoped(sources(false, true));
-  Motion motion;
+  Motion motion{nullptr};
   EXPECT_TRUE(motion.beginStagger("motion-test-dashboard"));
   EXPECT_FALSE(motion.beginStagger("motion-test-dashboard"));
   EXPECT_TRUE(motion.beginStagger("motion-test-other"));
@@ -127,7 +127,7 @@ TEST(Stagger, AGroupPlaysOncePerProcessAndNeverUnderReducedMotion) {
   EXPECT_FALSE(motion.beginStagger("motion-test-reduced"));
   motion.setReduced(false);
   EXPECT_TRUE(motion.beginStagger("motion-test-reduced")) << "skipping under reduced motion records nothing";
-  EXPECT_FALSE(Motion().beginStagger("motion-test-dashboard")) << "process-wide, not per instance";
+  EXPECT_FALSE(Motion(nullptr).beginStagger("motion-test-dashboard")) << "process-wide, not per instance";
 }
 
 TEST(Shake, PassesThroughItsKnotsAndEndsAtRest) {

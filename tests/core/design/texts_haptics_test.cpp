@@ -21,7 +21,7 @@ TEST(DesignTexts, EveryTextExistsInBothLanguages) {
 }
 
 TEST(DesignTexts, TheLanguageFollowsTheLocaleCode) {
-  Texts texts;
+  Texts texts{nullptr};
   QSignalSpy changed(&texts, &Texts::languageChanged);
   texts.setLanguage("en");
   texts.setLanguage("fr-CM");

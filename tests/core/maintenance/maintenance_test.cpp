@@ -15,7 +15,7 @@ namespace qiro {
 namespace {
 
 TEST(MaintenanceCubit, RepeatedRaisesAndLowersChangeNothing) {
-  MaintenanceCubit cubit;
+  MaintenanceCubit cubit{nullptr};
   QSignalSpy changed(&cubit, &MaintenanceCubit::activeChanged);
   cubit.exitMaintenance();
   EXPECT_EQ(changed.count(), 0);
@@ -50,7 +50,7 @@ class HealthPollerTest : public ::testing::Test {
 
   FakeClock fake;
   ScopedClock scopedClock{fake};
-  MaintenanceCubit cubit;
+  MaintenanceCubit cubit{nullptr};
   std::deque<bool> answers;
   int checks = 0;
 };

@@ -25,7 +25,7 @@ TEST(MaintenanceFlow, FromAMaintenanceAnswerToTheHealthyEndpoint) {
   FakeClock fake;
   ScopedClock scopedClock(fake);
 
-  MaintenanceCubit cubit;
+  MaintenanceCubit cubit{nullptr};
   SecureStorageService secure(std::make_shared<MemorySecureStore>());
   test::run(secure.write(std::string(SecureStorageService::kAccessToken), "t1"));
   test::run(secure.write(std::string(SecureStorageService::kRefreshToken), "r1"));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <stdexcept>
 
 #include "core/di/service_locator.h"
@@ -63,6 +66,45 @@ TEST_F(StartupTest, UnusableStorageOrFailingRegistrationIsFatalAndStartsNothing)
   test::LogCapture log;
   EXPECT_EQ(prepareServices(sl, [](ServiceLocator&) { throw std::invalid_argument("twice"); }), StartupOutcome::fatal);
   EXPECT_TRUE(log.contains("[bootstrap] DI init failed: twice"));
+}
+
+// The fatal screen comes up before anything opened `settings`; the language
+// the user chose is read from that box all the same, and the device decides
+// only when the box has none or cannot be opened.
+TEST_F(StartupTest, FatalScreenSpeaksTheStoredLanguage) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> stored;
+    std::string platform;
+    bool usableBox;
+    bool french;
+  };
+  const Case cases[] = {
+      {"stored French, English device", "fr", "en", true, true},
+      {"stored French with a region", "FR_cm", "en", true, true},
+      {"stored English, French device", "en", "fr", true, false},
+      {"nothing stored, French device", std::nullopt, "fr", true, true},
+      {"nothing stored, English device", std::nullopt, "en", true, false},
+      {"unusable folder, French device", std::nullopt, "fr", false, true},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    const auto folder = dir.file("documents" + std::to_string(round++));
+    if (c.usableBox) {
+      std::filesystem::create_directories(folder);
+      BoxStore store(folder);
+      ASSERT_TRUE(store.open(cache::kSettingsBox));
+      if (c.stored) ASSERT_TRUE(store.box(cache::kSettingsBox)->put(std::string(cache::kLocale), *c.stored));
+    } else {
+      std::ofstream(folder) << "x";  // a file where the folder should be
+    }
+    BoxStore store(folder);
+    ScopedBoxStore scoped(store);
+    ScopedLanguageSources language(LanguageSources{.storedLocale = {}, .platformLanguage = [&] { return c.platform; }});
+    const BootstrapStrings strings = fatalStartupStrings();
+    EXPECT_EQ(strings.isFrench(), c.french) << c.name;
+    EXPECT_EQ(strings.couldNotStart(), c.french ? "Qiro n'a pas pu démarrer" : "Qiro couldn't start") << c.name;
+  }
 }
 
 class QueueReleaseTest : public StartupTest {

@@ -122,6 +122,31 @@ TEST_F(CreatePinStateTest, ARefusalIsShownAndTheNextDigitSendsTheSamePinAgain) {
   EXPECT_EQ(lastExtra(), QVariant(QStringLiteral("setup-3")));
 }
 
+// Once its PIN is accepted the screen stays below the later steps: their
+// answers are not its own. A failed store setup must neither show a second
+// snack bar here nor wake the keypad up.
+TEST_F(CreatePinStateTest, AnAcceptedPinIgnoresALaterStepsFailure) {
+  type("1234");
+  fakeClock.advance(Millis(300));
+  type("1234");
+  settle();
+  ASSERT_EQ(moves(), std::vector<std::string>{"push /signup/name"});
+
+  answerPost("/auth/complete-setup", 500, R"({"error":{"code":"INTERNAL","message":"store setup failed"}})");
+  bloc.add(AuthCompleteSetupEvent{.setupToken = "setup-2", .fullName = "Al", .email = std::nullopt,
+                                  .storeCategory = "grocery", .storeName = "Chez Al", .storeCity = "Douala"});
+  settle();
+  ASSERT_TRUE(bloc.stateAs<AuthError>()) << "the later step failed";
+  EXPECT_EQ(snacks.size(), 0);
+  EXPECT_TRUE(state.loading()) << "the keypad stays inert";
+  type("5");
+  state.backspace();
+  EXPECT_EQ(state.confirmation(), "1234");
+  settle();
+  EXPECT_EQ(bodiesOf(kSetPin).size(), 1u);
+  EXPECT_EQ(moves(), std::vector<std::string>{"push /signup/name"});
+}
+
 TEST_F(CreatePinStateTest, WithoutASetupTokenNothingIsSent) {
   state.setProperty("setupToken", QString());
   type("1234");

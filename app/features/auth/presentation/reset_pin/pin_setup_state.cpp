@@ -70,6 +70,7 @@ void PinSetupState::checkMatch() {
     haptics().perform(HapticKind::medium);
     if (!readyToSend()) return;
     loading_ = true;
+    awaitingAnswer_ = true;
     emit changed();
     sendPin(*bloc_, pin_);
     return;
@@ -88,16 +89,21 @@ void PinSetupState::checkMatch() {
 }
 
 void PinSetupState::onAuthState() {
-  // Only the answer to this screen's request counts.
-  if (!loading_) return;
+  // Only the first answer to this screen's own request counts.
+  if (!awaitingAnswer_) return;
   const AuthState& state = bloc_->state();
-  if (otherAnswer(state)) return;
+  if (otherAnswer(state)) {
+    awaitingAnswer_ = false;
+    return;
+  }
   if (const auto* success = std::get_if<AuthAuthenticated>(&state)) {
+    awaitingAnswer_ = false;
     signedIn(*success);
     return;
   }
   const auto* error = std::get_if<AuthError>(&state);
   if (!error) return;
+  awaitingAnswer_ = false;
   loading_ = false;
   if (!keepEntriesOnFailure()) {
     pin_.clear();

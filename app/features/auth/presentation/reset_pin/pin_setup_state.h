@@ -3,7 +3,9 @@
 // in the first step open the confirmation 300 ms later (digits typed
 // meanwhile are not added); a confirmation equal to the first entry is sent,
 // a different one turns the dots red for 600 ms and then both entries start
-// over. While the request runs every key is ignored.
+// over. While the request runs every key is ignored. The state acts on the
+// first answer to its own request only: once that came, later states of the
+// authentication holder (a later step's failure) leave it alone.
 //
 // Subclasses give the request and what a failure keeps: the owner's PIN
 // reset starts over, the salesperson's first PIN keeps both entries.
@@ -75,6 +77,8 @@ class PinSetupState : public QObject {
   bool confirming_ = false;
   bool mismatch_ = false;
   bool loading_ = false;
+  // This state's request was sent and has not been answered yet.
+  bool awaitingAnswer_ = false;
   bool canGoBack_ = false;
   Timer confirmTimer_;
   Timer mismatchTimer_;

@@ -20,6 +20,7 @@ Item {
 
     CreatePinState {
         id: pin
+        objectName: "createPinState"
         setupToken: screen.setupToken
         onSnack: (message, error) => SnackBar.show(screen, message, error ? Theme.error : undefined)
     }
