@@ -94,7 +94,9 @@ TEST_F(StartupTest, FatalScreenSpeaksTheStoredLanguage) {
       std::filesystem::create_directories(folder);
       BoxStore store(folder);
       ASSERT_TRUE(store.open(cache::kSettingsBox));
-      if (c.stored) ASSERT_TRUE(store.box(cache::kSettingsBox)->put(std::string(cache::kLocale), *c.stored));
+      if (c.stored) {
+        ASSERT_TRUE(store.box(cache::kSettingsBox)->put(std::string(cache::kLocale), *c.stored));
+      }
     } else {
       std::ofstream(folder) << "x";  // a file where the folder should be
     }
