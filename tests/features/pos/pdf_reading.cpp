@@ -40,6 +40,10 @@ QString pdfText(const QByteArray& pdf) {
   return text;
 }
 
+QString pdfFonts(const QByteArray& pdf) {
+  return QString::fromUtf8(pdf_reading_detail::runTool(QStringLiteral("pdffonts"), {}, pdf));
+}
+
 PdfFacts pdfFacts(const QByteArray& pdf) {
   const QString info = QString::fromUtf8(
       pdf_reading_detail::runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),

@@ -19,6 +19,8 @@ struct PdfFacts {
 // The document's text, pages separated by form feeds; ligatures spelt out.
 QString pdfText(const QByteArray& pdf);
 PdfFacts pdfFacts(const QByteArray& pdf);
+// The names of the fonts the document embeds (pdffonts).
+QString pdfFonts(const QByteArray& pdf);
 // Text without any white space: letter-spaced titles read back with blanks
 // between their letters.
 QString squeezed(const QString& text);

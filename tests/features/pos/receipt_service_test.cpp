@@ -242,6 +242,17 @@ TEST_F(ReceiptDocumentTest, StoreAddressIsPrintedUntrimmedAndBlankOptionalTextsA
   EXPECT_FALSE(text.contains("Served by"));
 }
 
+TEST_F(ReceiptDocumentTest, TextsAreSetInTheBundledFaces) {
+  for (const ReceiptPaper paper : {ReceiptPaper::a4, ReceiptPaper::mm58}) {
+    auto r = sale();
+    r.receiptTemplate.paper = paper;
+    const QString fonts = test::pdfFonts(render(r));
+    EXPECT_TRUE(fonts.contains("NotoSans-Regular")) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains("NotoSans-Bold"));
+    if (paper == ReceiptPaper::a4) EXPECT_TRUE(fonts.contains("LiberationMono")) << fonts.toStdString();
+  }
+}
+
 // ---- A4 ----
 
 TEST_F(ReceiptDocumentTest, DefaultTemplatePrintsItsBlocksInOrder) {
