@@ -20,6 +20,7 @@
 #include "core/storage/cache/cache_keys.h"
 #include "core/maintenance/maintenance_cubit.h"
 #include "core/notifications/notification_service.h"
+#include "core/preview/document_preview.h"
 #include "core/router/app_router.h"
 #include "core/shell/app_services.h"
 #include "core/shell/foreground.h"
@@ -202,6 +203,8 @@ extern "C" Q_DECL_EXPORT int qiro_main(const QiroEntryContext* context) {
       return sl.get<qiro::SyncWorker>().forceRetryAll();
     }));
     services->startShell();
+    // Printed documents open in the preview, over everything else.
+    qiro::installDocumentPreview(*context->engine, *context->rootItem);
     QQmlComponent component(context->engine, QUrl(QStringLiteral("qrc:/Qiro/App/Root.qml")));
     QObject* object = component.create();
     root = qobject_cast<QQuickItem*>(object);

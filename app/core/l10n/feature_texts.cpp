@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/preview/preview_texts.h"
 #include "core/router/router_texts.h"
 #include "features/auth/presentation/auth_texts.h"
 #include "features/auth/presentation/sign_in_texts.h"
@@ -10,11 +11,12 @@
 namespace qiro::l10n {
 
 std::span<const FeatureTextTable> featureTextTables() {
-  static const std::array<FeatureTextTable, 4> tables{
+  static const std::array<FeatureTextTable, 5> tables{
       FeatureTextTable(router::kRouterTexts),
       FeatureTextTable(auth::kAuthTexts),
       FeatureTextTable(auth::kSignInTexts),
       FeatureTextTable(auth::kSignUpTexts),
+      FeatureTextTable(preview::kPreviewTexts),
   };
   return tables;
 }

@@ -139,5 +139,25 @@ TEST_F(CustomerPurchasesTest, ReceiptIdentifiersPreferSoldUnitsThenAttributes) {
   EXPECT_NE(failureOf(db().sales().receiptIdentifiersForSale({"broken"}, "s9")), "");
 }
 
+TEST_F(CustomerPurchasesTest, ReceiptIdentifiersByLineGiveEachHandsetLineItsOwnNumber) {
+  // Two handsets of one product sold together, and a product known only by
+  // its attributes.
+  raw().exec(
+      "INSERT INTO product_units (id, product_id, store_id, imei, sold_sale_id, created_at, updated_at) VALUES "
+      "('u1', 'phone', 'st', '356938035643809', 's1', 0, 0), "
+      "('u2', 'phone', 'st', ' 490154203237518 ', 's1', 0, 0), "
+      "('u3', 'phone', 'st', '  ', 's1', 0, 0)");
+  raw().exec(
+      "INSERT INTO product_attributes (product_id, store_id, attributes_json, updated_at) VALUES "
+      "('laptop', 'st', '{\"serial\":\"SN-9\"}', 0)");
+  const auto identifiers = await(db().sales().receiptIdentifiersByLine({"phone", "laptop"}, "s1"));
+  EXPECT_EQ(identifiers.at("s1_u1"), "356938035643809");
+  EXPECT_EQ(identifiers.at("s1_u2"), "490154203237518");
+  EXPECT_FALSE(identifiers.contains("s1_u3"));
+  EXPECT_EQ(identifiers.at("laptop"), "SN-9");
+  // The product keeps one number for lines that are not handsets.
+  EXPECT_TRUE(identifiers.contains("phone"));
+}
+
 }  // namespace
 }  // namespace qiro::test

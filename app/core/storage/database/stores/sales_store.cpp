@@ -245,6 +245,18 @@ Task<std::map<std::string, std::string>> SalesStore::receiptIdentifiersForSale(
   co_return out;
 }
 
+Task<std::map<std::string, std::string>> SalesStore::receiptIdentifiersByLine(
+    std::vector<std::string> productIds, std::string saleId) {
+  auto out = co_await receiptIdentifiersForSale(std::move(productIds), saleId);
+  const auto units = co_await db_.handsets().loadUnitsBySaleId(saleId);
+  for (const auto& unit : units) {
+    const auto unitId = unit.readOptionalText("id");
+    const auto imei = text::trimmed(unit.readOptionalText("imei").value_or(""));
+    if (unitId && !imei.empty()) out[saleId + "_" + *unitId] = imei;
+  }
+  co_return out;
+}
+
 Task<SaleLink> SalesStore::saleLink(std::string saleId) {
   const auto& sales = AppDatabase::localSales;
   const auto sale = co_await db_.selectSingle(sales, sales.id.equals(saleId));

@@ -124,6 +124,11 @@ class SalesStore {
   // or "serial_number" attribute of the listed products.
   Task<std::map<std::string, std::string>> receiptIdentifiersForSale(std::vector<std::string> productIds,
                                                                             std::string saleId);
+  // The same, plus the IMEI of every handset unit sold in the sale under its
+  // sale line's id (sale id + "_" + unit id): receipts look a line up by its
+  // own id first, so two handsets of one product print their own numbers.
+  Task<std::map<std::string, std::string>> receiptIdentifiersByLine(std::vector<std::string> productIds,
+                                                                           std::string saleId);
 
   Task<SaleLink> saleLink(std::string saleId);
 

@@ -1,0 +1,62 @@
+#pragma once
+// Writes a flow of layout nodes (pdf_layout.h) as PDF bytes.
+//
+// The flow is a list of top-level nodes laid out one under the other across
+// the width between the margins. Two ways of putting it on paper:
+//   - paged: fixed pages (A4); a node that does not fit in what is left of a
+//     page starts the next one (a node taller than a whole page starts at the
+//     top of its own page and is cut at its bottom margin). The background is
+//     drawn on every page before its content, measured from the page edges.
+//     Nodes added with `addAtBottom` are placed together at the bottom of the
+//     last page, or of a further page when they do not fit under the rest.
+//   - measured: one page as tall as its content plus the margins (rolls).
+// Page sizes are in points; the writer works at 72 dots per inch.
+#include <QByteArray>
+#include <QMarginsF>
+#include <QSizeF>
+
+#include <functional>
+
+#include "core/pdf/pdf_layout.h"
+
+class QPainter;
+
+namespace qiro::pdf {
+
+// A4 portrait in points.
+inline constexpr double kA4Width = 595.28;
+inline constexpr double kA4Height = 841.89;
+// Millimetres to points.
+constexpr double mm(double millimetres) { return millimetres * 72.0 / 25.4; }
+
+class Flow {
+ public:
+  void add(NodePtr node) { nodes_.push_back(std::move(node)); }
+  void add(Nodes more) {
+    for (auto& n : more) nodes_.push_back(std::move(n));
+  }
+  void addAtBottom(NodePtr node) { bottom_.push_back(std::move(node)); }
+
+  const Nodes& nodes() const { return nodes_; }
+  const Nodes& bottom() const { return bottom_; }
+
+ private:
+  Nodes nodes_;
+  Nodes bottom_;
+};
+
+// Draws what stands behind the content of a page of `pageSize` points.
+using PageBackground = std::function<void(QPainter& painter, QSizeF pageSize)>;
+
+struct DocumentInfo {
+  QString title;
+  QString creator = QStringLiteral("Qiro");
+};
+
+// Throws std::runtime_error when the writer cannot be painted on.
+QByteArray writePaged(const Flow& flow, QSizeF pageSize, QMarginsF margins, const DocumentFonts& fonts,
+                      const PageBackground& background = {}, const DocumentInfo& info = {});
+QByteArray writeMeasured(const Flow& flow, double pageWidth, QMarginsF margins, const DocumentFonts& fonts,
+                         const DocumentInfo& info = {});
+
+}  // namespace qiro::pdf

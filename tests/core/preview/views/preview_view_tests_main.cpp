@@ -1,0 +1,50 @@
+#include <QBuffer>
+#include <QDir>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+#include "core/services/pdf_print.h"
+
+// Makes print jobs for the view tests: `pdfJobs.make(name, pages)`.
+class PdfJobs : public QObject {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE QObject* make(const QString& name, int pages) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    for (int i = 0; i < pages; ++i) {
+      if (i > 0) writer.newPage();
+      painter.fillRect(QRect(20, 20, 100, 100), Qt::black);
+    }
+    painter.end();
+    return new qiro::PdfPrintJob(bytes, name, this);
+  }
+};
+
+class Setup : public QObject {
+  Q_OBJECT
+ public slots:
+  void applicationAvailable() {
+    const QDir fonts(QStringLiteral(QIRO_BUNDLE_DIR "/data/assets/fonts"));
+    for (const QString& f : fonts.entryList(QDir::Files)) QFontDatabase::addApplicationFont(fonts.filePath(f));
+  }
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    engine->rootContext()->setContextProperty(QStringLiteral("pdfJobs"), &jobs_);
+  }
+
+ private:
+  PdfJobs jobs_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(preview_view_tests, Setup)
+
+#include "preview_view_tests_main.moc"

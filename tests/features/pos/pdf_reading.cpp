@@ -1,0 +1,92 @@
+#include "pdf_reading.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <stdexcept>
+
+namespace qiro::test {
+
+namespace pdf_reading_detail {
+
+QByteArray runTool(const QString& program, QStringList arguments, const QByteArray& pdf) {
+  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/qiro_doc_XXXXXX.pdf"));
+  if (!file.open()) throw std::runtime_error("no temporary file");
+  file.write(pdf);
+  file.flush();
+  arguments.append(file.fileName());
+  if (program == QLatin1String("pdftotext")) arguments.append(QStringLiteral("-"));
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    throw std::runtime_error((program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAllStandardError()))
+                                 .toStdString());
+  }
+  return process.readAllStandardOutput();
+}
+
+}  // namespace pdf_reading_detail
+
+QString pdfText(const QByteArray& pdf) {
+  // Typographic ligatures ("ﬁ") read back as their letters.
+  QString text = QString::fromUtf8(pdf_reading_detail::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout")}, pdf));
+  for (const auto& [ligature, letters] : {std::pair{u'\uFB00', "ff"}, std::pair{u'\uFB01', "fi"}, std::pair{u'\uFB02', "fl"},
+                                          std::pair{u'\uFB03', "ffi"}, std::pair{u'\uFB04', "ffl"}}) {
+    text.replace(QChar(ligature), QLatin1String(letters));
+  }
+  return text;
+}
+
+QString pdfFonts(const QByteArray& pdf) {
+  return QString::fromUtf8(pdf_reading_detail::runTool(QStringLiteral("pdffonts"), {}, pdf));
+}
+
+PdfFacts pdfFacts(const QByteArray& pdf) {
+  const QString info = QString::fromUtf8(
+      pdf_reading_detail::runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                              QStringLiteral("-l"), QStringLiteral("1000")},
+                                  pdf));
+  PdfFacts facts;
+  static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+  static const QRegularExpression size(QStringLiteral("^Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"),
+                                       QRegularExpression::MultilineOption);
+  if (const auto m = pages.match(info); m.hasMatch()) facts.pages = m.captured(1).toInt();
+  for (auto it = size.globalMatch(info); it.hasNext();) {
+    const auto m = it.next();
+    facts.pageSizes.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+  }
+  return facts;
+}
+
+QString squeezed(const QString& text) {
+  QString out;
+  for (const QChar c : text) {
+    if (!c.isSpace()) out.append(c);
+  }
+  return out;
+}
+
+QStringList pdfLines(const QByteArray& pdf) {
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  QStringList out;
+  for (QString line : pdfText(pdf).split(QLatin1Char('\n'))) {
+    line = line.replace(blanks, QStringLiteral(" ")).trimmed();
+    if (!line.isEmpty()) out.append(line);
+  }
+  return out;
+}
+
+int occurrences(const QString& haystack, const QString& needle) { return int(haystack.count(needle)); }
+
+void registerBundledFonts() {
+  const QDir fonts(QStringLiteral(QIRO_BUNDLE_DIR "/data/assets/fonts"));
+  for (const QString& f : fonts.entryList({QStringLiteral("NotoSans-*.ttf"), QStringLiteral("LiberationMono-*.ttf")},
+                                          QDir::Files)) {
+    QFontDatabase::addApplicationFont(fonts.filePath(f));
+  }
+}
+
+}  // namespace qiro::test

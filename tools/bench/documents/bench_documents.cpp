@@ -1,0 +1,133 @@
+// Receipt rendering: an A4 receipt of 60 lines through
+// ReceiptService::generateReceipt (layout, measuring, pagination, the page
+// background) against a bare QPdfWriter loop that draws the same texts with
+// the same fonts, one drawText per cell and a new page when the column is
+// full, in the same run. Prints milliseconds per document and ours / bare.
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cstdio>
+#include <string>
+
+#include "bench_support.h"
+#include "core/utils/task.h"
+#include "core/pdf/pdf_layout.h"
+#include "features/pos/services/document_text.h"
+#include "features/pos/services/receipt_service.h"
+
+namespace {
+
+using namespace qiro;
+
+constexpr int kLines = 60;
+
+documents::ReceiptRequest receipt() {
+  documents::ReceiptRequest r;
+  r.currencySymbol = "XAF";
+  r.languageCode = "en";
+  r.receiptNumber = "QIRO-20261205-0007";
+  r.recordedAt = DateTime::local({.year = 2026, .month = 12, .day = 5, .hour = 9, .minute = 7});
+  r.saleId = "3f2b8c1e-9d4a-4b7e-8f21-a1b2c3d4e5f6";
+  r.storeAddress = "Rue Joss, Douala";
+  r.storeName = "Boutique Akwa";
+  r.customerName = "Ama Mensah";
+  std::int64_t total = 0;
+  for (int i = 1; i <= kLines; ++i) {
+    LocalSaleItem item;
+    item.id = "sale_p" + std::to_string(i);
+    item.productId = "p" + std::to_string(i);
+    item.productName = "Article numero " + std::to_string(i);
+    item.quantity = 1 + i % 3;
+    item.unitPrice = 1500 + 100 * i;
+    item.totalPrice = item.quantity * item.unitPrice;
+    total += item.totalPrice;
+    r.items.push_back(item);
+  }
+  r.grandTotal = total;
+  return r;
+}
+
+void OurReceipt(benchmark::State& state) {
+  const auto request = receipt();
+  documents::ReceiptService service;
+  for (auto _ : state) {
+    QByteArray pdf = QCoro::waitFor(service.generateReceipt(request));
+    benchmark::DoNotOptimize(pdf);
+  }
+}
+
+// The same texts, drawn cell by cell at fixed places.
+void BareWriter(benchmark::State& state) {
+  const auto request = receipt();
+  const auto fonts = pdf::DocumentFonts::bundled();
+  for (auto _ : state) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    auto draw = [&](const std::string& text, pdf::Face face, double size, double x, double y) {
+      painter.setFont(fonts.font(face, size));
+      painter.drawText(QPointF(x, y), QString::fromStdString(text));
+    };
+    double y = 40;
+    draw(request.storeName, pdf::Face::bold, 20, 34, y);
+    draw("RECEIPT", pdf::Face::bold, 10, 480, y);
+    y += 24;
+    draw(request.receiptNumber, pdf::Face::monoBold, 9, 450, y);
+    y += 30;
+    for (const char* h : {"Item", "Qty", "Unit price", "Total"}) draw(h, pdf::Face::bold, 9, 34, y);
+    y += 24;
+    for (const auto& item : request.items) {
+      if (y > 800) {
+        writer.newPage();
+        y = 40;
+      }
+      draw(item.productName, pdf::Face::regular, 10.5, 40, y);
+      draw(std::to_string(item.quantity), pdf::Face::mono, 10, 300, y);
+      draw(documents::money("XAF", item.unitPrice), pdf::Face::mono, 9.5, 380, y);
+      draw(documents::money("XAF", item.totalPrice), pdf::Face::monoBold, 10, 480, y);
+      y += 28;
+    }
+    draw("Subtotal", pdf::Face::regular, 9.5, 320, y);
+    draw("TOTAL", pdf::Face::bold, 11.5, 320, y + 20);
+    draw(documents::money("XAF", request.grandTotal), pdf::Face::monoBold, 11.5, 480, y + 20);
+    painter.end();
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+
+BENCHMARK(BareWriter)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
+BENCHMARK(OurReceipt)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  // The bundled faces, as the application registers them at start.
+  const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/../bundle/data/assets/fonts"));
+  for (const QString& f : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
+    QFontDatabase::addApplicationFont(fonts.filePath(f));
+  }
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  bench::TimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double ours = reporter.best("OurReceipt"), bare = reporter.best("BareWriter");
+  if (ours > 0 && bare > 0) std::printf("best runs: bare writer %.2f ms/document, ours %.2f ms/document\n", bare, ours);
+  reporter.printRatio("OurReceipt", "BareWriter");
+  return 0;
+}
