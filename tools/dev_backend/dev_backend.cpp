@@ -72,36 +72,56 @@ bool isLoopback(const std::string& address) {
   return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
 }
 
-// Request bodies and headers as the admin path shows them: PINs, codes and
-// tokens replaced by "***".
-Json redacted(Json v, int depth = 0) {
+// What the request log keeps of a request: never the raw body. A JSON body
+// of at most kLoggedBodyBytes is kept as compact JSON with its PINs, codes
+// and tokens replaced by "***"; any other body only as a note of its size.
+// The Authorization header is kept as "Bearer ***".
+constexpr std::size_t kLoggedBodyBytes = 8 * 1024;
+
+// Replaces secrets in place. `v` came from parseLimited, so the recursion is
+// as shallow as the body's nesting limit.
+void redactSecrets(Json& v) {
   static const std::vector<std::string> secrets = {"pin",        "currentPin",      "newPin",       "code",
                                                    "setupToken", "firstLoginToken", "refreshToken", "accessToken"};
-  if (depth > 8) return v;
   if (v.is_object()) {
     for (auto& [k, item] : v.items()) {
       if (std::find(secrets.begin(), secrets.end(), k) != secrets.end() && item.is_string()) {
         item = "***";
       } else {
-        item = redacted(item, depth + 1);
+        redactSecrets(item);
       }
     }
   } else if (v.is_array()) {
-    for (auto& item : v) item = redacted(item, depth + 1);
+    for (auto& item : v) redactSecrets(item);
   }
-  return v;
 }
 
-Json redactedRequest(const RecordedRequest& r) {
-  Json headers = Json::object();
-  for (const auto& [name, value] : r.headers) {
-    headers[name] = name == "Authorization" && !value.empty() ? "Bearer ***" : value;
+std::string loggedBody(const std::string& body) {
+  if (body.empty()) return {};
+  const std::string size = std::to_string(body.size()) + " bytes";
+  if (body.size() > kLoggedBodyBytes) return "(" + size + ")";
+  std::optional<Json> parsed = parseLimited(body);
+  if (!parsed) return "(" + size + ", not JSON)";
+  redactSecrets(*parsed);
+  return parsed->dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+httplib::Headers loggedHeaders(const httplib::Headers& headers) {
+  httplib::Headers out;
+  for (const auto& [name, value] : headers) {
+    const bool secret = name == "Authorization" && !value.empty();
+    out.emplace(name, secret ? "Bearer ***" : value);
   }
-  Json body = Json::parse(r.body, nullptr, false);
-  return {{"method", r.method},
-          {"path", r.path},
-          {"headers", headers},
-          {"body", body.is_discarded() ? Json(r.body.empty() ? "" : "(not JSON)") : redacted(body)}};
+  return out;
+}
+
+// A logged request as the admin path lists it: the body as JSON when the
+// log kept it as JSON, else the log's note.
+Json listedRequest(const RecordedRequest& r) {
+  Json headers = Json::object();
+  for (const auto& [name, value] : r.headers) headers[name] = value;
+  std::optional<Json> body = r.body.empty() ? std::nullopt : parseLimited(r.body);
+  return {{"method", r.method}, {"path", r.path}, {"headers", headers}, {"body", body ? *body : Json(r.body)}};
 }
 
 const char* codeForStatus(int status) {
@@ -158,9 +178,10 @@ void DevBackend::logLine(const std::string& line) const {
 void DevBackend::record(const httplib::Request& req) {
   // A backend left running for days keeps the latest requests only.
   constexpr std::size_t kKept = 10'000;
+  RecordedRequest logged{req.method, req.path, loggedBody(req.body), loggedHeaders(req.headers)};
   std::scoped_lock lock(mutex_);
   if (requests_.size() >= kKept) requests_.erase(requests_.begin(), requests_.begin() + kKept / 10);
-  requests_.push_back({req.method, req.path, req.body, req.headers});
+  requests_.push_back(std::move(logged));
 }
 
 void DevBackend::route(const std::string& method, const std::string& pattern, Handler handler) {
@@ -271,7 +292,7 @@ void DevBackend::admin(const httplib::Request& req, httplib::Response& res) {
       send(res, 200, {{"data", {{"on", maintenance()}}}});
     } else if (what == "/requests" && req.method == "GET") {
       Json list = Json::array();
-      for (const auto& r : requests()) list.push_back(redactedRequest(r));
+      for (const auto& r : requests()) list.push_back(listedRequest(r));
       send(res, 200, {{"data", {{"requests", std::move(list)}}}});
     } else if (what == "/requests" && req.method == "DELETE") {
       clearRequests();

@@ -11,7 +11,8 @@
 //     connection), injected in-process or through the admin path;
 //   - a maintenance switch: every route except GET /health answers 503
 //     MAINTENANCE_MODE;
-//   - a log of every request it received;
+//   - a log of every request it received (a bounded summary, secrets
+//     redacted);
 //   - extra routes added by tests (route()), which win over the built-in ones;
 //   - the admin path /__admin/... (loopback callers only; the application
 //     never calls it): GET/PUT maintenance {"on": bool}, POST/DELETE faults,
@@ -82,6 +83,11 @@ struct Fault {
   int times = -1;                      // how many requests it hits; -1 for all
 };
 
+// A request as the log keeps it: never the raw body. `body` is a JSON body
+// of at most 8 KiB as compact JSON with PINs, codes and tokens replaced by
+// "***", or a note of the body's size for anything else ("(5000000 bytes)",
+// "(12 bytes, not JSON)"); `headers` has the Authorization value as
+// "Bearer ***".
 struct RecordedRequest {
   std::string method;
   std::string path;
@@ -119,7 +125,8 @@ class DevBackend {
   int port() const { return port_; }
   std::string baseUrl() const;
 
-  // The requests received, oldest first (the latest 10,000 at most).
+  // The requests received as the log keeps them, oldest first (the latest
+  // 10,000 at most).
   std::vector<RecordedRequest> requests() const;
   void clearRequests();
 

@@ -25,7 +25,7 @@ constexpr int kMaxDepth = 64;
 // Nesting depth of JSON text, strings skipped; stops counting past the cap.
 // The parser itself copes with any depth, but writing such a value back out
 // recurses once per level.
-bool nestedTooDeep(const std::string& text) {
+bool nestedTooDeep(std::string_view text) {
   int depth = 0;
   bool inString = false;
   bool escaped = false;
@@ -128,10 +128,18 @@ Json parseBody(const std::string& text) {
   if (nestedTooDeep(text)) {
     throw ApiError(400, "INVALID_JSON", "the request body is nested too deeply");
   }
-  Json body = Json::parse(text, nullptr, false);
-  if (body.is_discarded()) throw ApiError(400, "INVALID_JSON", "the request body is not valid JSON");
+  std::optional<Json> parsed = parseLimited(text);
+  if (!parsed) throw ApiError(400, "INVALID_JSON", "the request body is not valid JSON");
+  Json body = std::move(*parsed);
   if (!body.is_object()) throw ApiError(400, "INVALID_JSON", "the request body must be a JSON object");
   return body;
+}
+
+std::optional<Json> parseLimited(std::string_view text) {
+  if (nestedTooDeep(text)) return std::nullopt;
+  Json v = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (v.is_discarded()) return std::nullopt;
+  return v;
 }
 
 void checkField(const Json& object, const Field& f, const std::string& prefix) {
@@ -330,6 +338,7 @@ std::optional<std::vector<std::string>> pathSegments(std::string_view target) {
       decoded.push_back(c);
     }
     if (!validUtf8(decoded)) return std::nullopt;
+    if (decoded == "." || decoded == "..") return std::nullopt;
     segments.push_back(std::move(decoded));
     if (slash == std::string_view::npos) break;
     pos = slash + 1;

@@ -32,6 +32,11 @@ Json errorBody(const std::string& code, const std::string& message,
 // refused with 400 INVALID_JSON.
 Json parseBody(const std::string& text);
 
+// JSON text of any type nested at most 64 levels deep; nullopt for anything
+// else. Nothing deeper is ever built, so copying or writing the value back
+// out cannot run out of stack.
+std::optional<Json> parseLimited(std::string_view text);
+
 // Field rules of a request body. A required field must be present and not
 // null; an optional one may be absent or null. A present, non-null value of
 // another JSON type is refused with 400 INVALID_FIELD, a missing required
@@ -75,8 +80,9 @@ std::string isoTime(std::int64_t epochMillis);
 std::optional<std::int64_t> parseIsoTime(std::string_view text);
 
 // The path of a raw request target (query cut off) split into decoded
-// segments. Refused (nullopt): a malformed escape, an empty segment, or a
-// decoded segment holding '/', '?', '#', '%' or a control character.
+// segments. Refused (nullopt): a malformed escape, an empty segment, a
+// decoded segment holding '/', '?', '#', '%' or a control character, and the
+// segments "." and ".." (written plainly or encoded), which name no record.
 std::optional<std::vector<std::string>> pathSegments(std::string_view target);
 
 }  // namespace qiro::devbackend

@@ -39,6 +39,17 @@ std::string flatArray(int elements) {
   return out + "]";
 }
 
+// A list of `records` small objects, each with a nested member, the shape of
+// a pull answer.
+std::string recordList(int records) {
+  std::string out = R"({"data":{"customers":[)";
+  for (int i = 0; i < records; ++i) {
+    if (i > 0) out += ',';
+    out += R"({"id":")" + std::to_string(i) + R"(","name":"Client","tags":{"vip":false}})";
+  }
+  return out + "]}}";
+}
+
 }  // namespace
 
 TEST(JsonTest, RefusesNestingDeeperThanTheLimit) {
@@ -58,6 +69,12 @@ TEST(JsonTest, RefusesNestingDeeperThanTheLimit) {
       {"deep nesting after a flat member", R"({"ok":[1,2,3],"deep":)" + nested(100'000, false) + "}", false},
       {"a deep array inside objects at the limit", nested(kMax - 1, true, nested(2, false)), false},
       {"a long flat array", flatArray(100'000), true},
+      {"a long list of objects", recordList(100'000), true},
+      {"brackets inside a text do not nest", R"({"a":")" + std::string(1'000, '[') + R"("})", true},
+      {"an escaped quote does not end the text",
+       R"({"a":"\")" + std::string(1'000, '{') + R"(\\"})", true},
+      {"an escaped quote does not end the text, then real nesting",
+       R"({"a":"\"","b":)" + std::string(300, '[') + std::string(300, ']') + "}", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -114,6 +114,42 @@ TEST_F(OperationsTest, TheAdminPathSwitchesMaintenanceAddsFaultsAndShowsRequests
   EXPECT_EQ(admin.Get("/__admin/nothing")->status, 404);
 }
 
+// The request log never holds a raw body: bulky or unreadable bodies are
+// kept as a note of their size, readable ones with their secrets replaced,
+// and a refused deep body does not break the listing.
+TEST_F(OperationsTest, TheRequestLogKeepsABoundedRedactedSummaryOfEachRequest) {
+  const Session owner = signInOwner();
+  backend->clearRequests();
+  const std::string customers = "/stores/" + owner.storeId + "/customers";
+  const std::string big = R"({"storeId":")" + owner.storeId + R"(","name":")" + std::string(1024 * 1024, 'a') + R"("})";
+  const std::string deep = R"({"name":"A","notes":)" + std::string(10'000, '[') + std::string(10'000, ']') + "}";
+  api->raw("POST", customers, big, owner.access);
+  EXPECT_EQ(api->raw("POST", customers, deep, owner.access).status, 400);
+  EXPECT_EQ(api->raw("POST", customers, "name=A", owner.access).status, 400);
+  api->call("POST", "/auth/login", {{"phone", demo::kOwnerPhone}, {"pin", demo::kOwnerPin}});
+
+  const auto seen = backend->requests();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].body, "(" + std::to_string(big.size()) + " bytes)");
+  EXPECT_EQ(seen[1].body, "(" + std::to_string(deep.size()) + " bytes)");
+  EXPECT_EQ(seen[2].body, "(6 bytes, not JSON)");
+  EXPECT_EQ(seen[3].body, std::string(R"({"phone":")") + demo::kOwnerPhone + R"(","pin":"***"})");
+  for (const auto& r : seen) {
+    for (const auto& [name, value] : r.headers) {
+      if (name == "Authorization") EXPECT_EQ(value, "Bearer ***");
+    }
+  }
+
+  httplib::Client admin("127.0.0.1", backend->port());
+  const auto listed = admin.Get("/__admin/requests");
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed->status, 200);
+  const Json requests = Json::parse(listed->body)["data"]["requests"];
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[1]["body"], "(" + std::to_string(deep.size()) + " bytes)");
+  EXPECT_EQ(requests[3]["body"]["pin"], "***");
+}
+
 struct BadInput {
   const char* name;
   std::string target;  // raw request target
@@ -163,6 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"BrokenEscape", "/api/v1/stores/{store}%G1/customers", "", 400, "INVALID_PATH"},
         BadInput{"NotUtf8", "/api/v1/stores/{store}/customers/%FF%FE", "", 400, "INVALID_PATH"},
         BadInput{"EmptySegment", "/api/v1/stores//customers", "", 400, "INVALID_PATH"},
+        BadInput{"DotSegment", "/api/v1/stores/{store}/customers/.", "", 400, "INVALID_PATH"},
+        BadInput{"DotDotSegment", "/api/v1/stores/{store}/passports/..", R"({"model":"A14"})", 400, "INVALID_PATH"},
+        BadInput{"DotDotMidPath", "/api/v1/stores/{store}/../customers", "", 400, "INVALID_PATH"},
+        BadInput{"EncodedDot", "/api/v1/stores/{store}/passports/%2e", R"({"model":"A14"})", 400, "INVALID_PATH"},
+        BadInput{"EncodedDotDot", "/api/v1/stores/{store}/passports/%2E%2e", R"({"model":"A14"})", 400,
+                 "INVALID_PATH"},
+        BadInput{"HalfEncodedDotDot", "/api/v1/stores/{store}/passports/.%2E", R"({"model":"A14"})", 400,
+                 "INVALID_PATH"},
         BadInput{"PageZero", "/api/v1/stores/{store}/customers?page=0", "", 400, "INVALID_QUERY"},
         BadInput{"LimitNotANumber", "/api/v1/stores/{store}/customers?limit=ten", "", 400, "INVALID_QUERY"},
         BadInput{"NoSuchRoute", "/api/v1/stores/{store}/nothing-here", "", 404, "NOT_FOUND"}),

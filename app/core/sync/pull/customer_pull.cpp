@@ -13,6 +13,10 @@
 // link; an IOU's issuer and settler. An IOU's customer and sale links are
 // local ids and are never written by the pull.
 //
+// Repayments are matched like the records: through the remote-id index of
+// the store's repayments, so a repayment made here and since uploaded is
+// rewritten in place rather than stored a second time under the server id.
+//
 // Credits arrive with the server's customer ids; the run repoints them at
 // the local customers once all three pulls are done.
 #include <optional>
@@ -86,10 +90,32 @@ Task<> runCustomers(PullContext& ctx) {
 struct CreditRows {
   std::vector<CreditTransactionsTableCompanion> credits;
   std::vector<CreditPaymentsTableCompanion> payments;
+  // Earlier pulled copies of repayments that were made on this device.
+  std::vector<std::string> staleCopies;
 };
 
+using PaymentIndex = RemoteIdIndex<CreditPaymentsTableData>;
+
+// The local row a pulled repayment stands for: a repayment made here and
+// since uploaded (its own id, the server's as remote id) before an earlier
+// pulled copy written under the server id. Copies beside a repayment made
+// here are added to `staleCopies`.
+const CreditPaymentsTableData* matchPayment(const PaymentIndex& index, const std::string& serverId,
+                                            std::vector<std::string>& staleCopies) {
+  const auto candidates = index.candidates(serverId);
+  const CreditPaymentsTableData* chosen = nullptr;
+  for (const auto* candidate : candidates) {
+    if (candidate->id != serverId) chosen = candidate;
+  }
+  if (!chosen) return candidates.empty() ? nullptr : candidates.back();
+  for (const auto* candidate : candidates) {
+    if (candidate != chosen && !isPendingStatus(candidate->syncStatus)) staleCopies.push_back(candidate->id);
+  }
+  return chosen;
+}
+
 void addPayments(const PullRecord& credit, const std::string& creditId, TimePoint creditDate,
-                 const std::string& storeId, CreditRows& out) {
+                 const std::string& storeId, const PaymentIndex& index, CreditRows& out) {
   const Json* payments = credit.strictList("payments");
   if (!payments) return;
   const std::string customerId = credit.textForm("customerId").value_or("");
@@ -98,12 +124,16 @@ void addPayments(const PullRecord& credit, const std::string& creditId, TimePoin
     const std::optional<std::string> rawId = JsonReader(entry)["id"].textForm();
     const std::string id = rawId ? text::trimmed(*rawId) : std::string();
     if (id.empty()) continue;
+    const CreditPaymentsTableData* found = matchPayment(index, id, out.staleCopies);
+    // A repayment with unsent local changes is left as it is.
+    if (found && isPendingStatus(found->syncStatus)) continue;
     const PullRecord p(entry, id);
     CreditPaymentsTableCompanion row;
-    row.id = id;
+    row.id = found ? found->id : id;
     row.creditTransactionId = creditId;
     row.storeId = storeId;
-    row.customerId = customerId;
+    // A repayment made here keeps the local customer it names.
+    row.customerId = found ? found->customerId : customerId;
     row.collectedByEmployeeId = p.textForm("collectedByEmployeeId");
     row.amountPaid = p.wholeNumber("amountPaid");
     row.paymentMethod = p.textForm("paymentMethod").value_or("cash");
@@ -123,6 +153,9 @@ Task<> runCredits(PullContext& ctx) {
   const auto& table = AppDatabase::creditTransactionsTable;
   SelectSpec spec{.where = table.storeId.equals(ctx.storeId)};
   const RemoteIdIndex<CreditTransactionsTableData> index(co_await ctx.db.select(table, std::move(spec)));
+  const auto& paymentTable = AppDatabase::creditPaymentsTable;
+  SelectSpec paymentSpec{.where = paymentTable.storeId.equals(ctx.storeId)};
+  const PaymentIndex paymentIndex(co_await ctx.db.select(paymentTable, std::move(paymentSpec)));
 
   CreditRows out;
   const TimePoint now = clock().now();
@@ -150,7 +183,7 @@ Task<> runCredits(PullContext& ctx) {
     }
     if (auto settledAt = r.optionalTime("settledAt")) row.settledAt = std::optional<TimePoint>(*settledAt);
     out.credits.push_back(std::move(row));
-    addPayments(r, id, creditDate, ctx.storeId, out);
+    addPayments(r, id, creditDate, ctx.storeId, paymentIndex, out);
   });
   if (out.credits.empty()) co_return;
 
@@ -158,6 +191,10 @@ Task<> runCredits(PullContext& ctx) {
   co_await ctx.db.transaction([&]() -> Task<> {
     for (const auto& row : out.credits) co_await ctx.db.insert(row, InsertMode::InsertOrUpdate);
     for (const auto& row : out.payments) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
+    for (const auto& id : out.staleCopies) {
+      std::optional<Expr> copy = paymentTable.id.equals(id);
+      co_await ctx.db.deleteWhere(paymentTable, std::move(copy));
+    }
   });
   co_await ctx.delta.commit("credits", body, ctx.storeId);
   ctx.log("Pulled " + std::to_string(out.credits.size()) + " credits and " + std::to_string(out.payments.size()) +

@@ -87,17 +87,22 @@ Task<DeltaOutcome> DeltaSync::commit(std::string collection, const Json& body, s
   co_return outcome;
 }
 
+const Json* findCollection(const Json& body, std::string_view key) {
+  if (!body.is_object()) return nullptr;
+  if (const auto it = body.find(key); it != body.end() && it->is_array()) return &*it;
+  const auto data = body.find("data");
+  if (data == body.end()) return nullptr;
+  if (data->is_array()) return &*data;
+  if (data->is_object()) {
+    if (const auto it = data->find(key); it != data->end() && it->is_array()) return &*it;
+  }
+  return nullptr;
+}
+
 const Json& extractCollection(const Json& body, std::string_view key) {
   static const Json kEmpty = Json::array();
-  if (!body.is_object()) return kEmpty;
-  if (const auto it = body.find(key); it != body.end() && it->is_array()) return *it;
-  const auto data = body.find("data");
-  if (data == body.end()) return kEmpty;
-  if (data->is_array()) return *data;
-  if (data->is_object()) {
-    if (const auto it = data->find(key); it != data->end() && it->is_array()) return *it;
-  }
-  return kEmpty;
+  const Json* found = findCollection(body, key);
+  return found ? *found : kEmpty;
 }
 
 }  // namespace qiro

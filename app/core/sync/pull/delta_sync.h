@@ -83,4 +83,9 @@ class DeltaSync {
 // (or to a shared empty list): nothing is copied.
 const Json& extractCollection(const Json& body, std::string_view key);
 
+// The list extractCollection would give, or nullptr when the body holds no
+// such list at all (no object body, the key missing, a value that is no
+// list): for the pulls that must tell "no records" from "no answer".
+const Json* findCollection(const Json& body, std::string_view key);
+
 }  // namespace qiro

@@ -1,5 +1,6 @@
-// The handset pulls: units and device passports in pages, swaps in one
-// request of at most 500, each with its change cursor.
+// The handset pulls: units and device passports in pages, swaps a page of
+// 500 (and more while the answers to a cursor come full), each with its
+// change cursor.
 //
 // Records go to the handset store's merges, which insert new rows as
 // "synced" and replace only rows that are still "synced": a unit, passport
@@ -49,14 +50,20 @@ Task<> runPaged(PullContext& ctx, std::string_view segment, Merge merge, std::st
   ctx.log("Pulled " + std::to_string(total) + " " + std::string(noun));
 }
 
+// Swaps: the first page alone for a whole-collection answer; further pages
+// while the answers to a cursor come full.
 Task<> runSwaps(PullContext& ctx) {
-  QueryParams extra{{"limit", "500"}};
-  QueryParams query = co_await ctx.delta.query(ctx.storeId, "swaps", std::move(extra));
+  QueryParams query = co_await ctx.delta.query(ctx.storeId, "swaps");
   std::string path = apiPath({"stores", ctx.storeId, "swaps"});
-  const Json body = co_await fetchJson(ctx, std::move(path), std::move(query));
-  std::vector<Json> records = objectRecords(extractCollection(body, "swaps"));
-  const int written = co_await ctx.db.handsets().hydrateSwaps(ctx.storeId, std::move(records));
-  co_await ctx.delta.commit("swaps", body, ctx.storeId);
+  PagePlan plan = changesPlan(query);
+  int written = 0;
+  const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
+    std::vector<Json> page = objectRecords(records);
+    if (page.empty()) co_return;
+    written += co_await ctx.db.handsets().hydrateSwaps(ctx.storeId, std::move(page));
+  };
+  const Json cursorPart = co_await fetchPages(ctx, std::move(path), std::move(query), "swaps", std::move(plan), onPage);
+  co_await ctx.delta.commit("swaps", cursorPart, ctx.storeId);
   ctx.log("Pulled " + std::to_string(written) + " swap(s)");
 }
 

@@ -1,12 +1,15 @@
-// The repair-job pull: one request of at most 500 jobs (with the change
-// cursor "service_jobs") into local_service_jobs, their lines and payments.
+// The repair-job pull: pages of 500 jobs (with the change cursor
+// "service_jobs": the first page alone for a whole-collection answer, more
+// while the answers to a cursor come full) into local_service_jobs, their
+// lines and payments.
 //
 // Jobs only ever arrive: a job whose id is already a local row is skipped
 // whole, whatever its state, so work in progress on this device is never
-// undone. Each new job is written on its own (job, then its lines, then its
-// payments, one at a time); a failure stops the pull there, keeps the jobs
-// written before it and leaves the cursor, so the next run asks again and
+// undone. Each new job is written with its lines and payments in one
+// transaction; a failure stops the pull there, keeps the jobs written before
+// it (each complete) and leaves the cursor, so the next run asks again and
 // skips what now exists.
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -91,13 +94,8 @@ std::vector<LocalServiceJobPaymentsCompanion> paymentRows(const Json* payments, 
   return rows;
 }
 
-Task<> runServiceJobs(PullContext& ctx) {
-  QueryParams extra{{"limit", "500"}};
-  QueryParams query = co_await ctx.delta.query(ctx.storeId, "service_jobs", std::move(extra));
-  std::string path = apiPath({"stores", ctx.storeId, "jobs"});
-  const Json body = co_await fetchJson(ctx, std::move(path), std::move(query));
-  const Json& records = extractCollection(body, "jobs");
-
+// Writes the jobs of one page that are new here; returns how many.
+Task<int> writeNewJobs(PullContext& ctx, const Json& records) {
   ServiceJobStore& jobs = ctx.db.serviceJobs();
   int count = 0;
   for (const Json& entry : records) {
@@ -108,15 +106,31 @@ Task<> runServiceJobs(PullContext& ctx) {
     if (existing) continue;  // known here: never refreshed by a pull
 
     LocalServiceJobsCompanion job = jobRow(r, ctx.storeId);
-    co_await jobs.upsertJob(std::move(job));
     std::vector<LocalServiceJobItemsCompanion> lines = jobLineRows(r.strictList("items"), r.serverId());
-    if (!lines.empty()) co_await jobs.replaceJobItems(r.serverId(), std::move(lines));
-    // Plain inserts: a payment id that exists already fails the pull here.
     const std::vector<LocalServiceJobPaymentsCompanion> payments = paymentRows(r.strictList("payments"), r.serverId());
-    for (const auto& payment : payments) co_await jobs.insertJobPayment(payment);
+    // The job, its lines and its payments stand or fall together: a job left
+    // without them would be skipped as known by every later pull.
+    co_await ctx.db.transaction([&]() -> Task<> {
+      co_await jobs.upsertJob(std::move(job));
+      if (!lines.empty()) co_await jobs.replaceJobItems(r.serverId(), std::move(lines));
+      // Plain inserts: a payment id that exists already fails the pull here.
+      for (const auto& payment : payments) co_await jobs.insertJobPayment(payment);
+    });
     ++count;
   }
-  co_await ctx.delta.commit("service_jobs", body, ctx.storeId);
+  co_return count;
+}
+
+Task<> runServiceJobs(PullContext& ctx) {
+  QueryParams query = co_await ctx.delta.query(ctx.storeId, "service_jobs");
+  std::string path = apiPath({"stores", ctx.storeId, "jobs"});
+  PagePlan plan = changesPlan(query);
+  int count = 0;
+  const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
+    count += co_await writeNewJobs(ctx, records);
+  };
+  const Json cursorPart = co_await fetchPages(ctx, std::move(path), std::move(query), "jobs", std::move(plan), onPage);
+  co_await ctx.delta.commit("service_jobs", cursorPart, ctx.storeId);
   ctx.log("Pulled " + std::to_string(count) + " service job(s)");
 }
 

@@ -9,10 +9,15 @@
 // and the update time. Everything is written in one transaction after the
 // last page, so a bad record anywhere leaves the products as they were.
 // Records are turned into rows page by page: only one page of decoded JSON
-// is held at a time.
+// is held at a time, and the rows wait for the write staged in the
+// temporary database.
 //
-// Services: one request of at most 500. A full answer replaces the store's
-// catalogue; an incremental one upserts.
+// Services: pages of 500 (at most 200), read through while they come full.
+// A full answer replaces the store's catalogue, an incremental one upserts;
+// both only once every page has been read as a list of services, so an
+// answer the pull cannot read fails it and leaves the catalogue as it was.
+#include <algorithm>
+#include <exception>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -23,6 +28,7 @@
 #include "core/storage/database/stores/product_store.h"
 #include "core/storage/database/stores/service_job_store.h"
 #include "core/storage/database/sync_vocabulary.h"
+#include "core/sync/pull/staged_rows.h"
 #include "core/sync/pull/product_pull.h"
 #include "core/sync/pull/pull_steps.h"
 #include "core/sync/pull/pull_support.h"
@@ -40,25 +46,31 @@ std::string trimmedRemoteId(const LocalProduct& row) {
 }
 
 // Rows to write by local id, in the order first met; a later record for the
-// same local id replaces the earlier row in place.
+// same local id replaces the earlier row in place. Staged in the temporary
+// database between the pages.
 class OutputRows {
  public:
-  void put(LocalProduct row) {
-    const auto [it, added] = index_.try_emplace(row.id, rows_.size());
-    if (added) {
-      rows_.push_back(std::move(row));
+  explicit OutputRows(AppDatabase& db) : rows_(db) {}
+  void put(const LocalProduct& row) {
+    const auto it = index_.find(row.id);
+    if (it == index_.end()) {
+      index_.emplace(row.id, rows_.push(row));
     } else {
-      rows_[it->second] = std::move(row);
+      rows_.replace(it->second, row);
     }
   }
   bool empty() const { return rows_.empty(); }
   std::size_t size() const { return rows_.size(); }
-  std::vector<LocalProduct> take() { return std::move(rows_); }
+  StagedRows<LocalProduct>& rows() { return rows_; }
 
  private:
-  std::vector<LocalProduct> rows_;
+  StagedRows<LocalProduct> rows_;
   std::unordered_map<std::string, std::size_t> index_;
 };
+
+// Rows go to the product store in runs of this many (inside the one
+// transaction): only one run is decoded at a time.
+constexpr std::size_t kProductWriteRun = 500;
 
 // The row a record describes, under `localId`. Columns the record does not
 // carry at all (the global product id, the expiry date) keep the values of
@@ -105,6 +117,27 @@ LocalServicesCompanion serviceRow(const PullRecord& r, const std::string& storeI
   return row;
 }
 
+// Service rows by id in the order first met; a later record of the same id
+// (a page boundary that moved while paging) replaces the earlier.
+class ServiceRows {
+ public:
+  void put(LocalServicesCompanion row) {
+    const std::string id = row.id.value();
+    const auto [it, added] = index_.try_emplace(id, rows_.size());
+    if (added) {
+      rows_.push_back(std::move(row));
+    } else {
+      rows_[it->second] = std::move(row);
+    }
+  }
+  std::size_t size() const { return rows_.size(); }
+  std::vector<LocalServicesCompanion> take() { return std::move(rows_); }
+
+ private:
+  std::vector<LocalServicesCompanion> rows_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
 }  // namespace
 
 bool preferCanonicalProduct(const LocalProduct& a, const LocalProduct& b, const std::string& serverId) {
@@ -124,84 +157,113 @@ const LocalProduct* pickCanonicalProduct(const std::vector<const LocalProduct*>&
   return chosen;
 }
 
-Task<> pullProducts(PullContext& ctx) {
-  try {
-    SelectSpec spec{.where = AppDatabase::localProducts.storeId.equals(ctx.storeId)};
-    std::vector<LocalProduct> local = co_await ctx.db.select(AppDatabase::localProducts, std::move(spec));
-    const RemoteIdIndex<LocalProduct> index(std::move(local));
+namespace {
 
-    OutputRows output;
-    std::set<std::string> duplicates;
-    const auto readPage = [&](const Json& records, int) -> Task<> {
-      forEachRecord(records, [&](const PullRecord& r) {
-        const auto candidates = index.candidates(r.serverId());
-        const LocalProduct* canonical = pickCanonicalProduct(candidates, r.serverId());
-        const std::string localId = canonical ? canonical->id : r.serverId();
-        if (candidates.size() >= 2) {
-          for (const LocalProduct* other : candidates) {
-            if (other != canonical) duplicates.insert(other->id);
-          }
-        }
-        LocalProduct row = productRow(r, localId, ctx.storeId, canonical);
-        if (canonical && isPendingStatus(canonical->syncStatus)) {
-          // Unsent local changes win: only these three follow the server.
-          LocalProduct kept = *canonical;
-          kept.isActive = row.isActive;
-          kept.remoteId = r.serverId();
-          kept.updatedAt = row.updatedAt;
-          row = std::move(kept);
-        }
-        output.put(std::move(row));
-      });
-      co_return;
-    };
-    QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kProducts));
-    std::string path = apiPath({"stores", ctx.storeId, "products"});
-    const Json cursorPart =
-        co_await fetchPages(ctx, std::move(path), std::move(query), std::string(kProducts), PagePlan{}, readPage);
-
-    if (output.empty() && duplicates.empty()) {
-      co_await ctx.delta.commit(std::string(kProducts), cursorPart, ctx.storeId);
-      co_return;
-    }
-    const std::size_t written = output.size();
-    std::vector<LocalProduct> rows = output.take();
-    co_await ctx.db.transaction([&]() -> Task<> {
-      if (!rows.empty()) co_await ctx.db.products().syncProducts(std::move(rows));
-      for (const std::string& id : duplicates) {
-        std::optional<Expr> product = AppDatabase::localProducts.id.equals(id);
-        co_await ctx.db.deleteWhere(AppDatabase::localProducts, std::move(product));
-        std::optional<Expr> uploads =
-            AppDatabase::syncQueue.entityType.equals(sync::textOf(sync::EntityType::Product)) &&
-            AppDatabase::syncQueue.localId.equals(id);
-        co_await ctx.db.deleteWhere(AppDatabase::syncQueue, std::move(uploads));
-      }
-    });
-    co_await ctx.delta.commit(std::string(kProducts), cursorPart, ctx.storeId);
-    ctx.log("Pulled " + std::to_string(written) + " products");
-  } catch (...) {
-    ctx.log("products failed: " + errorText(std::current_exception()));
+// Writes the staged rows (in runs, inside the caller's transaction) and
+// removes the duplicates.
+Task<> writeProducts(AppDatabase& db, StagedRows<LocalProduct>& staged, const std::set<std::string>& duplicates) {
+  for (std::size_t first = 0; first < staged.size(); first += kProductWriteRun) {
+    std::vector<LocalProduct> run;
+    const std::size_t end = std::min(staged.size(), first + kProductWriteRun);
+    run.reserve(end - first);
+    for (std::size_t i = first; i < end; ++i) run.push_back(co_await staged.at(i));
+    co_await db.products().syncProducts(std::move(run));
   }
+  for (const std::string& id : duplicates) {
+    std::optional<Expr> product = AppDatabase::localProducts.id.equals(id);
+    co_await db.deleteWhere(AppDatabase::localProducts, std::move(product));
+    std::optional<Expr> uploads = AppDatabase::syncQueue.entityType.equals(sync::textOf(sync::EntityType::Product)) &&
+                                  AppDatabase::syncQueue.localId.equals(id);
+    co_await db.deleteWhere(AppDatabase::syncQueue, std::move(uploads));
+  }
+}
+
+Task<> runProducts(PullContext& ctx, OutputRows& output) {
+  SelectSpec spec{.where = AppDatabase::localProducts.storeId.equals(ctx.storeId)};
+  std::vector<LocalProduct> local = co_await ctx.db.select(AppDatabase::localProducts, std::move(spec));
+  const RemoteIdIndex<LocalProduct> index(std::move(local));
+
+  std::set<std::string> duplicates;
+  const auto readPage = [&](const Json& records, int) -> Task<> {
+    forEachRecord(records, [&](const PullRecord& r) {
+      const auto candidates = index.candidates(r.serverId());
+      const LocalProduct* canonical = pickCanonicalProduct(candidates, r.serverId());
+      const std::string localId = canonical ? canonical->id : r.serverId();
+      if (candidates.size() >= 2) {
+        for (const LocalProduct* other : candidates) {
+          if (other != canonical) duplicates.insert(other->id);
+        }
+      }
+      LocalProduct row = productRow(r, localId, ctx.storeId, canonical);
+      if (canonical && isPendingStatus(canonical->syncStatus)) {
+        // Unsent local changes win: only these three follow the server.
+        LocalProduct kept = *canonical;
+        kept.isActive = row.isActive;
+        kept.remoteId = r.serverId();
+        kept.updatedAt = row.updatedAt;
+        row = std::move(kept);
+      }
+      output.put(row);
+    });
+    co_await output.rows().spill();
+  };
+  QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kProducts));
+  std::string path = apiPath({"stores", ctx.storeId, "products"});
+  const Json cursorPart =
+      co_await fetchPages(ctx, std::move(path), std::move(query), std::string(kProducts), PagePlan{}, readPage);
+
+  if (output.empty() && duplicates.empty()) {
+    co_await ctx.delta.commit(std::string(kProducts), cursorPart, ctx.storeId);
+    co_return;
+  }
+  co_await ctx.db.transaction([&]() -> Task<> { co_await writeProducts(ctx.db, output.rows(), duplicates); });
+  co_await ctx.delta.commit(std::string(kProducts), cursorPart, ctx.storeId);
+  ctx.log("Pulled " + std::to_string(output.size()) + " products");
+}
+
+}  // namespace
+
+Task<> pullProducts(PullContext& ctx) {
+  OutputRows output(ctx.db);
+  std::exception_ptr failure;
+  try {
+    co_await runProducts(ctx, output);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  co_await output.rows().drop();
+  if (failure) ctx.log("products failed: " + errorText(failure));
 }
 
 Task<> pullServices(PullContext& ctx) {
   try {
-    QueryParams extra{{"limit", "500"}};
-    QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kServices), std::move(extra));
+    QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kServices));
     std::string path = apiPath({"stores", ctx.storeId, "services"});
-    const Json body = co_await fetchJson(ctx, std::move(path), std::move(query));
-    const DeltaOutcome outcome = DeltaSync::interpret(body);
 
-    std::vector<LocalServicesCompanion> rows;
-    forEachRecord(extractCollection(body, kServices),
-                  [&](const PullRecord& r) { rows.push_back(serviceRow(r, ctx.storeId)); });
+    // Every page must read as a list of services: an answer that does not
+    // (no list, an entry that is no object or has no id) fails the pull, so
+    // a broken answer can never pass for an empty catalogue.
+    ServiceRows rows;
+    const auto readPage = [&](const Json& records, int) -> Task<> {
+      for (const Json& entry : records) {
+        std::optional<std::string> id = serverIdOf(entry);
+        if (!id) throw PullFieldError("a services entry is not a service with an id");
+        rows.put(serviceRow(PullRecord(entry, std::move(*id)), ctx.storeId));
+      }
+      co_return;
+    };
+    PagePlan plan;
+    plan.requireList = true;
+    const Json cursorPart = co_await fetchPages(ctx, std::move(path), std::move(query), std::string(kServices),
+                                                std::move(plan), readPage);
+
     const std::size_t count = rows.size();
-    if (outcome == DeltaOutcome::incremental) {
-      co_await ctx.db.serviceJobs().upsertServices(std::move(rows));
+    if (DeltaSync::interpret(cursorPart) == DeltaOutcome::incremental) {
+      co_await ctx.db.serviceJobs().upsertServices(rows.take());
     } else {
-      co_await ctx.db.serviceJobs().replaceServicesForStore(ctx.storeId, std::move(rows));
+      co_await ctx.db.serviceJobs().replaceServicesForStore(ctx.storeId, rows.take());
     }
-    co_await ctx.delta.commit(std::string(kServices), body, ctx.storeId);
+    co_await ctx.delta.commit(std::string(kServices), cursorPart, ctx.storeId);
     ctx.log("Pulled " + std::to_string(count) + " services");
   } catch (...) {
     ctx.log("services failed: " + errorText(std::current_exception()));

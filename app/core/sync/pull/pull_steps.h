@@ -20,7 +20,8 @@ struct PullContext;
 
 // Products in pages, merged with local rows (product_pull.cpp).
 Task<> pullProducts(PullContext& ctx);
-// The service catalogue, replaced or upserted (product_pull.cpp).
+// The service catalogue in pages, replaced or upserted once every page read
+// as a list of services (product_pull.cpp).
 Task<> pullServices(PullContext& ctx);
 // Repair and service jobs with their lines and payments; jobs only arrive.
 Task<> pullServiceJobs(PullContext& ctx);
@@ -37,7 +38,8 @@ Task<> pullPassports(PullContext& ctx);
 Task<> pullSwaps(PullContext& ctx);
 // Attribute values of each active product not created on this device only.
 Task<> pullProductAttributes(PullContext& ctx);
-// Invoices, one request of at most 500 (invoice_pull.cpp).
+// Invoices in pages of 500: more than one only while the answers to a
+// cursor come full (invoice_pull.cpp).
 Task<> pullInvoices(PullContext& ctx);
 Task<> pullStoreMembers(PullContext& ctx);
 Task<> pullCategoryTemplates(PullContext& ctx);

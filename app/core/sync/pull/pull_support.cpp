@@ -1,5 +1,7 @@
 #include "core/sync/pull/pull_support.h"
 
+#include <algorithm>
+
 #include "core/network/api_client.h"
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/sync/sync_handler.h"
@@ -147,7 +149,11 @@ Task<Json> fetchPages(PullContext& ctx, std::string path, QueryParams query, std
       Json body = co_await fetchJson(ctx, path, std::move(pageQuery));
       const HeldPage held(std::move(body));
       if (page == 1) firstCursorPart = DeltaSync::cursorPart(held.body());
-      const Json& records = extractCollection(held.body(), collectionKey);
+      const Json* found = findCollection(held.body(), collectionKey);
+      if (!found && plan.requireList) {
+        throw PullFieldError("the answer holds no list of " + collectionKey);
+      }
+      const Json& records = found ? *found : extractCollection(held.body(), collectionKey);
       count = records.size();
       if (count == 0) break;
       co_await onPage(records, page);
@@ -156,6 +162,16 @@ Task<Json> fetchPages(PullContext& ctx, std::string path, QueryParams query, std
     if (!more) break;
   }
   co_return firstCursorPart;
+}
+
+PagePlan changesPlan(const QueryParams& query) {
+  const bool sentCursor =
+      std::any_of(query.begin(), query.end(), [](const auto& entry) { return entry.first == "updatedSince"; });
+  PagePlan plan;
+  plan.more = [sentCursor, limit = plan.limit](int, std::size_t count) {
+    return sentCursor && count >= static_cast<std::size_t>(limit);
+  };
+  return plan;
 }
 
 Task<> logFailure(PullContext& ctx, std::string_view name, Task<> pull) {

@@ -230,7 +230,17 @@ struct PagePlan {
   std::int64_t limit = 500;
   int maxPages = 200;
   std::function<bool(int page, std::size_t count)> more;
+  // When set, a page whose body holds no list under the collection key (no
+  // object body, the key missing, a value that is no list, a body cut short)
+  // fails the pull instead of reading as an empty page.
+  bool requireList = false;
 };
+
+// The "while a page comes full" plan of an incremental pull: pages of 500
+// for as long as the answers to a cursor come full, or the first page alone
+// when `query` carries no cursor (the answer is then the whole collection
+// as of now, and the next run asks with the cursor it gave).
+PagePlan changesPlan(const QueryParams& query);
 
 // Pages a collection: GET `path` with `query` + "page" + "limit" (the query
 // usually from DeltaSync::query, so the cursor rides on every page), takes

@@ -12,8 +12,10 @@
 // more than one page of changes since the cursor is not skipped.
 //
 // Memory: one decoded page at a time; what is kept across pages are the
-// mapped rows, all written in one transaction after the last page.
+// mapped rows, staged in the temporary database page by page and all
+// written in one transaction after the last page.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -26,6 +28,7 @@
 #include "core/storage/database/stores/product_store.h"
 #include "core/storage/database/stores/sales_store.h"
 #include "core/storage/database/sync_vocabulary.h"
+#include "core/sync/pull/staged_rows.h"
 #include "core/sync/pull/pull_steps.h"
 #include "core/sync/pull/pull_support.h"
 #include "core/utils/text.h"
@@ -66,15 +69,31 @@ const LocalSale* pickCanonicalSale(const std::vector<const LocalSale*>& candidat
 
 // Everything the pull has read, keyed by local sale id.
 struct SaleMerge {
+  explicit SaleMerge(AppDatabase& db) : sales(db), lines(db) {}
+
   // Local state, read once before the first request.
   std::map<std::string, const LocalSale*, std::less<>> localById;
   std::map<std::string, std::int64_t, std::less<>> productCosts;
 
-  // Sale columns to write; a later record for the same local id replaces the earlier.
-  std::map<std::string, LocalSalesCompanion> output;
-  std::map<std::string, std::vector<LocalSaleItemsCompanion>> lines;
-  std::map<std::string, bool> hasLines;
+  // Per local id met: where its sale columns are in `sales` (a later record
+  // for the same local id replaces the earlier), and whether the sale has
+  // lines (locally, or from an earlier record of this pull) once known.
+  struct Entry {
+    std::size_t position;
+    std::optional<bool> hasLines;
+  };
+  std::map<std::string, Entry> output;
+  StagedRows<LocalSalesCompanion> sales;
+  // The line rows to insert, of every sale that gets lines.
+  StagedRows<LocalSaleItemsCompanion> lines;
   std::set<std::string> duplicates;
+
+  Entry& putSale(const std::string& localId, const LocalSalesCompanion& row) {
+    const auto it = output.find(localId);
+    if (it == output.end()) return output.emplace(localId, Entry{sales.push(row), std::nullopt}).first->second;
+    sales.replace(it->second.position, row);
+    return it->second;
+  }
 };
 
 // The sale columns of a record. The columns a new row alone takes (its
@@ -165,45 +184,43 @@ Task<> mergePage(PullContext& ctx, const Json& records, const RemoteIdIndex<Loca
         if (c != canonical) merge.duplicates.insert(c->id);
       }
     }
-    merge.output.insert_or_assign(localId, saleColumns(r, localId, ctx.storeId));
+    SaleMerge::Entry& sale = merge.putSale(localId, saleColumns(r, localId, ctx.storeId));
 
     const Json* items = r.strictList("items");
     if (!items || items->empty()) continue;
-    auto known = merge.hasLines.find(localId);
-    if (known == merge.hasLines.end()) {
+    if (!sale.hasLines) {
       bool has = false;
       if (merge.localById.contains(localId)) has = co_await saleHasLines(ctx.db, localId);
-      known = merge.hasLines.emplace(localId, has).first;
+      sale.hasLines = has;
     }
-    if (known->second) continue;  // lines that exist locally are never replaced
-    std::vector<LocalSaleItemsCompanion> rows = saleLineRows(*items, localId, merge);
+    if (*sale.hasLines) continue;  // lines that exist locally are never replaced
+    const std::vector<LocalSaleItemsCompanion> rows = saleLineRows(*items, localId, merge);
     if (rows.empty()) continue;
-    merge.lines[localId] = std::move(rows);
-    known->second = true;
+    for (const auto& row : rows) merge.lines.push(row);
+    sale.hasLines = true;
   }
 }
 
-// Updates, inserts and duplicate removals, as one transaction.
-Task<> writeMerge(AppDatabase& db, const SaleMerge& merge) {
-  std::vector<std::pair<std::string, LocalSalesCompanion>> updates;
-  std::vector<LocalSalesCompanion> inserts;
-  for (const auto& [id, row] : merge.output) {
-    if (merge.localById.contains(id)) {
-      updates.emplace_back(id, asUpdate(row));
-    } else {
-      inserts.push_back(row);
-    }
-  }
+// Updates, inserts and duplicate removals, as one transaction. Rows are
+// read back from the stage one at a time, in the order they were met.
+Task<> writeMerge(AppDatabase& db, SaleMerge& merge) {
   co_await db.transaction([&]() -> Task<> {
     const auto& sales = AppDatabase::localSales;
     const auto& items = AppDatabase::localSaleItems;
-    for (const auto& [id, row] : updates) {
-      std::optional<Expr> where = sales.id.equals(id);
-      co_await db.update(row, std::move(where));
+    for (std::size_t i = 0; i < merge.sales.size(); ++i) {
+      LocalSalesCompanion row = co_await merge.sales.at(i);
+      const std::string id = row.id.value();
+      if (merge.localById.contains(id)) {
+        const LocalSalesCompanion update = asUpdate(std::move(row));
+        std::optional<Expr> where = sales.id.equals(id);
+        co_await db.update(update, std::move(where));
+      } else {
+        co_await db.insert(row, InsertMode::InsertOrReplace);
+      }
     }
-    for (const auto& row : inserts) co_await db.insert(row, InsertMode::InsertOrReplace);
-    for (const auto& [id, rows] : merge.lines) {
-      for (const auto& row : rows) co_await db.insert(row, InsertMode::InsertOrReplace);
+    for (std::size_t i = 0; i < merge.lines.size(); ++i) {
+      const LocalSaleItemsCompanion row = co_await merge.lines.at(i);
+      co_await db.insert(row, InsertMode::InsertOrReplace);
     }
     for (const auto& id : merge.duplicates) {
       std::optional<Expr> ofSale = items.saleId.equals(id);
@@ -216,46 +233,60 @@ Task<> writeMerge(AppDatabase& db, const SaleMerge& merge) {
 
 }  // namespace
 
-Task<> pullSales(PullContext& ctx) {
-  try {
-    std::vector<LocalSale> localSales = co_await ctx.db.sales().getSalesForStore(ctx.storeId);
-    const RemoteIdIndex<LocalSale> index(std::move(localSales));
-    SaleMerge merge;
-    for (const LocalSale& sale : index.rows()) merge.localById.emplace(sale.id, &sale);
-    const std::vector<LocalProduct> products = co_await ctx.db.products().getProductsForStore(ctx.storeId);
-    for (const LocalProduct& product : products) merge.productCosts.emplace(product.id, product.costPrice);
+namespace {
 
-    QueryParams extra{{"storeId", ctx.storeId}};
-    QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kCursorKey), std::move(extra));
-    bool sentCursor = false;
-    for (const auto& [name, value] : query) sentCursor = sentCursor || name == "updatedSince";
+Task<> runSales(PullContext& ctx, SaleMerge& merge) {
+  std::vector<LocalSale> localSales = co_await ctx.db.sales().getSalesForStore(ctx.storeId);
+  const RemoteIdIndex<LocalSale> index(std::move(localSales));
+  for (const LocalSale& sale : index.rows()) merge.localById.emplace(sale.id, &sale);
+  const std::vector<LocalProduct> products = co_await ctx.db.products().getProductsForStore(ctx.storeId);
+  for (const LocalProduct& product : products) merge.productCosts.emplace(product.id, product.costPrice);
 
-    // The whole history on an empty device; otherwise the changes since the
-    // cursor, page after page while they come full, or the first page alone
-    // when there is no cursor to ask with.
-    PagePlan plan;
-    plan.limit = kPageLimit;
-    const bool wholeHistory = ctx.firstSalePull;
-    plan.more = [wholeHistory, sentCursor](int, std::size_t count) {
-      if (wholeHistory) return true;
-      return sentCursor && count >= static_cast<std::size_t>(kPageLimit);
-    };
-    const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
-      co_await mergePage(ctx, records, index, merge);
-    };
-    const Json cursorPart = co_await fetchPages(ctx, "/sales", std::move(query), std::string(kCollectionKey),
-                                                std::move(plan), onPage);
+  QueryParams extra{{"storeId", ctx.storeId}};
+  QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kCursorKey), std::move(extra));
+  bool sentCursor = false;
+  for (const auto& [name, value] : query) sentCursor = sentCursor || name == "updatedSince";
 
-    if (merge.output.empty() && merge.duplicates.empty()) {
-      co_await ctx.delta.commit(std::string(kCursorKey), cursorPart, ctx.storeId);
-      co_return;
-    }
-    co_await writeMerge(ctx.db, merge);
+  // The whole history on an empty device; otherwise the changes since the
+  // cursor, page after page while they come full, or the first page alone
+  // when there is no cursor to ask with.
+  PagePlan plan;
+  plan.limit = kPageLimit;
+  const bool wholeHistory = ctx.firstSalePull;
+  plan.more = [wholeHistory, sentCursor](int, std::size_t count) {
+    if (wholeHistory) return true;
+    return sentCursor && count >= static_cast<std::size_t>(kPageLimit);
+  };
+  const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
+    co_await mergePage(ctx, records, index, merge);
+    co_await merge.sales.spill();
+    co_await merge.lines.spill();
+  };
+  const Json cursorPart = co_await fetchPages(ctx, "/sales", std::move(query), std::string(kCollectionKey),
+                                              std::move(plan), onPage);
+
+  if (merge.output.empty() && merge.duplicates.empty()) {
     co_await ctx.delta.commit(std::string(kCursorKey), cursorPart, ctx.storeId);
-    ctx.log("Pulled " + std::to_string(merge.output.size()) + " sales");
-  } catch (...) {
-    ctx.log("sales failed: " + errorText(std::current_exception()));
+    co_return;
   }
+  co_await writeMerge(ctx.db, merge);
+  co_await ctx.delta.commit(std::string(kCursorKey), cursorPart, ctx.storeId);
+  ctx.log("Pulled " + std::to_string(merge.output.size()) + " sales");
+}
+
+}  // namespace
+
+Task<> pullSales(PullContext& ctx) {
+  SaleMerge merge(ctx.db);
+  std::exception_ptr failure;
+  try {
+    co_await runSales(ctx, merge);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  co_await merge.sales.drop();
+  co_await merge.lines.drop();
+  if (failure) ctx.log("sales failed: " + errorText(failure));
 }
 
 }  // namespace qiro

@@ -75,7 +75,7 @@ const char* const kIndexes =
     "idx_passports_status idx_swaps_store idx_dead_letter_store idx_sync_queue_drain idx_stock_movements_product "
     "idx_stock_movements_store idx_stock_movements_dedupe idx_pending_photo_slot idx_invoice_number "
     "idx_invoice_status idx_invoice_items_invoice idx_invoice_items_unit idx_voice_drafts_store "
-    "idx_voice_lines_draft idx_store_members_store";
+    "idx_voice_lines_draft idx_store_members_store idx_local_sale_items_sale";
 
 const char* const kGeneratedOrder =
     "local_products local_services local_sales local_sale_items local_expenses sync_queue stock_history "
@@ -305,6 +305,23 @@ TEST_F(OpeningTest, LaterStartSeedsOnlyProductsWithoutAnyMovement) {
   RawDb raw(file());
   EXPECT_EQ(raw.strings("SELECT id || '=' || delta FROM stock_movements ORDER BY id"),
             (std::vector<std::string>{"opening_new=7", "sale_x_old=-1"}));
+}
+
+TEST_F(OpeningTest, AFileAlreadyAtTheCurrentVersionGainsTheSaleLineIndex) {
+  writeFixture(file(), 38, kVersion3Schema);
+  db();
+  RawDb raw(file());
+  EXPECT_EQ(raw.strings("SELECT name FROM pragma_index_info('idx_local_sale_items_sale')"),
+            std::vector<std::string>{"sale_id"});
+  // A sale's lines are read through it rather than by a scan of every line.
+  sqlite3_stmt* plan = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(raw.handle(), "EXPLAIN QUERY PLAN SELECT * FROM local_sale_items WHERE sale_id = 's1'",
+                               -1, &plan, nullptr),
+            SQLITE_OK);
+  std::string detail;
+  while (sqlite3_step(plan) == SQLITE_ROW) detail += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+  sqlite3_finalize(plan);
+  EXPECT_NE(detail.find("idx_local_sale_items_sale"), std::string::npos) << detail;
 }
 
 TEST_F(OpeningTest, Version40RunsNoUpgradeStepAndIsSetBackTo38) {

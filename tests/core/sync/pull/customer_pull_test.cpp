@@ -166,6 +166,62 @@ TEST(CreditPull, MapsCreditsAndTheirRepayments) {
   EXPECT_TRUE(h.logs.contains("[InitialSync] Pulled 2 credits and 2 repayment(s)"));
 }
 
+void layRepayment(PullHarness& h, const std::string& id, const std::string& creditId,
+                  std::optional<std::string> remoteId, const std::string& status, std::int64_t amount) {
+  h.exec(
+      "INSERT INTO credit_payments_table (id, credit_transaction_id, store_id, customer_id, amount_paid, remote_id, "
+      "sync_status, paid_at) VALUES (?, ?, 'store-1', 'cust-local', ?, ?, ?, 1000)",
+      {id, creditId, amount, remoteId, status});
+}
+
+// A repayment recorded here (local id L) and uploaded (remote id R) comes
+// back inside its credit as R: it is the same repayment, stored once.
+TEST(CreditPull, AnUploadedRepaymentMeetingAPullIsRewrittenInPlace) {
+  PullHarness h;
+  layCredit(h, "CL", "store-1", "RC", "synced");
+  layRepayment(h, "L1", "CL", "R1", "synced", 700);
+  layRepayment(h, "L2", "CL", "R2", "pending_update", 300);  // edited again since its upload
+  // A device that pulled before this was mended holds a copy of R3 under
+  // the server id beside the repayment made here.
+  layRepayment(h, "L3", "CL", "R3", "synced", 400);
+  layRepayment(h, "R3", "CL", "R3", "synced", 400);
+  h.serve(kCredits, R"({"data":{"credits":[
+    {"id":"RC","customerId":"server-cust","amount":5000,"creditDate":"2024-05-01T10:00:00Z","payments":[
+      {"id":"R1","amountPaid":750},
+      {"id":"R2","amountPaid":1},
+      {"id":"R3","amountPaid":400},
+      {"id":"N1","amountPaid":100}
+    ]}
+  ]}})");
+  h.run(pullCredits(h.ctx()));
+
+  const struct Expected {
+    const char* id;
+    std::int64_t amount;
+    const char* remoteId;
+    const char* syncStatus;
+    const char* customer;
+  } expected[] = {
+      {"CL-payment", 10, "", "pending_create", "cust-local"},  // laid with the credit, never uploaded
+      {"L1", 750, "R1", "synced", "cust-local"},
+      {"L2", 300, "R2", "pending_update", "cust-local"},
+      {"L3", 400, "R3", "synced", "cust-local"},
+      {"N1", 100, "N1", "synced", "server-cust"},
+  };
+  EXPECT_EQ(h.count("credit_payments_table"), static_cast<std::int64_t>(std::size(expected)));
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.id);
+    const auto row = h.rowById("credit_payments_table", e.id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->readInt("amount_paid"), e.amount);
+    EXPECT_EQ(row->readOptionalText("remote_id").value_or(""), e.remoteId);
+    EXPECT_EQ(row->readText("sync_status"), e.syncStatus);
+    EXPECT_EQ(row->readText("customer_id"), e.customer);
+    EXPECT_EQ(row->readText("credit_transaction_id"), "CL");
+  }
+  EXPECT_FALSE(h.rowById("credit_payments_table", "R3"));
+}
+
 TEST(CreditPull, ARecordWithoutEmployeeDescriptionSettleTimeOrSaleKeepsTheLocalValues) {
   PullHarness h;
   layCredit(h, "L", "store-1", "C1", "synced");

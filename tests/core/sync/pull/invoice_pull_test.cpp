@@ -1,4 +1,4 @@
-// The invoice pull: one request of at most 500, merged over synced rows only.
+// The invoice pull: pages of 500, merged over synced rows only.
 #include <gtest/gtest.h>
 
 #include "pull_harness.h"
@@ -21,8 +21,8 @@ TEST(InvoicePull, AsksForFiveHundredWithTheStoredCursor) {
     std::optional<std::string> stored;
     QueryParams expected;
   } const cases[] = {
-      {std::nullopt, {{"limit", "500"}}},
-      {"c7", {{"limit", "500"}, {"updatedSince", "c7"}}},
+      {std::nullopt, {{"limit", "500"}, {"page", "1"}}},
+      {"c7", {{"limit", "500"}, {"page", "1"}, {"updatedSince", "c7"}}},
   };
   for (const auto& c : cases) {
     PullHarness h;

@@ -110,6 +110,35 @@ TEST(JobPull, APaymentIdThatExistsStopsThePullAndKeepsTheJobsBeforeIt) {
   EXPECT_TRUE(h.logs.contains("[InitialSync] service jobs failed: "));
 }
 
+// A job is written with its lines and payments or not at all: a job left
+// without them would count as known and never be completed by a later pull.
+TEST(JobPull, AJobThatFailsMidWayIsNotLeftHalfWrittenAndArrivesWholeLater) {
+  PullHarness h;
+  layJob(h, "J0", "synced");  // owns the payment "J0-payment"
+  const std::string answer = R"({"jobs":[
+    {"id":"J1","items":[{"id":"l1"}],"payments":[{"id":"pay1","amount":1}]},
+    {"id":"J2","items":[{"id":"l2","itemName":"Screen"}],
+     "payments":[{"id":"pay2","amount":5},{"id":"J0-payment","amount":1}]}
+  ],"delta":{"cursor":"new"}})";
+  h.serve(kJobs, answer);
+  h.run(pullServiceJobs(h.ctx()));
+
+  EXPECT_TRUE(h.rowById("local_service_jobs", "J1"));
+  EXPECT_TRUE(h.rowById("local_service_job_items", "l1"));
+  EXPECT_FALSE(h.rowById("local_service_jobs", "J2"));
+  EXPECT_FALSE(h.rowById("local_service_job_items", "l2"));
+  EXPECT_FALSE(h.rowById("local_service_job_payments", "pay2"));
+  EXPECT_TRUE(h.logs.contains("[InitialSync] service jobs failed: "));
+
+  // Once the clash is gone, the next pull brings the job whole.
+  h.exec("DELETE FROM local_service_job_payments WHERE id = 'J0-payment'");
+  h.run(pullServiceJobs(h.ctx()));
+  EXPECT_TRUE(h.rowById("local_service_jobs", "J2"));
+  EXPECT_EQ(h.rowById("local_service_job_items", "l2")->readText("item_name"), "Screen");
+  EXPECT_EQ(h.count("local_service_job_payments", "job_id = 'J2'"), 2);
+  EXPECT_EQ(h.cursor("service_jobs"), "new");
+}
+
 TEST(JobPull, AnAnswerWithoutJobsStillCommitsTheCursor) {
   PullHarness h;
   h.serve(kJobsPull, R"({"data":{"jobs":[]},"delta":{"cursor":"c1"}})");

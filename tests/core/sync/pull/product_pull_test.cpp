@@ -327,5 +327,77 @@ TEST(ServicePull, ABadRecordKeepsTheCatalogueAndTheCursor) {
   EXPECT_TRUE(w.h.logs.contains("[InitialSync] services failed: "));
 }
 
+// Answers a pull cannot read as a list of services: each must fail the pull
+// and leave the catalogue and the cursor as they were, never pass for an
+// empty catalogue.
+TEST(ServicePull, AnAnswerThatIsNoListOfServicesFailsAndDeletesNothing) {
+  const std::string deep = std::string(5'000, '[') + std::string(5'000, ']');
+  const struct Case {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"the services key missing", R"({"data":{"items":[]}})"},
+      {"an empty object", "{}"},
+      {"services true", R"({"data":{"services":true}})"},
+      {"services a text", R"({"data":{"services":"x"}})"},
+      {"services an object", R"({"data":{"services":{"id":"a"}}})"},
+      {"entries that are no objects", R"({"data":{"services":[1,"x",null]}})"},
+      {"a service beside a non-object", R"({"data":{"services":[{"id":"a","name":"A"},7]}})"},
+      {"a blank id", R"({"data":{"services":[{"id":"  ","name":"A"}]}})"},
+      {"no id", R"({"data":{"services":[{"name":"A"}]}})"},
+      {"deep nesting", R"({"data":{"services":)" + deep + "}}"},
+      {"a deep service", R"({"data":{"services":[{"id":"a","name":"A","x":)" + deep + "}]}}"},
+      {"a body cut short", R"({"data":{"services":[{"id":"a","name":"Rep)"},
+      {"a bare list", R"([{"id":"a","name":"A"}])"},
+      {"not JSON", "<html>busy</html>"},
+      {"null", "null"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServiceWorld w;
+    w.h.setCursor("services", "c0");
+    w.h.serve(kServicesPath, c.body);
+    w.h.run(pullServices(w.h.ctx()));
+    EXPECT_EQ(w.h.count("local_services", "store_id = 'store-1'"), 2);
+    EXPECT_EQ(w.h.cursor("services"), "c0");
+    EXPECT_TRUE(w.h.logs.contains("[InitialSync] services failed: "));
+  }
+}
+
+TEST(ServicePull, AFullAnswerIsReadPageByPageBeforeItReplacesTheCatalogue) {
+  const auto service = [](int i) { return R"({"id":"s)" + std::to_string(i) + R"(","name":"S"})"; };
+  struct Case {
+    const char* name;
+    std::string secondPage;
+    std::int64_t storeServices;  // after the pull
+    const char* cursor;
+  };
+  const Case cases[] = {
+      {"a short second page ends it", R"({"data":{"services":[{"id":"s-keep","name":"Kept"}]}})", 501, "c1"},
+      {"a second page cut short fails it", R"({"data":{"services":[{"id":"s-keep")", 2, "c0"},
+      {"a second page without services fails it", R"({"data":{}})", 2, "c0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServiceWorld w;
+    w.h.setCursor("services", "c0");
+    const std::string second = c.secondPage;
+    w.h.servePages(kServicesPath, [&](int page) -> std::string {
+      if (page == 1) return R"({"data":{"services":)" + jsonList(0, 500, service) + R"(,"delta":{"cursor":"c1"}}})";
+      if (page == 2) return second;
+      return R"({"data":{"services":[]}})";
+    });
+    w.h.run(pullServices(w.h.ctx()));
+    EXPECT_EQ(w.h.count("local_services", "store_id = 'store-1'"), c.storeServices);
+    EXPECT_EQ(w.h.cursor("services"), c.cursor);
+    if (c.storeServices == 501) {
+      EXPECT_FALSE(w.h.rowById("local_services", "s-old"));
+      EXPECT_EQ(w.h.rowById("local_services", "s-keep")->readText("name"), "Kept");
+      EXPECT_TRUE(w.h.rowById("local_services", "s-other"));
+      EXPECT_TRUE(w.h.logs.contains("[InitialSync] Pulled 501 services"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qiro::test
