@@ -71,12 +71,6 @@ QiroSnackBarHost {
             fill("phoneField", "6 70 00 00 01", (t) => state.phone = t)
             fill("emailField", "vendeur@qiro.test", (t) => state.email = t)
             break
-        case "countries":
-            for (let i = 0; i < page.item.resources.length; ++i) {
-                if (page.item.resources[i].objectName === "countryPickerSheet")
-                    page.item.resources[i].open()
-            }
-            break
         case "digits":
             digits(state, "12")
             break
