@@ -73,7 +73,12 @@ TEST_P(PageFocusWindowTest, TypingRightAfterThePushGoesIntoTheField) {
   ASSERT_NE(field, nullptr);
   // The code boxes open once the code is sent.
   ASSERT_TRUE(waitUntil([&] { return field->isEnabled(); }));
-  settle(450ms);  // the page's entrance (320 ms) is over
+  // The page has finished entering (on a loaded machine that takes longer
+  // than its 320 ms); the user types at once.
+  QQuickItem* stack = find(QStringLiteral("pageStack"));
+  ASSERT_NE(stack, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return !stack->property("busy").toBool(); }));
+  settle(50ms);
 
   type(page.typed);
   EXPECT_TRUE(waitUntil([&] { return textOf(QString::fromLatin1(page.field)) == QString::fromLatin1(page.expected); },
