@@ -31,7 +31,7 @@ QiroSnackBarHost {
 
     Rectangle {
         anchors.fill: parent
-        color: Theme.background
+        color: Theme.scaffold
     }
 
     Loader {

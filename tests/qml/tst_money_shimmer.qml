@@ -20,6 +20,10 @@ TestCase {
         AiTypingShimmer { windowWidth: 300 }
     }
     Component {
+        id: dashboardComponent
+        DashboardShimmer { width: 400 }
+    }
+    Component {
         id: wrapComponent
         ShimmerWrap { width: 100; height: 40 }
     }
@@ -59,6 +63,23 @@ TestCase {
         compare(findChild(bubble, "line0").width, 197)   // asked for 202.5
         compare(findChild(bubble, "line1").width, 180)
         compare(findChild(bubble, "line2").width, 135)
+    }
+
+    function test_dashboardShortcutsAreThreeEqualColumns() {
+        const dashboard = createTemporaryObject(dashboardComponent, testCase)
+        const row = findChild(dashboard, "shortcuts")
+        waitForRendering(dashboard)
+        const columns = []
+        for (let i = 0; i < row.children.length; ++i) {
+            if (row.children[i].third !== undefined)
+                columns.push(row.children[i])
+        }
+        compare(columns.length, 3)
+        const third = (368 - 24) / 3
+        for (let i = 0; i < 3; ++i) {
+            fuzzyCompare(columns[i].width, third, 1)
+            fuzzyCompare(columns[i].x, i * (third + 12), 1)   // positions are whole pixels
+        }
     }
 
     function test_switchingTheThemeRecoloursTheSkeletonAtOnce() {

@@ -40,6 +40,40 @@ TestCase {
         tryCompare(child(screen, "pinDots"), "filled", 1)
     }
 
+    // The free space above the title and above the pad is shared 2 : 3.
+    function test_pinScreensShareTheFreeSpaceTwoToThree_data() {
+        return [{ tag: "owner PIN", component: loginPin }, { tag: "PIN reset", component: resetPin }]
+    }
+    function test_pinScreensShareTheFreeSpaceTwoToThree(data) {
+        const screen = createTemporaryObject(data.component, testCase)
+        waitForRendering(screen)
+        const above = child(screen, "titleSpace")
+        const below = child(screen, "padSpace")
+        verify(above.height > 16, "there is free space to share: " + above.height)
+        fuzzyCompare(above.height / below.height, 2 / 3, 0.01)
+    }
+
+    // On the first change of step too, the old title fades out with its text.
+    function test_theOldPinTitleFadesOutWithItsOwnText() {
+        const screen = createTemporaryObject(resetPin, testCase)
+        waitForRendering(screen)
+        const first = child(screen, "pinTitle").text
+        verify(first !== "")
+        for (const d of "1234")
+            keyClick(d)
+        tryVerify(() => child(screen, "pinTitle").text !== first, 2000, "the confirmation step")
+        compare(child(screen, "pinTitleOld").text, first)
+    }
+
+    function test_theLegalLineIsCentred() {
+        const screen = createTemporaryObject(loginPhone, testCase, { width: 1000 })
+        waitForRendering(screen)
+        const legal = child(screen, "legalLine")
+        const centre = legal.mapToItem(screen, legal.width / 2, 0).x
+        fuzzyCompare(centre, screen.width / 2, 1)
+        verify(legal.width < 480, "one line, narrower than the column: " + legal.width)
+    }
+
     function test_continueNeedsSevenNationalDigits() {
         Motion.reduced = true
         const screen = createTemporaryObject(loginPhone, testCase)

@@ -65,6 +65,38 @@ TestCase {
         compare(Theme.appBar.title.font.weight, Font.DemiBold)
     }
 
+    // Where the dark theme keeps the toolkit's defaults it must not repeat
+    // the light theme's own settings.
+    function test_darkKeepsToolkitDefaults_data() {
+        return [
+            { tag: "tertiary", read: () => Theme.tertiary },
+            { tag: "chip fill", read: () => Theme.chip.background },
+            { tag: "chip label size", read: () => Theme.chip.text.font.pixelSize },
+            { tag: "chip radius", read: () => Theme.chip.radius },
+            { tag: "outlined button label", read: () => Theme.outlinedButton.text.font.pixelSize },
+            { tag: "text button label weight", read: () => Theme.textButton.text.font.weight },
+            { tag: "input label colour", read: () => String(Theme.input.labelStyle.color) },
+            { tag: "input padding", read: () => Theme.input.padding }
+        ]
+    }
+
+    function test_darkKeepsToolkitDefaults(data) {
+        const light = String(data.read())
+        Theme.dark = true
+        verify(String(data.read()) !== light, data.tag + " is the light value in the dark theme: " + light)
+    }
+
+    function test_lightComponentSettings() {
+        verify(Qt.colorEqual(Theme.tertiary, "#0f3460"))
+        verify(Qt.colorEqual(Theme.chip.background, "#f3f4f6"))
+        compare(Theme.chip.text.font.pixelSize, 12)
+        compare(Theme.outlinedButton.text.font.pixelSize, 16)
+        compare(Theme.textButton.text.font.pixelSize, 14)
+        compare(Theme.textButton.text.font.weight, Font.DemiBold)
+        verify(Qt.colorEqual(Theme.input.labelStyle.color, "#6b7280"))
+        compare(Theme.input.padding, 16)
+    }
+
     function test_textStyles_data() {
         return [
             { tag: "heading1", style: Theme.heading1, family: "Outfit", size: 32, weight: Font.Bold, height: 1.2 },
@@ -120,7 +152,8 @@ TestCase {
         return [
             { tag: "Inter", family: Theme.fontBody }, { tag: "Outfit", family: Theme.fontHeading },
             { tag: "DM Mono", family: Theme.fontMono }, { tag: "DM Sans", family: Theme.fontSans },
-            { tag: "Playfair Display", family: Theme.fontSerif }, { tag: "icons", family: Icons.family },
+            { tag: "Playfair Display", family: Theme.fontSerif }, { tag: "flags", family: Theme.fontEmoji },
+            { tag: "icons", family: Icons.family },
             { tag: "rounded icons", family: Icons.roundedFamily }, { tag: "outlined icons", family: Icons.outlinedFamily }
         ]
     }

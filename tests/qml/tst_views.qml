@@ -43,6 +43,10 @@ TestCase {
         QiroEmptyState { width: 400; height: 500; title: "Nothing here" }
     }
     Component {
+        id: fieldComponent
+        QiroTextField { width: 300 }
+    }
+    Component {
         id: chipComponent
         QiroFilterChip { label: "All" }
     }
@@ -164,16 +168,48 @@ TestCase {
         verify(Qt.colorEqual(plain.color, "#1a1a2e"))
     }
 
-    function test_emptyStateShowsAButtonOnlyWithAnActionLabel() {
-        const empty = createTemporaryObject(emptyComponent, testCase, { message: "Add one" })
-        verify(!findChild(empty, "emptyAction").visible)
+    // The button needs both a label and an action; either alone shows none.
+    function test_emptyStateShowsAButtonOnlyWithLabelAndAction_data() {
+        return [
+            { tag: "neither", label: "", withAction: false, shown: false },
+            { tag: "label only", label: "Add", withAction: false, shown: false },
+            { tag: "action only", label: "", withAction: true, shown: false },
+            { tag: "both", label: "Add", withAction: true, shown: true }
+        ]
+    }
+
+    function test_emptyStateShowsAButtonOnlyWithLabelAndAction(data) {
+        let calls = 0
+        const props = { message: "Add one", actionLabel: data.label }
+        if (data.withAction) props.action = () => { ++calls }
+        const empty = createTemporaryObject(emptyComponent, testCase, props)
         verify(findChild(empty, "emptyMessage").visible)
-        empty.actionLabel = "Add"
-        verify(findChild(empty, "emptyAction").visible)
-        const action = spyOn(empty, "action")
+        compare(findChild(empty, "emptyAction").visible, data.shown)
+        if (!data.shown) return
         tryCompare(empty, "entrance", 1, 1000)
         mouseClick(findChild(empty, "emptyAction"))
-        compare(action.count, 1)
+        compare(calls, 1)
+    }
+
+    // The capitalisation reaches the platform's input method; the typed
+    // text itself is never rewritten.
+    function test_textFieldHandsItsCapitalisationToTheInputMethod_data() {
+        return [
+            { tag: "none", mode: QiroTextField.None, set: Qt.ImhNoAutoUppercase, unset: Qt.ImhUppercaseOnly },
+            { tag: "characters", mode: QiroTextField.Characters, set: Qt.ImhUppercaseOnly, unset: Qt.ImhNoAutoUppercase },
+            { tag: "words", mode: QiroTextField.Words, set: 0, unset: Qt.ImhNoAutoUppercase | Qt.ImhUppercaseOnly }
+        ]
+    }
+    function test_textFieldHandsItsCapitalisationToTheInputMethod(data) {
+        const field = createTemporaryObject(fieldComponent, testCase,
+                                            { capitalization: data.mode, inputMethodHints: Qt.ImhEmailCharactersOnly })
+        const hints = field.field.inputMethodHints
+        compare(hints & data.set, data.set)
+        compare(hints & data.unset, 0)
+        compare(hints & Qt.ImhEmailCharactersOnly, Qt.ImhEmailCharactersOnly, "the caller's own hints stay")
+        field.takeFocus()
+        keyClick("a")
+        compare(field.text, "a")
     }
 
     function test_filterChipPlaysTheLightHapticThenEmits() {

@@ -12,6 +12,10 @@ Item {
     signal digit(string digit)
     signal backspace()
 
+    // The page stack gives the pad the keyboard once its page has entered.
+    readonly property bool autofocus: true
+    function takeFocus() { keys.forceActiveFocus() }
+
     readonly property real keySize: Theme.numpad.key
     readonly property real rowWidth: Math.min(width, Theme.numpad.maxWidth)
     // Equal free space around each of the three keys of a row.

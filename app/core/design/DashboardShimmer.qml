@@ -82,7 +82,12 @@ ShimmerWrap {
             }
         }
 
+        // Three equal columns: Qt 6.4 layouts do not share space by preferred
+        // widths, so each column is given its third of the content width (a
+        // width taken from this row would be bounded by the columns' own).
         RowLayout {
+            id: shortcuts
+            objectName: "shortcuts"
             Layout.topMargin: 16
             Layout.fillWidth: true
             spacing: 12
@@ -91,8 +96,10 @@ ShimmerWrap {
                 model: 3
 
                 ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
+                    readonly property real third: (column.width - 2 * shortcuts.spacing) / 3
+                    Layout.preferredWidth: third
+                    Layout.minimumWidth: third
+                    Layout.maximumWidth: third
                     spacing: 0
                     ShimmerBox { Layout.alignment: Qt.AlignHCenter; Layout.preferredWidth: 52; Layout.preferredHeight: 52; radius: 16 }
                     ShimmerBox { Layout.alignment: Qt.AlignHCenter; Layout.topMargin: 8; Layout.preferredWidth: 40; Layout.preferredHeight: 10; radius: 4 }

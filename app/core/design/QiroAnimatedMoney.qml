@@ -1,7 +1,8 @@
 import QtQuick
 import Qiro.Design
+import Qiro.Bloc
 
-// An amount in a currency that counts to each new amount (over Motion.quick,
+// An amount in the current store's currency (or `currencyCode`) that counts to each new amount (over Motion.quick,
 // ease-out-cubic), green while rising and red while falling, then fades back
 // to the style's colour. The first amount, and every amount under reduced
 // motion, shows at once in the style's colour.
@@ -29,5 +30,6 @@ QiroText {
         id: counter
         animated: Motion.animate
         duration: Motion.quick
+        currencyCode: QiroCurrencyContext.currencyCode
     }
 }

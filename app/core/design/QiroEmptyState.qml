@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Qiro.Design
 
 // The empty-state panel: an accent icon tile that springs in, a title, an
-// optional message and, when `actionLabel` is given, a full-width button
-// that emits `action`. Everything is centred with 32 of padding.
+// optional message and, when both `actionLabel` and `action` (a function
+// without arguments) are given, a full-width button that calls `action`.
+// Everything is centred with 32 of padding.
 Item {
     id: root
 
@@ -12,9 +13,9 @@ Item {
     required property string title
     property string message: ""
     property string actionLabel: ""
+    property var action: null
     property real entrance: 0
-
-    signal action()
+    readonly property bool showsAction: actionLabel !== "" && typeof action === "function"
 
     implicitWidth: column.implicitWidth + 2 * Theme.emptyState.padding
     implicitHeight: column.implicitHeight + 2 * Theme.emptyState.padding
@@ -90,12 +91,12 @@ Item {
 
         QiroButton {
             objectName: "emptyAction"
-            visible: root.actionLabel !== ""
+            visible: root.showsAction
             Layout.topMargin: Theme.emptyState.gap
             Layout.fillWidth: true
             label: root.actionLabel
             opacity: root.entrance
-            onPressed: root.action()
+            onPressed: if (root.showsAction) root.action()
         }
     }
 }

@@ -6,11 +6,41 @@ import Qiro.Design
 // fades in over the first 70 % while growing from 0.92; the covered page
 // grows to 1.06 and dims to 0.7. Pop (240 ms) runs the same curves
 // backwards. Under reduced motion pages switch with no transition.
+//
+// Keyboard focus: once the top page has finished entering (or is uncovered
+// again), the first visible item of it that asks for the keyboard
+// (`autofocus: true`: text fields, the PIN pad) takes it; focus given while
+// the page was still moving can stay with the page below. An item that is
+// disabled then keeps the focus and takes the keyboard when it is enabled.
 Basic.StackView {
     id: stack
 
     readonly property int forwardMs: Motion.pageForward
     readonly property int backMs: Motion.pageBack
+
+    // The first visible item below `item`, in depth-first order, that asks
+    // for the keyboard; null when none does.
+    function autofocusTarget(item) {
+        if (!item || !item.visible) return null
+        if (item.autofocus === true) return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = stack.autofocusTarget(item.children[i])
+            if (found) return found
+        }
+        return null
+    }
+
+    function focusSettledPage() {
+        if (stack.busy) return
+        const target = stack.autofocusTarget(stack.currentItem)
+        if (!target) return
+        if (typeof target.takeFocus === "function") target.takeFocus()
+        else target.forceActiveFocus()
+    }
+
+    onBusyChanged: if (!busy) Qt.callLater(focusSettledPage)
+    // Immediate pushes and replaces never make the stack busy.
+    onCurrentItemChanged: if (!busy) Qt.callLater(focusSettledPage)
 
     pushEnter: enterForward
     replaceEnter: enterForward

@@ -7,13 +7,20 @@ import Qiro.Design
 // floating `label` sits inside while the field is empty and unfocused and
 // moves to the top otherwise. One line (maxLines 1, Enter emits `accepted`)
 // or several. The text is never obscured. `suffix` takes a trailing control.
+// `capitalization` is handed to the platform's input method as it is (it
+// never rewrites what is typed). With `autofocus` the field takes the
+// keyboard when built and, on a page of a QiroPageStack, again once the page
+// has finished entering.
 Item {
     id: root
+
+    enum Capitalization { None, Words, Sentences, Characters }
 
     property alias text: field.text
     property string label: ""
     property string hint: ""
     property int inputMethodHints: Qt.ImhNone
+    property int capitalization: QiroTextField.None
     property var textStyle: Theme.restyle(Theme.bodyLarge, { color: Theme.dark ? Theme.white : QiroPalette.ink })
     property int maxLines: 1
     property bool autofocus: false
@@ -23,6 +30,17 @@ Item {
 
     signal textEdited(string text)
     signal accepted()
+
+    function takeFocus() { field.forceActiveFocus() }
+    // The input-method hint of a capitalisation: the platform capitalises
+    // sentences by default; Qt has no hint of its own for words.
+    function capitalizationHints(mode) {
+        switch (mode) {
+        case QiroTextField.None: return Qt.ImhNoAutoUppercase
+        case QiroTextField.Characters: return Qt.ImhUppercaseOnly
+        default: return Qt.ImhNone
+        }
+    }
 
     implicitHeight: Math.max(56, field.implicitHeight)
     implicitWidth: 240
@@ -62,14 +80,15 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         leftPadding: Theme.input.padding
         rightPadding: suffixHolder.width > 0 ? 4 : Theme.input.padding
-        topPadding: root.label !== "" ? 22 : Theme.input.padding
-        bottomPadding: root.label !== "" ? 10 : Theme.input.padding
+        topPadding: root.label !== "" ? 22 : Theme.input.paddingV
+        bottomPadding: root.label !== "" ? 10 : Theme.input.paddingV
         font: root.textStyle.font
         color: Theme.hasColor(root.textStyle.color) ? root.textStyle.color : Theme.textColor
         placeholderText: root.label === "" || root.floating ? root.hint : ""
         placeholderTextColor: Theme.input.hintStyle.color
         wrapMode: root.maxLines > 1 ? TextEdit.Wrap : TextEdit.NoWrap
-        inputMethodHints: root.inputMethodHints | (root.maxLines > 1 ? Qt.ImhMultiLine : Qt.ImhNone)
+        inputMethodHints: root.inputMethodHints | root.capitalizationHints(root.capitalization)
+                          | (root.maxLines > 1 ? Qt.ImhMultiLine : Qt.ImhNone)
         selectByMouse: true
         background: null
         focus: root.autofocus

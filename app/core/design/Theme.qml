@@ -17,6 +17,69 @@ QtObject {
     readonly property string fontMono: "DM Mono"        // amounts, codes, PIN digits
     readonly property string fontSans: "DM Sans"
     readonly property string fontSerif: "Playfair Display"
+    readonly property string fontEmoji: "Noto Color Emoji"  // country flags
+
+    // ---- Spacing and sizes ----------------------------------------------------
+    // The steps of free space between and around views.
+    readonly property QtObject space: QtObject {
+        readonly property real xxs: 2
+        readonly property real xs: 4
+        readonly property real xsm: 6
+        readonly property real sm: 8
+        readonly property real smd: 12
+        readonly property real md: 16
+        readonly property real mdl: 20
+        readonly property real lg: 24
+        readonly property real xl: 32
+        readonly property real xxl: 40
+        readonly property real xxxl: 48
+        readonly property real row: 14   // between a list row's icon and its text
+    }
+    // Corner radii of boxes that screens draw themselves.
+    readonly property QtObject radius: QtObject {
+        readonly property real bar: 2       // thin bars and handles
+        readonly property real track: 4     // progress tracks
+        readonly property real box: 12      // message boxes, code boxes
+        readonly property real tile: 16     // choice tiles
+        readonly property real logo: 24     // product-mark tiles
+    }
+    // Sizes shared by screens.
+    readonly property QtObject size: QtObject {
+        readonly property real control: 56        // text fields, buttons, the country chip
+        readonly property real content: 480       // the centred content column's widest
+        readonly property real pageMargin: 24     // content column from the window's sides
+        readonly property real pageTop: 16        // content column from the top
+        readonly property real pageBottom: 24     // content column from the bottom
+        readonly property real tinyIcon: 16
+        readonly property real smallIcon: 20
+        readonly property real icon: 24
+        readonly property real largeIcon: 28
+        readonly property real tileIcon: 32
+        readonly property real panelIcon: 40
+        readonly property real heroIcon: 48
+        readonly property real loader: 36         // QiroLoading on its own
+        readonly property real smallLoader: 24    // QiroLoading under PIN dots
+        readonly property real codeBoxWidth: 48   // one box of the one-time code
+        readonly property real codeDigit: 24
+        readonly property real phoneDigits: 16    // dial code and number of the owner login
+        readonly property real signupPhoneDigits: 20
+        readonly property real sheetMaxWidth: 640 // bottom sheets and legal text on wide windows
+        readonly property real sheetRow: 52
+        readonly property real accentBar: 40      // the short accent bar under a product name
+        readonly property real bar: 4             // its thickness, and progress tracks
+        readonly property real pad: 360           // the PIN pad's widest on a PIN screen
+        readonly property real hairline: 1
+    }
+    // Durations of screens' own entrances and fades (before Motion.scaled).
+    readonly property QtObject duration: QtObject {
+        readonly property int entrance: 280       // title, fields, pad, buttons
+        readonly property int backEntrance: 250   // the back button's fade
+        readonly property int fade: 200           // messages and error boxes
+    }
+    // How far an entering view slides up (of its own height) and how far a
+    // title slides (pixels).
+    readonly property real entranceSlide: 0.06
+    readonly property real entranceLift: 16
 
     // ---- Palette (light/dark choices of the app's colours) -----------------
     readonly property color accent: QiroPalette.accent
@@ -33,7 +96,7 @@ QtObject {
     readonly property color textOnPrimary: QiroPalette.white
     readonly property color secondary: dark ? QiroPalette.deepBlue : QiroPalette.accent
     readonly property color textOnSecondary: QiroPalette.white
-    readonly property color tertiary: QiroPalette.deepBlue
+    readonly property color tertiary: dark ? toolkitDark.tertiary : QiroPalette.deepBlue
     readonly property color textOnError: dark ? QiroPalette.black : QiroPalette.white
     readonly property color surface: dark ? QiroPalette.navy : QiroPalette.white
     readonly property color textOnSurface: dark ? QiroPalette.nearWhite : QiroPalette.ink
@@ -51,6 +114,20 @@ QtObject {
     // Secondary text on the always-dark screens (start-up failure, maintenance).
     readonly property color dimOnDark: Qt.rgba(1, 1, 1, 0.5)
     readonly property color softOnDark: Qt.rgba(1, 1, 1, 0.7)
+
+    // What the dark theme leaves to the toolkit's Material 3 dark defaults
+    // (the light theme sets these itself).
+    readonly property QtObject toolkitDark: QtObject {
+        readonly property color tertiary: "#efb8c8"
+        readonly property color onSurfaceVariant: "#cac4d0"
+        readonly property color outline: "#938f99"
+        // Buttons' and chips' own label style: the text theme's labelLarge.
+        readonly property var labelLarge: theme.style(theme.fontBody, 14, Font.Medium, 0)
+        readonly property real inputPaddingH: 12
+        readonly property real inputPaddingV: 16
+        readonly property real chipPadding: 8
+        readonly property real chipRadius: 8
+    }
 
     // `color` with alpha `alpha` (0..1).
     function alpha(color, alpha) { return QiroPalette.withAlpha(color, alpha) }
@@ -79,6 +156,8 @@ QtObject {
     readonly property var button: style(fontBody, 16, Font.DemiBold, 1.25, undefined, QiroPalette.white)
     // Amounts: bold DM Mono at `size`.
     function currency(size, color) { return style(fontMono, size, Font.Bold, 0, undefined, color) }
+    // A country flag (an emoji flag sequence) at `size`.
+    function flag(size) { return style(fontEmoji, size, Font.Normal, 0) }
     // Codes and digits: medium DM Mono at `size`, letter spacing 2.
     function mono(size, color) { return style(fontMono, size, Font.Medium, 0, 2.0, color) }
     // `base` with single properties changed: { weight, letterSpacing, color }.
@@ -114,17 +193,22 @@ QtObject {
         readonly property real paddingH: 24
         readonly property real paddingV: 16
         readonly property real radius: 14
-        readonly property var text: theme.style(theme.fontBody, 16, Font.DemiBold, 0)
+        readonly property var text: theme.dark ? theme.toolkitDark.labelLarge
+                                               : theme.style(theme.fontBody, 16, Font.DemiBold, 0)
     }
     readonly property QtObject textButton: QtObject {
         readonly property color foreground: QiroPalette.accent
-        readonly property var text: theme.style(theme.fontBody, 14, Font.DemiBold, 0)
+        readonly property var text: theme.dark ? theme.toolkitDark.labelLarge
+                                               : theme.style(theme.fontBody, 14, Font.DemiBold, 0)
     }
     readonly property QtObject input: QtObject {
         readonly property color fill: theme.dark ? QiroPalette.darkRaised : QiroPalette.white
-        readonly property real padding: 16
+        readonly property real padding: theme.dark ? theme.toolkitDark.inputPaddingH : 16
+        readonly property real paddingV: theme.dark ? theme.toolkitDark.inputPaddingV : 16
         readonly property real radius: 14
-        readonly property var labelStyle: theme.style(theme.fontBody, 14, Font.Normal, 0, undefined, QiroPalette.grey)
+        readonly property var labelStyle: theme.dark
+            ? theme.style(theme.fontBody, 16, Font.Normal, 0, undefined, theme.toolkitDark.onSurfaceVariant)
+            : theme.style(theme.fontBody, 14, Font.Normal, 0, undefined, QiroPalette.grey)
         readonly property var hintStyle: theme.style(theme.fontBody, 14, Font.Normal, 0, undefined, QiroPalette.lightGrey)
         readonly property color border: theme.dark ? QiroPalette.darkLine : QiroPalette.lightLine
         readonly property real borderWidth: 1
@@ -144,11 +228,13 @@ QtObject {
         readonly property real accentBorderAlpha: 0.25
     }
     readonly property QtObject chip: QtObject {
-        readonly property color background: QiroPalette.lightSubtle
-        readonly property real paddingH: 12
-        readonly property real paddingV: 6
-        readonly property real radius: 20
-        readonly property var text: theme.style(theme.fontBody, 12, Font.Medium, 0)
+        readonly property color background: theme.dark ? "transparent" : QiroPalette.lightSubtle
+        readonly property color border: theme.dark ? theme.toolkitDark.outline : "transparent"
+        readonly property real borderWidth: theme.dark ? 1 : 0
+        readonly property real paddingH: theme.dark ? theme.toolkitDark.chipPadding : 12
+        readonly property real paddingV: theme.dark ? theme.toolkitDark.chipPadding : 6
+        readonly property real radius: theme.dark ? theme.toolkitDark.chipRadius : 20
+        readonly property var text: theme.dark ? theme.toolkitDark.labelLarge : theme.style(theme.fontBody, 12, Font.Medium, 0)
     }
     readonly property QtObject divider: QtObject {
         readonly property color color: theme.dark ? QiroPalette.darkLine : QiroPalette.lightSubtle
@@ -288,6 +374,40 @@ QtObject {
         readonly property color chipFill: theme.dark ? QiroPalette.darkRaised : QiroPalette.nearWhite
         readonly property color chipBorderColor: theme.dark ? QiroPalette.darkLine : QiroPalette.lightLine
         readonly property real digitsSize: 32
+    }
+
+    // ---- Desktop navigation sidebar ---------------------------------------------
+    readonly property QtObject sidebar: QtObject {
+        readonly property real headerTop: 22
+        readonly property real headerBottom: 14
+        readonly property real headerSide: 20
+        readonly property real inset: 10          // items from the sidebar's sides
+        readonly property real itemRadius: 10
+        readonly property real selectedAlpha: 0.1
+    }
+
+    // ---- Maintenance screen ------------------------------------------------------
+    readonly property QtObject maintenance: QtObject {
+        readonly property real topLine: 2
+        readonly property real maxWidth: 420
+        readonly property real sideMargin: 24
+        readonly property real gap: 16
+        readonly property real badge: 72
+        readonly property real badgeRadius: 20
+        readonly property real badgeIcon: 36
+        readonly property real badgeFillAlpha: 0.12
+        readonly property real badgeBorderAlpha: 0.3
+        readonly property real badgeGap: 8          // extra space under the badge
+        readonly property real statusMark: 10      // the spinner's side
+        readonly property real statusDot: 6
+        readonly property real statusGap: 8
+        readonly property real spinnerStroke: 1.5
+        readonly property real spinnerSweep: 270    // degrees of the arc
+        readonly property int spinnerTurnMs: 900
+        readonly property var title: theme.style(theme.fontSerif, 26, Font.ExtraBold, 0, -0.5, QiroPalette.white)
+        readonly property var message: theme.style(theme.fontSans, 14, Font.Normal, 1.55, undefined, theme.dimOnDark)
+        readonly property var status: theme.style(theme.fontMono, 11, Font.Normal, 0, undefined, theme.dimOnDark)
+        readonly property color dimDot: Qt.rgba(1, 1, 1, 0.25)
     }
 
     // ---- Motif card, stock indicator, placeholders -----------------------------

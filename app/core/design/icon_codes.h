@@ -181,6 +181,7 @@ inline constexpr char32_t cloud = 0xE2BD;            // outlined style
 inline constexpr char32_t add = 0xE145;              // quantity steppers, rounded style
 inline constexpr char32_t remove = 0xE15B;
 inline constexpr char32_t inbox = 0xE156;            // a generic empty-state picture
+inline constexpr char32_t engineering = 0xEA3D;      // the maintenance badge, filled style
 }  // namespace material
 
 // Families of the bundled icon fonts.

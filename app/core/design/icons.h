@@ -30,6 +30,7 @@ class Icons : public QObject {
   Q_PROPERTY(QString remove READ remove CONSTANT)
   Q_PROPERTY(QString inbox READ inbox CONSTANT)
   Q_PROPERTY(QString warning READ warning CONSTANT)
+  Q_PROPERTY(QString engineering READ engineering CONSTANT)
 
  public:
   using QObject::QObject;
@@ -47,6 +48,7 @@ class Icons : public QObject {
   static QString remove() { return glyphText(material::remove); }
   static QString inbox() { return glyphText(material::inbox); }
   static QString warning() { return glyphText(material::warning); }
+  static QString engineering() { return glyphText(material::engineering); }
 
   // Glyph texts (in `family`) of the key lookups.
   Q_INVOKABLE static QString storeCategory(const QString& key);

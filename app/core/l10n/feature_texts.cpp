@@ -1,25 +1,41 @@
 #include "core/l10n/feature_texts.h"
 
-#include <array>
-
-#include "core/preview/preview_texts.h"
-#include "core/router/router_texts.h"
-#include "features/auth/presentation/auth_texts.h"
-#include "features/auth/presentation/sign_in_texts.h"
-#include "features/auth/presentation/sign_up_texts.h"
+#include <algorithm>
+#include <vector>
 
 namespace qiro::l10n {
 
-std::span<const FeatureTextTable> featureTextTables() {
-  static const std::array<FeatureTextTable, 5> tables{
-      FeatureTextTable(router::kRouterTexts),
-      FeatureTextTable(auth::kAuthTexts),
-      FeatureTextTable(auth::kSignInTexts),
-      FeatureTextTable(auth::kSignUpTexts),
-      FeatureTextTable(preview::kPreviewTexts),
-  };
-  return tables;
+namespace feature_texts_detail {
+
+struct Registered {
+  std::string_view name;
+  FeatureTextTable table;
+};
+
+// Built on first use: registrations run during static initialisation, in
+// an order that depends on how the modules were linked.
+struct Registry {
+  std::vector<Registered> entries;
+  std::vector<FeatureTextTable> tables;  // entries' tables, in name order
+};
+
+Registry& registry() {
+  static Registry instance;
+  return instance;
 }
+
+}  // namespace feature_texts_detail
+
+FeatureTextRegistration::FeatureTextRegistration(std::string_view name, FeatureTextTable table) {
+  auto& r = feature_texts_detail::registry();
+  const auto at = std::upper_bound(r.entries.begin(), r.entries.end(), name,
+                                   [](std::string_view n, const feature_texts_detail::Registered& e) { return n < e.name; });
+  r.entries.insert(at, {name, table});
+  r.tables.clear();
+  for (const auto& e : r.entries) r.tables.push_back(e.table);
+}
+
+std::span<const FeatureTextTable> featureTextTables() { return feature_texts_detail::registry().tables; }
 
 QString featureText(FeatureTextTable table, std::string_view key, Language language) {
   for (const FeatureText& row : table) {

@@ -1,7 +1,12 @@
 #pragma once
 // The user-visible texts of a feature's screens: one table per feature, each
-// row a key and its English and French text. Every table is listed in
-// `featureTextTables()`; views read any row as `AppTexts.current.<key>`, so a
+// row a key and its English and French text. A feature registers its tables
+// itself, once, from a .cpp of its own folder:
+//
+//   const l10n::FeatureTextRegistration kPosTextRegistration{"pos", kPosTexts};
+//
+// (registration runs before `main`, so the tables of every linked module are
+// there from the start). Views read any row as `AppTexts.current.<key>`, so a
 // key names one text across all tables. C++ state classes read theirs with
 // `featureText`.
 #include <QString>
@@ -21,7 +26,17 @@ struct FeatureText {
 
 using FeatureTextTable = std::span<const FeatureText>;
 
-// Every feature's table, in a fixed order.
+// Adds `table` under `name` to the tables views read. Keep one instance per
+// table, at namespace scope in the owning feature's folder.
+class FeatureTextRegistration {
+ public:
+  FeatureTextRegistration(std::string_view name, FeatureTextTable table);
+  FeatureTextRegistration(const FeatureTextRegistration&) = delete;
+  FeatureTextRegistration& operator=(const FeatureTextRegistration&) = delete;
+};
+
+// Every registered table, ordered by the names they were registered under
+// (whatever order the modules started in).
 std::span<const FeatureTextTable> featureTextTables();
 
 // The text under `key` in `table`, in `language`; empty for an unknown key.

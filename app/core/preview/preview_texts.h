@@ -15,4 +15,9 @@ inline constexpr std::array<l10n::FeatureText, 6> kPreviewTexts{{
     {"previewPrintFailed", {"Printing failed", "L'impression a échoué"}},
 }};
 
+// Puts the table among the application's texts; a test program that reads
+// these texts through the shared lookup refers to it so that the linker
+// keeps it.
+extern const l10n::FeatureTextRegistration kPreviewTextRegistration;
+
 }  // namespace qiro::preview

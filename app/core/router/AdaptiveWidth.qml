@@ -7,7 +7,7 @@ import Qiro.Router
 Item {
     id: adaptive
 
-    property real maxWidth: 640
+    property real maxWidth: Theme.size.sheetMaxWidth
     // The window's width (the screens fill the window).
     property real windowWidth: width
     default property alias content: column.data

@@ -37,11 +37,11 @@ Item {
     Rectangle {
         id: divider
         visible: chrome.showsSidebar
-        width: 1
+        width: Theme.divider.thickness
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.left: sidebar.right
-        color: Theme.line
+        color: Theme.divider.color
     }
 
     Item {

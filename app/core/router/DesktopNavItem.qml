@@ -21,10 +21,10 @@ Item {
     Rectangle {
         id: surface
         anchors.fill: parent
-        anchors.topMargin: 2
-        anchors.bottomMargin: 2
-        radius: 10
-        color: item.selected ? Theme.alpha(Theme.accent, 0.1) : "transparent"
+        anchors.topMargin: Theme.space.xxs
+        anchors.bottomMargin: Theme.space.xxs
+        radius: Theme.sidebar.itemRadius
+        color: item.selected ? Theme.alpha(Theme.accent, Theme.sidebar.selectedAlpha) : "transparent"
         Behavior on color {
             ColorAnimation { duration: RouterViews.navItemColorMs * Motion.factor }
         }
@@ -32,21 +32,21 @@ Item {
 
     QiroPressable {
         anchors.fill: surface
-        pressedScale: 0.97
+        pressedScale: Theme.pressable.pressedScale
         onTapped: item.activated()
 
         Row {
             id: row
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
+            anchors.leftMargin: Theme.space.smd
+            anchors.rightMargin: Theme.space.smd
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 12
+            spacing: Theme.space.smd
 
             QiroIcon {
                 glyph: item.glyph
-                size: 20
+                size: Theme.size.smallIcon
                 variant: item.outlined ? "outlined" : "rounded"
                 color: item.selected ? Theme.accent : Theme.grey
                 anchors.verticalCenter: parent.verticalCenter

@@ -33,11 +33,11 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        topPadding: 22
-        bottomPadding: 14
-        leftPadding: 20
-        rightPadding: 20
-        spacing: 2
+        topPadding: Theme.sidebar.headerTop
+        bottomPadding: Theme.sidebar.headerBottom
+        leftPadding: Theme.sidebar.headerSide
+        rightPadding: Theme.sidebar.headerSide
+        spacing: Theme.space.xxs
 
         QiroText {
             objectName: "sidebarProductName"
@@ -61,8 +61,8 @@ Rectangle {
         id: topDivider
         anchors.top: header.bottom
         width: parent.width
-        height: 1
-        color: Theme.line
+        height: Theme.divider.thickness
+        color: Theme.divider.color
     }
 
     ListView {
@@ -72,10 +72,10 @@ Rectangle {
         anchors.bottom: footDivider.top
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 10
-        anchors.rightMargin: 10
-        topMargin: 8
-        bottomMargin: 8
+        anchors.leftMargin: Theme.sidebar.inset
+        anchors.rightMargin: Theme.sidebar.inset
+        topMargin: Theme.space.sm
+        bottomMargin: Theme.space.sm
         clip: true
         model: items
         delegate: DesktopNavItem {
@@ -91,8 +91,8 @@ Rectangle {
         id: footDivider
         anchors.bottom: footArea.top
         width: parent.width
-        height: 1
-        color: Theme.line
+        height: Theme.divider.thickness
+        color: Theme.divider.color
     }
 
     Column {
@@ -100,10 +100,10 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
-        topPadding: 8
-        bottomPadding: 8
-        leftPadding: 10
-        rightPadding: 10
+        topPadding: Theme.space.sm
+        bottomPadding: Theme.space.sm
+        leftPadding: Theme.sidebar.inset
+        rightPadding: Theme.sidebar.inset
 
         Repeater {
             model: items

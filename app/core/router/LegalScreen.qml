@@ -23,13 +23,13 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        height: 56
+        height: Theme.size.control
         color: Theme.appBar.background
 
         QiroBackButton {
             id: back
             anchors.left: parent.left
-            anchors.leftMargin: 12
+            anchors.leftMargin: Theme.space.smd
             anchors.verticalCenter: parent.verticalCenter
             canGoBack: Router.depth > 1
             onPressed: Router.popPage()
@@ -37,9 +37,9 @@ Rectangle {
         QiroText {
             objectName: "legalTitle"
             anchors.left: back.right
-            anchors.leftMargin: 12
+            anchors.leftMargin: Theme.space.smd
             anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.rightMargin: Theme.space.md
             anchors.verticalCenter: parent.verticalCenter
             text: screen.legal.title
             textStyle: Theme.appBar.title
@@ -62,9 +62,9 @@ Rectangle {
             id: column
             x: RouterViews.contentInset(scroller.width)
             width: scroller.width - 2 * x
-            topPadding: 16
-            bottomPadding: 32
-            spacing: 24
+            topPadding: Theme.space.md
+            bottomPadding: Theme.space.xl
+            spacing: Theme.space.lg
 
             QiroText {
                 objectName: "legalBody"
@@ -79,7 +79,7 @@ Rectangle {
                 objectName: "legalLastUpdated"
                 width: parent.width
                 wrapMode: Text.WordWrap
-                text: AppTexts.current.routerLegalLastUpdated.arg(screen.legal.lastUpdated)
+                text: screen.legal.lastUpdatedLine
                 textStyle: Theme.caption
                 color: Theme.grey
             }

@@ -22,10 +22,10 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             glyph: RouterViews.errorOutlineGlyph
             variant: "outlined"
-            size: 48
+            size: Theme.size.heroIcon
             color: Theme.accent
         }
-        Item { width: 1; height: 16 }
+        Item { width: 1; height: Theme.space.md }
         QiroText {
             objectName: "notFoundTitle"
             anchors.horizontalCenter: parent.horizontalCenter
@@ -33,7 +33,7 @@ Rectangle {
             textStyle: Theme.style(Theme.fontBody, 18, Font.Normal, 0)
             color: Theme.white
         }
-        Item { width: 1; height: 8 }
+        Item { width: 1; height: Theme.space.sm }
         QiroText {
             objectName: "notFoundLocation"
             anchors.horizontalCenter: parent.horizontalCenter
@@ -41,17 +41,17 @@ Rectangle {
             textStyle: Theme.style(Theme.fontBody, 12, Font.Normal, 0)
             color: Theme.grey
         }
-        Item { width: 1; height: 24 }
+        Item { width: 1; height: Theme.space.lg }
         QiroPressable {
             objectName: "goToDashboard"
             anchors.horizontalCenter: parent.horizontalCenter
             onTapped: Router.goTo("/dashboard")
 
             QiroText {
-                topPadding: 8
-                bottomPadding: 8
-                leftPadding: 12
-                rightPadding: 12
+                topPadding: Theme.space.sm
+                bottomPadding: Theme.space.sm
+                leftPadding: Theme.space.smd
+                rightPadding: Theme.space.smd
                 text: AppTexts.current.routerGoToDashboard
                 textStyle: Theme.textButton.text
                 color: Theme.accent

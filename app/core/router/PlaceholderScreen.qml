@@ -16,15 +16,15 @@ Rectangle {
     QiroBackButton {
         anchors.left: parent.left
         anchors.top: parent.top
-        anchors.margins: 16
+        anchors.margins: Theme.space.md
         canGoBack: Router.depth > 1
         onPressed: Router.popPage()
     }
 
     Column {
         anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 480)
-        spacing: 8
+        width: Math.min(parent.width - 2 * Theme.size.pageMargin, Theme.size.content)
+        spacing: Theme.space.sm
 
         QiroText {
             objectName: "placeholderRoute"

@@ -11,12 +11,12 @@ Rectangle {
 
     Column {
         anchors.centerIn: parent
-        spacing: 12
+        spacing: Theme.space.smd
 
         QiroIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             glyph: RouterViews.errorGlyph
-            size: 40
+            size: Theme.size.panelIcon
             color: Theme.accent
         }
         QiroText {

@@ -39,4 +39,7 @@ inline constexpr auto kRouterTexts = std::to_array<l10n::FeatureText>({
     {"routerLegalLastUpdated", {"Last updated: %1", "Dernière mise à jour : %1"}},
 });
 
+// The table's registration with the views' texts (router_texts.cpp).
+extern const l10n::FeatureTextRegistration kRouterTextRegistration;
+
 }  // namespace qiro::router

@@ -3,6 +3,7 @@
 #include "core/design/icons.h"
 #include "core/router/legal_texts.h"
 #include "core/router/router.h"
+#include "core/router/router_texts.h"
 #include "core/utils/bootstrap_strings.h"
 
 namespace qiro::router {
@@ -32,6 +33,8 @@ QVariantMap RouterViews::legalDocument(const QString& document, const QString& l
   auto qs = [](std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); };
   return {{QStringLiteral("title"), qs(doc.title)},
           {QStringLiteral("lastUpdated"), qs(doc.lastUpdated)},
+          {QStringLiteral("lastUpdatedLine"),
+           l10n::featureText(kRouterTexts, "routerLegalLastUpdated", language).arg(qs(doc.lastUpdated))},
           {QStringLiteral("body"), qs(doc.body)}};
 }
 

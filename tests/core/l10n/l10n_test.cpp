@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <stdexcept>
 
 #include "core/l10n/app_localizations.h"
@@ -22,18 +24,24 @@ TEST(TextTables, EveryKeyAppearsOnceInEachTableWithAText) {
   }
 }
 
-// Views read every table through one map by key, so a key used twice would
-// hide a text; the shell's own keys count too.
-TEST(TextTables, FeatureKeysAreUniqueAcrossTablesAndFilledInBothLanguages) {
-  std::set<std::string_view> seen;
-  for (const TableText& entry : kEnglishTexts) seen.insert(nameOf(entry.key));
-  for (const FeatureTextTable& table : featureTextTables()) {
-    for (const FeatureText& row : table) {
-      EXPECT_TRUE(seen.insert(row.key).second) << "duplicate key " << row.key;
-      EXPECT_NE(std::string_view(row.text.english), "") << row.key;
-      EXPECT_NE(std::string_view(row.text.french), "") << row.key;
-    }
-  }
+// Features register their tables themselves, in whatever order their
+// modules start; views see them ordered by name, each once.
+constexpr FeatureText kZuluRows[] = {{"l10nTestZulu", {"Zulu", "Zoulou"}}};
+constexpr FeatureText kAlphaRows[] = {{"l10nTestAlpha", {"Alpha", "Alpha"}}, {"l10nTestBeta", {"Beta", "Bêta"}}};
+const FeatureTextRegistration kZuluRegistration{"test.zulu", kZuluRows};
+const FeatureTextRegistration kAlphaRegistration{"test.alpha", kAlphaRows};
+
+TEST(FeatureTextTables, RegisteredTablesAreListedOnceInNameOrder) {
+  std::vector<std::string_view> firstKeys;
+  for (const FeatureTextTable& table : featureTextTables()) firstKeys.push_back(table.front().key);
+  const auto alpha = std::find(firstKeys.begin(), firstKeys.end(), "l10nTestAlpha");
+  const auto zulu = std::find(firstKeys.begin(), firstKeys.end(), "l10nTestZulu");
+  ASSERT_NE(alpha, firstKeys.end());
+  ASSERT_NE(zulu, firstKeys.end());
+  EXPECT_LT(alpha, zulu);
+  EXPECT_EQ(std::count(firstKeys.begin(), firstKeys.end(), "l10nTestAlpha"), 1);
+  EXPECT_EQ(featureText(kAlphaRows, "l10nTestBeta", Language::french), QStringLiteral("Bêta"));
+  EXPECT_EQ(featureText(kAlphaRows, "l10nTestGamma", Language::english), QString());
 }
 
 TEST(TextTables, StartUpTextsMatchTheBootstrapTexts) {

@@ -7,6 +7,7 @@
 
 #include "core/config/settings.h"
 #include "core/maintenance/health_poller.h"
+#include "core/maintenance/maintenance_backdrop.h"
 #include "core/maintenance/maintenance_cubit.h"
 #include "core/network/fake_http_server.h"
 #include "support/test_support.h"
@@ -120,6 +121,34 @@ TEST(HealthEndpoint, OnlyA200CountsAsHealthy) {
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_FALSE(seen[0].hasHeader("Authorization"));
   EXPECT_FALSE(seen[0].hasHeader("X-Store-Id"));
+}
+
+
+// The backdrop's grid: cells of 64 starting at (8, 12); a cell is drawn
+// when its start lies inside the area.
+TEST(MaintenanceBackdrop, ACellIsDrawnWhenItsStartLiesInsideTheArea) {
+  struct Case {
+    QSizeF size;
+    std::size_t columns, rows;
+  };
+  for (const Case& c : {Case{{0, 0}, 0, 0}, Case{{8, 12}, 0, 0}, Case{{8.5, 12.5}, 1, 1},
+                        Case{{72, 76}, 1, 1}, Case{{72.5, 76.5}, 2, 2}, Case{{400, 100}, 7, 2}}) {
+    const auto g = MaintenanceBackdropGeometry::forSize(c.size);
+    EXPECT_EQ(g.diamonds.size(), c.columns * c.rows) << c.size.width() << "x" << c.size.height();
+    EXPECT_EQ(g.dots.size(), g.diamonds.size());
+  }
+}
+
+TEST(MaintenanceBackdrop, EachCellHoldsADiamondAroundItsCentreWithADot) {
+  const auto g = MaintenanceBackdropGeometry::forSize({100, 70});
+  ASSERT_EQ(g.diamonds.size(), 2u);  // cells at (8, 12) and (72, 12)
+  EXPECT_EQ(g.dots[0], QPointF(40, 44));
+  EXPECT_EQ(g.dots[1], QPointF(104, 44));
+  EXPECT_EQ(g.diamonds[0],
+            QPolygonF({QPointF(40, 34), QPointF(50, 44), QPointF(40, 54), QPointF(30, 44), QPointF(40, 34)}));
+  EXPECT_EQ(MaintenanceBackdropGeometry::background(), QColor(0x0A, 0x0A, 0x0F));
+  EXPECT_EQ(MaintenanceBackdropGeometry::outlineColor(), QColor(255, 255, 255, 0x0E));
+  EXPECT_EQ(MaintenanceBackdropGeometry::dotColor(), QColor(0xE9, 0x45, 0x60, 0x0C));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QImage>
 #include <QProcess>
 
 #include <csignal>
@@ -69,4 +71,16 @@ TEST(BundleTest, MissingApplicationLibraryExitsWithOneAndNoFrame) {
   const QByteArray out = app.readAll();
   EXPECT_EQ(app.exitCode(), 1) << out.toStdString();
   EXPECT_FALSE(out.contains("first frame")) << out.toStdString();
+}
+
+// What the splash screen and the country chips need from the bundle: the
+// launcher image (shown in the splash's logo tile) and the colour emoji face
+// that draws country flags.
+TEST(BundleTest, ShipsTheLauncherIconAndTheFlagFont) {
+  const QImage icon(kBundle + QStringLiteral("/data/assets/launcher/icon.png"));
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.size(), QSize(512, 512));
+  const int id = QFontDatabase::addApplicationFont(kBundle + QStringLiteral("/data/assets/fonts/NotoColorEmoji.ttf"));
+  ASSERT_GE(id, 0);
+  EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Noto Color Emoji")));
 }

@@ -18,4 +18,10 @@ inline constexpr std::array<l10n::FeatureText, 5> kAuthTexts{{
     {"authSplashLogoFallback", {"Qiro", "Qiro"}},
 }};
 
+// The registrations of the authentication tables (this one, the sign-in and
+// the sign-up tables) with the views' texts: auth_text_registration.cpp.
+extern const l10n::FeatureTextRegistration kAuthTextRegistration;
+extern const l10n::FeatureTextRegistration kSignInTextRegistration;
+extern const l10n::FeatureTextRegistration kSignUpTextRegistration;
+
 }  // namespace qiro::auth

@@ -15,6 +15,7 @@
 #include "core/utils/bootstrap_strings.h"
 #include "core/utils/clock.h"
 #include "features/auth/data/auth_repository_impl.h"
+#include "features/auth/presentation/auth_texts.h"
 #include "features/auth/presentation/bloc/app_start_cubit.h"
 #include "features/auth/presentation/splash/splash_state.h"
 #include "support/test_support.h"
@@ -26,6 +27,12 @@ void qml_register_types_Qiro_Bloc();
 void qml_register_types_Qiro_Design();
 
 namespace qiro::auth {
+
+// The views read this feature's texts through its registration, which a
+// test program links only when something refers to it (a pointer with
+// external linkage, so that the reference is kept).
+const l10n::FeatureTextRegistration* splashTestLinksAuthTexts = &kAuthTextRegistration;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -18,8 +18,8 @@ Item {
 
     LoginPhoneState { id: login; objectName: "signInState" }
 
-    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(280); easing.type: Easing.OutCubic }
-    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(250) }
+    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(Theme.duration.entrance); easing.type: Easing.OutCubic }
+    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(Theme.duration.backEntrance) }
 
     Rectangle {
         anchors.fill: parent
@@ -28,12 +28,12 @@ Item {
 
     ColumnLayout {
         id: column
-        width: Math.min(parent.width - 48, 480)
+        width: Math.min(parent.width - 2 * Theme.size.pageMargin, Theme.size.content)
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        anchors.topMargin: 16
-        anchors.bottomMargin: 24
+        anchors.topMargin: Theme.space.md
+        anchors.bottomMargin: Theme.space.lg
         spacing: 0
 
         QiroBackButton {
@@ -43,7 +43,7 @@ Item {
             onPressed: login.back()
         }
 
-        Item { Layout.preferredHeight: 32 }
+        Item { Layout.preferredHeight: Theme.space.xl }
 
         QiroText {
             Layout.fillWidth: true
@@ -51,9 +51,9 @@ Item {
             text: screen.texts.signInWelcomeBack
             textStyle: Theme.heading1
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 16 }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceLift }
         }
-        Item { Layout.preferredHeight: 8 }
+        Item { Layout.preferredHeight: Theme.space.sm }
         QiroText {
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
@@ -61,16 +61,16 @@ Item {
             textStyle: Theme.bodyMedium
             color: Theme.grey
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 16 }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceLift }
         }
 
-        Item { Layout.preferredHeight: 32 }
+        Item { Layout.preferredHeight: Theme.space.xl }
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: Theme.space.smd
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 16 }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceLift }
 
             QiroPressable {
                 objectName: "countryChip"
@@ -78,7 +78,7 @@ Item {
 
                 Rectangle {
                     width: chipRow.implicitWidth + 24
-                    height: 56
+                    height: Theme.size.control
                     radius: Theme.input.radius
                     color: Theme.input.fill
                     border.width: Theme.input.borderWidth
@@ -87,24 +87,24 @@ Item {
                     Row {
                         id: chipRow
                         anchors.centerIn: parent
-                        spacing: 6
+                        spacing: Theme.space.xsm
 
                         QiroText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: login.flag
-                            textStyle: Theme.bodyLarge
+                            textStyle: Theme.flag(Theme.bodyLarge.font.pixelSize)
                         }
                         QiroText {
                             objectName: "dialCode"
                             anchors.verticalCenter: parent.verticalCenter
                             text: login.dialCode
-                            textStyle: Theme.mono(16)
+                            textStyle: Theme.mono(Theme.size.phoneDigits)
                         }
                         QiroIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: "\ue313"   // keyboard_arrow_down
                             variant: "rounded"
-                            size: 20
+                            size: Theme.size.smallIcon
                             color: Theme.grey
                         }
                     }
@@ -117,14 +117,14 @@ Item {
                 Layout.fillWidth: true
                 hint: screen.texts.signInPhoneHint
                 inputMethodHints: Qt.ImhDialableCharactersOnly
-                textStyle: Theme.mono(16)
+                textStyle: Theme.mono(Theme.size.phoneDigits)
                 autofocus: true
                 onTextEdited: (value) => login.phone = value
                 onAccepted: login.submit()
             }
         }
 
-        Item { Layout.preferredHeight: login.error !== "" ? 12 : 0 }
+        Item { Layout.preferredHeight: login.error !== "" ? Theme.space.smd : 0 }
 
         SignInErrorBox {
             objectName: "phoneError"
@@ -134,7 +134,7 @@ Item {
         QiroPressable {
             objectName: "createAccountLink"
             visible: login.showSignUpLink
-            Layout.topMargin: 12
+            Layout.topMargin: Theme.space.smd
             onTapped: login.createAccount()
 
             QiroText {
@@ -149,7 +149,6 @@ Item {
         Flow {
             id: legal
             objectName: "legalLine"
-            Layout.fillWidth: true
             Layout.maximumWidth: column.width
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: Math.min(column.width, legalWidth)
@@ -173,7 +172,7 @@ Item {
             }
         }
 
-        Item { Layout.preferredHeight: 16 }
+        Item { Layout.preferredHeight: Theme.space.md }
 
         QiroButton {
             objectName: "continueButton"
@@ -181,7 +180,7 @@ Item {
             enabled: login.canContinue
             isLoading: login.loading
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 16 }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceLift }
             onPressed: login.submit()
         }
     }

@@ -25,8 +25,8 @@ Item {
     Component.onCompleted: Qt.callLater(takeKeyboard)
     onVisibleChanged: if (visible) Qt.callLater(takeKeyboard)
 
-    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(280); easing.type: Easing.OutCubic }
-    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(250) }
+    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(Theme.duration.entrance); easing.type: Easing.OutCubic }
+    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(Theme.duration.backEntrance) }
 
     Rectangle {
         anchors.fill: parent
@@ -42,10 +42,10 @@ Item {
 
         ColumnLayout {
             id: content
-            width: Math.min(parent.width - 48, 480)
+            width: Math.min(parent.width - 2 * Theme.size.pageMargin, Theme.size.content)
             height: Math.max(implicitHeight, view.height - 40)
             x: (parent.width - width) / 2
-            y: 16
+            y: Theme.size.pageTop
             spacing: 0
 
             QiroBackButton {
@@ -55,7 +55,8 @@ Item {
                 onPressed: view.pinState.back()
             }
 
-            Item { Layout.fillHeight: true; Layout.preferredHeight: 2; Layout.minimumHeight: 16 }
+            // Free space above the title and above the pad: 2 : 3.
+            LayoutShare { objectName: "titleSpace"; layout: content; part: 2; parts: 5; spacers: 2 }
 
             QiroText {
                 objectName: "pinTitle"
@@ -67,7 +68,7 @@ Item {
             QiroText {
                 visible: view.subtitle !== ""
                 Layout.fillWidth: true
-                Layout.topMargin: 8
+                Layout.topMargin: Theme.space.sm
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: view.subtitle
@@ -79,7 +80,7 @@ Item {
                 objectName: "firstLoginNotice"
                 visible: view.notice !== ""
                 Layout.fillWidth: true
-                Layout.topMargin: 8
+                Layout.topMargin: Theme.space.sm
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: view.notice
@@ -91,7 +92,7 @@ Item {
             ShakeWidget {
                 id: shake
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 32
+                Layout.topMargin: Theme.space.xl
                 shake: view.pinState.errorFlag
                 opacity: view.enter
                 scale: 0.9 + 0.1 * view.enter
@@ -108,7 +109,7 @@ Item {
             SignInPinMessage {
                 objectName: "pinMessage"
                 Layout.fillWidth: true
-                Layout.topMargin: 16
+                Layout.topMargin: Theme.space.md
                 message: view.pinState.message
             }
 
@@ -116,15 +117,15 @@ Item {
                 objectName: "pinLoader"
                 visible: view.pinState.submitting
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 16
-                size: 24
+                Layout.topMargin: Theme.space.md
+                size: Theme.size.smallLoader
             }
 
             QiroPressable {
                 objectName: "forgotPin"
                 visible: view.showForgotPin
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 16
+                Layout.topMargin: Theme.space.md
                 onTapped: view.forgotPin()
 
                 QiroText {
@@ -134,7 +135,7 @@ Item {
                 }
             }
 
-            Item { Layout.fillHeight: true; Layout.preferredHeight: 3; Layout.minimumHeight: 16 }
+            LayoutShare { objectName: "padSpace"; layout: content; part: 3; parts: 5; spacers: 2 }
 
             // The pad's keyboard input takes the focus whenever the page is
             // shown, so typed digits never reach a field of a page beneath.
@@ -149,13 +150,13 @@ Item {
                     anchors.fill: parent
                     objectName: "pinPad"
                     opacity: view.enter
-                    transform: Translate { y: (1 - view.enter) * 0.06 * 348 }
+                    transform: Translate { y: (1 - view.enter) * Theme.entranceSlide * pad.height }
                     onDigit: (d) => view.pinState.digit(d)
                     onBackspace: view.pinState.backspace()
                 }
             }
 
-            Item { Layout.preferredHeight: 24 }
+            Item { Layout.preferredHeight: Theme.space.lg }
         }
     }
 }

@@ -26,14 +26,14 @@ Item {
     }
     Component.onCompleted: if (shown) { fade.restart(); shake.restart() }
 
-    NumberAnimation { id: fade; target: root; property: "opacity"; from: 0; to: 1; duration: Motion.scaled(200) }
+    NumberAnimation { id: fade; target: root; property: "opacity"; from: 0; to: 1; duration: Motion.scaled(Theme.duration.fade) }
     NumberAnimation {
         id: shake
         target: root
         property: "progress"
         from: 0
         to: 1
-        duration: Motion.scaled(280)
+        duration: Motion.scaled(Theme.duration.entrance)
         onFinished: root.progress = 0
     }
 
@@ -54,7 +54,7 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            anchors.margins: 12
+            anchors.margins: Theme.space.smd
             wrapMode: Text.WordWrap
             textStyle: Theme.bodyMedium
             color: Theme.error

@@ -20,14 +20,14 @@ Item {
         shake.restart()
     }
 
-    NumberAnimation { id: fade; target: label; property: "opacity"; from: 0; to: 1; duration: Motion.scaled(200) }
+    NumberAnimation { id: fade; target: label; property: "opacity"; from: 0; to: 1; duration: Motion.scaled(Theme.duration.fade) }
     NumberAnimation {
         id: shake
         target: root
         property: "progress"
         from: 0
         to: 1
-        duration: Motion.scaled(280)
+        duration: Motion.scaled(Theme.duration.entrance)
         onFinished: root.progress = 0
     }
 

@@ -29,8 +29,8 @@ Item {
     Component.onCompleted: Qt.callLater(takeKeyboard)
     onVisibleChanged: if (visible) Qt.callLater(takeKeyboard)
 
-    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(280); easing.type: Easing.OutCubic }
-    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(250) }
+    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(Theme.duration.entrance); easing.type: Easing.OutCubic }
+    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(Theme.duration.backEntrance) }
 
     Connections {
         target: view.pinState
@@ -51,10 +51,10 @@ Item {
 
         ColumnLayout {
             id: content
-            width: Math.min(parent.width - 48, 480)
+            width: Math.min(parent.width - 2 * Theme.size.pageMargin, Theme.size.content)
             height: Math.max(implicitHeight, view.height - 40)
             x: (parent.width - width) / 2
-            y: 16
+            y: Theme.size.pageTop
             spacing: 0
 
             Item {
@@ -64,12 +64,13 @@ Item {
                 opacity: view.enterBack
             }
 
-            Item { Layout.fillHeight: true; Layout.preferredHeight: 2; Layout.minimumHeight: 16 }
+            // Free space above the title and above the pad: 2 : 3.
+            LayoutShare { objectName: "titleSpace"; layout: content; part: 2; parts: 5; spacers: 2 }
 
             QiroText {
                 visible: view.kicker !== ""
                 Layout.alignment: Qt.AlignHCenter
-                Layout.bottomMargin: 8
+                Layout.bottomMargin: Theme.space.sm
                 text: view.kicker
                 textStyle: Theme.labelSmall
                 color: Theme.success
@@ -80,9 +81,11 @@ Item {
                 Layout.fillWidth: true
                 implicitHeight: Math.max(titleA.implicitHeight, titleB.implicitHeight)
                 opacity: view.enter
-                // Two labels cross-fade when the step changes.
+                // Two labels cross-fade when the step changes: the one shown
+                // keeps its text while it fades out, from the first change on.
                 property bool showA: true
                 property string shown: view.title
+                Component.onCompleted: titleA.text = shown
                 onShownChanged: {
                     if (showA) titleB.text = shown; else titleA.text = shown
                     showA = !showA
@@ -92,10 +95,9 @@ Item {
                     objectName: parent.showA ? "pinTitle" : "pinTitleOld"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: view.title
                     textStyle: Theme.heading2
                     opacity: parent.showA ? 1 : 0
-                    Behavior on opacity { NumberAnimation { duration: Motion.scaled(250) } }
+                    Behavior on opacity { NumberAnimation { duration: Motion.scaled(Theme.duration.backEntrance) } }
                 }
                 QiroText {
                     id: titleB
@@ -104,7 +106,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     textStyle: Theme.heading2
                     opacity: parent.showA ? 0 : 1
-                    Behavior on opacity { NumberAnimation { duration: Motion.scaled(250) } }
+                    Behavior on opacity { NumberAnimation { duration: Motion.scaled(Theme.duration.backEntrance) } }
                 }
             }
 
@@ -112,13 +114,13 @@ Item {
                 objectName: "mismatchMessage"
                 visible: !view.messageBelowDots && message !== ""
                 Layout.fillWidth: true
-                Layout.topMargin: 12
+                Layout.topMargin: Theme.space.smd
                 message: view.pinState.mismatch ? view.texts.signInPinMismatch : ""
             }
 
             ShakeWidget {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 32
+                Layout.topMargin: Theme.space.xl
                 shake: view.pinState.mismatch
                 opacity: view.enter
                 scale: 0.9 + 0.1 * view.enter
@@ -135,7 +137,7 @@ Item {
                 objectName: "mismatchMessageBelow"
                 visible: view.messageBelowDots && message !== ""
                 Layout.fillWidth: true
-                Layout.topMargin: 16
+                Layout.topMargin: Theme.space.md
                 message: view.pinState.mismatch ? view.texts.signInPinMismatch : ""
             }
 
@@ -143,11 +145,11 @@ Item {
                 objectName: "pinLoader"
                 visible: view.pinState.loading
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 16
-                size: 24
+                Layout.topMargin: Theme.space.md
+                size: Theme.size.smallLoader
             }
 
-            Item { Layout.fillHeight: true; Layout.preferredHeight: 3; Layout.minimumHeight: 16 }
+            LayoutShare { objectName: "padSpace"; layout: content; part: 3; parts: 5; spacers: 2 }
 
             // The pad's keyboard input takes the focus whenever the page is
             // shown, so typed digits never reach a field of a page beneath.
@@ -162,13 +164,13 @@ Item {
                     anchors.fill: parent
                     objectName: "pinPad"
                     opacity: view.enter
-                    transform: Translate { y: (1 - view.enter) * 0.06 * 348 }
+                    transform: Translate { y: (1 - view.enter) * Theme.entranceSlide * pad.height }
                     onDigit: (d) => view.pinState.digit(d)
                     onBackspace: view.pinState.backspace()
                 }
             }
 
-            Item { Layout.preferredHeight: 24 }
+            Item { Layout.preferredHeight: Theme.space.lg }
         }
     }
 }

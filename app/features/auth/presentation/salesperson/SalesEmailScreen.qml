@@ -18,8 +18,8 @@ Item {
 
     SalesEmailState { id: sales; objectName: "signInState" }
 
-    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(280); easing.type: Easing.OutCubic }
-    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(250) }
+    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(Theme.duration.entrance); easing.type: Easing.OutCubic }
+    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(Theme.duration.backEntrance) }
 
     Rectangle {
         anchors.fill: parent
@@ -35,10 +35,10 @@ Item {
 
         ColumnLayout {
             id: column
-            width: Math.min(parent.width - 48, 480)
+            width: Math.min(parent.width - 2 * Theme.size.pageMargin, Theme.size.content)
             height: Math.max(implicitHeight, screen.height - 40)
             x: (parent.width - width) / 2
-            y: 16
+            y: Theme.size.pageTop
             spacing: 0
 
             QiroBackButton {
@@ -48,7 +48,7 @@ Item {
                 onPressed: sales.back()
             }
 
-            Item { Layout.preferredHeight: 32 }
+            Item { Layout.preferredHeight: Theme.space.xl }
 
             QiroText {
                 Layout.fillWidth: true
@@ -56,9 +56,9 @@ Item {
                 text: screen.texts.signInSalesTitle
                 textStyle: Theme.heading1
                 opacity: screen.enter
-                transform: Translate { y: (1 - screen.enter) * 16 }
+                transform: Translate { y: (1 - screen.enter) * Theme.entranceLift }
             }
-            Item { Layout.preferredHeight: 8 }
+            Item { Layout.preferredHeight: Theme.space.sm }
             QiroText {
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
@@ -66,10 +66,10 @@ Item {
                 textStyle: Theme.bodyMedium
                 color: Theme.grey
                 opacity: screen.enter
-                transform: Translate { y: (1 - screen.enter) * 16 }
+                transform: Translate { y: (1 - screen.enter) * Theme.entranceLift }
             }
 
-            Item { Layout.preferredHeight: 32 }
+            Item { Layout.preferredHeight: Theme.space.xl }
 
             QiroTextField {
                 objectName: "emailField"
@@ -78,12 +78,12 @@ Item {
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 autofocus: true
                 opacity: screen.enter
-                transform: Translate { y: (1 - screen.enter) * 16 }
+                transform: Translate { y: (1 - screen.enter) * Theme.entranceLift }
                 onTextEdited: (value) => sales.email = value
                 onAccepted: sales.found ? sales.continueToPin() : sales.lookUp()
             }
 
-            Item { Layout.preferredHeight: sales.error !== "" ? 12 : 0 }
+            Item { Layout.preferredHeight: sales.error !== "" ? Theme.space.smd : 0 }
 
             SignInErrorBox {
                 objectName: "emailError"
@@ -92,12 +92,12 @@ Item {
 
             Loader {
                 Layout.fillWidth: true
-                Layout.topMargin: active ? 16 : 0
+                Layout.topMargin: active ? Theme.space.md : 0
                 active: sales.found
                 sourceComponent: foundCard
             }
 
-            Item { Layout.fillHeight: true; Layout.minimumHeight: 24 }
+            Item { Layout.fillHeight: true; Layout.minimumHeight: Theme.space.lg }
 
             QiroButton {
                 objectName: "continueButton"
@@ -108,7 +108,7 @@ Item {
                 onPressed: sales.found ? sales.continueToPin() : sales.lookUp()
             }
 
-            Item { Layout.preferredHeight: 24 }
+            Item { Layout.preferredHeight: Theme.space.lg }
         }
     }
 
@@ -125,26 +125,26 @@ Item {
             opacity: 0
             scale: 0.95
             Component.onCompleted: { opacity = 1; scale = 1 }
-            Behavior on opacity { NumberAnimation { duration: Motion.scaled(280); easing.type: Easing.OutQuad } }
-            Behavior on scale { NumberAnimation { duration: Motion.scaled(280); easing.type: Easing.OutQuad } }
+            Behavior on opacity { NumberAnimation { duration: Motion.scaled(Theme.duration.entrance); easing.type: Easing.OutQuad } }
+            Behavior on scale { NumberAnimation { duration: Motion.scaled(Theme.duration.entrance); easing.type: Easing.OutQuad } }
 
             Row {
                 id: cardRow
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                anchors.margins: 16
-                spacing: 12
+                anchors.margins: Theme.space.md
+                spacing: Theme.space.smd
 
                 QiroIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: "\ue86c"   // check_circle
-                    size: 28
+                    size: Theme.size.largeIcon
                     color: Theme.success
                 }
                 Column {
                     width: parent.width - 40
-                    spacing: 2
+                    spacing: Theme.space.xxs
                     QiroText { text: screen.texts.signInYouWorkAt; textStyle: Theme.bodySmall; color: Theme.success }
                     QiroText {
                         objectName: "foundStore"

@@ -31,8 +31,8 @@ Item {
         Rectangle {
             objectName: "progressBar"
             width: parent.width
-            height: 4
-            radius: 2
+            height: Theme.size.bar
+            radius: Theme.radius.bar
             color: Theme.success
         }
     }

@@ -21,12 +21,12 @@ Basic.Popup {
     modal: true
     dim: true
     closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
-    width: parent ? Math.min(parent.width, 640) : 400
+    width: parent ? Math.min(parent.width, Theme.size.sheetMaxWidth) : 400
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height : 0
     padding: 0
-    topPadding: 16
-    bottomPadding: 16
+    topPadding: Theme.space.md
+    bottomPadding: Theme.space.md
 
     background: Rectangle {
         color: Theme.bottomSheet.color
@@ -53,7 +53,7 @@ Basic.Popup {
                 required property int index
                 objectName: "country" + index
                 width: sheet.width
-                height: 52
+                height: Theme.size.sheetRow
                 property real enter: 0
                 opacity: enter
                 transform: Translate { x: (1 - row.enter) * 0.04 * row.width }
@@ -61,7 +61,7 @@ Basic.Popup {
                     running: sheet.opened
                     from: 0
                     to: 1
-                    duration: Motion.scaled(250)
+                    duration: Motion.scaled(Theme.duration.backEntrance)
                 }
                 onTapped: {
                     sheet.picked(row.index)
@@ -75,16 +75,16 @@ Basic.Popup {
                     QiroText {
                         id: flag
                         anchors.left: parent.left
-                        anchors.leftMargin: 24
+                        anchors.leftMargin: Theme.space.lg
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.modelData.flag
-                        textStyle: Theme.style(Theme.fontBody, 24, Font.Normal, 0)
+                        textStyle: Theme.flag(24)
                     }
                     QiroText {
                         anchors.left: flag.right
-                        anchors.leftMargin: 16
+                        anchors.leftMargin: Theme.space.md
                         anchors.right: dial.left
-                        anchors.rightMargin: 16
+                        anchors.rightMargin: Theme.space.md
                         anchors.verticalCenter: parent.verticalCenter
                         elide: Text.ElideRight
                         text: row.modelData.name
@@ -93,7 +93,7 @@ Basic.Popup {
                     QiroText {
                         id: dial
                         anchors.right: parent.right
-                        anchors.rightMargin: 24
+                        anchors.rightMargin: Theme.space.lg
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.modelData.dialCode
                         textStyle: Theme.mono(14)

@@ -33,8 +33,8 @@ Item {
         onTriggered: if (screen.visible) pad.children[0].forceActiveFocus()
     }
 
-    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(280); easing.type: Easing.OutCubic }
-    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(250) }
+    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(Theme.duration.entrance); easing.type: Easing.OutCubic }
+    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(Theme.duration.backEntrance) }
 
     Rectangle {
         anchors.fill: parent
@@ -42,16 +42,16 @@ Item {
     }
 
     ColumnLayout {
-        width: Math.min(parent.width - 48, 480)
+        width: Math.min(parent.width - 2 * Theme.size.pageMargin, Theme.size.content)
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        anchors.topMargin: 16
-        anchors.bottomMargin: 24
+        anchors.topMargin: Theme.space.md
+        anchors.bottomMargin: Theme.space.lg
         spacing: 0
 
         SignupProgressBar { step: 3 }
-        Item { Layout.preferredHeight: 16 }
+        Item { Layout.preferredHeight: Theme.space.md }
 
         QiroBackButton {
             objectName: "backButton"
@@ -60,14 +60,14 @@ Item {
             onPressed: pin.back()
         }
 
-        Item { Layout.fillHeight: true; Layout.preferredHeight: 2 }
+        Item { Layout.fillHeight: true; Layout.preferredHeight: Theme.space.xxs }
 
         Item {
             id: titles
             Layout.fillWidth: true
             implicitHeight: createTitle.implicitHeight
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * titles.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * titles.height }
 
             QiroText {
                 id: createTitle
@@ -77,7 +77,7 @@ Item {
                 text: screen.texts.signUpCreatePin
                 textStyle: Theme.heading2
                 opacity: pin.confirming ? 0 : 1
-                Behavior on opacity { NumberAnimation { duration: Motion.scaled(250) } }
+                Behavior on opacity { NumberAnimation { duration: Motion.scaled(Theme.duration.backEntrance) } }
             }
             QiroText {
                 objectName: "confirmPinTitle"
@@ -86,11 +86,11 @@ Item {
                 text: screen.texts.signUpConfirmPin
                 textStyle: Theme.heading2
                 opacity: pin.confirming ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: Motion.scaled(250) } }
+                Behavior on opacity { NumberAnimation { duration: Motion.scaled(Theme.duration.backEntrance) } }
             }
         }
 
-        Item { Layout.preferredHeight: 12 }
+        Item { Layout.preferredHeight: Theme.space.smd }
 
         Item {
             Layout.fillWidth: true
@@ -110,7 +110,7 @@ Item {
             SignupWobble { id: mismatchWobble; target: mismatchText }
         }
 
-        Item { Layout.preferredHeight: 16 }
+        Item { Layout.preferredHeight: Theme.space.md }
 
         ShakeWidget {
             id: dotsShake
@@ -130,12 +130,12 @@ Item {
             }
         }
 
-        Item { Layout.preferredHeight: 16 }
+        Item { Layout.preferredHeight: Theme.space.md }
 
         QiroLoading {
             Layout.alignment: Qt.AlignHCenter
             visible: pin.loading
-            size: 36
+            size: Theme.size.loader
         }
 
         Item { Layout.fillHeight: true; Layout.preferredHeight: 3 }
@@ -144,8 +144,8 @@ Item {
             id: pad
             objectName: "pinPad"
             Layout.fillWidth: true
-            Layout.leftMargin: 40
-            Layout.rightMargin: 40
+            Layout.leftMargin: Theme.space.xxl
+            Layout.rightMargin: Theme.space.xxl
             onDigit: (d) => pin.digit(d)
             onBackspace: pin.backspace()
         }

@@ -24,8 +24,8 @@ Item {
         name: screen.name
     }
 
-    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(280); easing.type: Easing.OutCubic }
-    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(250) }
+    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(Theme.duration.entrance); easing.type: Easing.OutCubic }
+    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(Theme.duration.backEntrance) }
 
     Rectangle {
         anchors.fill: parent
@@ -33,16 +33,16 @@ Item {
     }
 
     ColumnLayout {
-        width: Math.min(parent.width - 48, 480)
+        width: Math.min(parent.width - 2 * Theme.size.pageMargin, Theme.size.content)
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        anchors.topMargin: 16
-        anchors.bottomMargin: 24
+        anchors.topMargin: Theme.space.md
+        anchors.bottomMargin: Theme.space.lg
         spacing: 0
 
         SignupProgressBar { step: 5 }
-        Item { Layout.preferredHeight: 16 }
+        Item { Layout.preferredHeight: Theme.space.md }
 
         QiroBackButton {
             objectName: "backButton"
@@ -50,7 +50,7 @@ Item {
             opacity: screen.enterBack
             onPressed: emailState.back()
         }
-        Item { Layout.preferredHeight: 24 }
+        Item { Layout.preferredHeight: Theme.space.lg }
 
         QiroText {
             id: title
@@ -59,9 +59,9 @@ Item {
             text: screen.texts.signUpEmailTitle
             textStyle: Theme.heading2
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * title.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * title.height }
         }
-        Item { Layout.preferredHeight: 8 }
+        Item { Layout.preferredHeight: Theme.space.sm }
         QiroText {
             id: subtitle
             Layout.fillWidth: true
@@ -70,24 +70,25 @@ Item {
             textStyle: Theme.bodyMedium
             color: Theme.grey
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * subtitle.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * subtitle.height }
         }
-        Item { Layout.preferredHeight: 32 }
+        Item { Layout.preferredHeight: Theme.space.xl }
 
         QiroTextField {
             id: field
             objectName: "emailField"
             Layout.fillWidth: true
             hint: screen.texts.signUpEmailHint
-            inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+            inputMethodHints: Qt.ImhEmailCharactersOnly
+            capitalization: QiroTextField.None
             autofocus: true
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * field.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * field.height }
             onTextEdited: (value) => emailState.email = value
             onAccepted: emailState.proceed()
         }
 
-        Item { Layout.preferredHeight: emailState.valid ? 0 : 8 }
+        Item { Layout.preferredHeight: emailState.valid ? 0 : Theme.space.sm }
 
         QiroText {
             id: invalidLine
@@ -98,7 +99,7 @@ Item {
             textStyle: Theme.bodySmall
             color: Theme.error
             onVisibleChanged: if (visible) invalidFade.restart()
-            NumberAnimation { id: invalidFade; target: invalidLine; property: "opacity"; from: 0; to: 1; duration: Motion.scaled(200) }
+            NumberAnimation { id: invalidFade; target: invalidLine; property: "opacity"; from: 0; to: 1; duration: Motion.scaled(Theme.duration.fade) }
         }
 
         Item { Layout.fillHeight: true }
@@ -109,7 +110,7 @@ Item {
             label: emailState.hasText ? screen.texts.signUpNext : screen.texts.signUpSkipForNow
             enabled: emailState.valid
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * nextButton.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * nextButton.height }
             onPressed: emailState.proceed()
         }
     }

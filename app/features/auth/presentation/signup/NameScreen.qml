@@ -21,8 +21,8 @@ Item {
         setupToken: screen.setupToken
     }
 
-    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(280); easing.type: Easing.OutCubic }
-    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(250) }
+    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(Theme.duration.entrance); easing.type: Easing.OutCubic }
+    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(Theme.duration.backEntrance) }
 
     Rectangle {
         anchors.fill: parent
@@ -30,16 +30,16 @@ Item {
     }
 
     ColumnLayout {
-        width: Math.min(parent.width - 48, 480)
+        width: Math.min(parent.width - 2 * Theme.size.pageMargin, Theme.size.content)
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        anchors.topMargin: 16
-        anchors.bottomMargin: 24
+        anchors.topMargin: Theme.space.md
+        anchors.bottomMargin: Theme.space.lg
         spacing: 0
 
         SignupProgressBar { step: 4 }
-        Item { Layout.preferredHeight: 16 }
+        Item { Layout.preferredHeight: Theme.space.md }
 
         QiroBackButton {
             objectName: "backButton"
@@ -47,7 +47,7 @@ Item {
             opacity: screen.enterBack
             onPressed: nameState.back()
         }
-        Item { Layout.preferredHeight: 24 }
+        Item { Layout.preferredHeight: Theme.space.lg }
 
         QiroText {
             id: title
@@ -56,9 +56,9 @@ Item {
             text: screen.texts.signUpNameTitle
             textStyle: Theme.heading2
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * title.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * title.height }
         }
-        Item { Layout.preferredHeight: 32 }
+        Item { Layout.preferredHeight: Theme.space.xl }
 
         QiroTextField {
             id: field
@@ -66,9 +66,10 @@ Item {
             Layout.fillWidth: true
             hint: screen.texts.signUpFullNameHint
             inputMethodHints: Qt.ImhNoPredictiveText
+            capitalization: QiroTextField.Words
             autofocus: true
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * field.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * field.height }
             onTextEdited: (value) => nameState.name = value
             onAccepted: nameState.next()
         }
@@ -81,7 +82,7 @@ Item {
             label: screen.texts.signUpNext
             enabled: nameState.valid
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * nextButton.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * nextButton.height }
             onPressed: nameState.next()
         }
     }

@@ -29,8 +29,8 @@ Item {
         onSnack: (message, error) => SnackBar.show(screen, message, error ? Theme.error : undefined)
     }
 
-    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(280); easing.type: Easing.OutCubic }
-    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(250) }
+    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(Theme.duration.entrance); easing.type: Easing.OutCubic }
+    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(Theme.duration.backEntrance) }
 
     Component.onCompleted: screen.box(0).field.forceActiveFocus()
 
@@ -40,16 +40,16 @@ Item {
     }
 
     ColumnLayout {
-        width: Math.min(parent.width - 48, 480)
+        width: Math.min(parent.width - 2 * Theme.size.pageMargin, Theme.size.content)
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        anchors.topMargin: 16
-        anchors.bottomMargin: 24
+        anchors.topMargin: Theme.space.md
+        anchors.bottomMargin: Theme.space.lg
         spacing: 0
 
         SignupProgressBar { step: 2 }
-        Item { Layout.preferredHeight: 16 }
+        Item { Layout.preferredHeight: Theme.space.md }
 
         QiroBackButton {
             objectName: "backButton"
@@ -57,7 +57,7 @@ Item {
             opacity: screen.enterBack
             onPressed: otp.back()
         }
-        Item { Layout.preferredHeight: 24 }
+        Item { Layout.preferredHeight: Theme.space.lg }
 
         QiroText {
             id: title
@@ -66,21 +66,21 @@ Item {
             text: screen.texts.signUpOtpTitle
             textStyle: Theme.heading2
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * title.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * title.height }
         }
-        Item { Layout.preferredHeight: 8 }
+        Item { Layout.preferredHeight: Theme.space.sm }
         QiroText {
             id: subtitle
             objectName: "otpSentTo"
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
-            text: screen.texts.signUpOtpSentTo.arg(screen.phoneNumber)
+            text: otp.sentTo
             textStyle: Theme.bodyMedium
             color: Theme.grey
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * subtitle.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * subtitle.height }
         }
-        Item { Layout.preferredHeight: 32 }
+        Item { Layout.preferredHeight: Theme.space.xl }
 
         RowLayout {
             id: boxRow
@@ -88,7 +88,7 @@ Item {
             Layout.fillWidth: true
             spacing: 0
             opacity: screen.enter * (otp.sending ? 0.4 : 1)
-            transform: Translate { y: (1 - screen.enter) * 0.06 * boxRow.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * boxRow.height }
 
             Repeater {
                 id: boxRepeater
@@ -99,13 +99,13 @@ Item {
                     required property int index
                     readonly property alias field: input
                     Layout.fillWidth: true
-                    implicitHeight: 56
+                    implicitHeight: Theme.size.control
 
                     Rectangle {
                         anchors.centerIn: parent
-                        width: 48
-                        height: 56
-                        radius: 12
+                        width: Theme.size.codeBoxWidth
+                        height: Theme.size.control
+                        radius: Theme.radius.box
                         color: Theme.input.fill
                         border.width: input.activeFocus ? Theme.input.focusedBorderWidth : Theme.input.borderWidth
                         border.color: input.activeFocus ? Theme.input.focusedBorder : Theme.input.border
@@ -113,10 +113,12 @@ Item {
                         TextInput {
                             id: input
                             objectName: "otpBox" + cell.index
+                            // The first box takes the keyboard once the page has entered.
+                            readonly property bool autofocus: cell.index === 0
                             anchors.fill: parent
                             horizontalAlignment: TextInput.AlignHCenter
                             verticalAlignment: TextInput.AlignVCenter
-                            font: Theme.mono(24).font
+                            font: Theme.mono(Theme.size.codeDigit).font
                             color: Theme.textColor
                             enabled: otp.boxesEnabled
                             inputMethodHints: Qt.ImhDigitsOnly
@@ -132,7 +134,7 @@ Item {
             }
         }
 
-        Item { Layout.preferredHeight: otp.sendFailed ? 16 : 0 }
+        Item { Layout.preferredHeight: otp.sendFailed ? Theme.space.md : 0 }
 
         Rectangle {
             id: failedBanner
@@ -140,18 +142,18 @@ Item {
             Layout.fillWidth: true
             visible: otp.sendFailed
             implicitHeight: failedRow.implicitHeight + 24
-            radius: 12
+            radius: Theme.radius.box
             color: Theme.alpha(Theme.error, 0.08)
             opacity: 0
             onVisibleChanged: if (visible) failedFade.restart()
-            NumberAnimation { id: failedFade; target: failedBanner; property: "opacity"; from: 0; to: 1; duration: Motion.scaled(200) }
+            NumberAnimation { id: failedFade; target: failedBanner; property: "opacity"; from: 0; to: 1; duration: Motion.scaled(Theme.duration.fade) }
 
             RowLayout {
                 id: failedRow
                 anchors.fill: parent
-                anchors.margins: 12
-                spacing: 8
-                QiroIcon { glyph: Icons.warning; size: 20; color: Theme.error }
+                anchors.margins: Theme.space.smd
+                spacing: Theme.space.sm
+                QiroIcon { glyph: Icons.warning; size: Theme.size.smallIcon; color: Theme.error }
                 QiroText {
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
@@ -162,23 +164,23 @@ Item {
             }
         }
 
-        Item { Layout.preferredHeight: 16 }
+        Item { Layout.preferredHeight: Theme.space.md }
 
         Rectangle {
             id: infoBanner
             Layout.fillWidth: true
             implicitHeight: infoRow.implicitHeight + 24
-            radius: 12
+            radius: Theme.radius.box
             color: Theme.alpha(Theme.info, 0.08)
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * infoBanner.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * infoBanner.height }
 
             RowLayout {
                 id: infoRow
                 anchors.fill: parent
-                anchors.margins: 12
-                spacing: 8
-                QiroIcon { glyph: "\ue88e"; size: 20; color: Theme.info }   // info
+                anchors.margins: Theme.space.smd
+                spacing: Theme.space.sm
+                QiroIcon { glyph: "\ue88e"; size: Theme.size.smallIcon; color: Theme.info }   // info
                 QiroText {
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
@@ -202,7 +204,7 @@ Item {
                 visible: opacity > 0
                 enabled: otp.resendAvailable
                 opacity: otp.resendAvailable ? 1 : 0
-                Behavior on opacity { NumberAnimation { duration: Motion.scaled(200) } }
+                Behavior on opacity { NumberAnimation { duration: Motion.scaled(Theme.duration.fade) } }
                 onTapped: otp.resend()
 
                 QiroText {
@@ -217,20 +219,20 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: opacity > 0
                 opacity: otp.resendAvailable ? 0 : 1
-                Behavior on opacity { NumberAnimation { duration: Motion.scaled(200) } }
-                text: screen.texts.signUpResendIn.arg(otp.countdown)
+                Behavior on opacity { NumberAnimation { duration: Motion.scaled(Theme.duration.fade) } }
+                text: otp.resendIn
                 textStyle: Theme.bodyMedium
                 color: Theme.grey
             }
         }
 
-        Item { Layout.preferredHeight: 16 }
+        Item { Layout.preferredHeight: Theme.space.md }
 
         Column {
             Layout.alignment: Qt.AlignHCenter
             visible: otp.sending || otp.verifying
-            spacing: 8
-            QiroLoading { anchors.horizontalCenter: parent.horizontalCenter; size: 36 }
+            spacing: Theme.space.sm
+            QiroLoading { anchors.horizontalCenter: parent.horizontalCenter; size: Theme.size.loader }
             QiroText {
                 objectName: "otpStatus"
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -22,7 +22,7 @@ Item {
         objectName: "signupErrorBox"
         width: parent.width
         height: label.implicitHeight + 24
-        radius: 12
+        radius: Theme.radius.box
         color: Theme.alpha(Theme.error, 0.08)
         rotation: 0
 
@@ -32,7 +32,7 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            anchors.margins: 12
+            anchors.margins: Theme.space.smd
             wrapMode: Text.WordWrap
             textStyle: Theme.bodySmall
             color: Theme.error

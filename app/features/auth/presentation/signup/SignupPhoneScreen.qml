@@ -16,10 +16,10 @@ Item {
     property real enterBack: 0
     readonly property alias countryPicker: picker
 
-    SignupPhoneState { id: phone }
+    SignupPhoneState { id: phone; objectName: "signInState" }
 
-    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(280); easing.type: Easing.OutCubic }
-    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(250) }
+    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(Theme.duration.entrance); easing.type: Easing.OutCubic }
+    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(Theme.duration.backEntrance) }
 
     Rectangle {
         anchors.fill: parent
@@ -27,16 +27,16 @@ Item {
     }
 
     ColumnLayout {
-        width: Math.min(parent.width - 48, 480)
+        width: Math.min(parent.width - 2 * Theme.size.pageMargin, Theme.size.content)
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        anchors.topMargin: 16
-        anchors.bottomMargin: 24
+        anchors.topMargin: Theme.space.md
+        anchors.bottomMargin: Theme.space.lg
         spacing: 0
 
         SignupProgressBar { step: 1 }
-        Item { Layout.preferredHeight: 16 }
+        Item { Layout.preferredHeight: Theme.space.md }
 
         QiroBackButton {
             objectName: "backButton"
@@ -44,7 +44,7 @@ Item {
             opacity: screen.enterBack
             onPressed: phone.back()
         }
-        Item { Layout.preferredHeight: 24 }
+        Item { Layout.preferredHeight: Theme.space.lg }
 
         QiroText {
             id: title
@@ -53,9 +53,9 @@ Item {
             text: screen.texts.signUpPhoneTitle
             textStyle: Theme.heading2
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * title.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * title.height }
         }
-        Item { Layout.preferredHeight: 8 }
+        Item { Layout.preferredHeight: Theme.space.sm }
         QiroText {
             id: subtitle
             Layout.fillWidth: true
@@ -64,16 +64,16 @@ Item {
             textStyle: Theme.bodyMedium
             color: Theme.grey
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * subtitle.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * subtitle.height }
         }
-        Item { Layout.preferredHeight: 32 }
+        Item { Layout.preferredHeight: Theme.space.xl }
 
         RowLayout {
             id: phoneRow
             Layout.fillWidth: true
-            spacing: 12
+            spacing: Theme.space.smd
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * phoneRow.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * phoneRow.height }
 
             QiroPressable {
                 objectName: "countryChip"
@@ -81,7 +81,7 @@ Item {
 
                 Rectangle {
                     width: chipRow.implicitWidth + 24
-                    height: 56
+                    height: Theme.size.control
                     radius: Theme.input.radius
                     color: Theme.input.fill
                     border.width: Theme.input.borderWidth
@@ -90,24 +90,24 @@ Item {
                     Row {
                         id: chipRow
                         anchors.centerIn: parent
-                        spacing: 6
+                        spacing: Theme.space.xsm
 
                         QiroText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: phone.flag
-                            textStyle: Theme.bodyLarge
+                            textStyle: Theme.flag(Theme.bodyLarge.font.pixelSize)
                         }
                         QiroText {
                             objectName: "dialCode"
                             anchors.verticalCenter: parent.verticalCenter
                             text: phone.dialCode
-                            textStyle: Theme.mono(16)
+                            textStyle: Theme.mono(Theme.size.phoneDigits)
                         }
                         QiroIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: "\ue313"   // keyboard_arrow_down
                             variant: "rounded"
-                            size: 20
+                            size: Theme.size.smallIcon
                             color: Theme.grey
                         }
                     }
@@ -119,13 +119,13 @@ Item {
                 Layout.fillWidth: true
                 hint: screen.texts.signUpPhoneHint
                 inputMethodHints: Qt.ImhDialableCharactersOnly
-                textStyle: Theme.mono(20)
+                textStyle: Theme.mono(Theme.size.signupPhoneDigits)
                 onTextEdited: (value) => phone.phone = value
                 onAccepted: phone.submit()
             }
         }
 
-        Item { Layout.preferredHeight: phone.error !== "" ? 12 : 0 }
+        Item { Layout.preferredHeight: phone.error !== "" ? Theme.space.smd : 0 }
 
         SignupErrorBox {
             objectName: "phoneError"
@@ -143,13 +143,10 @@ Item {
             textStyle: Theme.bodySmall
             color: Theme.grey
             linkColor: Theme.accent
-            text: screen.texts.signUpLegalPrefix
-                  + "<a href=\"privacy\"><b>" + screen.texts.signUpPrivacyPolicy + "</b></a>"
-                  + screen.texts.signUpLegalAnd
-                  + "<a href=\"terms\"><b>" + screen.texts.signUpTermsOfService + "</b></a>"
+            text: phone.legalLine
             onLinkActivated: (link) => link === "privacy" ? phone.openPrivacy() : phone.openTerms()
         }
-        Item { Layout.preferredHeight: 16 }
+        Item { Layout.preferredHeight: Theme.space.md }
 
         QiroButton {
             id: continueButton
@@ -158,7 +155,7 @@ Item {
             enabled: phone.canContinue
             isLoading: phone.loading
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * continueButton.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * continueButton.height }
             onPressed: phone.submit()
         }
     }

@@ -16,7 +16,7 @@ Item {
     property real grow: 0
 
     Layout.fillWidth: true
-    implicitHeight: 4
+    implicitHeight: Theme.size.bar
     implicitWidth: 200
     opacity: grow
 
@@ -30,7 +30,7 @@ Item {
     NumberAnimation on grow {
         from: 0
         to: 1
-        duration: Motion.scaled(280)
+        duration: Motion.scaled(Theme.duration.entrance)
     }
 
     transform: Scale { origin.x: 0; xScale: root.grow }
@@ -38,14 +38,14 @@ Item {
     Rectangle {
         objectName: "progressTrack"
         anchors.fill: parent
-        radius: 4
+        radius: Theme.radius.track
         color: Theme.dark ? QiroPalette.darkLine : QiroPalette.lightLine
     }
     Rectangle {
         objectName: "progressFill"
         width: parent.width * root.value
         height: parent.height
-        radius: 4
+        radius: Theme.radius.track
         color: Theme.accent
     }
 }

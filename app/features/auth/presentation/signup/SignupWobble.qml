@@ -30,7 +30,7 @@ Item {
         property: "opacity"
         from: 0
         to: 1
-        duration: Motion.scaled(200)
+        duration: Motion.scaled(Theme.duration.fade)
     }
     NumberAnimation {
         id: wobble
@@ -38,6 +38,6 @@ Item {
         property: "progress"
         from: 0
         to: 1
-        duration: Motion.scaled(280)
+        duration: Motion.scaled(Theme.duration.entrance)
     }
 }

@@ -30,8 +30,8 @@ Item {
         onSnack: (message, error) => SnackBar.show(screen, message, error ? Theme.error : undefined)
     }
 
-    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(280); easing.type: Easing.OutCubic }
-    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(250) }
+    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(Theme.duration.entrance); easing.type: Easing.OutCubic }
+    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(Theme.duration.backEntrance) }
 
     Rectangle {
         anchors.fill: parent
@@ -39,12 +39,12 @@ Item {
     }
 
     ColumnLayout {
-        width: Math.min(parent.width - 48, 480)
+        width: Math.min(parent.width - 2 * Theme.size.pageMargin, Theme.size.content)
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        anchors.topMargin: 16
-        anchors.bottomMargin: 24
+        anchors.topMargin: Theme.space.md
+        anchors.bottomMargin: Theme.space.lg
         spacing: 0
 
         SignupProgressBar {
@@ -52,7 +52,7 @@ Item {
             visible: !screen.isAddingNewStore
             step: 7
         }
-        Item { Layout.preferredHeight: screen.isAddingNewStore ? 0 : 16 }
+        Item { Layout.preferredHeight: screen.isAddingNewStore ? 0 : Theme.space.md }
 
         QiroBackButton {
             objectName: "backButton"
@@ -60,7 +60,7 @@ Item {
             opacity: screen.enterBack
             onPressed: detail.back()
         }
-        Item { Layout.preferredHeight: 24 }
+        Item { Layout.preferredHeight: Theme.space.lg }
 
         QiroText {
             id: title
@@ -69,29 +69,31 @@ Item {
             text: screen.texts.signUpStoreDetailsTitle
             textStyle: Theme.heading2
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * title.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * title.height }
         }
-        Item { Layout.preferredHeight: 32 }
+        Item { Layout.preferredHeight: Theme.space.xl }
 
         QiroTextField {
             id: storeNameField
             objectName: "storeNameField"
             Layout.fillWidth: true
             hint: screen.texts.signUpStoreNameHint
+            capitalization: QiroTextField.Words
             autofocus: true
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * storeNameField.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * storeNameField.height }
             onTextEdited: (value) => detail.storeName = value
             onAccepted: cityField.field.forceActiveFocus()
         }
-        Item { Layout.preferredHeight: 16 }
+        Item { Layout.preferredHeight: Theme.space.md }
         QiroTextField {
             id: cityField
             objectName: "cityField"
             Layout.fillWidth: true
             hint: screen.texts.signUpCityHint
+            capitalization: QiroTextField.Words
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * cityField.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * cityField.height }
             onTextEdited: (value) => detail.city = value
             onAccepted: detail.submit()
         }
@@ -101,15 +103,15 @@ Item {
         Column {
             Layout.alignment: Qt.AlignHCenter
             visible: detail.loading
-            spacing: 8
-            QiroLoading { anchors.horizontalCenter: parent.horizontalCenter; size: 36 }
+            spacing: Theme.space.sm
+            QiroLoading { anchors.horizontalCenter: parent.horizontalCenter; size: Theme.size.loader }
             QiroText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: screen.texts.signUpSettingUpStore
                 textStyle: Theme.bodySmall
             }
         }
-        Item { Layout.preferredHeight: detail.loading ? 16 : 0 }
+        Item { Layout.preferredHeight: detail.loading ? Theme.space.md : 0 }
 
         QiroButton {
             id: createButton
@@ -118,7 +120,7 @@ Item {
             enabled: detail.valid && !detail.loading
             isLoading: detail.loading
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * createButton.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * createButton.height }
             onPressed: detail.submit()
         }
     }

@@ -30,8 +30,8 @@ Item {
         onShakeRequested: shake.restart()
     }
 
-    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(280); easing.type: Easing.OutCubic }
-    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(250) }
+    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(Theme.duration.entrance); easing.type: Easing.OutCubic }
+    NumberAnimation on enterBack { from: 0; to: 1; duration: Motion.scaled(Theme.duration.backEntrance) }
     NumberAnimation {
         id: shake
         target: screen
@@ -59,16 +59,16 @@ Item {
     }
 
     ColumnLayout {
-        width: Math.min(parent.width - 48, 480)
+        width: Math.min(parent.width - 2 * Theme.size.pageMargin, Theme.size.content)
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        anchors.topMargin: 16
-        anchors.bottomMargin: 24
+        anchors.topMargin: Theme.space.md
+        anchors.bottomMargin: Theme.space.lg
         spacing: 0
 
         SignupProgressBar { step: 6 }
-        Item { Layout.preferredHeight: 16 }
+        Item { Layout.preferredHeight: Theme.space.md }
 
         QiroBackButton {
             objectName: "backButton"
@@ -76,7 +76,7 @@ Item {
             opacity: screen.enterBack
             onPressed: storeType.back()
         }
-        Item { Layout.preferredHeight: 24 }
+        Item { Layout.preferredHeight: Theme.space.lg }
 
         QiroText {
             id: title
@@ -85,9 +85,9 @@ Item {
             text: screen.texts.signUpStoreTypeTitle
             textStyle: Theme.heading2
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * title.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * title.height }
         }
-        Item { Layout.preferredHeight: 8 }
+        Item { Layout.preferredHeight: Theme.space.sm }
         QiroText {
             id: subtitle
             Layout.fillWidth: true
@@ -96,9 +96,9 @@ Item {
             textStyle: Theme.bodyMedium
             color: Theme.grey
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * subtitle.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * subtitle.height }
         }
-        Item { Layout.preferredHeight: 24 }
+        Item { Layout.preferredHeight: Theme.space.lg }
 
         GridView {
             id: grid
@@ -123,7 +123,7 @@ Item {
                 QiroPressable {
                     id: tile
                     objectName: "category_" + cell.modelData.key
-                    x: cell.index % 2 === 0 ? 0 : 6
+                    x: cell.index % 2 === 0 ? 0 : Theme.space.xsm
                     width: cell.width - 6
                     height: cell.height - 12
                     opacity: screen.enter
@@ -133,22 +133,22 @@ Item {
                     Rectangle {
                         width: tile.width
                         height: tile.height
-                        radius: 16
+                        radius: Theme.radius.tile
                         color: cell.chosen ? Theme.alpha(Theme.accent, 0.10)
                              : storeType.showError ? Theme.alpha(Theme.error, 0.04) : Theme.card.color
                         border.width: cell.chosen ? 2 : 1
                         border.color: cell.chosen ? Theme.accent
                                     : storeType.showError ? Theme.alpha(Theme.error, 0.4) : Theme.card.border
-                        Behavior on color { ColorAnimation { duration: Motion.scaled(200) } }
-                        Behavior on border.color { ColorAnimation { duration: Motion.scaled(200) } }
+                        Behavior on color { ColorAnimation { duration: Motion.scaled(Theme.duration.fade) } }
+                        Behavior on border.color { ColorAnimation { duration: Motion.scaled(Theme.duration.fade) } }
 
                         Column {
                             anchors.centerIn: parent
-                            spacing: 8
+                            spacing: Theme.space.sm
                             QiroIcon {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 glyph: cell.modelData.glyph
-                                size: 32
+                                size: Theme.size.tileIcon
                                 color: cell.chosen ? Theme.accent : Theme.textColor
                             }
                             QiroText {
@@ -168,24 +168,24 @@ Item {
             id: errorLine
             objectName: "categoryError"
             Layout.fillWidth: true
-            Layout.topMargin: 8
+            Layout.topMargin: Theme.space.sm
             visible: storeType.showError
             horizontalAlignment: Text.AlignHCenter
             text: screen.texts.signUpSelectCategory
             textStyle: Theme.style(Theme.fontSans, 13, Font.Normal, 0)
             color: Theme.error
             onVisibleChanged: if (visible) errorFade.restart()
-            NumberAnimation { id: errorFade; target: errorLine; property: "opacity"; from: 0; to: 1; duration: Motion.scaled(200) }
+            NumberAnimation { id: errorFade; target: errorLine; property: "opacity"; from: 0; to: 1; duration: Motion.scaled(Theme.duration.fade) }
         }
 
-        Item { Layout.preferredHeight: 16 }
+        Item { Layout.preferredHeight: Theme.space.md }
 
         QiroButton {
             id: nextButton
             objectName: "storeTypeNext"
             label: screen.texts.signUpNext
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 0.06 * nextButton.height }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceSlide * nextButton.height }
             onPressed: storeType.next()
         }
     }

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/bloc/locale_cubit.h"
 #include "core/design/haptics.h"
 #include "core/di/service_locator.h"
 #include "features/auth/data/phone_verifier.h"
@@ -27,6 +28,15 @@ OtpState::~OtpState() {
 void OtpState::attach(AuthBloc* bloc) {
   bloc_ = bloc;
   if (bloc_) connect(bloc_, &AuthBloc::stateChanged, this, &OtpState::onAuthState);
+  if (auto* locale = locate<LocaleCubit>()) connect(locale, &LocaleCubit::localeChanged, this, &OtpState::changed);
+}
+
+QString OtpState::sentTo() const {
+  return signup::text("signUpOtpSentTo", signup::currentLanguage()).arg(phoneNumber_);
+}
+
+QString OtpState::resendIn() const {
+  return signup::text("signUpResendIn", signup::currentLanguage()).arg(countdown());
 }
 
 QStringList OtpState::boxes() const {

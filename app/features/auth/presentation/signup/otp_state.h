@@ -45,6 +45,10 @@ class OtpState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool isResetFlow MEMBER isResetFlow_ NOTIFY changed)
   Q_PROPERTY(QStringList boxes READ boxes NOTIFY boxesChanged)
   Q_PROPERTY(int countdown READ countdown NOTIFY changed)
+  // "We sent a 6-digit code to <phone>" and "Resend code in <n>s", in the
+  // user's language.
+  Q_PROPERTY(QString sentTo READ sentTo NOTIFY changed)
+  Q_PROPERTY(QString resendIn READ resendIn NOTIFY changed)
   Q_PROPERTY(bool sending READ sending NOTIFY changed)
   Q_PROPERTY(bool sendFailed READ sendFailed NOTIFY changed)
   Q_PROPERTY(bool verifying READ verifying NOTIFY changed)
@@ -62,6 +66,8 @@ class OtpState : public QObject, public QQmlParserStatus {
 
   QStringList boxes() const;
   int countdown() const { return countdown_; }
+  QString sentTo() const;
+  QString resendIn() const;
   bool sending() const { return sending_; }
   bool sendFailed() const { return sendFailed_; }
   bool verifying() const { return verifying_; }

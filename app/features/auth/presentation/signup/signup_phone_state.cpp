@@ -34,6 +34,14 @@ void SignupPhoneState::setPhone(const QString& phone) {
   emit changed();
 }
 
+QString SignupPhoneState::legalLine() const {
+  const Language language = signup::currentLanguage();
+  return signup::text("signUpLegalPrefix", language) + QStringLiteral("<a href=\"privacy\"><b>") +
+         signup::text("signUpPrivacyPolicy", language).toHtmlEscaped() + QStringLiteral("</b></a>") +
+         signup::text("signUpLegalAnd", language) + QStringLiteral("<a href=\"terms\"><b>") +
+         signup::text("signUpTermsOfService", language).toHtmlEscaped() + QStringLiteral("</b></a>");
+}
+
 QString SignupPhoneState::flag() const { return signup::flagOf(iso2_); }
 
 QString SignupPhoneState::error() const {

@@ -33,6 +33,8 @@ class SignupPhoneState : public QObject {
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
   Q_PROPERTY(QString error READ error NOTIFY changed)
   Q_PROPERTY(bool canContinue READ canContinue NOTIFY changed)
+  // The legal line as styled text: the two links ("privacy", "terms") bold.
+  Q_PROPERTY(QString legalLine READ legalLine NOTIFY changed)
   // [{dialCode, flag, name}] of the picker, in table order.
   Q_PROPERTY(QVariantList countries READ countries CONSTANT)
 
@@ -49,6 +51,7 @@ class SignupPhoneState : public QObject {
   QString countryName() const { return QString::fromStdString(countryName_); }
   bool loading() const { return loading_; }
   QString error() const;
+  QString legalLine() const;
   bool canContinue() const;
   static QVariantList countries();
 

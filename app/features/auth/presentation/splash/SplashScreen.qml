@@ -52,7 +52,7 @@ Item {
         id: mark
         objectName: "splashMark"
         anchors.centerIn: parent
-        spacing: 16
+        spacing: Theme.space.md
         opacity: screen.entrance
         scale: screen.breathe
 
@@ -119,7 +119,7 @@ Item {
         objectName: "splashFooter"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 32
+        anchors.bottomMargin: Theme.space.xl
         width: Math.min(parent.width - 48, implicitWidth)
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap

@@ -22,13 +22,13 @@ Item {
     }
 
     ColumnLayout {
-        width: Math.min(parent.width - 48, 480)
+        width: Math.min(parent.width - 2 * Theme.size.pageMargin, Theme.size.content)
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        anchors.topMargin: 40
-        anchors.bottomMargin: 24
-        spacing: 24
+        anchors.topMargin: Theme.space.xxl
+        anchors.bottomMargin: Theme.space.lg
+        spacing: Theme.space.lg
 
         QiroText {
             objectName: "storePickerTitle"
@@ -44,7 +44,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            spacing: 12
+            spacing: Theme.space.smd
             model: picker.stores
             interactive: contentHeight > height
 
@@ -60,7 +60,7 @@ Item {
 
                 property real enter: 0
                 opacity: enter
-                NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(280); easing.type: Easing.OutCubic }
+                NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(Theme.duration.entrance); easing.type: Easing.OutCubic }
 
                 Rectangle {
                     width: card.width
@@ -69,7 +69,7 @@ Item {
                     color: Theme.card.color
                     border.width: Theme.card.borderWidth
                     border.color: Theme.card.border
-                    transform: Translate { y: (1 - card.enter) * 0.06 * height }
+                    transform: Translate { y: (1 - card.enter) * Theme.entranceSlide * height }
 
                     RowLayout {
                         id: cardRow
@@ -77,16 +77,16 @@ Item {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         anchors.margins: Theme.listItem.padding
-                        spacing: 14
+                        spacing: Theme.space.row
 
                         QiroIcon {
                             glyph: card.modelData.icon
-                            size: 28
+                            size: Theme.size.largeIcon
                             color: Theme.accent
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
+                            spacing: Theme.space.xxs
                             QiroText {
                                 objectName: "storeName"
                                 Layout.fillWidth: true
@@ -122,7 +122,7 @@ Item {
                                 visible: !card.modelData.selected
                                 glyph: "\ue5cc"   // chevron_right
                                 variant: "rounded"
-                                size: 24
+                                size: Theme.size.icon
                                 color: Theme.grey
                             }
                         }
@@ -147,14 +147,14 @@ Item {
         color: Theme.alpha(QiroPalette.black, 0.35)
         visible: opacity > 0
         opacity: picker.switching ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: Motion.scaled(200) } }
+        Behavior on opacity { NumberAnimation { duration: Motion.scaled(Theme.duration.fade) } }
 
         // Takes every tap while shown.
         MouseArea { anchors.fill: parent; enabled: parent.visible }
 
         QiroLoading {
             anchors.centerIn: parent
-            size: 36
+            size: Theme.size.loader
         }
     }
 }

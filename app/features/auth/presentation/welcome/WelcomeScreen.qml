@@ -19,11 +19,11 @@ Item {
 
     WelcomeState { id: welcome; objectName: "signInState" }
 
-    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(280); easing.type: Easing.OutCubic }
+    NumberAnimation on enter { from: 0; to: 1; duration: Motion.scaled(Theme.duration.entrance); easing.type: Easing.OutCubic }
     NumberAnimation on logoScale {
         from: Motion.animate ? 0.5 : 1
         to: 1
-        duration: Motion.scaled(280)
+        duration: Motion.scaled(Theme.duration.entrance)
         easing.type: Easing.OutElastic
     }
 
@@ -39,7 +39,7 @@ Item {
 
     Item {
         id: column
-        width: Math.min(parent.width - 48, 480)
+        width: Math.min(parent.width - 2 * Theme.size.pageMargin, Theme.size.content)
         height: parent.height
         anchors.horizontalCenter: parent.horizontalCenter
 
@@ -47,7 +47,7 @@ Item {
         QiroPressable {
             id: languageSwitch
             objectName: "languageSwitch"
-            y: 24
+            y: Theme.space.lg
             opacity: screen.enter
             onTapped: welcome.toggleLanguage()
 
@@ -62,7 +62,7 @@ Item {
                 Row {
                     id: options
                     anchors.centerIn: parent
-                    spacing: 2
+                    spacing: Theme.space.xxs
 
                     Repeater {
                         model: [
@@ -78,7 +78,7 @@ Item {
                             height: 28
                             radius: height / 2
                             color: selected ? Theme.accent : "transparent"
-                            Behavior on color { ColorAnimation { duration: Motion.scaled(200) } }
+                            Behavior on color { ColorAnimation { duration: Motion.scaled(Theme.duration.fade) } }
 
                             QiroText {
                                 anchors.centerIn: parent
@@ -96,7 +96,7 @@ Item {
             id: help
             objectName: "helpPill"
             anchors.right: parent.right
-            y: 24
+            y: Theme.space.lg
             opacity: screen.enter
             onTapped: welcome.help()
 
@@ -109,13 +109,13 @@ Item {
                 Row {
                     id: helpRow
                     anchors.centerIn: parent
-                    spacing: 6
+                    spacing: Theme.space.xsm
 
                     QiroIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         glyph: "\ue0ca"   // chat_bubble
                         variant: "rounded"
-                        size: 16
+                        size: Theme.size.tinyIcon
                         color: Theme.white
                     }
                     QiroText {
@@ -134,7 +134,7 @@ Item {
             readonly property real upper: languageSwitch.y + languageSwitch.height
             width: parent.width
             y: upper + Math.max(0, bottomBlock.y - upper - height) * 3 / 7
-            spacing: 16
+            spacing: Theme.space.md
 
             Rectangle {
                 objectName: "logoTile"
@@ -154,7 +154,7 @@ Item {
                 }
             }
 
-            Item { width: 1; height: 8 }
+            Item { width: 1; height: Theme.space.sm }
 
             QiroText {
                 objectName: "welcomeTitle"
@@ -165,7 +165,7 @@ Item {
                 textStyle: Theme.heading1
                 color: Theme.white
                 opacity: screen.enter
-                transform: Translate { y: (1 - screen.enter) * 16 }
+                transform: Translate { y: (1 - screen.enter) * Theme.entranceLift }
             }
 
             QiroText {
@@ -176,7 +176,7 @@ Item {
                 textStyle: Theme.bodyLarge
                 color: Theme.softOnDark
                 opacity: screen.enter
-                transform: Translate { y: (1 - screen.enter) * 16 }
+                transform: Translate { y: (1 - screen.enter) * Theme.entranceLift }
             }
         }
 
@@ -185,9 +185,9 @@ Item {
             id: bottomBlock
             width: parent.width
             y: parent.height - height - 32
-            spacing: 20
+            spacing: Theme.space.mdl
             opacity: screen.enter
-            transform: Translate { y: (1 - screen.enter) * 16 }
+            transform: Translate { y: (1 - screen.enter) * Theme.entranceLift }
 
             QiroButton {
                 objectName: "logInButton"
