@@ -41,9 +41,13 @@ QiroSnackBarHost {
         sourceComponent: MaintenanceCubit.active ? maintenance : pages
     }
 
+    // Read from its file when maintenance begins, so that the first frame
+    // does not wait for a screen it does not show.
     Component {
         id: maintenance
-        MaintenanceScreen {}
+        Loader {
+            source: "qrc:/Qiro/Maintenance/MaintenanceScreen.qml"
+        }
     }
 
     // The router decides whether a section page enters without transition.

@@ -1,6 +1,7 @@
 // Entry point of the application library. The host executable loads
 // data/app.so, resolves qiro_main and calls it once the engine exists.
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -23,6 +24,7 @@
 #include "core/preview/document_preview.h"
 #include "core/router/app_router.h"
 #include "core/shell/app_services.h"
+#include "core/shell/first_frame.h"
 #include "core/shell/foreground.h"
 #include "core/shell/push_messages.h"
 #include "core/di/service_locator.h"
@@ -154,16 +156,32 @@ QQuickItem* fatalStartupScreen(QQmlEngine* engine) {
   return item;
 }
 
-// Registers the typefaces bundled under assets/fonts; the application never
-// downloads fonts at run time.
-void loadBundledFonts(const QString& assetsPath) {
+// The typefaces bundled under assets/fonts, in name order; the application
+// never downloads fonts at run time.
+QStringList bundledFontFiles(const QString& assetsPath) {
   const QDir dir(assetsPath + QStringLiteral("/fonts"));
-  const auto files = dir.entryList({"*.ttf", "*.otf", "*.woff", "*.woff2"}, QDir::Files, QDir::Name);
-  for (const QString& name : files) {
-    if (QFontDatabase::addApplicationFont(dir.filePath(name)) < 0) {
-      qiro::logLine("bootstrap", "font not loaded: " + name.toStdString());
+  QStringList files;
+  for (const QString& name : dir.entryList({"*.ttf", "*.otf", "*.woff", "*.woff2"}, QDir::Files, QDir::Name)) {
+    files.push_back(dir.filePath(name));
+  }
+  return files;
+}
+
+void registerBundledFonts(const QStringList& files) {
+  for (const QString& file : files) {
+    if (QFontDatabase::addApplicationFont(file) < 0) {
+      qiro::logLine("bootstrap", "font not loaded: " + QFileInfo(file).fileName().toStdString());
     }
   }
+}
+
+// The faces the first screen draws with (the splash screen and the fatal
+// start-up screen: body text and bold headings). Registering a face costs a
+// few milliseconds each, so the others wait until that screen is shown.
+bool drawnByFirstScreen(const QString& file) {
+  static const QStringList kFirstScreenFaces{QStringLiteral("Inter-Regular.otf"),
+                                             QStringLiteral("Outfit_700Bold.ttf")};
+  return kFirstScreenFaces.contains(QFileInfo(file).fileName());
 }
 
 }  // namespace
@@ -177,7 +195,17 @@ extern "C" Q_DECL_EXPORT int qiro_main(const QiroEntryContext* context) {
   // The host's platform services, each on its own; none stops start-up.
   qiro::registerPlugins(qiro::desktopPluginSlots());
   auto services = std::make_unique<ApplicationServices>();
-  loadBundledFonts(QString::fromUtf8(context->assetsPath ? context->assetsPath : ""));
+  QStringList laterFonts = bundledFontFiles(QString::fromUtf8(context->assetsPath ? context->assetsPath : ""));
+  QStringList firstFonts;
+  for (auto it = laterFonts.begin(); it != laterFonts.end();) {
+    if (drawnByFirstScreen(*it)) {
+      firstFonts.push_back(*it);
+      it = laterFonts.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  registerBundledFonts(firstFonts);
   // The application's QML modules live in its resources.
   context->engine->addImportPath(QStringLiteral("qrc:/"));
 
@@ -185,23 +213,29 @@ extern "C" Q_DECL_EXPORT int qiro_main(const QiroEntryContext* context) {
   // failing leaves only the fatal screen.
   QQuickItem* root = nullptr;
   if (qiro::prepareServices(services->locator(), qiro::initDependencies) == qiro::StartupOutcome::fatal) {
+    // Nothing else starts: the screen gets every face at once.
+    registerBundledFonts(laterFonts);
     root = fatalStartupScreen(context->engine);
     if (!root) return 1;
   } else {
     qiro::logLine("bootstrap", "Firebase skipped on desktop (Windows/Linux)");
-    // The upload worker starts before the queue release below, whose reset
-    // must reach an initialised worker; without a worker the release fails
-    // and is tried again at the next start.
-    try {
-      services->locator().get<qiro::SyncWorker>().initialize();
-      qiro::BackgroundSync::registerTask();
-    } catch (const std::exception& e) {
-      qiro::logLine("bootstrap", std::string("SyncWorker init failed: ") + e.what());
-    }
-    // Parked queue rows go back to pending once per build; not awaited.
-    qiro::detach(qiro::releaseQueueAfterUpdate(std::string(qiro::applicationBuildNumber()), [&sl = services->locator()] {
-      return sl.get<qiro::SyncWorker>().forceRetryAll();
-    }));
+    // What the first frame does not need waits until it is drawn: the other
+    // typefaces, then the upload worker, which starts before the queue
+    // release, whose reset must reach an initialised worker (without a
+    // worker the release fails and is tried again at the next start). The
+    // services outlive this work: it goes with the root item, before them.
+    qiro::runAfterFirstFrame(context->rootItem, [&sl = services->locator(), fonts = std::move(laterFonts)] {
+      registerBundledFonts(fonts);
+      try {
+        sl.get<qiro::SyncWorker>().initialize();
+        qiro::BackgroundSync::registerTask();
+      } catch (const std::exception& e) {
+        qiro::logLine("bootstrap", std::string("SyncWorker init failed: ") + e.what());
+      }
+      // Parked queue rows go back to pending once per build; not awaited.
+      qiro::detach(qiro::releaseQueueAfterUpdate(std::string(qiro::applicationBuildNumber()),
+                                                 [&sl] { return sl.get<qiro::SyncWorker>().forceRetryAll(); }));
+    });
     services->startShell();
     // Printed documents open in the preview, over everything else.
     qiro::installDocumentPreview(*context->engine, *context->rootItem);
