@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TimePoint at(std::int64_t millis) { return TimePoint{std::chrono::milliseconds{millis}}; }
+TimePoint millisTime(std::int64_t millis) { return TimePoint{std::chrono::milliseconds{millis}}; }
 TimePoint localDay(int y, int m, int d, int hour = 0) {
   return DateTime::local({.year = y, .month = m, .day = d, .hour = hour}).toTimePoint();
 }
@@ -29,13 +29,13 @@ RowMap passportRow(RowMap extra = {}) {
 
 TEST(DevicePassportTest, ARowIsReadWithItsWordsAndDates) {
   const DevicePassport p = DevicePassport::fromRow(passportRow());
-  EXPECT_EQ(p.saleDate, at(1500));
+  EXPECT_EQ(p.saleDate, millisTime(1500));
   EXPECT_EQ(p.warrantyMonths, 12);
   EXPECT_EQ(p.warrantySource, WarrantySource::Network);
   EXPECT_EQ(p.status, PassportStatus::Resold);
   EXPECT_EQ(p.origin, PassportOrigin::External);
   ASSERT_EQ(p.history.size(), 1u);
-  EXPECT_EQ(p.history[0], (PassportEvent{.type = "intake", .at = at(1000), .storeId = "s1"}));
+  EXPECT_EQ(p.history[0], (PassportEvent{.type = "intake", .at = millisTime(1000), .storeId = "s1"}));
 
   const DevicePassport odd = DevicePassport::fromRow(
       passportRow({{"warranty_source", "lifetime"}, {"status", nullptr}, {"origin", "mars"}, {"warranty_months", nullptr}}));
@@ -78,13 +78,13 @@ TEST(DevicePassportTest, DamagedColumnsReadEmptyAndAreKeptBySaves) {
     if (c.eventsRead == 0) {
       EXPECT_TRUE(read.condition.is_object());
     }
-    const RowMap written = read.withEvent(PassportEvent{.type = "sold", .at = at(5)}).toRow();
+    const RowMap written = read.withEvent(PassportEvent{.type = "sold", .at = millisTime(5)}).toRow();
     EXPECT_EQ(written.at("condition_json").toText(), c.conditionWritten);
     EXPECT_EQ(written.at("history_json").toText(), c.historyWritten);
   }
   const DevicePassport eventWithoutType =
       DevicePassport::fromRow(passportRow({{"history_json", R"([{"at":2.9,"amount":10.5}])"}}));
-  EXPECT_EQ(eventWithoutType.history.front(), (PassportEvent{.type = "unknown", .at = at(2), .amount = 10}));
+  EXPECT_EQ(eventWithoutType.history.front(), (PassportEvent{.type = "unknown", .at = millisTime(2), .amount = 10}));
 
   // A condition that did not decode gives way to a new one.
   DevicePassport replaced = DevicePassport::fromRow(passportRow({{"condition_json", "{bad"}}));

@@ -8,7 +8,7 @@
 namespace qiro::test {
 namespace {
 
-const std::string kImei = "356938035643809";
+const std::string kPassportImei = "356938035643809";
 
 using PassportRepositoryTest = InventoryTest;
 
@@ -17,14 +17,14 @@ ProductUnit unitFor(const std::string& id, std::optional<std::string> label = st
   u.id = id;
   u.productId = "p1";
   u.storeId = "s1";
-  u.imei = kImei;
+  u.imei = kPassportImei;
   u.variantLabel = std::move(label);
   u.attributes = Json::parse(R"({"cond_screen":"good"})");
   return u;
 }
 
 PassportIntake opening(std::optional<std::string> note = std::nullopt, bool network = true) {
-  return PassportIntake{.imei = kImei,
+  return PassportIntake{.imei = kPassportImei,
                         .unit = unitFor("u1", "128 GB"),
                         .model = "Galaxy A14",
                         .now = clock().now(),
@@ -73,7 +73,7 @@ TEST_F(PassportRepositoryTest, AnotherIntakeKeepsTheOriginSaleAndWarrantyEndButN
        "warranty_source, status, origin, external_receipt_note, history_json, created_at, updated_at) VALUES "
        "(?, 's7', 'old', 'Galaxy A14', 'old label', 's7', 'Other shop', 'sale7', 500, 'Awa', '237699000000', 12, "
        "9000, 'shop_honoured', 'resold', 'external', 'kept note', '[{\"type\":\"sold\",\"at\":500}]', 400, 400)",
-       SqlArgs{kImei});
+       SqlArgs{kPassportImei});
   fake.advance(std::chrono::hours(1));
   PassportIntake again = opening();
   again.model.reset();
@@ -123,11 +123,11 @@ TEST_F(PassportRepositoryTest, ASaleSetsTheWarrantyFromThePassportsMonths) {
     exec("DELETE FROM device_passports");
     exec("INSERT INTO device_passports (imei, store_id, owner_name, owner_phone, warranty_months, warranty_until, "
          "origin, created_at, updated_at) VALUES (?, 's1', 'Previous', '111', ?, 777, ?, 0, 0)",
-         SqlArgs{kImei, c.months, c.origin});
+         SqlArgs{kPassportImei, c.months, c.origin});
     const auto sold = await(passports.recordSale(PassportSale{
-        .imei = kImei, .saleId = "sale1", .storeId = "s2", .storeName = "Bastos", .now = saleTime}));
+        .imei = kPassportImei, .saleId = "sale1", .storeId = "s2", .storeName = "Bastos", .now = saleTime}));
     ASSERT_TRUE(sold.has_value());
-    const DevicePassport stored = *await(passports.byImei(kImei));
+    const DevicePassport stored = *await(passports.byImei(kPassportImei));
     EXPECT_EQ(stored.toRow(), sold->toRow());
     EXPECT_EQ(stored.warrantyUntil, c.until);
     EXPECT_EQ(stored.warrantySource, c.source);
@@ -147,18 +147,18 @@ TEST_F(PassportRepositoryTest, ASaleSetsTheWarrantyFromThePassportsMonths) {
 }
 
 TEST_F(PassportRepositoryTest, AStatusChangeIsAnEventAndTheHolderStays) {
-  EXPECT_EQ(await(passports.setStatus(PassportStatusChange{.imei = kImei, .storeId = "s1"})), std::nullopt);
+  EXPECT_EQ(await(passports.setStatus(PassportStatusChange{.imei = kPassportImei, .storeId = "s1"})), std::nullopt);
   EXPECT_EQ(count("device_passports"), 0);
   await(passports.openOnIntake(opening()));
   const auto changed = await(passports.setStatus(PassportStatusChange{
-      .imei = kImei, .now = clock().now(), .status = PassportStatus::Swapped, .storeId = "s2", .storeName = "B",
+      .imei = kPassportImei, .now = clock().now(), .status = PassportStatus::Swapped, .storeId = "s2", .storeName = "B",
       .note = "swap sw1"}));
   ASSERT_TRUE(changed.has_value());
   EXPECT_EQ(changed->storeId, "s1");
   EXPECT_EQ(changed->status, PassportStatus::Swapped);
   EXPECT_EQ(changed->history.back(), (PassportEvent{.type = "swapped", .at = clock().now(), .storeId = "s2",
                                                     .storeName = "B", .note = "swap sw1"}));
-  EXPECT_EQ(cell("SELECT payload FROM sync_queue WHERE id = ?", SqlArgs{"device_passport_" + kImei}),
+  EXPECT_EQ(cell("SELECT payload FROM sync_queue WHERE id = ?", SqlArgs{"device_passport_" + kPassportImei}),
             R"({"storeId":"s1"})");
 }
 
@@ -179,9 +179,9 @@ TEST_F(PassportRepositoryTest, FindByPhoneFirstElseBySale) {
 TEST_F(PassportRepositoryTest, ASaveKeepsHistoryElementsItCouldNotRead) {
   exec("INSERT INTO device_passports (imei, store_id, history_json, created_at, updated_at) VALUES "
        "(?, 's1', '[{\"type\":3},{\"type\":\"intake\",\"at\":1}]', 0, 0)",
-       SqlArgs{kImei});
-  ASSERT_EQ(await(passports.byImei(kImei))->history.size(), 1u);
-  await(passports.recordSale(PassportSale{.imei = kImei, .saleId = "s", .storeId = "s1", .storeName = "A"}));
+       SqlArgs{kPassportImei});
+  ASSERT_EQ(await(passports.byImei(kPassportImei))->history.size(), 1u);
+  await(passports.recordSale(PassportSale{.imei = kPassportImei, .saleId = "s", .storeId = "s1", .storeName = "A"}));
   EXPECT_EQ(cell("SELECT history_json FROM device_passports"),
             R"([{"type":3},{"type":"intake","at":1},{"type":"sold","at":)" + std::to_string(kNow) +
                 R"(,"storeId":"s1","storeName":"A"}])");
