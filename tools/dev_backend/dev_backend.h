@@ -68,6 +68,10 @@ struct Options {
   // mode, a fresh random code per request with a data folder.
   std::optional<std::string> verificationCode;
   bool seed = true;         // seed the demo account into an empty state
+  // With `seed`: also the demo handsets (units and passports), on a flag of
+  // their own so that a state seeded before them gains them. The program
+  // turns it on; in-process backends of the tests leave it off.
+  bool seedHandsets = false;
   bool maintenance = false;  // start in maintenance
   bool logRequests = false;  // one log line per request (no bodies)
   std::shared_ptr<Clock> clock;  // null: the system clock

@@ -101,6 +101,6 @@ Json profileOf(State& state, const User& user);
 std::string addProduct(State& state, const std::string& storeId, const Json& input);
 
 // Seeds the demo account (namespace demo) into a state that has none yet.
-void seedDemo(State& state);
+void seedDemo(State& state, bool handsets);
 
 }  // namespace qiro::devbackend

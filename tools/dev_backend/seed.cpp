@@ -1,6 +1,7 @@
 // The demo account seeded into an empty state (README "Demo sign-in"): an
 // owner with two stores, a salesperson of the first store and a few
-// products in each.
+// products in each; the first store's "Samsung Galaxy A14" comes with
+// in-stock handset units and there are three device passports.
 #include "crypto.h"
 #include "routes.h"
 
@@ -27,9 +28,128 @@ void addProducts(State& st, const std::string& storeId, std::initializer_list<De
   }
 }
 
+// The 14 digits followed by their Luhn check digit.
+std::string handsetImei(const std::string& first14) {
+  int sum = 0;
+  for (std::size_t i = 0; i < first14.size(); ++i) {
+    int d = first14[first14.size() - 1 - i] - '0';
+    if (i % 2 == 0) {
+      d *= 2;
+      if (d > 9) d -= 9;
+    }
+    sum += d;
+  }
+  return first14 + static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+struct DemoHandset {
+  const char* imei14;
+  const char* storage;
+  const char* color;
+  const char* screen;
+  const char* back;
+  const char* battery;
+  std::int64_t price;
+};
+
+// In-stock units of the first store's "Samsung Galaxy A14", as many as its
+// quantity, and three passports: one sold with a year's warranty, one taken
+// in from outside with a receipt note, one blocked. Its own flag, so that a
+// state seeded before the handsets gains them.
+void seedHandsets(State& st) {
+  if (st.meta("seeded_handsets")) return;
+  const auto owner = st.userByPhone(demo::kOwnerPhone);
+  if (!owner) return;
+  const auto stores = st.membershipsOf(owner->id);
+  if (stores.empty()) return;
+  const std::string storeId = stores.front().storeId;
+  const auto products = st.recordsWith("products", storeId, "customName", "Samsung Galaxy A14");
+  if (products.empty()) return;
+  const Record& product = products.front();
+  const std::int64_t quantity = product.body.value("quantity", std::int64_t{0});
+
+  SQLite::Transaction tx(st.db());
+  const DemoHandset handsets[] = {
+      {"35209900176148", "128", "Black", "perfect", "perfect", "100", 99000},
+      {"35209900176149", "128", "Black", "scratched", "perfect", "91", 95000},
+      {"35209900176150", "128", "Light Green", "perfect", "scratched", "88", 97000},
+      {"35209900176151", "64", "Silver", "cracked_corner", "perfect", "79", 82000},
+      {"35209900176152", "64", "Black", "perfect", "replaced", "94", 88000},
+  };
+  std::int64_t added = 0;
+  for (const DemoHandset& h : handsets) {
+    if (added >= quantity) break;
+    const Json attributes = {{"storage", h.storage},      {"color", h.color},
+                             {"cond_screen", h.screen},   {"cond_back", h.back},
+                             {"battery_health", h.battery}, {"__varies", {"storage", "color", "__price"}}};
+    const std::string variantKey = std::string("storage=") + h.storage + "|color=" + h.color;
+    const std::string variantLabel = std::string(h.storage) + " GB \u00B7 " + h.color;
+    Record unit{"units", newUuid(), storeId,
+                Json{{"id", nullptr},
+                     {"imei", handsetImei(h.imei14)},
+                     {"variantKey", variantKey},
+                     {"variantLabel", variantLabel},
+                     {"costPrice", 85000},
+                     {"sellingPrice", h.price},
+                     {"attributes", attributes},
+                     {"status", "in_stock"},
+                     {"soldSaleId", nullptr},
+                     {"acquiredFrom", "new"},
+                     {"note", nullptr},
+                     {"productId", product.id}}};
+    unit.body["id"] = unit.id;
+    st.saveRecord(unit);
+    ++added;
+  }
+
+  const std::int64_t now = st.now();
+  constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
+  const std::int64_t soldAt = now - 30 * kDay;
+  const auto passport = [&](const std::string& imei, Json fields) {
+    Json body = {{"imei", imei},           {"unitId", nullptr},        {"productId", product.id},
+                 {"model", "Samsung Galaxy A14"}, {"variantLabel", "128 GB \u00B7 Black"}, {"soldByStoreId", nullptr},
+                 {"soldByStoreName", nullptr}, {"saleId", nullptr},       {"saleDate", nullptr},
+                 {"ownerCustomerId", nullptr}, {"ownerName", nullptr},    {"ownerPhone", nullptr},
+                 {"warrantyMonths", 0},     {"warrantyUntil", nullptr},  {"warrantySource", "none"},
+                 {"status", "active"},      {"origin", "in_network"},    {"externalReceiptNote", nullptr},
+                 {"condition", Json::object()}, {"history", Json::array()}};
+    for (auto& [key, value] : fields.items()) body[key] = value;
+    Record r{"passports", imei, storeId, std::move(body)};
+    st.saveRecord(r);
+  };
+  passport(handsetImei("35209900176160"),
+           {{"soldByStoreId", storeId},
+            {"soldByStoreName", demo::kFirstStoreName},
+            {"saleId", newUuid()},
+            {"saleDate", soldAt},
+            {"ownerName", "Awa Ngono"},
+            {"ownerPhone", "237699000000"},
+            {"warrantyMonths", 12},
+            {"warrantyUntil", soldAt + 365 * kDay},
+            {"warrantySource", "network"},
+            {"history", Json::array({{{"type", "sold"}, {"at", soldAt}, {"storeId", storeId},
+                                      {"storeName", demo::kFirstStoreName}}})}});
+  passport(handsetImei("35209900176161"),
+           {{"status", "in_stock"},
+            {"origin", "external"},
+            {"externalReceiptNote", "Receipt from a Mboppi market stall, 12 March"},
+            {"history", Json::array({{{"type", "intake"}, {"at", now - 3 * kDay}, {"storeId", storeId},
+                                      {"storeName", demo::kFirstStoreName},
+                                      {"note", "Off-network intake, receipt unverified"}}})}});
+  passport("356938035643809",
+           {{"status", "blocked"},
+            {"productId", nullptr},
+            {"history", Json::array({{{"type", "blocked"}, {"at", now - kDay}, {"note", "Reported stolen"}}})}});
+  st.setMeta("seeded_handsets", isoTime(st.now()));
+  tx.commit();
+  st.log("seeded the demo handsets: " + std::to_string(added) + " units of Samsung Galaxy A14 and three passports");
+}
+
 }  // namespace
 
-void seedDemo(State& st) {
+namespace {
+
+void seedAccount(State& st) {
   if (st.meta("seeded")) return;
   SQLite::Transaction tx(st.db());
   const auto [owner, first] = st.createOwner(demo::kOwnerPhone, hashPin(demo::kOwnerPin), demo::kOwnerName,
@@ -51,6 +171,13 @@ void seedDemo(State& st) {
   tx.commit();
   st.log(std::string("seeded the demo account: owner ") + demo::kOwnerPhone + ", salesperson " +
          demo::kSalespersonEmail + " (PINs in the README, \"Demo sign-in\")");
+}
+
+}  // namespace
+
+void seedDemo(State& st, bool handsets) {
+  seedAccount(st);
+  if (handsets) seedHandsets(st);
 }
 
 }  // namespace qiro::devbackend

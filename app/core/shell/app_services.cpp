@@ -26,6 +26,8 @@
 #include "features/auth/data/phone_verifier.h"
 #include "features/auth/presentation/bloc/app_start_cubit.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
+#include "features/inventory/data/repositories/device_passport_repository.h"
+#include "features/inventory/data/repositories/product_unit_repository.h"
 
 namespace qiro {
 
@@ -116,6 +118,14 @@ void initDependencies(ServiceLocator& sl) {
                                 .connectivity = makePlatformConnectivitySource(),
                                 .lifecycle = makeApplicationLifecycleSource()};
     return std::make_unique<SyncWorker>(std::move(services));
+  });
+  // Handset passports and units. A unit write asks the upload worker for a
+  // pass once it is committed, without waiting for it.
+  sl.registerLazySingleton<DevicePassportRepository>(
+      [](ServiceLocator& sl) { return std::make_unique<DevicePassportRepository>(sl.get<AppDatabase>()); });
+  sl.registerLazySingleton<ProductUnitRepository>([](ServiceLocator& sl) {
+    return std::make_unique<ProductUnitRepository>(sl.get<AppDatabase>(), sl.get<DevicePassportRepository>(),
+                                                   [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
   });
   // The store pull; building it does no input or output.
   sl.registerLazySingleton<InitialSyncService>([](ServiceLocator& sl) {

@@ -3,6 +3,7 @@
 // and its file working.
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "backend_fixture.h"
@@ -51,6 +52,42 @@ TEST_F(OperationsTest, ARestartWithTheSameDataFolderKeepsAccountsTokensAndRecord
   EXPECT_EQ(customers[0]["id"], customer.data()["id"]);
   EXPECT_EQ(api->call("POST", "/auth/refresh", {{"refreshToken", before.refresh}}).status, 200);
   EXPECT_EQ(as(before, "GET", "/stores/" + before.storeId + "/products").data()["products"].size(), 4u);
+}
+
+TEST_F(OperationsTest, TheDemoHandsetsComeOnTheirOwnFlagAlsoIntoAnEarlierState) {
+  TempDir dir;
+  start(Options{.dataDir = dir.str()});
+  const Session owner = signInOwner();
+  const std::string units = "/stores/" + owner.storeId + "/units?page=1&limit=500";
+  const std::string passports = "/stores/" + owner.storeId + "/passports?page=1&limit=500";
+  EXPECT_TRUE(as(owner, "GET", units).data()["units"].empty());
+
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "gained by a state seeded before" : "not seeded twice");
+    start(Options{.dataDir = dir.str(), .seedHandsets = true});
+    const Json seeded = as(owner, "GET", units).data()["units"];
+    ASSERT_EQ(seeded.size(), 5u);  // the quantity of "Samsung Galaxy A14"
+    for (const Json& unit : seeded) {
+      EXPECT_EQ(unit["status"], "in_stock");
+      EXPECT_EQ(unit["imei"].get<std::string>().size(), 15u);
+    }
+    std::map<std::string, std::string> byImei;
+    const Json pulled = as(owner, "GET", passports).data()["passports"];
+    for (const Json& p : pulled) {
+      byImei[p["imei"].get<std::string>()] =
+          p["status"].get<std::string>() + " " + p["origin"].get<std::string>() + " " + p["ownerPhone"].dump() +
+          " " + p["warrantyMonths"].dump() + " " + (p["externalReceiptNote"].is_string() ? "true" : "false");
+    }
+    ASSERT_EQ(byImei.size(), 3u);
+    EXPECT_EQ(byImei["356938035643809"], "blocked in_network null 0 false");
+    std::vector<std::string> others;
+    for (const auto& [imei, summary] : byImei) {
+      if (imei != "356938035643809") others.push_back(summary);
+    }
+    std::sort(others.begin(), others.end());
+    EXPECT_EQ(others, (std::vector<std::string>{"active in_network \"237699000000\" 12 false",
+                                                "in_stock external null 0 true"}));
+  }
 }
 
 TEST_F(OperationsTest, AStateFileThatIsNotADatabaseIsRefusedAtStart) {

@@ -78,6 +78,9 @@ TEST(UnitUploadTest, AUnitIsPutUnderItsProductsServerIdAndKeepsItsIdWhenTheServe
       {"a first upload answered without an id", "pending_create", R"({"data":{}})", "SERVER_ID_MISSING_FOR_UNIT"},
       {"an answered id that cannot be a server id", "pending_update", R"({"data":{"unit":{"id":"unit-7"}}})",
        "SERVER_ID_INVALID_FOR_UNIT: unit-7"},
+      {"an answered id holding a slash", "pending_update",
+       R"({"data":{"unit":{"id":"0b0e3c1a-5d7f-4b8e-9a41-2f6c7d8e9f01/x"}}})",
+       "SERVER_ID_INVALID_FOR_UNIT: 0b0e3c1a-5d7f-4b8e-9a41-2f6c7d8e9f01/x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

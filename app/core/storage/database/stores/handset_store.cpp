@@ -146,6 +146,9 @@ constexpr auto kAvailableByProduct =
              " WHERE store_id = ? AND status = 'in_stock' GROUP BY product_id");
 constexpr auto kUnitsOfSale = QIRO_SQL("SELECT * FROM ", table::kProductUnits, " WHERE sold_sale_id = ?");
 constexpr auto kUnitWithImei = QIRO_SQL("SELECT 1 AS found FROM ", table::kProductUnits, " WHERE imei = ? LIMIT 1");
+constexpr auto kOtherInStockWithImei =
+    QIRO_SQL("SELECT id FROM ", table::kProductUnits,
+             " WHERE store_id = ? AND imei = ? AND status = 'in_stock' AND id <> ? LIMIT 1");
 constexpr auto kPassportByImei = QIRO_SQL("SELECT * FROM ", table::kDevicePassports, " WHERE imei = ?");
 constexpr auto kPassportsByPhone = QIRO_SQL("SELECT * FROM ", table::kDevicePassports,
                                             " WHERE owner_phone = ? ORDER BY updated_at DESC LIMIT 50");
@@ -224,6 +227,14 @@ Task<bool> HandsetStore::unitExistsForImei(std::string imei) {
   const SqlArgs args{imei};
   const auto rows = co_await db_.customSelect(kUnitWithImei.str(), args);
   co_return !rows.empty();
+}
+
+Task<std::optional<std::string>> HandsetStore::otherInStockUnitWithImei(std::string storeId, std::string imei,
+                                                                         std::string exceptUnitId) {
+  const SqlArgs args{storeId, imei, exceptUnitId};
+  const std::optional<QueryRow> row = co_await db::selectFirst(db_, kOtherInStockWithImei.str(), args);
+  if (!row) co_return std::nullopt;
+  co_return row->readText("id");
 }
 
 Task<std::optional<QueryRow>> HandsetStore::loadPassport(std::string imei) {

@@ -54,6 +54,10 @@ class HandsetStore {
   Task<std::vector<QueryRow>> loadUnitsBySaleId(std::string saleId);
   // Any unit of any store and status.
   Task<bool> unitExistsForImei(std::string imei);
+  // The id of the store's in-stock unit with that IMEI other than
+  // `exceptUnitId`, if any (the unique rule a new in-stock unit would break).
+  Task<std::optional<std::string>> otherInStockUnitWithImei(std::string storeId, std::string imei,
+                                                            std::string exceptUnitId);
   Task<std::optional<QueryRow>> loadPassport(std::string imei);
   // By owner phone when one is given (the sale id is then ignored), else by
   // sale id; newest update first, at most 50.

@@ -1,0 +1,106 @@
+#pragma once
+// ProductUnitRepository: the one writer of handset units. Intake, sale,
+// refund restore and write-off each run as one database transaction: the
+// unit row and its queue entry ("product_unit_" + unit id, operation
+// "update", payload {storeId}), the unit's passport (through the passport
+// repository) and the stock movement are all written, or none is. The sync
+// worker is asked to run after the commit, never before it and never after
+// an operation that wrote nothing.
+//
+// Expected refusals of `intake` come back as the result's error, before
+// anything is written:
+//   InvalidInput  the IMEI holds a letter or is not 15 digits (a wrong check
+//                 digit is accepted: callers warn about it)
+//   Permanent     the IMEI's passport is blocked (reported stolen or barred)
+//   Conflict      another in-stock unit of the store carries the IMEI
+// Database errors are thrown to the caller.
+#include "core/utils/task.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/error/result.h"
+#include "core/utils/clock.h"
+#include "core/utils/json.h"
+#include "features/inventory/domain/models/product_unit.h"
+
+namespace qiro {
+
+class AppDatabase;
+class DevicePassportRepository;
+
+struct UnitIntake {
+  UnitAcquisition acquiredFrom = UnitAcquisition::NewStock;
+  Json attributes = Json::object();
+  std::int64_t costPrice = 0;
+  std::optional<std::string> imei;  // empty counts as absent; stored as its digits
+  std::string productId;
+  std::int64_t sellingPrice = 0;
+  std::string storeId;
+  std::string storeName;
+  std::optional<std::string> id;            // a new UUID when absent
+  std::optional<std::string> variantLabel;  // built from `__varies` when absent
+  std::optional<std::string> model;
+  std::optional<std::string> note;
+  std::optional<TimePoint> now;  // the clock's time when absent
+  std::optional<std::string> externalReceiptNote;
+  bool warrantyFromNetwork = true;
+  bool deferSync = false;  // the caller asks for the sync itself
+};
+
+struct UnitSale {
+  std::string unitId;
+  std::string saleId;
+  std::string storeId;
+  std::string storeName;  // may be empty
+  std::optional<std::string> customerName;
+};
+
+class ProductUnitRepository {
+ public:
+  // `requestSync` asks the sync worker for a pass without waiting for it.
+  ProductUnitRepository(AppDatabase& db, DevicePassportRepository& passports, std::function<void()> requestSync);
+
+  // Takes a unit in: the row (in stock), its passport when it has an IMEI,
+  // and the movement "intake_" + unit id (+1, once per unit id, so taking
+  // the same id in again changes the count once).
+  Task<Result<ProductUnit>> intake(UnitIntake intake);
+  // Writes the unit's row and its queue entry (its own store).
+  Task<> save(ProductUnit unit);
+  // Marks the unit sold under the sale, whatever its status, and records the
+  // sale on its passport. A unit id without a row writes nothing.
+  Task<> recordSale(UnitSale sale);
+  // Puts every unit sold under the sale back in stock (sale link cleared,
+  // passport back "in_stock" at `at`); returns how many. No movement: the
+  // refund books its own.
+  Task<int> restoreSoldUnits(TimePoint at, std::string saleId, std::string storeId, std::string storeName);
+  // Marks the unit written off (sale link kept); an in-stock unit also loses
+  // one from the count (movement "writeoff_" + unit id, the reason as its
+  // note). False when the unit does not exist, so nothing was written.
+  Task<bool> writeOffUnit(std::string storeId, std::string unitId, std::optional<std::string> reason = {});
+
+  Task<std::optional<ProductUnit>> byId(std::string unitId);
+  // By variant label (unlabelled first), then selling price.
+  Task<std::vector<ProductUnit>> forProduct(std::string productId, bool availableOnly = false);
+  // The store's in-stock units, newest first, at most 300.
+  Task<std::vector<ProductUnit>> availableForStore(std::string storeId);
+  // Product id -> number of the store's in-stock units (no cap).
+  Task<std::map<std::string, std::int64_t>> availableCounts(std::string storeId);
+  // Whether any unit of any store and status carries exactly these digits.
+  Task<bool> imeiKnown(std::string imeiDigits);
+
+ private:
+  Task<> writeUnit(const ProductUnit& unit, const std::string& queueStoreId);
+  Task<> queueUnit(const std::string& unitId, const std::string& storeId);
+  void afterCommit();
+
+  AppDatabase& db_;
+  DevicePassportRepository& passports_;
+  std::function<void()> requestSync_;
+};
+
+}  // namespace qiro
