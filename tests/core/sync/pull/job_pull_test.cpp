@@ -120,7 +120,7 @@ TEST(JobPull, AJobThatFailsMidWayIsNotLeftHalfWrittenAndArrivesWholeLater) {
     {"id":"J2","items":[{"id":"l2","itemName":"Screen"}],
      "payments":[{"id":"pay2","amount":5},{"id":"J0-payment","amount":1}]}
   ],"delta":{"cursor":"new"}})";
-  h.serve(kJobs, answer);
+  h.serve(kJobsPull, answer);
   h.run(pullServiceJobs(h.ctx()));
 
   EXPECT_TRUE(h.rowById("local_service_jobs", "J1"));
