@@ -41,4 +41,36 @@ class Completion {
   std::shared_ptr<State> state_;
 };
 
+// The owning side of a Completion whose waiter must never be left waiting:
+// when the owner goes without having set it (the page it stands for was
+// dropped, the object keeping it was destroyed), the waiter resumes with
+// `T{}` there and then. Move-only; a moved-from owner sets nothing. Copies
+// taken with completion() may still set the value first.
+template <class T>
+class OwnedCompletion {
+ public:
+  OwnedCompletion() = default;
+  OwnedCompletion(OwnedCompletion&& other) noexcept : completion_(std::exchange(other.completion_, std::nullopt)) {}
+  OwnedCompletion& operator=(OwnedCompletion&& other) noexcept {
+    if (this != &other) {
+      settle();
+      completion_ = std::exchange(other.completion_, std::nullopt);
+    }
+    return *this;
+  }
+  OwnedCompletion(const OwnedCompletion&) = delete;
+  OwnedCompletion& operator=(const OwnedCompletion&) = delete;
+  ~OwnedCompletion() { settle(); }
+
+  // A shared handle on the same value, for the side that awaits it.
+  const Completion<T>& completion() const { return *completion_; }
+  void set(T value) const { completion_->set(std::move(value)); }
+
+ private:
+  void settle() {
+    if (completion_) std::exchange(completion_, std::nullopt)->set(T{});
+  }
+  std::optional<Completion<T>> completion_{std::in_place};
+};
+
 }  // namespace qiro

@@ -56,12 +56,46 @@ QString pageSource(const ResolvedPage& page) {
 
 }  // namespace router
 
+namespace router_link_detail {
+
+// A router in force as the navigator, owned by the registry; an empty link
+// leaves the place to no router.
+struct NavigatorLink {
+  NavigatorLink() = default;
+  NavigatorLink(Navigator& navigator, ServiceRegistry& registry, std::shared_ptr<bool> isLinked)
+      : linked(std::move(isLinked)) {
+    guard.emplace(navigator, registry);
+    *linked = true;
+  }
+  ~NavigatorLink() {
+    if (linked) *linked = false;
+  }
+  NavigatorLink(const NavigatorLink&) = delete;
+  NavigatorLink& operator=(const NavigatorLink&) = delete;
+
+  std::shared_ptr<bool> linked;
+  std::optional<ScopedService<Navigator>> guard;
+};
+
+}  // namespace router_link_detail
+
 AppRouter::AppRouter(SessionReader session, QObject* parent)
-    : QObject(parent), session_(std::move(session)), asNavigator_(*this) {
+    : QObject(parent),
+      session_(std::move(session)),
+      registry_(&ServiceRegistry::current()),
+      linked_(std::make_shared<bool>(false)) {
+  registry_->provide(std::make_unique<router_link_detail::NavigatorLink>(*this, *registry_, linked_));
   stack_.push_back(pageFor("/", {}));
 }
 
-AppRouter::~AppRouter() = default;
+AppRouter::~AppRouter() {
+  // Nobody navigates through a router that is going: its link goes first
+  // when the registry still holds it. Pushes still waiting then complete
+  // with nothing, top first, as after go().
+  if (*linked_) registry_->provide(std::make_unique<router_link_detail::NavigatorLink>());
+  std::vector<Page> pages = std::exchange(stack_, {});
+  while (!pages.empty()) pages.pop_back();
+}
 
 std::optional<router::SessionState> AppRouter::sessionState() const {
   if (!session_) return std::nullopt;
@@ -107,7 +141,7 @@ Task<QVariant> AppRouter::push(std::string location, RouteExtra extra) {
   Completion<QVariant> popped;
   {
     Page page = pageFor(location, extra);
-    popped = page.popped;
+    popped = page.popped.completion();
     stack_.push_back(std::move(page));
   }
   emit pagePushed(pageMap(stack_.back()));
@@ -117,7 +151,7 @@ Task<QVariant> AppRouter::push(std::string location, RouteExtra extra) {
 
 void AppRouter::pop(QVariant result) {
   if (stack_.size() <= 1) return;
-  Completion<QVariant> popped = stack_.back().popped;
+  OwnedCompletion<QVariant> popped = std::move(stack_.back().popped);
   stack_.pop_back();
   emit pagePopped();
   emit locationChanged();

@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,7 +90,9 @@ class AppRouter : public QObject, public Navigator {
   struct Page {
     std::uint64_t key = 0;
     router::ResolvedPage resolved;
-    Completion<QVariant> popped;
+    // What the push of this page awaits; a page that is dropped unpopped
+    // (also with the router) completes it with nothing.
+    OwnedCompletion<QVariant> popped;
   };
   const std::vector<Page>& stack() const { return stack_; }
   const Page& top() const { return stack_.back(); }
@@ -126,7 +129,12 @@ class AppRouter : public QObject, public Navigator {
   std::vector<Page> stack_;
   std::uint64_t nextKey_ = 1;
   qreal windowWidth_ = 0;
-  ScopedService<Navigator> asNavigator_;
+  // The router's place as the navigator of the registry current at its
+  // creation is an object that registry owns, so that it ends in the
+  // registry's own teardown; `linked_` is false once it has ended (the
+  // registry went first, or a later router took the place).
+  ServiceRegistry* registry_;
+  std::shared_ptr<bool> linked_;
 };
 
 namespace router {

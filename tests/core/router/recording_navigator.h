@@ -41,14 +41,14 @@ class RecordingNavigator final : public Navigator {
   Task<QVariant> push(std::string location, RouteExtra extra = {}) override {
     calls_.push_back(Call{Kind::push, location, extra});
     stack_.push_back(Entry{location, {}});
-    Completion<QVariant> popped = stack_.back().popped;
+    Completion<QVariant> popped = stack_.back().popped.completion();
     co_return co_await popped;
   }
 
   void pop(QVariant result = {}) override {
     calls_.push_back(Call{Kind::pop, {}, result});
     if (stack_.size() <= 1) return;
-    Completion<QVariant> popped = stack_.back().popped;
+    OwnedCompletion<QVariant> popped = std::move(stack_.back().popped);
     stack_.pop_back();
     popped.set(std::move(result));
   }
@@ -59,7 +59,7 @@ class RecordingNavigator final : public Navigator {
   // recorded as a call of the code under test.
   void popWith(QVariant result = {}) {
     if (stack_.size() <= 1) return;
-    Completion<QVariant> popped = stack_.back().popped;
+    OwnedCompletion<QVariant> popped = std::move(stack_.back().popped);
     stack_.pop_back();
     popped.set(std::move(result));
   }
@@ -77,7 +77,9 @@ class RecordingNavigator final : public Navigator {
  private:
   struct Entry {
     std::string location;
-    Completion<QVariant> popped;
+    // Completes with nothing when the entry is dropped unpopped, also when
+    // the navigator goes at the end of a test.
+    OwnedCompletion<QVariant> popped;
   };
   std::vector<Entry> stack_;
   std::vector<Call> calls_;

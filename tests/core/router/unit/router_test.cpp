@@ -242,6 +242,34 @@ TEST_F(RouterHistory, TheRouterIsTheNavigatorInForce) {
   EXPECT_EQ(&navigator(), static_cast<Navigator*>(&router));
 }
 
+// The router the views use may be destroyed after the service registry it
+// is the navigator of; pushes still waiting then complete empty, top first,
+// instead of waiting for ever.
+TEST(RouterTeardown, PushesStillWaitingCompleteEmptyWhenTheRouterGoesAfterItsRegistry) {
+  auto registry = std::make_unique<ServiceRegistry>();
+  std::unique_ptr<AppRouter> router;
+  std::vector<std::pair<std::string, QVariant>> answers;
+  auto waitFor = [](AppRouter& r, std::string location, auto& out) -> Task<> {
+    const QVariant answer = co_await r.push(location);
+    out.emplace_back(location, answer);
+  };
+  {
+    ServiceRegistry::Installation installed(*registry);
+    router = std::make_unique<AppRouter>();
+    EXPECT_EQ(&navigator(), static_cast<Navigator*>(router.get()));
+    detach(waitFor(*router, "/credits/new", answers));
+    detach(waitFor(*router, "/customers/new", answers));
+  }
+  registry.reset();
+  EXPECT_TRUE(answers.empty());
+  router.reset();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0].first, "/customers/new");
+  EXPECT_EQ(answers[1].first, "/credits/new");
+  EXPECT_FALSE(answers[0].second.isValid());
+  EXPECT_FALSE(answers[1].second.isValid());
+}
+
 }  // namespace
 }  // namespace qiro::router
 

@@ -99,7 +99,15 @@ Task<> SplashState::navigateWithMinimumDelay(std::string target) {
   if (navigated_) co_return;
   const auto alive = alive_;
   const auto shown = std::chrono::duration_cast<Millis>(clock().now() - shownAt_);
-  if (shown < kMinimumShown) co_await clock().sleep(kMinimumShown - shown);
+  if (shown < kMinimumShown) {
+    // One wait at a time: a target asked for while it runs would come
+    // second, and only the first is ever used.
+    if (delaying_) co_return;
+    delaying_ = true;
+    const Completion<bool> elapsed = delayElapsed_.completion();
+    delay_ = clock().singleShot(kMinimumShown - shown, [elapsed] { elapsed.set(true); });
+    if (!co_await elapsed) co_return;  // the state went while waiting
+  }
   if (!*alive || navigated_) co_return;
   navigated_ = true;
   emit navigatedChanged();

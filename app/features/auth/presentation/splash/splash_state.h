@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 
+#include "core/network/completion.h"
 #include "core/utils/clock.h"
 #include "core/utils/task.h"
 
@@ -75,6 +76,12 @@ class SplashState : public QObject {
   bool navigated_ = false;
   TimePoint shownAt_{};
   Timer fallback_;
+  // The wait for the minimum time on screen: the timer sets `delayElapsed_`
+  // (true); when the state goes first, the timer goes with it and the wait
+  // ends there (false).
+  bool delaying_ = false;
+  OwnedCompletion<bool> delayElapsed_;
+  Timer delay_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
