@@ -35,6 +35,14 @@ std::optional<std::string> storeIdOf(const SyncQueueData& row) {
 
 std::string kindAndOperation(const SyncQueueData& row) { return row.entityType + "/" + row.operation; }
 
+// True when the entry is no longer under the id and local id the drain read:
+// the re-key of a record uploaded earlier in the same batch moved it.
+Task<bool> movedSinceRead(AppDatabase& db, const SyncQueueData& row) {
+  Expr where = AppDatabase::syncQueue.id.equals(row.id);
+  const auto current = co_await db.selectSingle(AppDatabase::syncQueue, std::move(where));
+  co_return !current || current->localId != row.localId;
+}
+
 }  // namespace
 
 SyncWorker::SyncWorker(SyncWorkerServices services, SyncHandlerTable handlers)
@@ -186,7 +194,7 @@ Task<> SyncWorker::drainQueue() {
         budgetSpent = true;
         break;
       }
-      if (services_.db.sync().movedInFlight(row.id)) {
+      if (co_await movedSinceRead(services_.db, row)) {
         // Re-keyed by an upload earlier in this batch: the copy read names the
         // old id. The entry goes back and is read anew with the next batch.
         const std::span<const SyncQueueData> stale(&row, 1);

@@ -203,13 +203,9 @@ TEST_F(LostAnswerBackendTest, ACreateWhoseAnswerWasLostIsNotMadeTwice) {
     EXPECT_EQ(onServer(c.collection), before + 1) << "the retry made no second record";
     // The local row names the record that was made (a product moves to the
     // server's id; the other records keep theirs with the server's beside it).
-    const auto rows = run(db().customSelect("SELECT remote_id, sync_status FROM " + std::string(c.table) +
-                                            " WHERE id = ? OR remote_id = ?"
-                                            " ORDER BY sync_status = 'synced' DESC LIMIT 1",
-                                            {localId, localId}));
-    const auto productRows = run(db().customSelect(
-        "SELECT remote_id, sync_status FROM " + std::string(c.table) + " WHERE custom_name = 'Charger'"));
-    const auto& row = c.collection == "products" ? productRows : rows;
+    const std::string where = c.collection == "products" ? " WHERE custom_name = 'Charger'" : " WHERE id = ?";
+    const SqlArgs args = c.collection == "products" ? SqlArgs{} : SqlArgs{localId};
+    const auto row = run(db().customSelect("SELECT remote_id, sync_status FROM " + std::string(c.table) + where, args));
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(row.front().readText("sync_status"), "synced");
     EXPECT_TRUE(storedRecord(c.collection, row.front().readText("remote_id")).is_object());

@@ -374,11 +374,6 @@ Task<SyncQueueStore::FlightEnd> SyncQueueStore::endFlight(const SyncQueueData& s
 
 bool SyncQueueStore::isInFlight(std::string_view id) const { return flights_.find(id) != flights_.end(); }
 
-bool SyncQueueStore::movedInFlight(std::string_view id) const {
-  const auto it = flights_.find(id);
-  return it != flights_.end() && it->second.rowId != id;
-}
-
 Task<int> SyncQueueStore::requeueExhaustedItems() {
   const auto rows = co_await db_.customSelect(kCountExhausted.str());
   const auto count = static_cast<int>(intOrZero(rows, "n"));

@@ -138,10 +138,6 @@ class SyncQueueStore {
   // Whether the row marked started under `id` is still in flight (neither
   // finished nor failed).
   bool isInFlight(std::string_view id) const;
-  // Whether the row marked started under `id` was moved to another id since
-  // (the re-key of a record uploaded earlier in the same batch): the copy the
-  // drain read names the old id and is stale.
-  bool movedInFlight(std::string_view id) const;
   // The number of exhausted rows before the call; they become 'pending' with
   // 0 attempts and no retry time (errors kept). Nothing runs when there are
   // none. Does not notify.
