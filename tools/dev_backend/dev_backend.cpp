@@ -124,6 +124,18 @@ Json listedRequest(const RecordedRequest& r) {
   return {{"method", r.method}, {"path", r.path}, {"headers", headers}, {"body", body ? *body : Json(r.body)}};
 }
 
+// Set by a fault on the response of a request whose answer is to be dropped
+// once the request was carried out; never sent.
+constexpr const char* kDropAnswerMark = "X-Qiro-Drop-Answer";
+
+// Promises a body and writes none of it: the connection closes mid-answer,
+// after the request was carried out.
+void breakAnswer(httplib::Response& res) {
+  res.status = 200;
+  res.body.clear();
+  res.set_content_provider(1024, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+}
+
 const char* codeForStatus(int status) {
   switch (status) {
     case 400: return "BAD_REQUEST";
@@ -156,7 +168,13 @@ DevBackend::DevBackend(Options options) : options_(std::move(options)) {
   server_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     send(res, 500, errorBody("INTERNAL_ERROR", "internal error"));
   });
-  const auto handler = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); };
+  const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+    // A fault may ask for the answer to be dropped once the request was carried out.
+    const bool dropsAnswer = res.has_header(kDropAnswerMark);
+    if (dropsAnswer) res.headers.erase(kDropAnswerMark);
+    dispatch(req, res);
+    if (dropsAnswer) breakAnswer(res);
+  };
   server_.Get(".*", handler);
   server_.Post(".*", handler);
   server_.Put(".*", handler);
@@ -305,12 +323,14 @@ void DevBackend::admin(const httplib::Request& req, httplib::Response& res) {
                          {"body", Kind::Any},
                          {"delayMs", Kind::Integer},
                          {"dropConnection", Kind::Bool},
+                         {"dropAnswer", Kind::Bool},
                          {"times", Kind::Integer}});
       Fault f;
       f.status = static_cast<int>(integer(body, "status"));
       if (has(body, "body")) f.body = body["body"].is_string() ? body["body"].get<std::string>() : body["body"].dump();
       f.delay = std::chrono::milliseconds(integer(body, "delayMs"));
       f.dropConnection = flag(body, "dropConnection", false);
+      f.dropAnswer = flag(body, "dropAnswer", false);
       f.times = static_cast<int>(integer(body, "times", -1));
       injectFault(text(body, "method"), text(body, "path"), f);
       send(res, 201, {{"data", {{"added", true}}}});
@@ -365,6 +385,11 @@ httplib::Server::HandlerResponse DevBackend::applyFault(const httplib::Request& 
     res.status = 200;
     res.set_content_provider(1024, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
     return httplib::Server::HandlerResponse::Handled;
+  }
+  if (hit->dropAnswer) {
+    // The request is carried out first; the route handler drops its answer.
+    res.set_header(kDropAnswerMark, "1");
+    return httplib::Server::HandlerResponse::Unhandled;
   }
   if (hit->status == 0) return httplib::Server::HandlerResponse::Unhandled;
   res.status = hit->status;

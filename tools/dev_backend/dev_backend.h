@@ -7,8 +7,9 @@
 //
 // Tests start it in-process on an ephemeral port; the qiro_dev_backend
 // program serves it until SIGINT/SIGTERM. Besides the API it offers:
-//   - faults per route (a status with an error body, a delay, or a dropped
-//     connection), injected in-process or through the admin path;
+//   - faults per route (a status with an error body, a delay, a dropped
+//     connection, or an answer dropped after the request was carried out),
+//     injected in-process or through the admin path;
 //   - a maintenance switch: every route except GET /health answers 503
 //     MAINTENANCE_MODE;
 //   - a log of every request it received (a bounded summary, secrets
@@ -84,6 +85,9 @@ struct Fault {
   std::string body;                    // sent with `status` (JSON)
   std::chrono::milliseconds delay{0};  // before anything is answered
   bool dropConnection = false;         // close the connection without an answer
+  // Handle the request as usual (its changes are committed), then close the
+  // connection without the answer: the client cannot tell whether it arrived.
+  bool dropAnswer = false;
   int times = -1;                      // how many requests it hits; -1 for all
 };
 

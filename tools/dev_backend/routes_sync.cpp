@@ -6,10 +6,12 @@
 // Every collection is rows of the `records` table (state.h). An upload
 // answers {"data": {"id", "<item>": record}}, 201 when it created the record
 // and 200 when it changed one or met a repeat. Repeats are idempotent where
-// the client sends a key of its own: a sale's localId, a refund's refundId,
-// and the ids of movements, invoices, units, passports, swaps, categories,
-// services and jobs (the server keeps those ids as its own). Other creates
-// get a new UUID each time.
+// the client sends a key of its own: the localId of a sale, product,
+// expense, customer, credit, repayment or change IOU (a create that repeats
+// one answers the record it made the first time, unchanged, with 200), a
+// refund's refundId, and the ids of movements, invoices, units, passports,
+// swaps, categories, services and jobs (the server keeps those ids as its
+// own). Other creates get a new UUID each time.
 //
 // A pull answers {"data": {"<list>": [...], "delta": {cursor, applied,
 // cursorExpired}, "page", "limit"}}. Records come in change order. Without
@@ -255,6 +257,20 @@ Reply putById(Ctx& c, const Collection& col, const std::string& storeId, const s
   return uploaded(c.state, col, r, !existing);
 }
 
+// The device's own id of a record it creates (`localId`), when sent.
+std::optional<std::string> clientKeyOf(const Json& body) {
+  checkFields(body, {{"localId", Kind::Id}});
+  if (!has(body, "localId")) return std::nullopt;
+  return text(body, "localId");
+}
+
+// The record an earlier create with the same client key made in the store.
+std::optional<Record> earlierCreate(Ctx& c, const Collection& col, const std::string& storeId,
+                                    const std::optional<std::string>& clientKey) {
+  if (!clientKey) return std::nullopt;
+  return c.state.recordByKey(col.name, storeId, *clientKey);
+}
+
 Record saveNew(Ctx& c, const Collection& col, const std::string& storeId, Json body,
                const std::optional<std::string>& clientKey = std::nullopt) {
   Record r{std::string(col.name), newUuid(), storeId, std::move(body)};
@@ -358,7 +374,9 @@ Reply createProduct(Ctx& c) {
   requireStore(c, store);
   check(c.body, productCreateRules());
   requireNotBlank(c.body, "customName");
-  return uploaded(c.state, kProducts, saveNew(c, kProducts, store, newProductBody(c.body)), true);
+  const auto key = clientKeyOf(c.body);
+  if (auto earlier = earlierCreate(c, kProducts, store, key)) return uploaded(c.state, kProducts, *earlier, false);
+  return uploaded(c.state, kProducts, saveNew(c, kProducts, store, newProductBody(c.body), key), true);
 }
 
 Reply updateProduct(Ctx& c) {
@@ -606,9 +624,11 @@ Reply createExpense(Ctx& c) {
   check(c.body, expenseRules(true));
   const std::string store = text(c.body, "storeId");
   requireStore(c, store);
+  const auto key = clientKeyOf(c.body);
+  if (auto earlier = earlierCreate(c, kExpenses, store, key)) return uploaded(c.state, kExpenses, *earlier, false);
   Json body = build(c.body, expenseRules(true));
   if (body["expenseDate"].is_null()) body["expenseDate"] = isoTime(c.now());
-  return uploaded(c.state, kExpenses, saveNew(c, kExpenses, store, std::move(body)), true);
+  return uploaded(c.state, kExpenses, saveNew(c, kExpenses, store, std::move(body), key), true);
 }
 
 // The expense of the path, in a store of the caller.
@@ -662,8 +682,10 @@ Reply createCustomer(Ctx& c) {
   requireStore(c, store);
   check(c.body, customerRules(Need::Required));
   requireNotBlank(c.body, "name");
-  return uploaded(c.state, kCustomers, saveNew(c, kCustomers, store, build(c.body, customerRules(Need::Required))),
-                  true);
+  const auto key = clientKeyOf(c.body);
+  if (auto earlier = earlierCreate(c, kCustomers, store, key)) return uploaded(c.state, kCustomers, *earlier, false);
+  return uploaded(c.state, kCustomers,
+                  saveNew(c, kCustomers, store, build(c.body, customerRules(Need::Required)), key), true);
 }
 
 Reply updateCustomer(Ctx& c) {
@@ -689,6 +711,8 @@ Reply createCredit(Ctx& c) {
                        {"storeId", Kind::Text}});
   const std::int64_t amount = integer(c.body, "amount");
   if (amount < 1) throw ApiError(400, "INVALID_FIELD", "amount must be at least 1", {{"field", "amount"}});
+  const auto key = clientKeyOf(c.body);
+  if (auto earlier = earlierCreate(c, kCredits, store, key)) return uploaded(c.state, kCredits, *earlier, false);
   const std::string customerId = text(c.body, "customerId");
   requireRecord(c, kCustomers, store, customerId);
   const Json body = {{"customerId", customerId},
@@ -703,7 +727,7 @@ Reply createCredit(Ctx& c) {
                      {"creditDate", text(c.body, "date", isoTime(c.now()))},
                      {"settledAt", nullptr},
                      {"payments", Json::array()}};
-  const Record r = saveNew(c, kCredits, store, body);
+  const Record r = saveNew(c, kCredits, store, body, key);
   touchCustomer(c.state, store, body["customerId"]);
   return uploaded(c.state, kCredits, r, true);
 }
@@ -722,12 +746,22 @@ Reply createCreditPayment(Ctx& c) {
   const std::int64_t paid = integer(c.body, "amountPaid");
   if (paid < 1) throw ApiError(400, "INVALID_FIELD", "amountPaid must be at least 1", {{"field", "amountPaid"}});
   Record credit = requireRecord(c, kCredits, store, c.param(1));
-  const Json payment = {{"id", newUuid()},
+  // A repayment the credit already holds under the same client key is answered again.
+  const auto key = clientKeyOf(c.body);
+  if (key && credit.body["payments"].is_array()) {
+    for (const Json& earlier : credit.body["payments"]) {
+      if (earlier.is_object() && earlier.value("localId", Json()) == Json(*key)) {
+        return ok({{"id", earlier["id"]}, {"payment", earlier}, {"credit", present(c.state, kCredits, credit)}});
+      }
+    }
+  }
+  Json payment = {{"id", newUuid()},
                         {"collectedByEmployeeId", textOrNull(c.body, "collectedByEmployeeId")},
                         {"amountPaid", paid},
                         {"paymentMethod", text(c.body, "paymentMethod", "cash")},
                         {"notes", textOrNull(c.body, "notes")},
                         {"paidAt", text(c.body, "date", isoTime(c.now()))}};
+  if (key) payment["localId"] = *key;
   Json& b = credit.body;
   b["payments"].push_back(payment);
   b["amountPaid"] = checkedSum(integer(b, "amountPaid"), paid, "amountPaid");
@@ -754,6 +788,8 @@ Reply createChangeIou(Ctx& c) {
                        {"issuedAt", Kind::Text},
                        {"storeId", Kind::Text}});
   requireNotBlank(c.body, "code");
+  const auto key = clientKeyOf(c.body);
+  if (auto earlier = earlierCreate(c, kChangeIous, store, key)) return uploaded(c.state, kChangeIous, *earlier, false);
   const Json body = {{"customerName", text(c.body, "customerName")},
                      {"customerId", textOrNull(c.body, "customerId")},
                      {"amount", integer(c.body, "amount")},
@@ -764,7 +800,7 @@ Reply createChangeIou(Ctx& c) {
                      {"issuedAt", text(c.body, "issuedAt", isoTime(c.now()))},
                      {"settledAt", nullptr},
                      {"settledByEmployeeId", nullptr}};
-  return uploaded(c.state, kChangeIous, saveNew(c, kChangeIous, store, body), true);
+  return uploaded(c.state, kChangeIous, saveNew(c, kChangeIous, store, body, key), true);
 }
 
 // The device sends a settlement under the store that is current when it

@@ -224,6 +224,8 @@ Task<std::optional<std::string>> ApiClient::refreshAccessToken(bool respectWindo
   co_return co_await *flight;
 }
 
+Task<std::optional<std::string>> ApiClient::refreshSession() { co_return co_await refreshAccessToken(true); }
+
 Task<> ApiClient::runFlight(std::shared_ptr<RefreshFlight> flight) {
   std::optional<std::string> token = co_await performRefresh();
   // Only the refresh that set the slot clears it, so a late finisher never
@@ -271,6 +273,10 @@ Task<std::optional<std::string>> ApiClient::performRefresh() {
 
   bool stored = true;
   try {
+    // A sign-out while the refresh was out removed the refresh token it
+    // spent: the answer must not sign the user in again.
+    const std::optional<std::string> still = co_await storage_.readRefreshToken();
+    if (still != refreshToken) co_return std::nullopt;
     co_await storage_.write(std::string(SecureStorageService::kAccessToken), access);
     if (!refresh.empty()) co_await storage_.write(std::string(SecureStorageService::kRefreshToken), refresh);
   } catch (...) {

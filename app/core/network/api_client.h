@@ -75,6 +75,14 @@ class ApiClient {
   // The configured client; the only member callers use.
   HttpClient& http() { return *http_; }
 
+  // The client's one refresh of the access token, as its refresh
+  // interceptor runs it (windows respected; concurrent callers, interceptors
+  // included, share one request), for callers outside the client such as
+  // the silent refresh at start-up: with strict rotation two refreshes
+  // spending the same refresh token would sign the user out. Stores the new
+  // tokens; the new access token, or nothing. Never throws.
+  Task<std::optional<std::string>> refreshSession();
+
   // True when the path contains any of the sign-in and sign-up paths that
   // need no bearer token (a substring test).
   static bool isAuthExemptPath(std::string_view path);

@@ -90,6 +90,7 @@ void initDependencies(ServiceLocator& sl) {
     auth::AppStartServices services{
         .storage = sl.get<SecureStorageService>(),
         .repository = sl.get<auth::AuthRepository>(),
+        .sharedRefresh = [&api = sl.get<ApiClient>()] { return api.refreshSession(); },
         .stores = &sl.get<StoreBloc>(),
         .database = &sl.get<AppDatabase>(),
         .myStores = auth::myStoresFrom(sl.get<ApiClient>()),

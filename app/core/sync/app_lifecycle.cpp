@@ -4,6 +4,11 @@
 #include <QObject>
 
 namespace qiro {
+
+bool countsAsForeground(Qt::ApplicationState state) {
+  return state == Qt::ApplicationActive || state == Qt::ApplicationInactive;
+}
+
 namespace {
 
 class QtLifecycleSource final : public AppLifecycleSource {
@@ -12,13 +17,13 @@ class QtLifecycleSource final : public AppLifecycleSource {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app) return;
     QObject::connect(app, &QGuiApplication::applicationStateChanged, &context_, [this](Qt::ApplicationState state) {
-      if (listener_) listener_(state == Qt::ApplicationActive);
+      if (listener_) listener_(countsAsForeground(state));
     });
   }
 
   std::optional<bool> isResumed() override {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return std::nullopt;
-    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+    return countsAsForeground(QGuiApplication::applicationState());
   }
 
   void setListener(std::function<void(bool)> listener) override { listener_ = std::move(listener); }

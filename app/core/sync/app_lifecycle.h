@@ -1,10 +1,14 @@
 #pragma once
 // Whether the application is in the foreground, as the upload worker needs
-// to know it: "resumed" is Qt's active application state (a window of the
-// application has the focus); inactive, hidden and suspended are not.
+// to know it. On the desktop a window that is open counts, focused or not: a
+// cashier working in another window still wants the sales uploaded. So
+// "resumed" is Qt's active or inactive application state; only hidden and
+// suspended are the background.
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include <QtCore/qnamespace.h>
 
 namespace qiro {
 
@@ -17,6 +21,9 @@ class AppLifecycleSource {
   // state is resumed and false for any other; an empty function stops the calls.
   virtual void setListener(std::function<void(bool resumed)> listener) = 0;
 };
+
+// Active and inactive count as the foreground, hidden and suspended not.
+bool countsAsForeground(Qt::ApplicationState state);
 
 // QGuiApplication's application state; without a GUI application the state
 // is unknown and never changes.

@@ -52,6 +52,8 @@ Task<> createExpense(SyncContext& context, const SyncQueueData& row, const Json&
   body["description"] = valueOf(payload, "description");
   body["amount"] = valueOf(payload, "amount");
   body["expenseDate"] = std::move(expenseDate);
+  // Lets the server answer a repeated create with the expense it already made.
+  body["localId"] = row.localId;
 
   Task<HttpResult> call = context.api.http().post("/expenses", std::move(body));
   const ApiResponse answer = co_await requireOk(std::move(call));
@@ -76,7 +78,11 @@ Task<> updateExpense(SyncContext& context, const SyncQueueData& row, const Json&
   std::string path = apiPath({"expenses", *expense->remoteId});
   Task<HttpResult> call = context.api.http().put(std::move(path), std::move(body));
   co_await requireOk(std::move(call));
-  co_await markSynced(context.db, row.localId, std::nullopt);
+  // Synced only when no newer edit was queued during this one.
+  UploadWriteBack writeBack = [&](bool current) -> Task<> {
+    if (current) co_await markSynced(context.db, row.localId, std::nullopt);
+  };
+  co_await finishUpload(context, row, std::move(writeBack));
 }
 
 Task<> deleteExpense(SyncContext& context, const SyncQueueData& row, const Json& payload) {

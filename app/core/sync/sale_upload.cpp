@@ -87,11 +87,15 @@ Task<> syncSale(SyncContext& context, const SyncQueueData& row, const Json& payl
   const std::optional<std::string> serverId = createdServerId(answer.data, "sale");
   if (!serverId) throw SyncError::plain(std::string(kNoSaleServerId));
 
-  LocalSalesCompanion synced;
-  synced.remoteId = std::optional<std::string>(*serverId);
-  synced.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
-  std::optional<Expr> where = AppDatabase::localSales.id.equals(row.localId);
-  co_await context.db.update(synced, std::move(where));
+  // The server id and the end of the entry in one commit.
+  UploadWriteBack writeBack = [&](bool /*current*/) -> Task<> {
+    LocalSalesCompanion synced;
+    synced.remoteId = std::optional<std::string>(*serverId);
+    synced.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
+    std::optional<Expr> where = AppDatabase::localSales.id.equals(row.localId);
+    co_await context.db.update(synced, std::move(where));
+  };
+  co_await finishUpload(context, row, std::move(writeBack));
 }
 
 }  // namespace qiro

@@ -59,6 +59,10 @@ std::optional<std::string> createdServerId(const Json& body, std::string_view ne
   return idMember(*inner);
 }
 
+Task<bool> finishUpload(SyncContext& context, const SyncQueueData& row, UploadWriteBack writeBack) {
+  co_return co_await context.db.sync().finishSyncItem(row, std::move(writeBack));
+}
+
 Task<SyncError> missingDependency(AppDatabase& db, sync::EntityType type, sync::Operation operation,
                                   std::string localId, std::string notReadyText, std::string strandedText) {
   const bool queued = co_await db.sync().hasQueuedUpload(type, operation, std::move(localId));

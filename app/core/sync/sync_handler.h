@@ -68,6 +68,18 @@ Task<ApiResponse> requireOk(Task<HttpResult> call);
 // blank one counts as none.
 std::optional<std::string> createdServerId(const Json& body, std::string_view nested);
 
+// Ends the entry together with what the upload writes back to its record, in
+// one transaction: `writeBack(current)` learns whether the entry sent is
+// still the record's latest queued version. When it is not (the record was
+// changed and queued again during the upload), the record must stay pending:
+// marked synced, a pull could overwrite the newer local change before it is
+// sent. The entry then stays queued and is due at once. Returns `current`.
+// The write-back awaits only the database. Build it in a statement of its own:
+//   UploadWriteBack writeBack = [&](bool current) -> Task<> { ... };
+//   co_await finishUpload(context, row, std::move(writeBack));
+using UploadWriteBack = std::function<Task<>(bool current)>;
+Task<bool> finishUpload(SyncContext& context, const SyncQueueData& row, UploadWriteBack writeBack);
+
 // The error for a record this entry needs whose server id is not known:
 // `notReadyText` (a DEPENDENCY_NOT_READY text, so the entry waits without
 // counting) while an upload of `operation` for that record is still queued;

@@ -1,5 +1,6 @@
 #include "core/sync/sync_worker.h"
 
+#include <span>
 #include <stdexcept>
 
 #include "core/network/api_client.h"
@@ -33,6 +34,14 @@ std::optional<std::string> storeIdOf(const SyncQueueData& row) {
 }
 
 std::string kindAndOperation(const SyncQueueData& row) { return row.entityType + "/" + row.operation; }
+
+// True when the entry is no longer under the id and local id the drain read:
+// the re-key of a record uploaded earlier in the same batch moved it.
+Task<bool> movedSinceRead(AppDatabase& db, const SyncQueueData& row) {
+  Expr where = AppDatabase::syncQueue.id.equals(row.id);
+  const auto current = co_await db.selectSingle(AppDatabase::syncQueue, std::move(where));
+  co_return !current || current->localId != row.localId;
+}
 
 }  // namespace
 
@@ -145,6 +154,11 @@ Task<> SyncWorker::drainQueue() {
     log("skipped sync pass: no access token available");
     co_return;
   }
+  if (!interruptedReleased_) {
+    interruptedReleased_ = true;
+    const int released = co_await services_.db.sync().releaseInterruptedUploads();
+    if (released > 0) log("released " + std::to_string(released) + " upload(s) left in progress by an earlier run");
+  }
   const TimePoint requeueNow = clk().now();
   if (!lastExhaustedRequeueAt_ || requeueNow - *lastExhaustedRequeueAt_ >= kExhaustedRequeueInterval) {
     lastExhaustedRequeueAt_ = requeueNow;
@@ -163,27 +177,48 @@ Task<> SyncWorker::drainQueue() {
     // their new content at the next read.
     const std::vector<SyncQueueData> batch = co_await services_.db.sync().getPendingSyncItems();
     if (batch.empty()) break;
-    for (const SyncQueueData& row : batch) {
+    // The whole batch is marked started in one commit; what the pass does
+    // not reach goes back to the queue afterwards.
+    co_await services_.db.sync().markSyncItemsStarted(batch);
+    std::size_t next = 0;
+    bool tokenLost = false;
+    for (; next < batch.size(); ++next) {
+      const SyncQueueData& row = batch[next];
       if (!foreground_) break;
       if (!co_await hasAccessToken()) {
         log("paused sync: access token unavailable");
-        co_return;
+        tokenLost = true;
+        break;
       }
       if (clk().now() - start >= kPassBudget) {
         budgetSpent = true;
         break;
       }
+      if (co_await movedSinceRead(services_.db, row)) {
+        // Re-keyed by an upload earlier in this batch: the copy read names the
+        // old id. The entry goes back and is read anew with the next batch.
+        const std::span<const SyncQueueData> stale(&row, 1);
+        co_await services_.db.sync().releaseSyncItems(stale);
+        continue;
+      }
       std::exception_ptr failure;
       try {
-        co_await services_.db.sync().markSyncItemStarted(row.id);
         co_await processItem(row);
-        // Keeps the row when a feature queued a newer version meanwhile.
-        co_await services_.db.sync().deleteSyncItemIfUnchanged(row);
+        // A handler that wrote its record back has ended the entry with it
+        // (finishSyncItem); else the entry ends here. Either way a row that
+        // a feature queued again meanwhile stays, with its newer version.
+        if (services_.db.sync().isInFlight(row.id)) co_await services_.db.sync().deleteSyncItemIfUnchanged(row);
       } catch (...) {
         failure = std::current_exception();
       }
       if (failure) co_await handleFailure(row, failure);
     }
+    if (next < batch.size()) {
+      const std::span<const SyncQueueData> unsent = std::span(batch).subspan(next);
+      co_await services_.db.sync().releaseSyncItems(unsent);
+    }
+    if (tokenLost) co_return;
+    if (next < batch.size()) break;
     co_await clk().sleep(kBatchPause);
   }
 

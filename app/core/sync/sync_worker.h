@@ -18,9 +18,13 @@
 // foreground and for at most 8 s of wall-clock time, it reads the due entries
 // and works through them (before each: the token must still be there, and the
 // budget not spent; the entry in flight when the budget runs out is
-// finished), pausing 12 ms between batches. Each entry is marked started,
-// handed to its handler and then removed, unless it was queued again during
-// its upload: that newer version stays and is due at once. Afterwards, still
+// finished), pausing 12 ms between batches. A batch is marked started in one
+// commit (what the pass does not reach goes back afterwards); each entry is
+// handed to its handler and then removed, together with the record's
+// write-back where the handler has one, unless it was queued again during
+// its upload: that newer version stays and is due at once, and the record
+// stays pending. The first pass of a process first frees the entries an
+// earlier run left in progress (killed mid-upload): they are due at once. Afterwards, still
 // in the foreground: a follow-up pass in 2 s when the budget ran out with due
 // entries left, else at the earliest retry time plus 1 s (1 s when past).
 // After each pass the photo-upload queue is drained. At most one follow-up
@@ -158,6 +162,7 @@ class SyncWorker {
   bool foreground_ = true;
   bool syncing_ = false;
   bool rerunRequested_ = false;
+  bool interruptedReleased_ = false;  // the first pass frees what an earlier run left in flight
   std::optional<TimePoint> lastSyncStartedAt_;
   std::optional<TimePoint> lastExhaustedRequeueAt_;
   std::optional<ConnectionKinds> lastConnectionKinds_;

@@ -214,6 +214,74 @@ TEST_F(ApiClientTest, ConcurrentUnauthorizedCallsShareOneRefreshAndAreEachRepeat
   EXPECT_FALSE(refresh.hasHeader("Accept"));
 }
 
+// The start-up silent refresh and a request that meets a 401 at the same
+// time spend the refresh token once: with strict rotation a second refresh
+// with the same token would be refused and sign the user out.
+TEST_F(ApiClientTest, ASessionRefreshAndARefreshAfterA401ShareOneRequest) {
+  storeTokens("old", "r0");
+  server.on("GET", "/api/v1/things", [this](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_header_value("Authorization") == "Bearer fresh") {
+      res.set_content(kOk, "application/json");
+      return;
+    }
+    server.waitForCount("POST", "/api/v1/auth/refresh", 1);
+    res.status = 401;
+    res.set_content(kUnauthorized, "application/json");
+  });
+  // Strict rotation: r0 works once.
+  server.on("POST", "/api/v1/auth/refresh", [](const httplib::Request& req, httplib::Response& res) {
+    std::this_thread::sleep_for(150ms);
+    if (req.body != R"({"refreshToken":"r0"})") {
+      res.status = 401;
+      res.set_content(kUnauthorized, "application/json");
+      return;
+    }
+    res.set_content(R"({"data":{"accessToken":"fresh","refreshToken":"r1"}})", "application/json");
+  });
+
+  std::optional<std::optional<std::string>> renewed;
+  std::optional<HttpResult> answer;
+  auto refresh = [this](std::optional<std::optional<std::string>>& out) -> Task<> {
+    out = co_await client().refreshSession();
+  };
+  auto call = [this](std::optional<HttpResult>& out) -> Task<> { out = co_await client().http().get("/things"); };
+  auto a = refresh(renewed);
+  auto b = call(answer);
+  test::run(std::move(a));
+  test::run(std::move(b));
+
+  EXPECT_EQ(refreshes(), 1u);
+  ASSERT_TRUE(renewed.has_value());
+  EXPECT_EQ(*renewed, "fresh");
+  ASSERT_TRUE(answer && answer->has_value());
+  EXPECT_EQ(stored("access_token"), "fresh");
+  EXPECT_EQ(stored("refresh_token"), "r1");
+}
+
+// A sign-out while the refresh was out removed the token it spent: its
+// answer must not store a session again.
+TEST_F(ApiClientTest, ARefreshAnsweredAfterSignOutStoresNothing) {
+  storeTokens(std::nullopt, "r0");
+  server.on("POST", "/api/v1/auth/refresh", [this](const httplib::Request&, httplib::Response& res) {
+    server.waitForRelease();
+    res.set_content(R"({"data":{"accessToken":"fresh","refreshToken":"r1"}})", "application/json");
+  });
+  std::optional<std::optional<std::string>> renewed;
+  auto refresh = [this](std::optional<std::optional<std::string>>& out) -> Task<> {
+    out = co_await client().refreshSession();
+  };
+  auto a = refresh(renewed);
+  ASSERT_TRUE(test::spinUntil([&] { return refreshes() == 1; }));
+  test::run(store->remove("refresh_token"));  // signed out meanwhile
+  server.release();
+  test::run(std::move(a));
+
+  ASSERT_TRUE(renewed.has_value());
+  EXPECT_FALSE(renewed->has_value());
+  EXPECT_FALSE(stored("access_token").has_value());
+  EXPECT_FALSE(stored("refresh_token").has_value());
+}
+
 TEST_F(ApiClientTest, ARepeated401ReachesTheCallerWithoutASecondRefresh) {
   storeTokens("old", "r0");
   refreshAnswers(200, R"({"accessToken":"fresh","refreshToken":"r1"})");

@@ -237,7 +237,8 @@ TEST(FailureClassificationTest, ExhaustedEntriesAreReDrivenAtMostEvery900Seconds
   EXPECT_TRUE(h.logs.contains("[SyncWorker] re-drove 1 exhausted item(s)"));
   EXPECT_EQ(h.row("q1")->readInt("attempts"), 1);
 
-  h.put({.id = "q2", .entityType = "customer", .status = "failed", .attempts = 5, .retryIn = -10});
+  h.put({.id = "q2", .entityType = "customer", .localId = "local-2", .status = "failed", .attempts = 5,
+         .retryIn = -10});
   h.advance(31s);
   EXPECT_EQ(calls, 2) << "q1 again, q2 still exhausted";
   EXPECT_EQ(h.row("q2")->readInt("attempts"), 5);

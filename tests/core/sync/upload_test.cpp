@@ -187,12 +187,12 @@ TEST(ExpenseUploadTest, EachOperationSendsItsRequestOrWaitsForTheCreate) {
       {"create: the payload's store, the date as expenseDate", "create",
        R"({"storeId":"store-2","category":"rent","description":"May","amount":5000,"date":"2024-05-01T10:00:00.000Z"})",
        std::optional<std::string>(), false, "POST /api/v1/expenses",
-       R"({"storeId":"store-2","category":"rent","description":"May","amount":5000,"expenseDate":"2024-05-01T10:00:00.000Z"})",
+       R"({"storeId":"store-2","category":"rent","description":"May","amount":5000,"expenseDate":"2024-05-01T10:00:00.000Z","localId":"e1"})",
        std::nullopt, "synced", "srv-e1"},
       {"create: an older payload without a store takes the current one", "create",
        R"({"category":"rent","amount":5000,"expenseDate":"2024-05-02T00:00:00.000Z","date":"ignored"})",
        std::optional<std::string>(), false, "POST /api/v1/expenses",
-       R"({"storeId":"store-9","category":"rent","description":null,"amount":5000,"expenseDate":"2024-05-02T00:00:00.000Z"})",
+       R"({"storeId":"store-9","category":"rent","description":null,"amount":5000,"expenseDate":"2024-05-02T00:00:00.000Z","localId":"e1"})",
        std::nullopt, "synced", "srv-e1"},
       {"create of an expense deleted before it went out: nothing", "create", R"({"storeId":"store-1","amount":1})",
        std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, "<no row>", std::nullopt},
@@ -221,7 +221,10 @@ TEST(ExpenseUploadTest, EachOperationSendsItsRequestOrWaitsForTheCreate) {
     h.setCurrentStore("store-9");
     if (c.localRow) h.insertExpense("e1", *c.localRow);
     if (c.createQueued) h.put({.id = "sync_e1", .entityType = "expense", .localId = "e1", .retryIn = 600});
-    h.put({.id = "q1", .entityType = "expense", .operation = c.operation, .localId = "e1", .payload = c.payload});
+    // Queued before any create of the expense (one queued again later): the
+    // entry is tried and meets the dependency itself.
+    h.put({.id = "q1", .entityType = "expense", .operation = c.operation, .localId = "e1", .payload = c.payload,
+           .createdAgo = 10});
     h.server.answer("POST", "/api/v1/expenses", 201, R"({"data":{"expense":{"id":"srv-e1"}}})");
     h.server.answer("PUT", "/api/v1/expenses/srv-e1", 200, R"({"data":{}})");
     h.server.answer("DELETE", "/api/v1/expenses/srv-e1", 204, "");
@@ -284,7 +287,10 @@ TEST(ExpenseUploadTest, AnEditQueuedBeforeTheCreateWentOutIsSentAfterIt) {
 
   h.pass();
   EXPECT_EQ(h.server.count("PUT", "/api/v1/expenses/srv-e1"), 0u);
-  EXPECT_EQ(h.retryIn("sync_update_e1"), 20) << "the edit waits for the create";
+  // The edit waits behind the create, untried and uncounted.
+  ASSERT_TRUE(h.row("sync_update_e1").has_value());
+  EXPECT_EQ(h.row("sync_update_e1")->readInt("attempts"), 0);
+  EXPECT_EQ(h.retryIn("sync_update_e1"), std::nullopt);
 
   h.server.answer("POST", "/api/v1/expenses", 201, R"({"data":{"id":"srv-e1"}})");
   h.advance(45s);  // the create is due at 30 s, the edit after it
@@ -292,7 +298,8 @@ TEST(ExpenseUploadTest, AnEditQueuedBeforeTheCreateWentOutIsSentAfterIt) {
   const auto creates = h.bodies("POST", "/api/v1/expenses");
   ASSERT_EQ(creates.size(), 2u);
   EXPECT_EQ(creates.back(), Json::parse(R"({"storeId":"store-1","category":"rent","description":"May",
-                                              "amount":5000,"expenseDate":"2024-05-01T10:00:00.000Z"})"));
+                                              "amount":5000,"expenseDate":"2024-05-01T10:00:00.000Z",
+                                              "localId":"e1"})"));
   const auto updates = h.bodies("PUT", "/api/v1/expenses/srv-e1");
   ASSERT_EQ(updates.size(), 1u);
   EXPECT_EQ(updates.front(), Json::parse(R"({"category":"rent","description":"May, corrected","amount":5500})"));

@@ -4,9 +4,11 @@
 // requests with the same bodies sent one after another in a plain loop
 // through the same API client, in the same run. Prints rows per second of
 // both, the worker's overhead per row and the ratio worker / plain loop.
-// Each entry costs the worker three commits of the database (the start mark,
-// the sale's server id, the removal), each synced to disk as the database is
-// configured, beside the reads of the queue, the sale lines and the product.
+// The worker marks each batch started in one commit and finishes each entry
+// in one (the sale's server id together with the removal of its entry),
+// each synced to disk as the database is configured, beside the reads of
+// the queue, the sale lines and the product. Target: at most twice the time
+// of the plain loop.
 //
 // Time stands still for the worker (so the 8 s budget never cuts the pass
 // short) while its timers still fire in real time (the one 12 ms pause

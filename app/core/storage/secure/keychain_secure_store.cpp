@@ -1,6 +1,7 @@
 #include "core/storage/secure/keychain_secure_store.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -10,6 +11,7 @@
 #include <QCoroSignal>
 
 #include <memory>
+#include <optional>
 #include <qt6keychain/keychain.h>
 
 namespace qiro {
@@ -60,20 +62,87 @@ Error errorOf(const QKeychain::Job& job, std::string_view operation) {
 
 // QtKeychain prefers KWallet on KDE sessions; everywhere else it uses the
 // Secret Service.
-bool usesSecretService() { return !qgetenv("XDG_CURRENT_DESKTOP").toUpper().contains("KDE"); }
+bool kdeSession() { return qgetenv("XDG_CURRENT_DESKTOP").toUpper().contains("KDE"); }
 
 const QString kSecretsService = QStringLiteral("org.freedesktop.secrets");
 
-// Whether the Secret Service can keep values now: a session bus, a service
-// that answers for org.freedesktop.secrets, and a default collection (the
-// login keyring) to keep them in.
+// The KWallet daemons QtKeychain talks to, newest first, with their object paths.
+struct KWalletDaemon {
+  const char* service;
+  const char* path;
+};
+constexpr KWalletDaemon kKWalletDaemons[] = {
+    {"org.kde.kwalletd6", "/modules/kwalletd6"},
+    {"org.kde.kwalletd5", "/modules/kwalletd5"},
+    {"org.kde.kwalletd", "/modules/kwalletd"},
+};
+
+// A call on the bus, awaited; the reply or its error.
+Task<QDBusMessage> callOnBus(QDBusConnection& bus, const QDBusMessage& call) {
+  QDBusPendingCallWatcher watcher(bus.asyncCall(call));
+  if (!watcher.isFinished()) co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+  co_return watcher.reply();
+}
+
+// The KWallet daemon the session runs or can start; nullptr when none.
+const KWalletDaemon* kwalletDaemon(QDBusConnection& bus) {
+  QDBusConnectionInterface* names = bus.interface();
+  if (!names) return nullptr;
+  const QStringList startable = names->activatableServiceNames().value();
+  for (const KWalletDaemon& daemon : kKWalletDaemons) {
+    const QString service = QString::fromLatin1(daemon.service);
+    if (names->isServiceRegistered(service).value() || startable.contains(service)) return &daemon;
+  }
+  return nullptr;
+}
+
+// Whether KWallet can keep values now: a daemon that is enabled and has a
+// wallet to keep them in. Without one, a Plasma 5 or 6 session falls back to
+// the Secret Service (as QtKeychain does); an older KDE session has nothing.
+Task<std::optional<Result<>>> kwalletReady(QDBusConnection& bus, const std::string& what) {
+  const KWalletDaemon* daemon = kwalletDaemon(bus);
+  if (!daemon) {
+    const QByteArray version = qgetenv("KDE_SESSION_VERSION");
+    if (version == "5" || version == "6") co_return std::nullopt;  // the Secret Service decides
+    co_return fail(ErrorKind::Unavailable,
+                   "No secure credential store is available: the session has no KWallet; cannot " + what);
+  }
+  const auto ask = [&](const char* method) {
+    return QDBusMessage::createMethodCall(QString::fromLatin1(daemon->service), QString::fromLatin1(daemon->path),
+                                          QStringLiteral("org.kde.KWallet"), QString::fromLatin1(method));
+  };
+  const QDBusMessage isEnabled = ask("isEnabled");
+  const QDBusMessage enabled = co_await callOnBus(bus, isEnabled);
+  if (enabled.type() == QDBusMessage::ErrorMessage) {
+    co_return fail(ErrorKind::Unavailable, "No secure credential store is available: KWallet did not answer (" +
+                                               enabled.errorMessage().toStdString() + "); cannot " + what);
+  }
+  if (enabled.arguments().isEmpty() || !enabled.arguments().front().toBool()) {
+    co_return fail(ErrorKind::Unavailable, "No secure credential store is available: KWallet is disabled; cannot " +
+                                               what);
+  }
+  const QDBusMessage listWallets = ask("wallets");
+  const QDBusMessage wallets = co_await callOnBus(bus, listWallets);
+  if (wallets.type() == QDBusMessage::ErrorMessage || wallets.arguments().isEmpty() ||
+      wallets.arguments().front().toStringList().isEmpty()) {
+    co_return fail(ErrorKind::Unavailable,
+                   "No secure credential store is available: KWallet has no wallet; cannot " + what);
+  }
+  co_return Result<>{};
+}
+
+// Whether the store can keep values now: a session bus; on KDE sessions a
+// KWallet ready to keep them (above); else a service that answers for
+// org.freedesktop.secrets with a default collection (the login keyring).
 Task<Result<>> secretServiceReady(std::string_view operation, const std::string& key) {
-  if (!usesSecretService()) co_return Result<>{};
   const std::string what = describe(operation, key);
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
     co_return fail(ErrorKind::Unavailable,
                    "No secure credential store is available: there is no D-Bus session; cannot " + what);
+  }
+  if (kdeSession()) {
+    if (std::optional<Result<>> wallet = co_await kwalletReady(bus, what)) co_return std::move(*wallet);
   }
   QDBusMessage call = QDBusMessage::createMethodCall(kSecretsService, QStringLiteral("/org/freedesktop/secrets"),
                                                      QStringLiteral("org.freedesktop.Secret.Service"),

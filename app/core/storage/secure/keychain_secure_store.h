@@ -8,8 +8,10 @@
 // for its default collection (the bus starts the service on demand): no
 // session bus, no service, or no default collection fails the operation with
 // ErrorKind::Unavailable instead of answering "absent" or "removed". On KDE
-// sessions QtKeychain keeps the values in KWallet, which this question does
-// not concern, so it is not asked there.
+// sessions QtKeychain keeps the values in KWallet, and the same rule holds
+// there: no session bus, no KWallet daemon (a Plasma 5 or 6 session then
+// falls back to the Secret Service, as QtKeychain does), a disabled one or
+// one without a wallet is unavailable.
 #include <QString>
 
 #include "core/storage/secure/secure_store.h"

@@ -3,7 +3,11 @@
 // refunds of sales.
 //
 // These records keep their local id for good; the server's id goes into the
-// row's `remote_id` and later requests use it. A create is accepted only when
+// row's `remote_id` and later requests use it. Every create carries that
+// local id as `localId`, so that the server answers a repeated create (a
+// retry after a lost answer) with the record it made the first time. An edit
+// (customer update, IOU settlement) marks the row synced only when no newer
+// change of it was queued during the upload. A create is accepted only when
 // its answer names the record (`data.id`, else the nested record's id): an
 // answer without one is a counted failure and the row stays pending, since a
 // row marked synced without a server id would leave its dependents (payments
@@ -65,6 +69,15 @@ std::string requireServerId(const Json& answer, std::string_view nested, std::st
   return std::move(*id);
 }
 
+// `localId`: the device's id of the record a create sends, so that the
+// server answers a repeat (a retry after a lost answer, or a request the
+// network layer sent again) with the record it made the first time.
+Json ownId(const SyncQueueData& row) {
+  Json own = Json::object();
+  own["localId"] = row.localId;
+  return own;
+}
+
 // A text member of the payload; nullopt when absent, null or blank. Another
 // kind of value is a fault of the queued record.
 std::optional<std::string> payloadText(const Json& payload, std::string_view key) {
@@ -110,7 +123,7 @@ Task<> syncCustomer(SyncContext& context, const SyncQueueData& row, const Json& 
   AppDatabase& db = context.db;
   const auto operation = sync::fromText<Operation>(row.operation);
   if (operation == Operation::Create) {
-    Json body = forwardedBody(payload, {});
+    Json body = forwardedBody(payload, {}, ownId(row));
     std::string path = apiPath({"stores", storeId, "customers"});
     Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
     const ApiResponse answer = co_await requireOk(std::move(call));
@@ -125,7 +138,10 @@ Task<> syncCustomer(SyncContext& context, const SyncQueueData& row, const Json& 
     std::string path = apiPath({"stores", storeId, "customers", target});
     Task<HttpResult> call = context.api.http().patch(std::move(path), std::move(body));
     co_await requireOk(std::move(call));
-    co_await markCustomer(db, row.localId, std::nullopt);
+    UploadWriteBack writeBack = [&](bool current) -> Task<> {
+      if (current) co_await markCustomer(db, row.localId, std::nullopt);
+    };
+    co_await finishUpload(context, row, std::move(writeBack));
   }
 }
 
@@ -135,7 +151,7 @@ Task<> syncCredit(SyncContext& context, const SyncQueueData& row, const Json& pa
   AppDatabase& db = context.db;
   const std::string customerId = co_await customerServerId(db, payload);
 
-  Json replaced = Json::object();
+  Json replaced = ownId(row);
   replaced["customerId"] = customerId;
   Json body = forwardedBody(payload, {}, replaced);
   std::string path = apiPath({"stores", storeId, "credits"});
@@ -166,7 +182,7 @@ Task<> syncCreditPayment(SyncContext& context, const SyncQueueData& row, const J
   const std::string customerId = co_await customerServerId(db, payload);
 
   // `creditTransactionId` keeps the local credit id: the path names the credit.
-  Json replaced = Json::object();
+  Json replaced = ownId(row);
   replaced["customerId"] = customerId;
   Json body = forwardedBody(payload, {}, replaced);
   std::string path = apiPath({"stores", storeId, "credits", *creditServerId, "payments"});
@@ -195,7 +211,7 @@ Task<> syncChangeIou(SyncContext& context, const SyncQueueData& row, const Json&
   AppDatabase& db = context.db;
   const auto operation = sync::fromText<Operation>(row.operation);
   if (operation == Operation::Create) {
-    Json body = forwardedBody(payload, {});
+    Json body = forwardedBody(payload, {}, ownId(row));
     std::string path = apiPath({"stores", storeId, "change-ious"});
     Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
     const ApiResponse answer = co_await requireOk(std::move(call));
@@ -210,7 +226,10 @@ Task<> syncChangeIou(SyncContext& context, const SyncQueueData& row, const Json&
     std::string path = apiPath({"stores", storeId, "change-ious", target, "settle"});
     Task<HttpResult> call = context.api.http().patch(std::move(path), std::move(body));
     co_await requireOk(std::move(call));
-    co_await markChangeIou(db, row.localId, std::nullopt);
+    UploadWriteBack writeBack = [&](bool current) -> Task<> {
+      if (current) co_await markChangeIou(db, row.localId, std::nullopt);
+    };
+    co_await finishUpload(context, row, std::move(writeBack));
   }
 }
 

@@ -14,9 +14,13 @@
 // lines, queued uploads), but only to an id shaped like a server id. Before
 // that move the answered id is kept in the entry's payload under "_remoteId",
 // so that a move that fails is retried without sending the unit again (the
-// server would take a second PUT under the old id for another unit). A
-// unit's first upload ("pending_create") answered without an id is a counted
-// failure; a later one keeps its id.
+// server would take a second PUT under the old id for another unit). An
+// answer without an id means the server kept the unit's own id, the one the
+// PUT named it by: the unit keeps it and is synced.
+//
+// Units, passports and swaps are marked synced only when the entry sent is
+// still the latest one for the record (finishUpload); a change queued during
+// the upload keeps the record pending until it is sent in its turn.
 //
 // Passport: PUT "/stores/{store}/passports/{IMEI}". Swap: POST
 // "/stores/{store}/swaps", held back while a unit it names is still to be
@@ -52,7 +56,6 @@ constexpr std::string_view kStrandedProductForUnit = "DEPENDENCY_STRANDED_PRODUC
 constexpr std::string_view kStrandedProductForPassport = "DEPENDENCY_STRANDED_PRODUCT_FOR_PASSPORT: ";
 constexpr std::string_view kStrandedProductForAttributes = "DEPENDENCY_STRANDED_PRODUCT_FOR_ATTRIBUTES: ";
 constexpr std::string_view kStrandedUnitForSwap = "DEPENDENCY_STRANDED_UNIT_FOR_SWAP: ";
-constexpr std::string_view kNoUnitServerId = "SERVER_ID_MISSING_FOR_UNIT";
 constexpr std::string_view kBadUnitServerId = "SERVER_ID_INVALID_FOR_UNIT: ";
 
 // Where a unit's answered server id waits in the entry's payload while the
@@ -172,8 +175,9 @@ std::optional<std::string> keptServerId(const Json& payload) {
 
 // Moves the unit to the server's id. The id is first kept in the entry (its
 // own commit), so a move that fails is retried without a second PUT; the
-// move then puts the payload back as the drain read it, so that the drain
-// finds the entry it sent and removes it.
+// move then puts the payload back as the drain read it and ends the entry
+// with it. The unit is marked synced only when no newer change of it was
+// queued during the upload.
 Task<> moveUnit(SyncContext& context, const SyncQueueData& row, const Json& payload, const std::string& serverId) {
   HandsetStore& handsets = context.db.handsets();
   if (!keptServerId(payload)) {
@@ -183,7 +187,10 @@ Task<> moveUnit(SyncContext& context, const SyncQueueData& row, const Json& payl
   }
   co_await context.db.transaction([&]() -> Task<> {
     co_await handsets.setQueuedUnitPayload(row.id, row.payload);
-    co_await handsets.moveUnitToServerId(row.localId, serverId);
+    UploadWriteBack writeBack = [&](bool current) -> Task<> {
+      co_await handsets.moveUnitToServerId(row.localId, serverId, current);
+    };
+    co_await finishUpload(context, row, std::move(writeBack));
   });
 }
 
@@ -210,18 +217,18 @@ Task<> syncProductUnit(SyncContext& context, const SyncQueueData& row, const Jso
   Task<HttpResult> call = context.api.http().put(std::move(path), std::move(body));
   const ApiResponse answer = co_await requireOk(std::move(call));
 
-  std::optional<std::string> serverId = answeredUnitId(answer.data);
-  if (!serverId) {
-    const bool firstUpload = unit->readText("sync_status") == sync::toText(sync::RowSyncStatus::PendingCreate);
-    if (firstUpload) throw SyncError::plain(std::string(kNoUnitServerId));
-    serverId = row.localId;  // the server kept the device's id
-  }
-  if (*serverId == row.localId) {
-    co_await handsets.markUnitSynced(row.localId);
+  // An answer without an id: the server kept the device's id (the PUT named
+  // the unit by it).
+  const std::string serverId = answeredUnitId(answer.data).value_or(row.localId);
+  if (serverId == row.localId) {
+    UploadWriteBack writeBack = [&](bool current) -> Task<> {
+      if (current) co_await handsets.markUnitSynced(row.localId);
+    };
+    co_await finishUpload(context, row, std::move(writeBack));
     co_return;
   }
-  if (!looksLikeServerId(*serverId)) throw SyncError::plain(std::string(kBadUnitServerId) + *serverId);
-  co_await moveUnit(context, row, payload, *serverId);
+  if (!looksLikeServerId(serverId)) throw SyncError::plain(std::string(kBadUnitServerId) + serverId);
+  co_await moveUnit(context, row, payload, serverId);
 }
 
 Task<> syncDevicePassport(SyncContext& context, const SyncQueueData& row, const Json& /*payload*/,
@@ -244,7 +251,10 @@ Task<> syncDevicePassport(SyncContext& context, const SyncQueueData& row, const 
   std::string path = apiPath({"stores", storeId, "passports", row.localId});
   Task<HttpResult> call = context.api.http().put(std::move(path), std::move(body));
   co_await requireOk(std::move(call));
-  co_await handsets.markPassportSynced(row.localId);
+  UploadWriteBack writeBack = [&](bool current) -> Task<> {
+    if (current) co_await handsets.markPassportSynced(row.localId);
+  };
+  co_await finishUpload(context, row, std::move(writeBack));
 }
 
 // Holds the swap back while a unit it names is still to be uploaded; a unit
@@ -275,7 +285,10 @@ Task<> syncSwap(SyncContext& context, const SyncQueueData& row, const Json& /*pa
   std::string path = apiPath({"stores", storeId, "swaps"});
   Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
   co_await requireOk(std::move(call));
-  co_await handsets.markSwapSynced(row.localId);
+  UploadWriteBack writeBack = [&](bool current) -> Task<> {
+    if (current) co_await handsets.markSwapSynced(row.localId);
+  };
+  co_await finishUpload(context, row, std::move(writeBack));
 }
 
 Task<> syncProductAttributes(SyncContext& context, const SyncQueueData& row, const Json& /*payload*/,

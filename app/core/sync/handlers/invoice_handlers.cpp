@@ -12,10 +12,13 @@
 // action and the time the payload recorded. A settle waits for the sale that
 // paid the invoice while that sale is still to be uploaded, so that the
 // server learns which sale it was. A 404 means the server does not have the
-// invoice yet (its create is still on its way): the entry waits, uncounted.
+// invoice yet: while its create is still queued the entry waits, uncounted;
+// once it is not (given up, or never queued) waiting cannot help, and the
+// entry fails counted so that it ends among the rejected items.
 //
 // The server keeps the device's invoice id; success only marks the local
-// invoice "synced". An invoice deleted on the device needs no request.
+// invoice "synced", and only when no newer change of it was queued during
+// the upload. An invoice deleted on the device needs no request.
 #include <cstdint>
 #include <string_view>
 
@@ -42,6 +45,7 @@ constexpr std::string_view kProductForInvoice = "DEPENDENCY_NOT_READY_PRODUCT_FO
 constexpr std::string_view kInvoiceProductTempId = "DEPENDENCY_NOT_READY_PRODUCT_TEMP_ID";
 constexpr std::string_view kStrandedProductForInvoice = "DEPENDENCY_STRANDED_PRODUCT_FOR_INVOICE: ";
 constexpr std::string_view kInvoiceStrandedProductTempId = "DEPENDENCY_STRANDED_PRODUCT_TEMP_ID: ";
+constexpr std::string_view kStrandedInvoiceNotOnServer = "DEPENDENCY_STRANDED_INVOICE_NOT_ON_SERVER: ";
 
 constexpr int kInvoiceNotFound = 404;
 
@@ -101,6 +105,15 @@ Task<std::string> lineProductServerId(AppDatabase& db, const std::string& produc
   throw missing;
 }
 
+// Ends the entry; the invoice is synced unless a newer change of it was
+// queued during the upload.
+Task<> markSyncedIfCurrent(SyncContext& context, const SyncQueueData& row) {
+  UploadWriteBack writeBack = [&](bool current) -> Task<> {
+    if (current) co_await context.db.invoices().markInvoiceSynced(row.localId);
+  };
+  co_await finishUpload(context, row, std::move(writeBack));
+}
+
 Task<> createInvoice(SyncContext& context, const SyncQueueData& row, const QueryRow& invoice,
                      const std::string& storeId) {
   const std::vector<QueryRow> lines = co_await context.db.invoices().getInvoiceItems(row.localId);
@@ -129,7 +142,7 @@ Task<> createInvoice(SyncContext& context, const SyncQueueData& row, const Query
   std::string path = apiPath({"stores", storeId, "invoices"});
   Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
   co_await requireOk(std::move(call));
-  co_await context.db.invoices().markInvoiceSynced(row.localId);
+  co_await markSyncedIfCurrent(context, row);
 }
 
 // The server id of the sale that paid the invoice: null when the invoice
@@ -161,11 +174,15 @@ Task<> sendAction(SyncContext& context, const SyncQueueData& row, const QueryRow
   if (!answer) {
     const HttpFailure& failure = answer.error();
     if (failure.response() && failure.response()->statusCode == kInvoiceNotFound) {
-      throw SyncError::plain(std::string(kInvoiceNotOnServer));
+      // Waiting helps only while the invoice's create is still queued.
+      SyncError missing = co_await missingDependency(context.db, EntityType::Invoice, Operation::Create, row.localId,
+                                                     std::string(kInvoiceNotOnServer),
+                                                     std::string(kStrandedInvoiceNotOnServer) + row.localId);
+      throw missing;
     }
     throw failure;
   }
-  co_await context.db.invoices().markInvoiceSynced(row.localId);
+  co_await markSyncedIfCurrent(context, row);
 }
 
 Task<> syncInvoice(SyncContext& context, const SyncQueueData& row, const Json& payload, const std::string& storeId) {

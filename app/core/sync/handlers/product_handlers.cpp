@@ -6,7 +6,10 @@
 // create then stores the server's id on the local row first and moves the
 // product and everything that names it to that id afterwards, so that a move
 // that fails is finished by the next attempt without a second create (which
-// would leave the product twice on the server). Only an id shaped like a
+// would leave the product twice on the server); the create carries the local
+// id as `localId`, so that the server answers a repeat whose first answer was
+// lost with the product it already made. An accepted edit marks the product
+// synced only when no newer edit was queued meanwhile. Only an id shaped like a
 // server id is accepted; a create answered without one is a counted failure
 // and the product stays "pending_create".
 //
@@ -153,7 +156,11 @@ Task<> createProduct(SyncContext& context, const SyncQueueData& row, const Json&
   }
 
   if (!serverId) {
-    Json body = forwardedBody(payload, {kStoreIdKey, kRemoteIdKey});
+    // The device's id lets the server answer a repeated create (a retry
+    // after an answer that was lost) with the product it already made.
+    Json own = Json::object();
+    own["localId"] = localId;
+    Json body = forwardedBody(payload, {kStoreIdKey, kRemoteIdKey}, own);
     std::string path = apiPath({"stores", storeId, "products"});
     Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
     const ApiResponse answer = co_await requireOk(std::move(call));
@@ -205,8 +212,19 @@ Task<> updateProduct(SyncContext& context, const SyncQueueData& row, const Json&
   const ApiResponse answer = co_await requireOk(std::move(call));
   // The next edit's base is the server's time of this one: a second edit
   // made offline would otherwise carry a base older than the server's copy
-  // of the first and be refused as a conflict.
-  co_await markProductSynced(db, row.localId, std::nullopt, answeredProductTime(answer.data));
+  // of the first and be refused as a conflict. The product is synced only
+  // when no newer edit was queued during this one.
+  const std::optional<TimePoint> serverTime = answeredProductTime(answer.data);
+  UploadWriteBack writeBack = [&](bool current) -> Task<> {
+    if (current) {
+      co_await markProductSynced(db, row.localId, std::nullopt, serverTime);
+    } else if (serverTime) {
+      LocalProductsCompanion based;
+      based.updatedAt = *serverTime;
+      co_await db.products().updateProductFields(row.localId, std::move(based));
+    }
+  };
+  co_await finishUpload(context, row, std::move(writeBack));
 }
 
 Task<> deleteProduct(SyncContext& context, const SyncQueueData& row, const Json& payload,

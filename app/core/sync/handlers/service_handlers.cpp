@@ -152,7 +152,11 @@ Task<> syncJob(SyncContext& context, const SyncQueueData& row, const Json& /*pay
   std::string path = apiPath({"stores", storeId, "jobs"});
   Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
   co_await requireOk(std::move(call));
-  co_await jobs.markJobSynced(row.localId);
+  // Synced only when no newer change of the job was queued meanwhile.
+  UploadWriteBack writeBack = [&](bool current) -> Task<> {
+    if (current) co_await jobs.markJobSynced(row.localId);
+  };
+  co_await finishUpload(context, row, std::move(writeBack));
 }
 
 // PATCH of the store with the body, unless the entry carried nothing to send.

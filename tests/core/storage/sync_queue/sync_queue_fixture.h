@@ -17,7 +17,9 @@ struct QueueRow {
   std::string id;
   std::string entityType = "sale";
   std::string operation = "create";
-  std::string localId = "local";
+  // Empty: the row's own id, so that each row laid is a record of its own
+  // (entries of one record wait for each other).
+  std::string localId;
   std::string payload = R"({"storeId":"store-1"})";
   std::string status = "pending";
   std::int64_t attempts = 0;
@@ -48,7 +50,7 @@ class QueueTest : public DatabaseTest {
     SqlArgs args{r.id,
                  r.entityType,
                  r.operation,
-                 r.localId,
+                 r.localId.empty() ? r.id : r.localId,
                  r.payload,
                  r.status,
                  r.attempts,

@@ -67,6 +67,13 @@ inline std::string refusalOf(SyncHarness& h, const RaisedTexts& raised, const st
   return raised.texts().empty() ? std::string() : "Exception: " + raised.texts().back();
 }
 
+// A create body as sent: the queued values, then the device's own id.
+inline std::string withLocalId(const std::string& body, const std::string& localId) {
+  Json sent = Json::parse(body);
+  sent["localId"] = localId;
+  return json::dump(sent);
+}
+
 inline void execSql(SyncHarness& h, const std::string& sql, SqlArgs args) {
   run(h.db().customStatement(sql, std::move(args)));
 }

@@ -66,7 +66,7 @@ TEST(CustomerUploadTest, ACustomerIsCreatedAndEditedWithItsPayloadAsQueued) {
 
     const auto sent = h.bodies(c.method, c.path);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(json::dump(sent.front()), payload);
+    EXPECT_EQ(json::dump(sent.front()), c.operation == "create" ? withLocalId(payload, "c1") : payload);
     EXPECT_EQ(h.remoteIdOf("customers_table", "c1"), c.remoteAfter);
     EXPECT_EQ(h.syncStatusOf("customers_table", "c1"), c.status);
     const auto entry = h.row("customer_c1");
@@ -140,7 +140,7 @@ TEST(CustomerUploadTest, ACreditNamesItsCustomerByServerIdOrWaitsForIt) {
     }
     const auto sent = h.bodies("POST", kStorePath + "/credits");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(json::dump(sent.front()), payload('"' + *c.sentCustomer + '"'));
+    EXPECT_EQ(json::dump(sent.front()), withLocalId(payload('"' + *c.sentCustomer + '"'), "k1"));
     EXPECT_EQ(h.remoteIdOf("credit_transactions_table", "k1"), "srv-k");
     EXPECT_EQ(h.syncStatusOf("credit_transactions_table", "k1"), "synced");
     EXPECT_FALSE(h.row("credit_k1").has_value());
@@ -219,6 +219,7 @@ TEST(CustomerUploadTest, APaymentGoesUnderItsCreditsServerIdAndKeepsTheLocalCred
     ASSERT_EQ(sent.size(), 1u);
     Json expected = Json::parse(payload);
     expected["customerId"] = "srv-c";
+    expected["localId"] = "p1";
     EXPECT_EQ(json::dump(sent.front()), json::dump(expected));
     if (c.held.refusal.empty()) {
       EXPECT_EQ(h.remoteIdOf("credit_payments_table", "p1"), "srv-p");
@@ -274,7 +275,7 @@ TEST(CustomerUploadTest, AChangeIouIsIssuedAndSettledUnderTheRightStore) {
 
     const auto sent = h.bodies(c.method, c.path);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(json::dump(sent.front()), c.payload);
+    EXPECT_EQ(json::dump(sent.front()), c.operation == "create" ? withLocalId(c.payload, "i1") : c.payload);
     EXPECT_EQ(h.remoteIdOf("change_ious_table", "i1"), c.remoteAfter);
     EXPECT_EQ(h.syncStatusOf("change_ious_table", "i1"), c.status);
     const auto entry = h.row("change_iou_i1");

@@ -75,7 +75,7 @@ TEST(UnitUploadTest, AUnitIsPutUnderItsProductsServerIdAndKeepsItsIdWhenTheServe
       {"answered with its own id", "pending_create", R"({"data":{"unit":{"id":"u1"}}})", ""},
       {"a later upload answered without an id", "pending_update", R"({"data":{"ok":true}})", ""},
       {"a later upload answered with a blank id", "pending_update", R"({"data":{"unit":{"id":" "}}})", ""},
-      {"a first upload answered without an id", "pending_create", R"({"data":{}})", "SERVER_ID_MISSING_FOR_UNIT"},
+      {"a first upload answered without an id", "pending_create", R"({"data":{}})", ""},
       {"an answered id that cannot be a server id", "pending_update", R"({"data":{"unit":{"id":"unit-7"}}})",
        "SERVER_ID_INVALID_FOR_UNIT: unit-7"},
       {"an answered id holding a slash", "pending_update",

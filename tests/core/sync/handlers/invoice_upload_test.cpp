@@ -276,17 +276,28 @@ TEST(InvoiceUploadTest, ASettleWaitsForItsUnsyncedSaleAndThenCarriesItsServerId)
   EXPECT_FALSE(h.row("invoice_settle_inv-1").has_value());
 }
 
+// A 404 to an action means the server does not have the invoice: worth
+// waiting for while the invoice's create is still queued (here a later copy
+// of it, waiting for its retry), hopeless once it is not (given up, or never
+// queued): then a counted failure that ends among the rejected items rather
+// than a wait every 20 s for ever.
 TEST(InvoiceUploadTest, OnlyA404ToAnActionMeansTheInvoiceIsNotOnTheServerYet) {
   struct Case {
     const char* name;
     std::string operation;
     int status;
-    bool deferred;  // else counted
+    bool createQueued;
+    std::string raised;  // empty: the HTTP failure itself, counted
+    bool deferred;       // else counted
   };
   const Case cases[] = {
-      {"cancel answered 404", "cancel", 404, true},
-      {"settle answered 404", "settle", 404, true},
-      {"settle answered 422", "settle", 422, false},
+      {"cancel answered 404, create queued", "cancel", 404, true, "DEPENDENCY_NOT_READY_INVOICE_NOT_ON_SERVER", true},
+      {"settle answered 404, create queued", "settle", 404, true, "DEPENDENCY_NOT_READY_INVOICE_NOT_ON_SERVER", true},
+      {"cancel answered 404, create given up", "cancel", 404, false,
+       "DEPENDENCY_STRANDED_INVOICE_NOT_ON_SERVER: inv-1", false},
+      {"settle answered 404, create given up", "settle", 404, false,
+       "DEPENDENCY_STRANDED_INVOICE_NOT_ON_SERVER: inv-1", false},
+      {"settle answered 422", "settle", 422, false, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,19 +306,22 @@ TEST(InvoiceUploadTest, OnlyA404ToAnActionMeansTheInvoiceIsNotOnTheServerYet) {
     RaisedText raised(h, sync::EntityType::Invoice);
     insertInvoice(h, {});
     const std::string queueId = "invoice_" + c.operation + "_inv-1";
-    h.put({.id = queueId, .entityType = "invoice", .operation = c.operation, .localId = "inv-1"});
+    h.put({.id = queueId, .entityType = "invoice", .operation = c.operation, .localId = "inv-1", .createdAgo = 60});
+    if (c.createQueued) {
+      h.put({.id = "invoice_create_inv-1", .entityType = "invoice", .operation = "create", .localId = "inv-1",
+             .retryIn = 3600});
+    }
     h.server.answer("PATCH", std::string(kInvoices) + "/inv-1", c.status, R"({"error":{"message":"x"}})");
 
     h.pass();
 
     EXPECT_EQ(h.server.count("PATCH", std::string(kInvoices) + "/inv-1"), 1u);
+    EXPECT_EQ(raised.text(), c.raised);
     if (c.deferred) {
-      EXPECT_EQ(raised.text(), "DEPENDENCY_NOT_READY_INVOICE_NOT_ON_SERVER");
       expectDeferred(h, queueId);
     } else {
-      EXPECT_EQ(raised.text(), "");
       expectCounted(h, queueId);
-      EXPECT_EQ(h.row(queueId)->readOptionalInt("last_status_code"), 422);
+      if (c.raised.empty()) EXPECT_EQ(h.row(queueId)->readOptionalInt("last_status_code"), c.status);
     }
     EXPECT_EQ(invoiceStatus(h), "pending_create");
   }

@@ -19,7 +19,7 @@ const char* const kCreatePayload =
     R"("lowStockThreshold":5,"tracksStock":true,"_remoteId":null,"category":"accessories"})";
 const char* const kCreateBody =
     R"({"customName":"Cable","costPrice":600,"sellingPrice":1000,"quantity":5,"lowStockThreshold":5,)"
-    R"("tracksStock":true,"category":"accessories"})";
+    R"("tracksStock":true,"category":"accessories","localId":"a1b2c3d4-0000-4000-8000-000000000001"})";
 
 std::string productAnswer(const std::string& id) { return R"({"data":{"product":{"id":")" + id + R"("}}})"; }
 
@@ -271,8 +271,11 @@ TEST(ProductUploadTest, AnUpdateGoesToTheProductsServerIdWithItsBaseTime) {
     if (c.createQueued) {
       h.put({.id = "sync_p1", .entityType = "product", .localId = "p1", .retryIn = 600});
     }
+    // Queued before its create (a create queued again later): it is the first
+    // entry of the product, so it is tried and waits on the dependency.
     h.put({.id = "product_p1", .entityType = "product", .operation = "update", .localId = "p1",
-           .payload = R"({"storeId":"store-1","_remoteId":)" + c.payloadRemoteId + R"(,"sellingPrice":1200})"});
+           .payload = R"({"storeId":"store-1","_remoteId":)" + c.payloadRemoteId + R"(,"sellingPrice":1200})",
+           .createdAgo = 10});
     if (c.path) h.server.answer("PUT", *c.path, c.answer, c.answer == 200 ? R"({"data":{}})" : R"({"error":{}})");
     const RaisedTexts raised(h, sync::EntityType::Product);
 
@@ -351,7 +354,8 @@ TEST(ProductUploadTest, ADeleteReachesTheServerOnlyForAProductItKnows) {
     h.signIn();
     if (c.syncStatus) h.insertProduct("p1", *c.syncStatus, c.remoteId);
     if (c.createQueued) h.put({.id = "sync_p1", .entityType = "product", .localId = "p1", .retryIn = 600});
-    h.put({.id = "del_p1", .entityType = "product", .operation = "delete", .localId = "p1", .payload = c.payload});
+    h.put({.id = "del_p1", .entityType = "product", .operation = "delete", .localId = "p1", .payload = c.payload,
+           .createdAgo = 10});
     if (c.deleted) h.server.answer("DELETE", std::string(kProductsPath) + "/" + *c.deleted, 200, R"({"data":{}})");
 
     h.pass();

@@ -143,6 +143,37 @@ TEST_F(AppStartTest, AnExpiredTokenIsRenewedFirstWhenTheNetworkIsThere) {
   EXPECT_EQ(sent.front().header("Authorization"), "");
 }
 
+// Given the application's shared refresh (the API client's), the renewal
+// goes through it and never through a refresh of its own, so that it and a
+// request meeting a 401 cannot spend the same refresh token twice.
+TEST_F(AppStartTest, AnExpiredTokenIsRenewedThroughTheSharedRefreshWhenThereIsOne) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> renewed;
+  };
+  const Case cases[] = {{"renewed", std::string("acc-2")}, {"not renewed", std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put("access_token", tokenExpiringAt(nowSeconds() - 10));
+    put("refresh_token", "ref-1");
+    int sharedCalls = 0;
+    AppStartCubit shared{AppStartServices{
+        .storage = secure,
+        .repository = repository,
+        .sharedRefresh = [&]() -> Task<std::optional<std::string>> {
+          ++sharedCalls;
+          co_return c.renewed;
+        },
+        .hasNetwork = []() -> Task<bool> { co_return true; }}};
+    std::vector<AppStartState> seen;
+    QObject::connect(&shared, &AppStartCubit::stateChanged, [&] { seen.push_back(shared.state()); });
+    run(shared.checkSession());
+    EXPECT_EQ(sharedCalls, 1);
+    EXPECT_TRUE(server.requests("POST", "/api/v1/auth/refresh").empty());
+    EXPECT_EQ(seen, (std::vector<AppStartState>{L, A}));
+  }
+}
+
 TEST_F(AppStartTest, AnExpiredTokenWhoseRefreshFailsStillSignsInWithTheStoredRefreshToken) {
   // Refused, or answered without an access token: the stored tokens stay.
   for (const Json& body : {error("INVALID_REFRESH_TOKEN"), Json{{"data", {{"refreshToken", "r"}}}}}) {

@@ -299,7 +299,7 @@ Task<> HandsetStore::markSwapSynced(std::string swapId) {
   co_await db_.customStatement(kMarkSwapSynced.str(), args);
 }
 
-Task<> HandsetStore::moveUnitToServerId(std::string oldId, std::string newId) {
+Task<> HandsetStore::moveUnitToServerId(std::string oldId, std::string newId, bool markSynced) {
   co_await db_.transaction([&]() -> Task<> {
     if (oldId != newId) {
       const SqlArgs ids{oldId, newId};
@@ -307,6 +307,7 @@ Task<> HandsetStore::moveUnitToServerId(std::string oldId, std::string newId) {
       co_await db_.customStatement(kRenameUnit.str(), ids);
       co_await remapUnitId(oldId, newId);
     }
+    if (!markSynced) co_return;
     const SqlArgs unit{newId};
     co_await db_.customStatement(kMarkUnitSynced.str(), unit);
   });

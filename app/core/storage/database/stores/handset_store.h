@@ -93,7 +93,9 @@ class HandsetStore {
   // already here, a pulled copy of the same unit, the old row is dropped
   // instead), every reference and queued upload follows (`remapUnitId`), and
   // the unit under its new id is "synced". All or nothing.
-  Task<> moveUnitToServerId(std::string oldId, std::string newId);
+  // With `markSynced` false the unit keeps its sync status (a newer change
+  // of it is still to be sent).
+  Task<> moveUnitToServerId(std::string oldId, std::string newId, bool markSynced = true);
   // Sets the payload text of the queue row with that id, whatever its status
   // (the unit handler keeps a server id there while its re-key is pending).
   // Notifies nothing.

@@ -30,12 +30,27 @@ constexpr auto kDueCondition = QIRO_SQL("(status IN (", kPending, ", ", kFailed,
                                         kPending, ", ", kFailed,
                                         ") AND next_retry_at <= ?) AND attempts < max_attempts");
 
+// The oldest queued entry of each record (entity type and local id, in the
+// drain's order): a later entry of the same record waits until the ones
+// before it are gone, so that edits reach the server in the order they were made.
+constexpr auto kFirstOfRecord =
+    QIRO_SQL(table::kSyncQueue, ".rowid IN (SELECT r FROM (SELECT rowid AS r, ROW_NUMBER() OVER (PARTITION BY "
+             "entity_type, local_id ORDER BY created_at, rowid) AS n FROM ", table::kSyncQueue, ") WHERE n = 1)");
+
+constexpr auto kDueFirstOfRecord = QIRO_SQL(kDueCondition, " AND ", kFirstOfRecord);
+
 constexpr auto kReleaseStaleStarts = QIRO_SQL("UPDATE ", table::kSyncQueue, " SET status = ", kPending,
                                               " WHERE status = ", kInProgress,
                                               " AND COALESCE(started_at, created_at) <= ?");
 
 constexpr auto kFindRow = QIRO_SQL("SELECT rowid, entity_type, operation, local_id, payload, status, started_at FROM ",
                                    table::kSyncQueue, " WHERE id = ?");
+
+constexpr auto kInProgressRows = QIRO_SQL("SELECT id FROM ", table::kSyncQueue, " WHERE status = ", kInProgress);
+
+// An entry marked started that was not sent goes back to 'pending'.
+constexpr auto kReleaseUnsent =
+    QIRO_SQL("UPDATE ", table::kSyncQueue, " SET status = ", kPending, " WHERE id = ? AND status = ", kInProgress);
 
 constexpr auto kMarkStarted =
     QIRO_SQL("UPDATE ", table::kSyncQueue, " SET status = ", kInProgress, ", started_at = ? WHERE id = ?");
@@ -223,15 +238,53 @@ Task<std::vector<SyncQueueData>> SyncQueueStore::getPendingSyncItems() {
   co_await db_.customStatement(kReleaseStaleStarts.str(), std::move(staleBefore));
 
   SelectSpec due;
-  due.where = Expr{kDueCondition.str(), SqlArgs{now}};
+  due.where = Expr{kDueFirstOfRecord.str(), SqlArgs{now}};
   due.orderBy = {AppDatabase::syncQueue.createdAt.asc(), OrderingTerm{"rowid"}};
   co_return co_await db_.select(AppDatabase::syncQueue, std::move(due));
+}
+
+Task<int> SyncQueueStore::releaseInterruptedUploads() {
+  co_return co_await db_.transaction([&]() -> Task<int> {
+    int released = 0;
+    const auto started = co_await db_.customSelect(kInProgressRows.str());
+    for (const QueryRow& row : started) {
+      const std::string id = row.readText("id");
+      if (flightOfRow(id)) continue;  // this process's own upload
+      const SqlArgs idArg{id};
+      co_await db_.customStatement(kReleaseUnsent.str(), idArg);
+      ++released;
+    }
+    co_return released;
+  });
 }
 
 Task<> SyncQueueStore::markSyncItemStarted(std::string id) {
   flights_.insert_or_assign(id, Flight{id, false});
   SqlArgs args{clock().nowSeconds(), std::move(id)};
   co_await db_.customStatement(kMarkStarted.str(), std::move(args));
+}
+
+Task<> SyncQueueStore::markSyncItemsStarted(std::span<const SyncQueueData> rows) {
+  if (rows.empty()) co_return;
+  const std::int64_t now = clock().nowSeconds();
+  co_await db_.transaction([&]() -> Task<> {
+    for (const SyncQueueData& row : rows) {
+      const SqlArgs args{now, row.id};
+      co_await db_.customStatement(kMarkStarted.str(), args);
+    }
+  });
+  for (const SyncQueueData& row : rows) flights_.insert_or_assign(row.id, Flight{row.id, false});
+}
+
+Task<> SyncQueueStore::releaseSyncItems(std::span<const SyncQueueData> rows) {
+  if (rows.empty()) co_return;
+  co_await db_.transaction([&]() -> Task<> {
+    for (const SyncQueueData& row : rows) {
+      const SqlArgs idArg{currentRowId(row.id)};
+      co_await db_.customStatement(kReleaseUnsent.str(), idArg);
+    }
+  });
+  for (const SyncQueueData& row : rows) flights_.erase(row.id);
 }
 
 Task<> SyncQueueStore::updateSyncItem(std::string id, sync::QueueStatus status, std::optional<TimePoint> nextRetryAt,
@@ -259,38 +312,67 @@ Task<> SyncQueueStore::deleteSyncItem(std::string id) {
 }
 
 Task<bool> SyncQueueStore::deleteSyncItemIfUnchanged(const SyncQueueData& sent) {
-  std::string rowId = sent.id;
-  bool changed = false;
-  if (const auto it = flights_.find(sent.id); it != flights_.end()) {
-    rowId = it->second.rowId;
-    changed = it->second.changed;
-    flights_.erase(it);
-  }
-  co_return co_await db_.transaction([&]() -> Task<bool> {
-    const SqlArgs idArg{rowId};
-    const auto rows = co_await db_.customSelect(kFindRow.str(), idArg);
-    if (rows.empty()) co_return false;
-    const QueryRow& row = rows.front();
-    const SqlArgs rowid{row.readInt("rowid")};
+  const FlightEnd end = co_await endFlight(sent, {});
+  co_return end.deleted;
+}
 
-    // The drain's own re-keying of the record keeps the version it sent.
-    const std::string localId = row.readText("local_id");
-    std::string expectedPayload = sent.payload;
-    if (localId != sent.localId) {
-      if (auto rekeyed = db::rekeyJsonText(sent.payload, sent.localId, localId)) expectedPayload = std::move(*rekeyed);
+Task<bool> SyncQueueStore::finishSyncItem(const SyncQueueData& sent, WriteBack writeBack) {
+  const FlightEnd end = co_await endFlight(sent, std::move(writeBack));
+  co_return end.current;
+}
+
+Task<SyncQueueStore::FlightEnd> SyncQueueStore::endFlight(const SyncQueueData& sent, WriteBack writeBack) {
+  // The flight is forgotten only once the transaction committed: a
+  // write-back that fails leaves it to the failure path.
+  FlightEnd end = co_await db_.transaction([&]() -> Task<FlightEnd> {
+    FlightEnd result;
+    const SqlArgs idArg{currentRowId(sent.id)};
+    const auto rows = co_await db_.customSelect(kFindRow.str(), idArg);
+    const Flight* flight = nullptr;
+    if (const auto it = flights_.find(sent.id); it != flights_.end()) flight = &it->second;
+    const bool changed = flight && flight->changed;
+    if (rows.empty()) {
+      // Nothing newer is queued for the record.
+      result.current = !changed;
+    } else {
+      const QueryRow& row = rows.front();
+      // The drain's own re-keying of the record keeps the version it sent.
+      const std::string localId = row.readText("local_id");
+      std::string expectedPayload = sent.payload;
+      if (localId != sent.localId) {
+        if (auto rekeyed = db::rekeyJsonText(sent.payload, sent.localId, localId)) expectedPayload = std::move(*rekeyed);
+      }
+      result.current = !changed && row.readOptionalInt("started_at").has_value() &&
+                       row.readText("entity_type") == sent.entityType && row.readText("operation") == sent.operation &&
+                       row.readText("payload") == expectedPayload;
     }
-    const bool unchanged = !changed && row.readOptionalInt("started_at").has_value() &&
-                           row.readText("entity_type") == sent.entityType &&
-                           row.readText("operation") == sent.operation && row.readText("payload") == expectedPayload;
-    if (unchanged) {
+    if (writeBack) co_await writeBack(result.current);
+
+    // The write-back may have moved the row (a re-key), or merged it into a
+    // newer entry of the new id, which then stays.
+    const auto after = flights_.find(sent.id);
+    const bool keep = !result.current || (after != flights_.end() && after->second.changed);
+    std::vector<QueryRow> now = rows;
+    if (writeBack) {
+      const SqlArgs nowArg{currentRowId(sent.id)};
+      now = co_await db_.customSelect(kFindRow.str(), nowArg);
+    }
+    if (now.empty()) co_return result;
+    const SqlArgs rowid{now.front().readInt("rowid")};
+    if (!keep) {
       const TableSet queue{std::string(table::kSyncQueue)};
       co_await db_.customUpdate(kDeleteRow.str(), rowid, queue, UpdateKind::Delete);
-      co_return true;
+      result.deleted = true;
+      co_return result;
     }
     co_await db_.customStatement(kReleaseKeptRow.str(), rowid);
-    co_return false;
+    co_return result;
   });
+  flights_.erase(sent.id);
+  co_return end;
 }
+
+bool SyncQueueStore::isInFlight(std::string_view id) const { return flights_.find(id) != flights_.end(); }
 
 Task<int> SyncQueueStore::requeueExhaustedItems() {
   const auto rows = co_await db_.customSelect(kCountExhausted.str());

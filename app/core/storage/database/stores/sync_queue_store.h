@@ -26,7 +26,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/storage/database/sql_value.h"
@@ -85,12 +87,26 @@ class SyncQueueStore {
   Task<> enqueueEntity(sync::EntityType entityType, std::string localId, sync::Operation operation, Json payload);
 
   // First returns rows left 'in_progress' for 300 s or more (started_at, else
-  // created_at) to 'pending' without notifying; then the due rows ('pending'
-  // or 'failed', attempts < max_attempts, no retry time or one not after now)
-  // in created_at then insertion order. No limit.
+  // created_at) to 'pending' without notifying; then the due
+  // rows ('pending' or 'failed', attempts < max_attempts, no retry time or
+  // one not after now) in created_at then insertion order, each only when it
+  // is the oldest entry queued for its record (entity type and local id):
+  // a later edit of a record waits, uncounted, while an earlier one is
+  // queued, whatever that one's state. No limit.
   Task<std::vector<SyncQueueData>> getPendingSyncItems();
+  // Every 'in_progress' row that no flight of this process holds goes back
+  // to 'pending' at once: at start-up nothing is in flight yet, so such a row
+  // was left by a process that ended mid-upload, and waiting out the 300 s
+  // stale rule would only hold it and its dependents back. Returns how many.
+  // Does not notify.
+  Task<int> releaseInterruptedUploads();
   // Status 'in_progress' and started_at = now: the row's flight begins. Does not notify.
   Task<> markSyncItemStarted(std::string id);
+  // The same for a whole batch, in one transaction.
+  Task<> markSyncItemsStarted(std::span<const SyncQueueData> rows);
+  // Ends the flights of rows marked started that were not sent: those still
+  // 'in_progress' go back to 'pending', in one transaction. Does not notify.
+  Task<> releaseSyncItems(std::span<const SyncQueueData> rows);
   // Sets status and next_retry_at (NULL for none), and attempts when given.
   // Leaves last_error alone; ends the row's flight. Notifies.
   Task<> updateSyncItem(std::string id, sync::QueueStatus status, std::optional<TimePoint> nextRetryAt,
@@ -108,6 +124,20 @@ class SyncQueueStore {
   // whether it deleted. A row it keeps and that is still 'in_progress' goes
   // back to 'pending', so the newer version is due at once. Notifies.
   Task<bool> deleteSyncItemIfUnchanged(const SyncQueueData& sent);
+  // What an upload writes back to its record, told whether the entry sent is
+  // still the current one (see finishSyncItem). Awaits only the database.
+  using WriteBack = std::function<Task<>(bool current)>;
+  // Ends the flight of `sent` together with the record's write-back, in one
+  // transaction: the entry is current when deleteSyncItemIfUnchanged would
+  // delete it (or it is gone and nothing newer was queued); `writeBack` runs
+  // with that answer, then the row is deleted (current) or kept and due at
+  // once. A record marks itself synced only when current: a newer change is
+  // still to be sent. Returns whether it was current. A write-back that
+  // throws rolls everything back and leaves the flight to the failure path.
+  Task<bool> finishSyncItem(const SyncQueueData& sent, WriteBack writeBack);
+  // Whether the row marked started under `id` is still in flight (neither
+  // finished nor failed).
+  bool isInFlight(std::string_view id) const;
   // The number of exhausted rows before the call; they become 'pending' with
   // 0 attempts and no retry time (errors kept). Nothing runs when there are
   // none. Does not notify.
@@ -181,6 +211,11 @@ class SyncQueueStore {
     std::string rowId;
     bool changed = false;
   };
+  struct FlightEnd {
+    bool current = false;
+    bool deleted = false;
+  };
+  Task<FlightEnd> endFlight(const SyncQueueData& sent, WriteBack writeBack);
   Flight* flightOfRow(const std::string& rowId);
   std::string currentRowId(const std::string& markedId) const;
 

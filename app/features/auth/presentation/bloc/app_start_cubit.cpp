@@ -264,6 +264,24 @@ Task<> AppStartCubit::emergencyComplete() {
 Task<bool> AppStartCubit::refreshSilently(std::string refreshToken) {
   const auto alive = alive_;
   const auto session = session_;
+  if (services_.sharedRefresh) {
+    // The shared refresh stores the tokens itself (and nothing once the
+    // session's refresh token is gone).
+    Completion<bool> renewed;
+    Timer limit = clock().singleShot(kRefreshLimit, [renewed] { renewed.set(false); });
+    detach([](SessionRefresh refresh, Completion<bool> done) -> Task<> {
+      std::optional<std::string> token;
+      try {
+        token = co_await refresh();
+      } catch (const std::exception&) {
+        token.reset();
+      }
+      done.set(token.has_value());
+    }(services_.sharedRefresh, renewed));
+    const bool ok = co_await renewed;
+    limit.cancel();
+    co_return *alive && session == session_ && ok;
+  }
   Completion<std::optional<Json>> done;
   Timer limit = clock().singleShot(kRefreshLimit, [done] { done.set(std::nullopt); });
   detach(refreshInto(services_.repository, std::move(refreshToken), done));

@@ -62,9 +62,16 @@ using MyStoresSource = std::function<Task<std::vector<StoreModel>>()>;
 // Whether the device can reach the internet now. Never throws.
 using NetworkCheck = std::function<Task<bool>()>;
 
+// The application's one token refresh, shared with the API client (which
+// stores the new tokens): the new access token, or nothing. Never throws.
+using SessionRefresh = std::function<Task<std::optional<std::string>>()>;
+
 struct AppStartServices {
   SecureStorageService& storage;
-  AuthRepository& repository;   // the bare token refresh
+  AuthRepository& repository;   // the bare token refresh, when no shared one is given
+  // The silent refresh goes through it, so that it and the API client never
+  // spend the same refresh token twice; empty: the repository's refresh.
+  SessionRefresh sharedRefresh;
   StoreBloc* stores = nullptr;  // gets the restored list; null: skipped
   AppDatabase* database = nullptr;
   MyStoresSource myStores;      // empty: no background store refresh

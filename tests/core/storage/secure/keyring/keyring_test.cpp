@@ -180,20 +180,47 @@ TEST_F(KeyringTest, NoSessionBusIsUnavailable) {
            freshSecret());
 }
 
+// The configuration of a D-Bus session whose bus can start no service at all.
+std::filesystem::path writeBareSessionConfig(const test::TempDir& conf) {
+  std::ofstream out(conf.file("session.conf"));
+  out << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+         "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+         "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+         "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+  return conf.file("session.conf");
+}
+
 // A D-Bus session whose bus can start no service at all.
 TEST_F(KeyringTest, ASessionWithoutSecretServiceIsUnavailable) {
   test::TempDir conf;
-  {
-    std::ofstream out(conf.file("session.conf"));
-    out << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-           "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-           "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-  }
+  const auto config = writeBareSessionConfig(conf);
   runChild("EveryOperationIsUnavailable",
-           {"dbus-run-session", "--config-file=" + QString::fromStdString(conf.file("session.conf").string()), "--"},
-           {}, freshSecret());
+           {"dbus-run-session", "--config-file=" + QString::fromStdString(config.string()), "--"}, {}, freshSecret());
+}
+
+// KDE sessions keep values in KWallet; the same rule holds there: no bus, or
+// a bus with neither a KWallet nor (for Plasma's fallback) a Secret Service,
+// is unavailable, never "absent" or "removed".
+TEST_F(KeyringTest, OnKdeNoBusOrNoWalletIsUnavailable) {
+  test::TempDir conf;
+  const auto config = writeBareSessionConfig(conf);
+  const QStringList bareSession = {"dbus-run-session", "--config-file=" + QString::fromStdString(config.string()),
+                                   "--"};
+  const struct Case {
+    const char* name;
+    QStringList wrapper;
+    std::map<QString, QString> env;
+  } cases[] = {
+      {"no session bus", {}, {{"XDG_CURRENT_DESKTOP", "KDE"}, {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qiro-no-bus"}}},
+      {"KDE 4 session without KWallet", bareSession, {{"XDG_CURRENT_DESKTOP", "KDE"}}},
+      {"Plasma 5 session without KWallet or Secret Service", bareSession,
+       {{"XDG_CURRENT_DESKTOP", "KDE"}, {"KDE_SESSION_VERSION", "5"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    runChild("EveryOperationIsUnavailable", c.wrapper, c.env, freshSecret());
+  }
 }
 
 // A session with a Secret Service that has no login keyring (never unlocked,
