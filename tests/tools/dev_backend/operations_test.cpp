@@ -173,7 +173,9 @@ TEST_F(OperationsTest, TheRequestLogKeepsABoundedRedactedSummaryOfEachRequest) {
   EXPECT_EQ(seen[3].body, std::string(R"({"phone":")") + demo::kOwnerPhone + R"(","pin":"***"})");
   for (const auto& r : seen) {
     for (const auto& [name, value] : r.headers) {
-      if (name == "Authorization") EXPECT_EQ(value, "Bearer ***");
+      if (name == "Authorization") {
+        EXPECT_EQ(value, "Bearer ***");
+      }
     }
   }
 

@@ -255,7 +255,7 @@ TEST(RouterTeardown, PushesStillWaitingCompleteEmptyWhenTheRouterGoesAfterItsReg
   };
   {
     ServiceRegistry::Installation installed(*registry);
-    router = std::make_unique<AppRouter>();
+    router = std::make_unique<AppRouter>(AppRouter::SessionReader{});
     EXPECT_EQ(&navigator(), static_cast<Navigator*>(router.get()));
     detach(waitFor(*router, "/credits/new", answers));
     detach(waitFor(*router, "/customers/new", answers));

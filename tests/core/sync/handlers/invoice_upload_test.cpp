@@ -321,7 +321,9 @@ TEST(InvoiceUploadTest, OnlyA404ToAnActionMeansTheInvoiceIsNotOnTheServerYet) {
       expectDeferred(h, queueId);
     } else {
       expectCounted(h, queueId);
-      if (c.raised.empty()) EXPECT_EQ(h.row(queueId)->readOptionalInt("last_status_code"), c.status);
+      if (c.raised.empty()) {
+        EXPECT_EQ(h.row(queueId)->readOptionalInt("last_status_code"), c.status);
+      }
     }
     EXPECT_EQ(invoiceStatus(h), "pending_create");
   }
