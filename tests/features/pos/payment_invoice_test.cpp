@@ -75,7 +75,9 @@ TEST_F(PaymentReceiptTest, SettledOrRemaining) {
     const QString text = pdfText(render(p));
     EXPECT_EQ(text.contains("FULLY SETTLED"), c.settled);
     EXPECT_EQ(text.contains("Remaining balance"), !c.settled);
-    if (!c.settled) EXPECT_TRUE(text.contains(QString::fromStdString(money("XAF", c.remaining))));
+    if (!c.settled) {
+      EXPECT_TRUE(text.contains(QString::fromStdString(money("XAF", c.remaining))));
+    }
     EXPECT_TRUE(text.contains("XAF 15 000"));
     EXPECT_TRUE(text.contains("XAF 50 000"));
     EXPECT_TRUE(text.contains("XAF 20 000"));
@@ -111,7 +113,9 @@ TEST_F(PaymentReceiptTest, OnePageOnEveryPaper) {
     const auto facts = pdfFacts(render(p));
     ASSERT_EQ(facts.pages, 1);
     EXPECT_NEAR(facts.pageSizes.front().width(), c.width.width(), 1);
-    if (c.width.height() > 0) EXPECT_NEAR(facts.pageSizes.front().height(), c.width.height(), 1);
+    if (c.width.height() > 0) {
+      EXPECT_NEAR(facts.pageSizes.front().height(), c.width.height(), 1);
+    }
   }
 }
 

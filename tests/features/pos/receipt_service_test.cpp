@@ -249,7 +249,9 @@ TEST_F(ReceiptDocumentTest, TextsAreSetInTheBundledFaces) {
     const QString fonts = test::pdfFonts(render(r));
     EXPECT_TRUE(fonts.contains("NotoSans-Regular")) << fonts.toStdString();
     EXPECT_TRUE(fonts.contains("NotoSans-Bold"));
-    if (paper == ReceiptPaper::a4) EXPECT_TRUE(fonts.contains("LiberationMono")) << fonts.toStdString();
+    if (paper == ReceiptPaper::a4) {
+      EXPECT_TRUE(fonts.contains("LiberationMono")) << fonts.toStdString();
+    }
   }
 }
 
