@@ -110,4 +110,19 @@ pdf::NodePtr label(std::string_view content, pdf::Face face, double size, QColor
                                                .align = align});
 }
 
+pdf::NodePtr documentHeading(pdf::NodePtr brand, pdf::NodePtr store, std::string_view title, QColor badgeFill,
+                             double titleSpacing, std::string_view number) {
+  using namespace pdf;
+  auto badge = box(label(title, Face::bold, 10, Qt::white, HAlign::left, titleSpacing),
+                   BoxStyle{.fill = badgeFill, .radius = 6, .padding = QMarginsF(8, 4, 8, 4)});
+  auto titleColumn =
+      column(nodes(std::move(badge), gap(5), label(number, Face::monoBold, 9, palette::accent)), HAlign::right);
+  std::vector<Cell> cells;
+  cells.push_back(Cell::fixed(std::move(brand), 72));
+  cells.push_back(Cell::fixed(gap(12), 12));
+  cells.push_back(Cell::flex(std::move(store)));
+  cells.push_back(Cell::natural(std::move(titleColumn)));
+  return row(std::move(cells), VAlign::top);
+}
+
 }  // namespace qiro::documents

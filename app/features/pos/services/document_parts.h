@@ -81,4 +81,10 @@ QImage productLogo();
 pdf::NodePtr label(std::string_view content, pdf::Face face, double size, QColor colour,
                    pdf::HAlign align = pdf::HAlign::left, double letterSpacing = 0);
 
+// The A4 documents' heading: the brand box (72 pt wide), a 12 pt gap, the
+// store's column taking the room left, and on the right a coloured badge
+// with the document's title above its number.
+pdf::NodePtr documentHeading(pdf::NodePtr brand, pdf::NodePtr store, std::string_view title, QColor badgeFill,
+                             double titleSpacing, std::string_view number);
+
 }  // namespace qiro::documents

@@ -86,16 +86,8 @@ class PaymentReceipt {
     store.push_back(label(in_.storeName, Face::bold, 20, pal::ink));
     if (!in_.storeAddress.empty()) store.push_back(label(in_.storeAddress, Face::regular, 10, pal::muted));
     if (const auto phone = present(in_.storePhone)) store.push_back(label(*phone, Face::regular, 10, pal::muted));
-    auto badge = box(label(s_.paymentReceiptTitle, Face::bold, 10, Qt::white, HAlign::left, 1.4),
-                     BoxStyle{.fill = pal::green, .radius = 6, .padding = QMarginsF(8, 4, 8, 4)});
-    auto title =
-        column(nodes(std::move(badge), gap(5), label(in_.receiptNumber, Face::monoBold, 9, pal::accent)), HAlign::right);
-    std::vector<Cell> cells;
-    cells.push_back(Cell::fixed(std::move(brand), 72));
-    cells.push_back(Cell::fixed(gap(12), 12));
-    cells.push_back(Cell::flex(column(std::move(store))));
-    cells.push_back(Cell::natural(std::move(title)));
-    return row(std::move(cells), VAlign::top);
+    return documentHeading(std::move(brand), column(std::move(store)), s_.paymentReceiptTitle, pal::green, 1.4,
+                           in_.receiptNumber);
   }
 
   NodePtr customerLine() const {

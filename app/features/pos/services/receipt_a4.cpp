@@ -146,22 +146,10 @@ class A4Receipt {
     return column(std::move(lines));
   }
 
-  NodePtr titleColumn() const {
-    const QColor fill = in_.isRefund ? pal::accent : pal::ink;
-    auto badge = box(label(in_.isRefund ? s_.creditNoteTitle : s_.receiptTitle, Face::bold, 10, Qt::white,
-                           HAlign::left, 1.8),
-                     BoxStyle{.fill = fill, .radius = 6, .padding = QMarginsF(8, 4, 8, 4)});
-    return column(nodes(std::move(badge), gap(5), label(in_.receiptNumber, Face::monoBold, 9, pal::accent)),
-                  HAlign::right);
-  }
-
   NodePtr header() const {
-    std::vector<Cell> cells;
-    cells.push_back(Cell::fixed(brandBox(), 72));
-    cells.push_back(Cell::fixed(gap(12), 12));
-    cells.push_back(Cell::flex(storeColumn()));
-    cells.push_back(Cell::natural(titleColumn()));
-    return column(nodes(row(std::move(cells), VAlign::top), gap(12), rule(1, pal::rule)));
+    NodePtr heading = documentHeading(brandBox(), storeColumn(), in_.isRefund ? s_.creditNoteTitle : s_.receiptTitle,
+                                      in_.isRefund ? pal::accent : pal::ink, 1.8, in_.receiptNumber);
+    return column(nodes(std::move(heading), gap(12), rule(1, pal::rule)));
   }
 
   NodePtr metaCell(std::string_view title, std::string_view value, Face face, QColor colour) const {
