@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QtQuickTest>
 
+#include "support/quick_test_setup.h"
+
 #include "core/design/haptics.h"
 
 // What the views asked of the haptics service, for QML tests:
@@ -47,11 +49,10 @@ class Setup : public QObject {
 
  public slots:
   void applicationAvailable() {
-    const QDir fonts(QStringLiteral(QIRO_BUNDLE_DIR "/data/assets/fonts"));
-    for (const QString& f : fonts.entryList(QDir::Files)) QFontDatabase::addApplicationFont(fonts.filePath(f));
+    qiro::test::loadBundledFonts();
   }
   void qmlEngineAvailable(QQmlEngine* engine) {
-    engine->addImportPath(QStringLiteral("qrc:/"));
+    qiro::test::useApplicationModules(*engine);
     engine->rootContext()->setContextProperty(QStringLiteral("hapticsLog"), &log_);
   }
 

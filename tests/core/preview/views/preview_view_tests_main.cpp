@@ -7,6 +7,8 @@
 #include <QQmlEngine>
 #include <QtQuickTest>
 
+#include "support/quick_test_setup.h"
+
 #include "core/services/pdf_print.h"
 
 // Makes print jobs for the view tests: `pdfJobs.make(name, pages)`.
@@ -33,11 +35,10 @@ class Setup : public QObject {
   Q_OBJECT
  public slots:
   void applicationAvailable() {
-    const QDir fonts(QStringLiteral(QIRO_BUNDLE_DIR "/data/assets/fonts"));
-    for (const QString& f : fonts.entryList(QDir::Files)) QFontDatabase::addApplicationFont(fonts.filePath(f));
+    qiro::test::loadBundledFonts();
   }
   void qmlEngineAvailable(QQmlEngine* engine) {
-    engine->addImportPath(QStringLiteral("qrc:/"));
+    qiro::test::useApplicationModules(*engine);
     engine->rootContext()->setContextProperty(QStringLiteral("pdfJobs"), &jobs_);
   }
 

@@ -5,14 +5,15 @@
 #include <QQmlEngine>
 #include <QtQuickTest>
 
+#include "support/quick_test_setup.h"
+
 class Setup : public QObject {
   Q_OBJECT
  public slots:
   void applicationAvailable() {
-    const QDir fonts(QStringLiteral(QIRO_BUNDLE_DIR "/data/assets/fonts"));
-    for (const QString& f : fonts.entryList(QDir::Files)) QFontDatabase::addApplicationFont(fonts.filePath(f));
+    qiro::test::loadBundledFonts();
   }
-  void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+  void qmlEngineAvailable(QQmlEngine* engine) { qiro::test::useApplicationModules(*engine); }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(router_view_tests, Setup)
