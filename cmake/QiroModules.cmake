@@ -6,7 +6,13 @@
 #     are linked whole into the shared library `app`.
 #     With QML_URI (e.g. Qiro.Pos) the module is also a QML module: its
 #     QML_ELEMENT classes and its *.qml views are registered under that URI,
-#     found at qrc:/<uri as path>/ (views import their own module by URI).
+#     found at qrc:/<uri as path>/<file name> whatever subfolder holds them
+#     (views import their own module by URI).
+#
+#   qiro_add_feature_ui(<name> URI <uri> DIR <presentation dir>
+#                       [EXCLUDE d...] [DEPS t...])
+#     The screens of a feature: a QML module from every folder of DIR but the
+#     excluded ones, or nothing while DIR holds no source yet.
 #
 #   qiro_add_test(<name> [DIRS d...] [DEPS t...])
 #     A GoogleTest executable from every *_test.cpp / .cpp below DIRS
@@ -34,8 +40,27 @@ function(qiro_add_module name)
       list(APPEND qml_globs "${d}/*.qml")
     endforeach()
     file(GLOB_RECURSE qml_files CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" ${qml_globs})
+    # Every view is served at qrc:/<uri as path>/<file name>, whatever folder
+    # below DIRS holds it (the route table names views that way).
+    foreach(view IN LISTS qml_files)
+      get_filename_component(view_name "${view}" NAME)
+      set_source_files_properties("${view}" PROPERTIES QT_RESOURCE_ALIAS "${view_name}")
+    endforeach()
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/app")
+    # The generated type registrations include each QML_ELEMENT header by its
+    # bare name: every folder that holds headers is searched.
+    set(header_dirs)
+    foreach(src IN LISTS srcs)
+      if(src MATCHES "\\.h$")
+        get_filename_component(header_dir "${src}" DIRECTORY)
+        list(APPEND header_dirs "${header_dir}")
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES header_dirs)
+    if(header_dirs)
+      target_include_directories(${name} PRIVATE ${header_dirs})
+    endif()
     target_compile_options(${name} PRIVATE ${QIRO_WARNINGS})
     target_link_libraries(${name} PUBLIC ${M_DEPS} Qt6::Qml Qt6::Quick)
     string(REPLACE "." "/" uri_path "${M_QML_URI}")
@@ -58,6 +83,28 @@ function(qiro_add_module name)
   add_library(${name} STATIC)
   target_link_libraries(${name} PUBLIC ${name}_objects)
   set_property(GLOBAL APPEND PROPERTY QIRO_MODULES ${name}_objects)
+endfunction()
+
+function(qiro_add_feature_ui name)
+  cmake_parse_arguments(U "" "URI;DIR" "EXCLUDE;DEPS" ${ARGN})
+  file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS "${U_DIR}/*")
+  set(dirs)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY "${entry}" AND NOT entry IN_LIST U_EXCLUDE)
+      list(APPEND dirs "${entry}")
+    endif()
+  endforeach()
+  set(globs)
+  foreach(d IN LISTS dirs)
+    list(APPEND globs "${d}/*.cpp" "${d}/*.qml")
+  endforeach()
+  if(globs)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${globs})
+  endif()
+  if(NOT sources)
+    return()
+  endif()
+  qiro_add_module(${name} QML_URI ${U_URI} DIRS ${dirs} DEPS ${U_DEPS})
 endfunction()
 
 function(qiro_add_test name)
