@@ -19,13 +19,13 @@ Rectangle {
     Column {
         anchors.centerIn: parent
         width: Math.min(parent.width - 2 * Theme.size.pageMargin, Theme.size.content)
-        spacing: 20
+        spacing: Theme.space.mdl
 
         QiroIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             glyph: Icons.warning
             color: Theme.accent
-            size: 48
+            size: Theme.size.heroIcon
         }
         QiroText {
             objectName: "fatalTitle"

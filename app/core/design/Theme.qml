@@ -34,6 +34,7 @@ QtObject {
         readonly property real xxl: 40
         readonly property real xxxl: 48
         readonly property real row: 14   // between a list row's icon and its text
+        readonly property real shadowDrop: 6  // a soft shadow's offset below its tile
     }
     // Corner radii of boxes that screens draw themselves.
     readonly property QtObject radius: QtObject {
@@ -42,6 +43,7 @@ QtObject {
         readonly property real box: 12      // message boxes, code boxes
         readonly property real tile: 16     // choice tiles
         readonly property real logo: 24     // product-mark tiles
+        readonly property real shadowSpread: 2  // a soft shadow past its tile's edges
     }
     // Sizes shared by screens.
     readonly property QtObject size: QtObject {
@@ -69,6 +71,11 @@ QtObject {
         readonly property real bar: 4             // its thickness, and progress tracks
         readonly property real pad: 360           // the PIN pad's widest on a PIN screen
         readonly property real hairline: 1
+        readonly property real splashTile: 104    // the product-mark tile of the splash
+        readonly property real welcomeTile: 88    // the product-mark tile of the welcome screen
+        readonly property real pill: 36           // language switch and help pills
+        readonly property real pillOption: 28     // one option inside the language switch
+        readonly property real pillOptionWidth: 44
     }
     // Durations of screens' own entrances and fades (before Motion.scaled).
     readonly property QtObject duration: QtObject {

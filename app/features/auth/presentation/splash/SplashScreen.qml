@@ -57,22 +57,22 @@ Item {
         scale: screen.breathe
 
         Item {
-            width: 104
-            height: 104
+            width: Theme.size.splashTile
+            height: Theme.size.splashTile
             anchors.horizontalCenter: parent.horizontalCenter
 
             // The soft shadow under the tile.
             Rectangle {
                 anchors.fill: tile
-                anchors.topMargin: 6
-                anchors.margins: -2
-                radius: tile.radius + 2
+                anchors.topMargin: Theme.space.shadowDrop
+                anchors.margins: -Theme.radius.shadowSpread
+                radius: tile.radius + Theme.radius.shadowSpread
                 color: Theme.alpha(QiroPalette.black, 0.35)
             }
             Rectangle {
                 id: tile
                 anchors.fill: parent
-                radius: 24
+                radius: Theme.radius.logo
                 color: QiroPalette.navy
                 clip: true
 
@@ -108,9 +108,9 @@ Item {
         }
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 40
-            height: 4
-            radius: 2
+            width: Theme.size.accentBar
+            height: Theme.size.bar
+            radius: Theme.radius.bar
             color: Theme.accent
         }
     }

@@ -52,11 +52,11 @@ Item {
             onTapped: welcome.toggleLanguage()
 
             Rectangle {
-                width: options.implicitWidth + 8
-                height: 36
+                width: options.implicitWidth + Theme.space.sm
+                height: Theme.size.pill
                 radius: height / 2
                 color: Theme.alpha(Theme.white, 0.08)
-                border.width: 1
+                border.width: Theme.size.hairline
                 border.color: Theme.alpha(Theme.white, 0.12)
 
                 Row {
@@ -74,8 +74,8 @@ Item {
                             required property var modelData
                             objectName: modelData.name
                             readonly property bool selected: modelData.selected
-                            width: 44
-                            height: 28
+                            width: Theme.size.pillOptionWidth
+                            height: Theme.size.pillOption
                             radius: height / 2
                             color: selected ? Theme.accent : "transparent"
                             Behavior on color { ColorAnimation { duration: Motion.scaled(Theme.duration.fade) } }
@@ -101,8 +101,8 @@ Item {
             onTapped: welcome.help()
 
             Rectangle {
-                width: helpRow.implicitWidth + 24
-                height: 36
+                width: helpRow.implicitWidth + Theme.space.lg
+                height: Theme.size.pill
                 radius: height / 2
                 color: welcome.helpColor
 
@@ -139,9 +139,9 @@ Item {
             Rectangle {
                 objectName: "logoTile"
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: 88
-                height: 88
-                radius: 24
+                width: Theme.size.welcomeTile
+                height: Theme.size.welcomeTile
+                radius: Theme.radius.logo
                 color: Theme.accent
                 opacity: screen.enter
                 scale: screen.logoScale
@@ -202,7 +202,7 @@ Item {
                 onTapped: welcome.salesperson()
 
                 Column {
-                    spacing: 1
+                    spacing: Theme.size.hairline
                     QiroText {
                         id: salesLabel
                         text: screen.texts.signInImSalesperson
@@ -211,7 +211,7 @@ Item {
                     }
                     Rectangle {   // the underline
                         width: salesLabel.width
-                        height: 1
+                        height: Theme.size.hairline
                         color: Theme.softOnDark
                     }
                 }
