@@ -41,11 +41,11 @@ Item {
         color: QiroPalette.night
     }
 
-    // Painted once per size, in a layer of its own: the breathing above it
-    // never repaints it.
+    // A painted item keeps its picture in a texture of its own, painted
+    // again only when its size changes: the breathing above it never
+    // repaints it.
     SplashBackground {
         anchors.fill: parent
-        layer.enabled: true
     }
 
     Column {
