@@ -1,8 +1,6 @@
 // The router's ties to the session: the process-wide router reads the launch
-// decision of AppStartCubit and runs its redirect again on every state the
-// cubit emits; the home of the current user comes from AuthBloc. Both are
-// taken from the service locator; without one (views and tests that start
-// no application) nothing is redirected and the home is the dashboard.
+// decision the session's owner gives (RouterSession, from the service
+// locator) and runs its redirect again on every emission of it.
 #include <QQmlEngine>
 
 #include <exception>
@@ -10,8 +8,7 @@
 
 #include "core/di/service_locator.h"
 #include "core/router/router.h"
-#include "features/auth/presentation/bloc/app_start_cubit.h"
-#include "features/auth/presentation/bloc/auth_bloc.h"
+#include "core/router/router_session.h"
 
 namespace qiro {
 
@@ -19,29 +16,19 @@ static_assert(!std::is_default_constructible_v<AppRouter>, "QML must take the ro
 
 namespace {
 
-template <class T>
-T* fromLocator() {
+router::RouterSession* routerSession() {
   ServiceLocator* locator = ServiceRegistry::current().find<ServiceLocator>();
-  if (!locator) return nullptr;
+  if (!locator || !locator->isRegistered<router::RouterSession>()) return nullptr;
   try {
-    return &locator->get<T>();
+    return &locator->get<router::RouterSession>();
   } catch (const std::exception&) {
-    return nullptr;  // not registered, or failed to build
+    return nullptr;  // failed to build
   }
 }
 
 std::optional<router::SessionState> currentSessionState() {
-  auth::AppStartCubit* cubit = fromLocator<auth::AppStartCubit>();
-  if (!cubit) return std::nullopt;
-  switch (cubit->state()) {
-    case auth::AppStartState::loading:
-      return router::SessionState::loading;
-    case auth::AppStartState::authenticated:
-      return router::SessionState::authenticated;
-    case auth::AppStartState::unauthenticated:
-      return router::SessionState::unauthenticated;
-  }
-  return std::nullopt;
+  router::RouterSession* session = routerSession();
+  return session && session->state ? session->state() : std::nullopt;
 }
 
 }  // namespace
@@ -49,9 +36,8 @@ std::optional<router::SessionState> currentSessionState() {
 AppRouter& appRouter() {
   return ServiceRegistry::current().findOrProvide<AppRouter>([] {
     auto router = std::make_unique<AppRouter>(&currentSessionState);
-    // Every emission, also of an unchanged state, re-runs the redirect.
-    if (auth::AppStartCubit* cubit = fromLocator<auth::AppStartCubit>()) {
-      QObject::connect(cubit, &auth::AppStartCubit::stateChanged, router.get(), &AppRouter::refresh);
+    if (router::RouterSession* session = routerSession(); session && session->onChange) {
+      session->onChange(router.get(), [target = router.get()] { target->refresh(); });
     }
     return router;
   });
@@ -69,9 +55,8 @@ AppRouter* AppRouter::create(QQmlEngine*, QJSEngine*) {
 namespace router {
 
 std::string homeRouteForCurrentUser() {
-  auth::AuthBloc* bloc = fromLocator<auth::AuthBloc>();
-  const auto* signedIn = bloc ? bloc->stateAs<auth::AuthAuthenticated>() : nullptr;
-  return homeRouteForUser(signedIn ? &signedIn->user : nullptr);
+  RouterSession* session = routerSession();
+  return session && session->home ? session->home() : homeRouteForUser(nullptr);
 }
 
 }  // namespace router

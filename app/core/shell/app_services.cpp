@@ -9,6 +9,7 @@
 #include "core/config/settings.h"
 #include "core/design/motion.h"
 #include "core/design/texts.h"
+#include "core/di/feature_services.h"
 #include "core/maintenance/maintenance_cubit.h"
 #include "core/network/api_client_wiring.h"
 #include "core/storage/database/app_database.h"
@@ -22,12 +23,6 @@
 #include "core/sync/sync_status_cubit.h"
 #include "core/sync/sync_worker.h"
 #include "core/update/app_update.h"
-#include "features/auth/data/auth_repository_impl.h"
-#include "features/auth/data/phone_verifier.h"
-#include "features/auth/presentation/bloc/app_start_cubit.h"
-#include "features/auth/presentation/bloc/auth_bloc.h"
-#include "features/inventory/data/repositories/device_passport_repository.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
 
 namespace qiro {
 
@@ -79,36 +74,6 @@ void initDependencies(ServiceLocator& sl) {
   });
   sl.registerLazySingleton<design::Motion>([](ServiceLocator&) { return std::make_unique<design::Motion>(nullptr); });
 
-  // Authentication: the repository, the phone verifier the settings choose,
-  // the launch decision and the signed-in user. The user holder restores the
-  // stored user as soon as it is built.
-  sl.registerLazySingleton<auth::AuthRepository>(
-      [](ServiceLocator& sl) { return std::make_unique<auth::AuthRepositoryImpl>(sl.get<ApiClient>()); });
-  sl.registerLazySingleton<auth::PhoneVerifier>(
-      [](ServiceLocator& sl) { return auth::makePhoneVerifier(settings().phoneVerifier, sl.get<ApiClient>()); });
-  sl.registerLazySingleton<auth::AppStartCubit>([](ServiceLocator& sl) {
-    auth::AppStartServices services{
-        .storage = sl.get<SecureStorageService>(),
-        .repository = sl.get<auth::AuthRepository>(),
-        .sharedRefresh = [&api = sl.get<ApiClient>()] { return api.refreshSession(); },
-        .stores = &sl.get<StoreBloc>(),
-        .database = &sl.get<AppDatabase>(),
-        .myStores = auth::myStoresFrom(sl.get<ApiClient>()),
-        .hasNetwork = auth::makeNetworkCheck(makePlatformConnectivitySource(), settings().probeEndpoints)};
-    return std::make_unique<auth::AppStartCubit>(std::move(services));
-  });
-  sl.registerLazySingleton<auth::AuthBloc>([](ServiceLocator& sl) {
-    auth::AuthBlocServices services{.repository = sl.get<auth::AuthRepository>(),
-                                    .storage = sl.get<SecureStorageService>(),
-                                    .verifier = &sl.get<auth::PhoneVerifier>(),
-                                    .appStart = &sl.get<auth::AppStartCubit>(),
-                                    .stores = &sl.get<StoreBloc>(),
-                                    .database = &sl.get<AppDatabase>()};
-    auto bloc = std::make_unique<auth::AuthBloc>(services);
-    bloc->add(auth::AuthCheckRequested{});
-    return bloc;
-  });
-
   // The upload worker, with a connectivity source of its own (a source
   // serves one listener; the connectivity state holder has the other).
   // Start-up initialises it; building it starts nothing.
@@ -120,18 +85,13 @@ void initDependencies(ServiceLocator& sl) {
                                 .lifecycle = makeApplicationLifecycleSource()};
     return std::make_unique<SyncWorker>(std::move(services));
   });
-  // Handset passports and units. A unit write asks the upload worker for a
-  // pass once it is committed, without waiting for it.
-  sl.registerLazySingleton<DevicePassportRepository>(
-      [](ServiceLocator& sl) { return std::make_unique<DevicePassportRepository>(sl.get<AppDatabase>()); });
-  sl.registerLazySingleton<ProductUnitRepository>([](ServiceLocator& sl) {
-    return std::make_unique<ProductUnitRepository>(sl.get<AppDatabase>(), sl.get<DevicePassportRepository>(),
-                                                   [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
-  });
   // The store pull; building it does no input or output.
   sl.registerLazySingleton<InitialSyncService>([](ServiceLocator& sl) {
     return std::make_unique<InitialSyncService>(sl.get<ApiClient>(), sl.get<AppDatabase>());
   });
+
+  // Then each feature's own services (authentication, inventory, ...).
+  registerFeatureServices(sl);
 }
 
 ServiceLocator& sl() {

@@ -1,8 +1,8 @@
 #pragma once
 // The application's registrations: every long-lived service and app-wide
 // state holder that exists in this build, each a lazy singleton (nothing is
-// built here). Later subsystems add their repositories and state holders as
-// they arrive.
+// built here): the core's here, then each feature's own
+// (core/di/feature_services.h).
 #include "core/di/service_locator.h"
 
 namespace qiro {

@@ -12,6 +12,9 @@
 #include "core/storage/database/app_database.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/update/app_update.h"
+#include "core/router/router_session.h"
+#include "features/auth/presentation/bloc/auth_bloc.h"
+#include "features/inventory/data/repositories/product_unit_repository.h"
 
 namespace qiro {
 namespace {
@@ -96,6 +99,11 @@ TEST(AppServices, RegistrationBuildsNothingAndRunsOnce) {
   EXPECT_TRUE(sl.isRegistered<StoreBloc>());
   EXPECT_TRUE(sl.isRegistered<ApiClient>());
   EXPECT_TRUE(sl.isRegistered<AppUpdateCubit>());
+  // The features register their own services through the same call.
+  EXPECT_TRUE(sl.isRegistered<auth::AuthBloc>());
+  EXPECT_TRUE(sl.isRegistered<router::RouterSession>());
+  EXPECT_TRUE(sl.isRegistered<ProductUnitRepository>());
+  EXPECT_FALSE(sl.isBuilt<auth::AuthBloc>());
   EXPECT_FALSE(sl.isBuilt<SecureStorageService>());
   EXPECT_FALSE(sl.isBuilt<AppDatabase>());
   EXPECT_FALSE(sl.isBuilt<StoreBloc>());

@@ -1,0 +1,28 @@
+// The inventory's services: handset passports and units. A unit write asks
+// the upload worker for a pass once it is committed, without waiting for it.
+#include "core/di/feature_services.h"
+#include "core/di/service_locator.h"
+#include "core/storage/database/app_database.h"
+#include "core/sync/sync_worker.h"
+#include "core/utils/task.h"
+#include "features/inventory/data/repositories/device_passport_repository.h"
+#include "features/inventory/data/repositories/product_unit_repository.h"
+
+namespace qiro {
+
+namespace inventory_services_detail {
+
+void registerInventoryServices(ServiceLocator& sl) {
+  sl.registerLazySingleton<DevicePassportRepository>(
+      [](ServiceLocator& sl) { return std::make_unique<DevicePassportRepository>(sl.get<AppDatabase>()); });
+  sl.registerLazySingleton<ProductUnitRepository>([](ServiceLocator& sl) {
+    return std::make_unique<ProductUnitRepository>(sl.get<AppDatabase>(), sl.get<DevicePassportRepository>(),
+                                                   [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
+  });
+}
+
+}  // namespace inventory_services_detail
+
+const FeatureServiceRegistration kInventoryServices{"inventory", &inventory_services_detail::registerInventoryServices};
+
+}  // namespace qiro
