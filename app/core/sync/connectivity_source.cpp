@@ -61,7 +61,10 @@ bool everyKindIsNone(const ConnectionKinds& kinds) {
 }
 
 std::shared_ptr<ConnectivitySource> makePlatformConnectivitySource() {
-  if (QNetworkInformation::loadDefaultBackend() && QNetworkInformation::instance()) {
+  // The backend is process-wide: loaded by the first source, shared by the
+  // others (loading it again reads every backend plugin again).
+  if ((QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend()) &&
+      QNetworkInformation::instance()) {
     return std::make_shared<QtConnectivitySource>(QNetworkInformation::instance());
   }
   logLine("Connectivity", "no connectivity monitor on this platform; the reachability probe decides alone");
