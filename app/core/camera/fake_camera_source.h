@@ -54,7 +54,8 @@ class FakeCameraSource final : public CameraSource {
 
   // Delivers `frame` to the video sink as the running camera's next frame.
   void pushFrame(const QImage& frame);
-  // Completes a held start or capture (nothing when none waits).
+  // Completes a held start or capture (nothing when none waits); a
+  // capture settled with success goes on to write its picture.
   void settleStart(Result<> outcome = {});
   void settleCapture(Result<std::string> outcome);
 
