@@ -26,6 +26,9 @@
 #include "features/auth/data/phone_verifier.h"
 #include "features/auth/presentation/bloc/app_start_cubit.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
+#include "features/dashboard/data/notification_cubit.h"
+#include "features/dashboard/data/store_repository.h"
+#include "features/dashboard/domain/dashboard_cubit.h"
 #include "features/inventory/data/repositories/device_passport_repository.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
 
@@ -79,6 +82,22 @@ void initDependencies(ServiceLocator& sl) {
   });
   sl.registerLazySingleton<design::Motion>([](ServiceLocator&) { return std::make_unique<design::Motion>(nullptr); });
 
+  // The user's stores on the backend; listing copies the stores' receipt
+  // layouts into the local database.
+  sl.registerLazySingleton<StoreRepository>([](ServiceLocator& sl) {
+    return std::make_unique<StoreRepository>(sl.get<ApiClient>(), &sl.get<AppDatabase>());
+  });
+
+  // The unread-notification counter counts once when it is first built.
+  sl.registerLazySingleton<NotificationCubit>([](ServiceLocator& sl) {
+    auto cubit = std::make_unique<NotificationCubit>(sl.get<ApiClient>());
+    detach(cubit->loadUnreadCount());
+    return cubit;
+  });
+  // Each dashboard screen owns the figures it asks for.
+  sl.registerFactory<dashboard::DashboardCubit>(
+      [](ServiceLocator& sl) { return std::make_unique<dashboard::DashboardCubit>(sl.get<AppDatabase>()); });
+
   // Authentication: the repository, the phone verifier the settings choose,
   // the launch decision and the signed-in user. The user holder restores the
   // stored user as soon as it is built.
@@ -93,7 +112,7 @@ void initDependencies(ServiceLocator& sl) {
         .sharedRefresh = [&api = sl.get<ApiClient>()] { return api.refreshSession(); },
         .stores = &sl.get<StoreBloc>(),
         .database = &sl.get<AppDatabase>(),
-        .myStores = auth::myStoresFrom(sl.get<ApiClient>()),
+        .myStores = auth::myStoresFrom(sl.get<StoreRepository>()),
         .hasNetwork = auth::makeNetworkCheck(makePlatformConnectivitySource(), settings().probeEndpoints)};
     return std::make_unique<auth::AppStartCubit>(std::move(services));
   });
