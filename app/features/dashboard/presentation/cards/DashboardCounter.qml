@@ -13,20 +13,27 @@ Item {
     property color color: Theme.white
     property int alignment: Text.AlignLeft
     property real shown: 0
+    readonly property alias text: label.text
     readonly property real progress: value === 0 ? 1 : Math.max(0, Math.min(1, shown / value))
 
     implicitWidth: label.implicitWidth
     implicitHeight: label.implicitHeight
 
-    onValueChanged: run.restart()
-    Component.onCompleted: run.restart()
+    // The target is set here, not bound: a binding could still hold the old value.
+    onValueChanged: count()
+    Component.onCompleted: count()
+
+    function count() {
+        run.stop()
+        run.to = counter.value
+        run.start()
+    }
 
     NumberAnimation {
         id: run
         target: counter
         property: "shown"
         from: 0
-        to: counter.value
         duration: Motion.scaled(DashboardTheme.counterMs)
         easing.type: Easing.OutCubic
     }

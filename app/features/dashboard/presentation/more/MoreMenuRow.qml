@@ -11,6 +11,7 @@ QiroPressable {
     property bool entrance: true
     property real shown: entrance ? 0 : 1
 
+    objectName: "moreRow_" + entry.route
     width: parent ? parent.width : implicitWidth
     implicitHeight: card.implicitHeight
     opacity: shown
