@@ -74,6 +74,14 @@ function(qiro_add_module name)
     set_property(GLOBAL APPEND PROPERTY QIRO_QML_MODULES ${name})
     return()
   endif()
+  # A feature's service registration (a *_service_registration.cpp that
+  # nothing names) is an object library of its own, <name>_registration:
+  # `app` and the tests
+  # that start the shell link its objects directly, so it is never dropped
+  # from an archive.
+  set(service_srcs ${srcs})
+  list(FILTER service_srcs INCLUDE REGEX "_service_registration\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "_service_registration\\.cpp$")
   # Compiled once as objects; the static library serves tests and tools,
   # the objects go straight into `app` so that nothing is dropped there.
   add_library(${name}_objects OBJECT ${srcs})
@@ -83,6 +91,12 @@ function(qiro_add_module name)
   add_library(${name} STATIC)
   target_link_libraries(${name} PUBLIC ${name}_objects)
   set_property(GLOBAL APPEND PROPERTY QIRO_MODULES ${name}_objects)
+  if(service_srcs)
+    add_library(${name}_registration OBJECT ${service_srcs})
+    target_compile_options(${name}_registration PRIVATE ${QIRO_WARNINGS})
+    target_link_libraries(${name}_registration PUBLIC ${name})
+    set_property(GLOBAL APPEND PROPERTY QIRO_MODULES ${name}_registration)
+  endif()
 endfunction()
 
 function(qiro_add_feature_ui name)

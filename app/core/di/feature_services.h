@@ -1,6 +1,8 @@
 #pragma once
 // The services of a feature: each feature registers its repositories and
-// app-wide state holders itself, from a .cpp of its own folder:
+// app-wide state holders itself, from a `<feature>_service_registration.cpp`
+// of its own folder (the build keeps such a file even though nothing names
+// it; tests that start the shell link `<module>_registration`):
 //
 //   void registerPosServices(ServiceLocator& sl) { sl.registerLazySingleton<...>(...); }
 //   const FeatureServiceRegistration kPosServices{"pos", &registerPosServices};

@@ -17,6 +17,7 @@
 #include "core/utils/log.h"
 #include "features/auth/data/auth_repository.h"
 #include "features/auth/domain/auth_answers.h"
+#include "features/dashboard/data/store_repository.h"
 
 namespace qiro::auth {
 
@@ -132,26 +133,23 @@ NetworkCheck makeNetworkCheck(std::shared_ptr<ConnectivitySource> connectivity, 
   return [connectivity = std::move(connectivity), probe]() { return networkNow(connectivity, probe); };
 }
 
-namespace {
+namespace app_start_detail {
 
-Task<std::vector<StoreModel>> fetchMyStores(ApiClient& api) {
-  std::vector<StoreModel> stores;
-  const HttpResult result = co_await api.http().get("/stores/mine");
-  if (!result || !result->data.is_object()) co_return stores;
-  const auto data = result->data.find("data");
-  if (data == result->data.end() || !data->is_array()) co_return stores;
-  try {
-    for (const Json& element : *data) stores.push_back(StoreModel::fromJson(element));
-  } catch (const std::exception&) {
-    stores.clear();
-  }
-  co_return stores;
+Task<std::vector<StoreModel>> fetchMyStores(StoreRepository& repository) {
+  auto stores = co_await repository.getMyStores();
+  if (!stores) co_return std::vector<StoreModel>{};
+  co_return std::move(*stores);
 }
 
-}  // namespace
+}  // namespace app_start_detail
+
+MyStoresSource myStoresFrom(StoreRepository& repository) {
+  return [&repository]() { return app_start_detail::fetchMyStores(repository); };
+}
 
 MyStoresSource myStoresFrom(ApiClient& api) {
-  return [&api]() { return fetchMyStores(api); };
+  auto repository = std::make_shared<StoreRepository>(api, nullptr);
+  return [repository]() { return app_start_detail::fetchMyStores(*repository); };
 }
 
 void setStockLedgerActor(AppDatabase* database, std::optional<std::string> employeeId) {

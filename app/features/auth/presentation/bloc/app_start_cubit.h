@@ -48,6 +48,7 @@ class AppDatabase;
 class ConnectivitySource;
 class SecureStorageService;
 class StoreBloc;
+class StoreRepository;
 class TcpConnector;
 }  // namespace qiro
 
@@ -94,9 +95,11 @@ NetworkCheck makeNetworkCheck(std::shared_ptr<ConnectivitySource> connectivity,
                               std::vector<ProbeEndpoint> endpoints,
                               std::shared_ptr<TcpConnector> connector = nullptr);
 
-// GET /stores/mine through `api` (which must outlive the source): the `data`
-// list read as stores, in the server's order; an empty list when the call
-// fails or an element does not read as a store.
+// The repository's store list (which must outlive the source), in the
+// server's order; an empty list when the repository answers a failure.
+MyStoresSource myStoresFrom(StoreRepository& repository);
+// The same through a repository of its own over `api` (which must outlive
+// the source) that copies no receipt layouts.
 MyStoresSource myStoresFrom(ApiClient& api);
 
 // Sets the database's stock-ledger actor (the employee id stamped on every

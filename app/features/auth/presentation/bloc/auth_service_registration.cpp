@@ -20,6 +20,7 @@
 #include "features/auth/data/phone_verifier.h"
 #include "features/auth/presentation/bloc/app_start_cubit.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
+#include "features/dashboard/data/store_repository.h"
 
 namespace qiro::auth {
 
@@ -59,7 +60,7 @@ void registerAuthServices(ServiceLocator& sl) {
         .sharedRefresh = [&api = sl.get<ApiClient>()] { return api.refreshSession(); },
         .stores = &sl.get<StoreBloc>(),
         .database = &sl.get<AppDatabase>(),
-        .myStores = myStoresFrom(sl.get<ApiClient>()),
+        .myStores = myStoresFrom(sl.get<StoreRepository>()),
         .hasNetwork = makeNetworkCheck(makePlatformConnectivitySource(), settings().probeEndpoints)};
     return std::make_unique<AppStartCubit>(std::move(services));
   });

@@ -1,0 +1,47 @@
+#pragma once
+// What the home screens ask of the rest of the application, as callables a
+// test can replace: the store pull, the phones flag of a store, the signed-in
+// user's employee id, and the two debt totals of a store that follow the
+// local database live.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/utils/task_fwd.h"
+
+namespace qiro {
+class AppDatabase;
+}
+
+namespace qiro::dashboard {
+
+// A live total; delivers now and after every change, until it goes away.
+class LiveTotal {
+ public:
+  virtual ~LiveTotal() = default;
+};
+using LiveTotalSink = std::function<void(std::int64_t)>;
+
+struct HomeSources {
+  // Starts the store's pull without waiting; failures are ignored.
+  std::function<void(const std::string& storeId)> pull;
+  // Whether the store has products in the built-in phones category; throws on failure.
+  std::function<Task<bool>(std::string storeId)> sellsPhones;
+  // The secure store's `employee_id`, nothing when absent or unreadable.
+  std::function<Task<std::optional<std::string>>()> employeeId;
+  // Sum of the store's customers' debts above 0 / of its pending change IOUs.
+  std::function<std::unique_ptr<LiveTotal>(const std::string& storeId, LiveTotalSink sink)> creditTotal;
+  std::function<std::unique_ptr<LiveTotal>(const std::string& storeId, LiveTotalSink sink)> changeTotal;
+};
+
+// The application's services in force; a source whose service is missing
+// does nothing (no pull, false, nothing, no totals).
+HomeSources applicationHomeSources();
+
+// The debt totals over `database` (which must outlive them).
+std::unique_ptr<LiveTotal> watchCreditTotal(AppDatabase& database, const std::string& storeId, LiveTotalSink sink);
+std::unique_ptr<LiveTotal> watchChangeTotal(AppDatabase& database, const std::string& storeId, LiveTotalSink sink);
+
+}  // namespace qiro::dashboard

@@ -1,0 +1,231 @@
+#include "features/dashboard/domain/dashboard_cubit.h"
+
+#include <QTimer>
+
+#include <exception>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/error/api_exception.h"
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/product_store.h"
+#include "core/storage/database/stores/sales_store.h"
+#include "core/storage/database/watch.h"
+#include "core/utils/clock.h"
+#include "core/utils/sale_deduplication.h"
+#include "core/utils/task.h"
+
+namespace qiro::dashboard {
+
+namespace dashboard_cubit_detail {
+
+std::optional<DateTime> localTime(const std::optional<TimePoint>& t) {
+  if (!t) return std::nullopt;
+  return DateTime::fromTimePoint(*t);
+}
+
+ProductModel lowStockModel(const LocalProduct& p) {
+  ProductModel::Fields f{.id = p.id,
+                         .storeId = p.storeId,
+                         .costPrice = p.costPrice,
+                         .sellingPrice = p.sellingPrice,
+                         .quantity = p.quantity,
+                         .lowStockThreshold = p.lowStockThreshold,
+                         .tracksStock = p.tracksStock};
+  f.customName = p.customName;
+  f.globalNameEn = p.globalNameEn;
+  f.globalNameFr = p.globalNameFr;
+  f.bulkQuantity = 1;
+  f.category = p.category;
+  f.unit = p.unit;
+  f.isActive = true;
+  f.deletedAt = localTime(p.deletedAt);
+  return ProductModel(std::move(f));
+}
+
+bool isLowStock(const LocalProduct& p) {
+  return p.isActive && !p.deletedAt && p.tracksStock && p.lowStockThreshold >= p.quantity;
+}
+
+}  // namespace dashboard_cubit_detail
+
+struct DashboardCubit::Inputs {
+  std::shared_ptr<const std::vector<LocalProduct>> products;
+  std::shared_ptr<const std::vector<LocalSale>> sales;
+  std::shared_ptr<const std::set<std::string>> refunded;
+  bool complete() const { return products && sales && refunded; }
+};
+
+struct DashboardCubit::Watches {
+  Watch<std::vector<LocalProduct>> products;
+  Watch<std::vector<LocalSale>> sales;
+  Watch<std::set<std::string>> refunded;
+  bool active() const { return products.active() && sales.active() && refunded.active(); }
+};
+
+DashboardCubit::DashboardCubit(AppDatabase& database, QObject* parent)
+    : QObject(parent), db_(database), inputs_(std::make_shared<Inputs>()) {}
+
+DashboardCubit::~DashboardCubit() {
+  *alive_ = false;
+  closed_ = true;
+}
+
+void DashboardCubit::close() {
+  closed_ = true;
+  ++generation_;
+  if (watches_) {
+    watches_->products.stop();
+    watches_->sales.stop();
+    watches_->refunded.stop();
+  }
+}
+
+void DashboardCubit::bindStore(const std::string& storeId) {
+  if (storeId.empty() || closed_) return;
+  if (storeId == storeId_ && watches_ && watches_->active()) return;
+  bind(storeId);
+}
+
+void DashboardCubit::rebindStore(const std::string& storeId) {
+  if (storeId.empty() || closed_) return;
+  bind(storeId);
+}
+
+void DashboardCubit::bind(const std::string& storeId) {
+  storeId_ = storeId;
+  inputs_ = std::make_shared<Inputs>();
+  ++generation_;
+  watches_.reset();
+  publish(DashboardState::loading());
+
+  auto watches = std::make_unique<Watches>();
+  std::weak_ptr<bool> alive = alive_;
+  auto onError = [this, alive](std::exception_ptr error) {
+    if (alive.expired() || closed_) return;
+    publish(DashboardState::failed(ApiException::safeMessage(error)));
+  };
+  // Each delivery replaces one input (never changed in place) and recomputes.
+  // The first deliveries arrive while the watches are being opened.
+  watches->products = db_.products().watchProductsForStore(
+      storeId,
+      [this, alive](const std::vector<LocalProduct>& rows) {
+        if (alive.expired() || closed_) return;
+        auto next = std::make_shared<Inputs>(*inputs_);
+        next->products = std::make_shared<const std::vector<LocalProduct>>(rows);
+        inputs_ = std::move(next);
+        recompute();
+      },
+      onError);
+  watches->sales = db_.sales().watchSalesForStore(
+      storeId,
+      [this, alive](const std::vector<LocalSale>& rows) {
+        if (alive.expired() || closed_) return;
+        auto next = std::make_shared<Inputs>(*inputs_);
+        next->sales = std::make_shared<const std::vector<LocalSale>>(rows);
+        inputs_ = std::move(next);
+        recompute();
+      },
+      onError);
+  watches->refunded = db_.sales().watchRefundedSaleIds(
+      storeId,
+      [this, alive](const std::set<std::string>& ids) {
+        if (alive.expired() || closed_) return;
+        auto next = std::make_shared<Inputs>(*inputs_);
+        next->refunded = std::make_shared<const std::set<std::string>>(ids);
+        inputs_ = std::move(next);
+        recompute();
+      },
+      onError);
+  watches_ = std::move(watches);
+}
+
+void DashboardCubit::publish(DashboardState state) {
+  if (closed_ || state == state_) return;
+  state_ = std::move(state);
+  emit stateChanged();
+}
+
+void DashboardCubit::recompute() {
+  if (!inputs_->complete()) {
+    if (!state_.isLoading) publish(DashboardState::loading());
+    return;
+  }
+  if (storeId_.empty()) return;
+  // On the next turn of the event loop: deliveries of one change (and the
+  // three first ones of a bind) make one computation, and a bind made
+  // before it runs makes it stale.
+  const std::uint64_t ticket = ++generation_;
+  std::weak_ptr<bool> alive = alive_;
+  QTimer::singleShot(0, this, [this, alive, ticket, storeId = storeId_, inputs = inputs_] {
+    if (alive.expired() || closed_ || generation_ != ticket) return;
+    detach(compute(ticket, storeId, inputs));
+  });
+}
+
+Task<> DashboardCubit::compute(std::uint64_t ticket, std::string storeId, std::shared_ptr<const Inputs> inputs) {
+  using namespace dashboard_cubit_detail;
+  const std::shared_ptr<bool> alive = alive_;
+  DashboardState next;
+  try {
+    const DateTime now = DateTime::fromTimePoint(clock().now());
+    const DayWindow today = localDay(now);
+
+    std::unordered_map<std::string, std::int64_t> costs;
+    costs.reserve(inputs->products->size());
+    for (const LocalProduct& p : *inputs->products) costs[p.id] = p.costPrice;
+
+    std::vector<LocalSale> counted;
+    for (LocalSale& sale : dedupeSalesForMetrics(*inputs->sales)) {
+      if (!inputs->refunded->contains(sale.id)) counted.push_back(std::move(sale));
+    }
+
+    std::int64_t revenue = 0;
+    std::int64_t profit = 0;
+    std::int64_t count = 0;
+    TopProductTable best;
+    std::vector<SaleFigure> figures;
+    figures.reserve(counted.size());
+    for (const LocalSale& sale : counted) {
+      const DateTime at = DateTime::fromTimePoint(sale.recordedAt);
+      figures.push_back({at, sale.grandTotal});
+      if (at.isBefore(today.start) || !at.isBefore(today.end)) continue;
+      const std::vector<LocalSaleItem> items = co_await db_.sales().getSaleItems(sale.id);
+      if (!*alive) co_return;
+      std::int64_t goodsCost = 0;
+      for (const LocalSaleItem& item : items) {
+        std::int64_t unitCost = item.costPrice;
+        if (unitCost < 1) {
+          const auto found = costs.find(item.productId);
+          unitCost = found == costs.end() ? 0 : found->second;
+        }
+        goodsCost += unitCost * item.quantity;
+        best.add(item.productId, item.productName, item.quantity, item.totalPrice);
+      }
+      revenue += sale.grandTotal;
+      profit += sale.grandTotal - goodsCost;
+      ++count;
+    }
+    if (generation_ != ticket || storeId_ != storeId || closed_) co_return;
+
+    const auto week = weeklyRevenue(figures, now);
+    next.isLoading = false;
+    next.todayRevenue = revenue;
+    next.todayProfit = profit;
+    next.todaySalesCount = count;
+    next.weeklyRevenue.assign(week.begin(), week.end());
+    for (const LocalProduct& p : *inputs->products) {
+      if (isLowStock(p)) next.lowStockProducts.push_back(lowStockModel(p));
+    }
+    next.topProducts = best.best(5);
+  } catch (...) {
+    if (!*alive || generation_ != ticket || storeId_ != storeId) co_return;
+    publish(DashboardState::failed(ApiException::safeMessage(std::current_exception())));
+    co_return;
+  }
+  publish(std::move(next));
+}
+
+}  // namespace qiro::dashboard

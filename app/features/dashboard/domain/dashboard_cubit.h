@@ -1,0 +1,75 @@
+#pragma once
+// The owner dashboard's live figures for one store, computed from the local
+// database only. Binding a store opens three watches (the store's active
+// products, its sales, the ids of its fully refunded sales); every delivery
+// of any of them recomputes every figure, so the dashboard follows each
+// sale, refund, stock change and pulled row without a refresh.
+//
+// The state is `loading` until all three watches have delivered since the
+// last bind; then `loaded` after each computation, or `failed` with the
+// user-facing text of a watch error or a failed computation (the watches
+// stay open, the next delivery tries again). A computation reads the lines
+// of each of today's sales (one query per sale) and therefore waits; a
+// generation counter, advanced by every bind and every computation, lets
+// only the newest computation for the bound store publish.
+//
+// Counted sales are the de-duplicated sales (mirrored rows merged) without
+// the fully refunded ones; a partly refunded sale counts in full. A line's
+// unit cost is its own when at least 1, else its product's current cost,
+// else 0. One instance per screen; everything runs on the UI thread.
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "features/dashboard/domain/dashboard_figures.h"
+#include "core/utils/task_fwd.h"
+
+namespace qiro {
+class AppDatabase;
+}
+
+namespace qiro::dashboard {
+
+class DashboardCubit : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit DashboardCubit(AppDatabase& database, QObject* parent = nullptr);
+  ~DashboardCubit() override;
+
+  const DashboardState& state() const { return state_; }
+  const std::string& boundStoreId() const { return storeId_; }
+
+  // Binds the store and watches it; nothing for an empty id, nothing when
+  // the store is bound already with its watches open. Returns at once.
+  void bindStore(const std::string& storeId);
+  // The same without the "already bound" test: starts over from loading
+  // with new watches (the error panel's Retry).
+  void rebindStore(const std::string& storeId);
+  // Stops the watches; nothing is published afterwards.
+  void close();
+
+ signals:
+  void stateChanged();
+
+ private:
+  struct Inputs;
+  void bind(const std::string& storeId);
+  void publish(DashboardState state);
+  void recompute();
+  Task<> compute(std::uint64_t ticket, std::string storeId, std::shared_ptr<const Inputs> inputs);
+
+  AppDatabase& db_;
+  std::string storeId_;
+  DashboardState state_;
+  std::uint64_t generation_ = 0;
+  bool closed_ = false;
+  std::shared_ptr<Inputs> inputs_;
+  struct Watches;
+  std::unique_ptr<Watches> watches_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace qiro::dashboard

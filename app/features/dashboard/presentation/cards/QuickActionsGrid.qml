@@ -1,0 +1,63 @@
+import QtQuick
+import Qiro.Design
+import Qiro.Bloc
+import Qiro.Dashboard
+
+// Four shortcuts in two columns.
+Column {
+    id: actions
+
+    required property DashboardScreenState screen
+    readonly property real tileWidth: (width - DashboardTheme.tileGap) / 2
+
+    spacing: Theme.space.smd
+
+    SectionHeading { width: parent.width; text: AppTexts.current.dashboardQuickActions }
+
+    Grid {
+        columns: 2
+        spacing: DashboardTheme.tileGap
+        Repeater {
+            model: [
+                { key: "dashboardActionPos", route: "/pos", glyph: "\uf17e", colour: DashboardTheme.actionPos },
+                { key: "dashboardActionInventory", route: "/inventory", glyph: "\ue1a1", colour: DashboardTheme.actionInventory },
+                { key: "dashboardActionAnalytics", route: "/analytics", glyph: "\ue4fb", colour: DashboardTheme.actionAnalytics },
+                { key: "dashboardActionAsk", route: "/ai-advisor", glyph: "\uea65", colour: DashboardTheme.actionAsk }
+            ]
+            delegate: QiroPressable {
+                id: tile
+                required property var modelData
+                width: actions.tileWidth
+                height: actions.tileWidth / DashboardTheme.tileAspect
+                onTapped: actions.screen.open(modelData.route)
+                Rectangle {
+                    anchors.fill: parent
+                    radius: Theme.radius.box
+                    color: Theme.surface
+                    border.color: Theme.line
+                    border.width: Theme.size.hairline
+                    Row {
+                        x: Theme.space.smd
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: Theme.space.sm
+                        Rectangle {
+                            width: Theme.size.tileIcon
+                            height: Theme.size.tileIcon
+                            radius: Theme.radius.box / 2
+                            color: Qt.rgba(tile.modelData.colour.r, tile.modelData.colour.g, tile.modelData.colour.b,
+                                           DashboardTheme.menuTileAlpha)
+                            QiroIcon { anchors.centerIn: parent; glyph: tile.modelData.glyph; size: Theme.size.smallIcon; color: tile.modelData.colour }
+                        }
+                        QiroText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: AppTexts.current[tile.modelData.key] || ""
+                            textStyle: Theme.label
+                            font.bold: true
+                            color: Theme.textOnSurface
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

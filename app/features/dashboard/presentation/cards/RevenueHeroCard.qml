@@ -1,0 +1,100 @@
+import QtQuick
+import Qiro.Design
+import Qiro.Bloc
+import Qiro.Dashboard
+
+// Today's revenue, large and counting up, over profit, the number of sales
+// and the health score; a tap opens the analytics.
+QiroPressable {
+    id: hero
+
+    required property DashboardScreenState screen
+    property real drift: 0
+
+    implicitHeight: card.implicitHeight
+    onTapped: hero.screen.open("/analytics")
+
+    SequentialAnimation on drift {
+        running: hero.visible
+        loops: Animation.Infinite
+        NumberAnimation { from: 0; to: 1; duration: DashboardTheme.heroDriftMs; easing.type: Easing.InOutQuad }
+        NumberAnimation { from: 1; to: 0; duration: DashboardTheme.heroDriftMs; easing.type: Easing.InOutQuad }
+    }
+
+    Rectangle {
+        id: card
+        width: hero.width
+        implicitHeight: column.implicitHeight + 2 * DashboardTheme.heroPadding
+        radius: DashboardTheme.heroRadius
+        gradient: Gradient {
+            GradientStop { position: -hero.drift * DashboardTheme.heroDriftShift; color: DashboardTheme.heroTop }
+            GradientStop { position: 1.0; color: DashboardTheme.heroBottom }
+        }
+
+        Column {
+            id: column
+            x: DashboardTheme.heroPadding
+            y: DashboardTheme.heroPadding
+            width: parent.width - 2 * DashboardTheme.heroPadding
+            spacing: Theme.space.smd
+
+            Row {
+                spacing: Theme.space.sm
+                QiroIcon { glyph: "\ue8e5"; size: Theme.size.smallIcon; color: Theme.white }
+                QiroText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: AppTexts.current.dashboardTodayRevenue.toUpperCase()
+                    textStyle: Theme.caption
+                    color: Theme.white
+                }
+                QiroIcon { glyph: "\ue5cc"; size: Theme.size.smallIcon; color: Theme.white }
+            }
+            DashboardCounter {
+                objectName: "heroRevenue"
+                width: parent.width
+                value: hero.screen.todayRevenue
+                format: function(v) { return StoreBloc.money(Math.trunc(v)) }
+                textStyle: Theme.currency(DashboardTheme.bigFigure)
+                color: Theme.white
+            }
+            Rectangle { width: parent.width; height: Theme.size.hairline; color: DashboardTheme.heroRule }
+            Row {
+                width: parent.width
+                Repeater {
+                    model: [
+                        { key: "dashboardProfit", value: hero.screen.todayProfit, money: true,
+                          colour: DashboardTheme.profitColour, suffix: "" },
+                        { key: "dashboardTxns", value: hero.screen.todaySalesCount, money: false,
+                          colour: DashboardTheme.txnsColour, suffix: "" },
+                        { key: "dashboardHealth", value: hero.screen.healthScore, money: false,
+                          colour: hero.screen.healthColour, suffix: "/100" }
+                    ]
+                    delegate: Column {
+                        id: kpi
+                        required property var modelData
+                        required property int index
+                        objectName: "heroKpi" + index
+                        width: column.width / 3
+                        spacing: Theme.space.xs
+                        QiroText {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: (AppTexts.current[kpi.modelData.key] || "").toUpperCase()
+                            textStyle: Theme.caption
+                            color: Theme.lightGrey
+                        }
+                        DashboardCounter {
+                            width: parent.width
+                            alignment: Text.AlignHCenter
+                            value: kpi.modelData.value
+                            format: kpi.modelData.money ? function(v) { return StoreBloc.money(Math.trunc(v)) }
+                                                        : function(v) { return Math.trunc(v) + kpi.modelData.suffix }
+                            textStyle: Theme.currency(DashboardTheme.smallFigure)
+                            color: kpi.modelData.colour
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

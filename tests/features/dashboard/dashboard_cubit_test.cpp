@@ -1,0 +1,225 @@
+// The dashboard's live figures over a real database at a fixed fake time
+// (Thursday 11 December 2025, 10:00 in Douala).
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <string>
+#include <vector>
+
+#include "core/storage/database/stores/sales_store.h"
+#include "features/dashboard/dashboard_fixture.h"
+#include "features/dashboard/domain/dashboard_cubit.h"
+
+namespace qiro::test {
+namespace {
+
+using dashboard::DashboardCubit;
+using dashboard::DashboardState;
+using dashboard::TopProduct;
+
+class DashboardCubitTest : public DatabaseTest {
+ protected:
+  DashboardCubitTest() { fake.setNow(localAt(2025, 12, 11, 10).toTimePoint()); }
+
+  void exec(const std::string& sql) { await(db().customStatement(sql)); }
+  void insert(const std::string& table, const std::string& sql, SqlArgs args) {
+    await(db().customInsert(sql, std::move(args), TableSet{table}));
+  }
+  void product(const std::string& id, std::int64_t cost, std::int64_t quantity, std::int64_t threshold,
+               const std::string& store = "s1", bool tracks = true, bool active = true, bool deleted = false) {
+    insert("local_products",
+           "INSERT INTO local_products (id, store_id, custom_name, cost_price, selling_price, quantity, "
+           "low_stock_threshold, tracks_stock, is_active, deleted_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+           SqlArgs{id, store, "Product " + id, cost, cost * 2, quantity, threshold, tracks ? 1 : 0, active ? 1 : 0,
+                   deleted ? SqlValue(std::int64_t{1'700'000'000}) : SqlValue()});
+  }
+  void sale(const std::string& id, std::int64_t total, const DateTime& at, const std::string& store = "s1",
+            std::optional<std::string> remoteId = std::nullopt) {
+    insert("local_sales",
+           "INSERT INTO local_sales (id, store_id, subtotal, grand_total, remote_id, sync_status, recorded_at) "
+           "VALUES (?, ?, ?, ?, ?, 'synced', ?)",
+           SqlArgs{id, store, total, total, remoteId ? SqlValue(*remoteId) : SqlValue(), at.secondsSinceEpoch()});
+  }
+  void line(const std::string& saleId, const std::string& productId, const std::string& name, std::int64_t quantity,
+            std::int64_t cost, std::int64_t total) {
+    static int next = 0;
+    insert("local_sale_items",
+           "INSERT INTO local_sale_items (id, sale_id, product_id, product_name, quantity, unit_price, cost_price, "
+           "total_price) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+           SqlArgs{"line" + std::to_string(++next), saleId, productId, name, quantity, total / quantity, cost, total});
+  }
+  void refund(const std::string& saleId) {
+    SaleRefund r{.amount = 0, .id = "r_" + saleId, .refundedAt = fake.now(), .restock = false, .saleId = saleId,
+                 .storeId = "s1"};
+    await(db().sales().insertSaleRefund(std::move(r)));
+  }
+
+  // Waits until the cubit shows a loaded (or failed) state.
+  const DashboardState& settled(DashboardCubit& cubit) {
+    spinUntil([&] { return !cubit.state().isLoading; });
+    return cubit.state();
+  }
+
+  DashboardTimeZone zone{"Africa/Douala"};
+  FakeClock fake;
+  ScopedClock scopedClock{fake};
+};
+
+TEST_F(DashboardCubitTest, AStoreWithoutSalesShowsZerosAndItsLowStock) {
+  product("p1", 100, 2, 5);
+  product("p2", 100, 50, 5);
+  DashboardCubit cubit(db());
+  EXPECT_TRUE(cubit.state().isLoading);
+  cubit.bindStore("s1");
+  const DashboardState& s = settled(cubit);
+  ASSERT_TRUE(s.isLoaded());
+  EXPECT_EQ(s.todayRevenue, 0);
+  EXPECT_EQ(s.todayProfit, 0);
+  EXPECT_EQ(s.todaySalesCount, 0);
+  EXPECT_EQ(s.weeklyRevenue, std::vector<double>(7, 0.0));
+  EXPECT_TRUE(s.topProducts.empty());
+  ASSERT_EQ(s.lowStockProducts.size(), 1u);
+  EXPECT_EQ(s.lowStockProducts[0].id, "p1");
+  EXPECT_EQ(s.healthScore(), 75);
+}
+
+TEST_F(DashboardCubitTest, TodaysFiguresCountFromLocalMidnight) {
+  product("p1", 300, 40, 5);
+  sale("yesterday", 1000, localAt(2025, 12, 10, 23, 59, 59));
+  line("yesterday", "p1", "Savon", 1, 300, 1000);
+  sale("midnight", 2000, localAt(2025, 12, 11, 0, 0, 0));
+  line("midnight", "p1", "Savon", 2, 300, 2000);
+  sale("other-store", 9000, localAt(2025, 12, 11, 9), "s2");
+  DashboardCubit cubit(db());
+  cubit.bindStore("s1");
+  const DashboardState& s = settled(cubit);
+  ASSERT_TRUE(s.isLoaded());
+  EXPECT_EQ(s.todayRevenue, 2000);
+  EXPECT_EQ(s.todaySalesCount, 1);
+  EXPECT_EQ(s.todayProfit, 2000 - 600);
+  EXPECT_EQ(s.weeklyRevenue, (std::vector<double>{0, 0, 1000, 2000, 0, 0, 0}));
+  EXPECT_EQ(s.topProducts, (std::vector<TopProduct>{{"Savon", 2, 2000}}));
+}
+
+TEST_F(DashboardCubitTest, UnitCostFallsBackToTheProductsThenToNothing) {
+  product("p1", 400, 40, 5);
+  sale("s", 3000, localAt(2025, 12, 11, 9));
+  line("s", "p1", "Own cost", 1, 250, 1000);     // 250
+  line("s", "p1", "Product cost", 2, 0, 1000);  // 2 x 400
+  line("s", "gone", "Deleted product", 3, 0, 1000);  // 0
+  DashboardCubit cubit(db());
+  cubit.bindStore("s1");
+  const DashboardState& s = settled(cubit);
+  ASSERT_TRUE(s.isLoaded());
+  EXPECT_EQ(s.todayProfit, 3000 - 250 - 800);
+}
+
+TEST_F(DashboardCubitTest, MirroredRowsCountOnceAndFullRefundsLeaveAtOnce) {
+  sale("A", 1500, localAt(2025, 12, 11, 8));
+  sale("B", 1500, localAt(2025, 12, 11, 8), "s1", "A");  // the same sale, remapped
+  line("B", "p1", "Riz", 1, 0, 1500);
+  sale("C", 800, localAt(2025, 12, 11, 9));
+  line("C", "p2", "Sel", 1, 0, 800);
+  DashboardCubit cubit(db());
+  cubit.bindStore("s1");
+  ASSERT_TRUE(settled(cubit).isLoaded());
+  EXPECT_EQ(cubit.state().todayRevenue, 2300);
+  EXPECT_EQ(cubit.state().todaySalesCount, 2);
+
+  refund("C");  // while bound
+  spinUntil([&] { return cubit.state().todaySalesCount == 1; });
+  const DashboardState& s = cubit.state();
+  EXPECT_EQ(s.todayRevenue, 1500);
+  EXPECT_EQ(s.todaySalesCount, 1);
+  EXPECT_EQ(s.weeklyRevenue[3], 1500.0);
+  EXPECT_EQ(s.topProducts, (std::vector<TopProduct>{{"Riz", 1, 1500}}));
+}
+
+TEST_F(DashboardCubitTest, LowStockKeepsTrackedActiveProductsUncutInWatchOrder) {
+  product("untracked", 1, 0, 5, "s1", false);
+  product("inactive", 1, 0, 5, "s1", true, false);
+  product("deleted", 1, 0, 5, "s1", true, true, true);
+  product("at-threshold", 1, 5, 5);
+  product("empty-no-threshold", 1, 0, 0);
+  for (int i = 0; i < 6; ++i) product("low" + std::to_string(i), 1, 1, 3);
+  DashboardCubit cubit(db());
+  cubit.bindStore("s1");
+  const DashboardState& s = settled(cubit);
+  ASSERT_TRUE(s.isLoaded());
+  std::vector<std::string> ids;
+  for (const auto& p : s.lowStockProducts) ids.push_back(p.id);
+  EXPECT_EQ(ids.size(), 8u);
+  for (const char* absent : {"untracked", "inactive", "deleted"}) {
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), absent), 0) << absent;
+  }
+  for (const char* present : {"at-threshold", "empty-no-threshold", "low5"}) {
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), present), 1) << present;
+  }
+  EXPECT_EQ(s.healthScore(), 40);
+}
+
+TEST_F(DashboardCubitTest, BindingAnotherStoreFirstPublishesOnlyThatStore) {
+  sale("a1", 111, localAt(2025, 12, 11, 9), "A");
+  sale("b1", 222, localAt(2025, 12, 11, 9), "B");
+  DashboardCubit cubit(db());
+  std::vector<std::int64_t> revenues;
+  QObject::connect(&cubit, &DashboardCubit::stateChanged, [&] {
+    if (cubit.state().isLoaded()) revenues.push_back(cubit.state().todayRevenue);
+  });
+  cubit.bindStore("A");
+  cubit.bindStore("B");
+  settled(cubit);
+  drainEvents();
+  EXPECT_EQ(revenues, std::vector<std::int64_t>{222});
+}
+
+TEST_F(DashboardCubitTest, SameStoreAgainIsANoOpAndRetryStartsOver) {
+  sale("a1", 500, localAt(2025, 12, 11, 9));
+  DashboardCubit cubit(db());
+  cubit.bindStore("s1");
+  ASSERT_TRUE(settled(cubit).isLoaded());
+  QSignalSpy changes(&cubit, &DashboardCubit::stateChanged);
+  cubit.bindStore("s1");
+  cubit.bindStore("");
+  drainEvents();
+  EXPECT_EQ(changes.size(), 0);
+
+  bool sawLoading = false;
+  QObject::connect(&cubit, &DashboardCubit::stateChanged, [&] { sawLoading |= cubit.state().isLoading; });
+  cubit.rebindStore("s1");
+  settled(cubit);
+  EXPECT_TRUE(sawLoading);
+  EXPECT_EQ(cubit.state().todayRevenue, 500);
+}
+
+TEST_F(DashboardCubitTest, AFailedComputationShowsTheErrorAndTheWatchesGoOn) {
+  DashboardCubit cubit(db());
+  cubit.bindStore("s1");
+  ASSERT_TRUE(settled(cubit).isLoaded());
+  exec("ALTER TABLE local_sale_items RENAME TO local_sale_items_away");
+  sale("t1", 700, localAt(2025, 12, 11, 9));
+  spinUntil([&] { return cubit.state().error.has_value(); });
+  ASSERT_TRUE(cubit.state().error.has_value());
+  EXPECT_FALSE(cubit.state().error->empty());
+  EXPECT_TRUE(cubit.state().weeklyRevenue.empty());
+
+  exec("ALTER TABLE local_sale_items_away RENAME TO local_sale_items");
+  sale("t2", 300, localAt(2025, 12, 11, 9, 30));
+  spinUntil([&] { return cubit.state().isLoaded(); });
+  EXPECT_EQ(cubit.state().todayRevenue, 1000);
+}
+
+TEST_F(DashboardCubitTest, AClosedCubitPublishesNothing) {
+  DashboardCubit cubit(db());
+  cubit.bindStore("s1");
+  settled(cubit);
+  cubit.close();
+  QSignalSpy changes(&cubit, &DashboardCubit::stateChanged);
+  sale("late", 100, localAt(2025, 12, 11, 9));
+  drainEvents();
+  EXPECT_EQ(changes.size(), 0);
+}
+
+}  // namespace
+}  // namespace qiro::test
