@@ -49,7 +49,7 @@ SettingsRowCard {
                 onTapped: row.chosen(modelData.value)
                 Rectangle {
                     anchors.fill: parent
-                    radius: Theme.size.chipRadius
+                    radius: Theme.radius.box
                     color: segment.selected ? Theme.accent : "transparent"
                     border.width: Theme.settings.rowBorder
                     border.color: segment.selected ? Theme.accent : Theme.settings.rowBorderColor
