@@ -27,6 +27,7 @@ Rectangle {
 
     Flickable {
         id: scroller
+        objectName: "settingsScroller"
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
