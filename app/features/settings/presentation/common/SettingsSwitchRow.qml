@@ -54,6 +54,7 @@ SettingsRowCard {
         anchors.verticalCenter: parent.verticalCenter
         checked: row.checked
         palette.highlight: Theme.accent
+        palette.dark: Theme.accent
         onToggled: row.toggled(checked)
     }
 }
