@@ -15,6 +15,7 @@ QiroSnackBarHost {
     id: root
 
     property string screen: "ImeiScanScreen"
+    property string scene: ""
     property bool dark: false
     property string language: "en"
 

@@ -8,6 +8,8 @@ import Qiro.Maintenance
 Item {
     id: root
 
+    property string screen: "MaintenanceScreen"
+    property string scene: ""
     property bool dark: false
     property string language: "en"
 

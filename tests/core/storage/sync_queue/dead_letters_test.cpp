@@ -87,16 +87,26 @@ TEST_F(DeadLetterTest, ListsTheHundredNewestOfOneStoreOrOfAll) {
             (std::vector<std::string>{"no-store", "s2", "s1-119"}));
 }
 
-TEST_F(DeadLetterTest, RetryQueuesAFreshDueEntryOverAnyQueuedRowOfThatId) {
+TEST_F(DeadLetterTest, RetryQueuesAFreshDueEntryUnlessANewerChangeIsQueuedUnderThatId) {
   struct Case {
     const char* name;
-    std::optional<QueueRow> queued;  // the feature re-enqueued the item meanwhile
+    std::optional<QueueRow> queued;  // the feature re-enqueued the item after the refusal
+    const char* payload;
+    const char* status;
+    std::int64_t attempts;
+    std::int64_t createdAgo;  // seconds before the retry
+    bool retryTime;
   };
   const std::vector<Case> cases{
-      {"not queued", std::nullopt},
-      {"re-enqueued meanwhile",
-       QueueRow{.id = "q1", .payload = R"({"storeId":"store-1","v":"newer"})", .status = "failed", .attempts = 3,
-                .createdAgo = 500, .retryIn = 100}},
+      {"not queued: the refused item goes back, due at once", std::nullopt, R"({"storeId":"store-1","v":"dead"})",
+       "pending", 0, 0, false},
+      // The queued row is the record's newer change: the refused payload must
+      // not overwrite it, nor reset its attempts and retry time.
+      {"re-enqueued meanwhile: the newer row stays as it is",
+       QueueRow{.id = "q1", .entityType = "product", .operation = "update", .localId = "p1",
+                .payload = R"({"storeId":"store-1","v":"newer"})", .status = "failed", .attempts = 3, .createdAgo = 500,
+                .retryIn = 100},
+       R"({"storeId":"store-1","v":"newer"})", "failed", 3, 507, true},
   };
   for (const auto& c : cases) {
     await(db().customStatement("DELETE FROM sync_queue"));
@@ -108,18 +118,25 @@ TEST_F(DeadLetterTest, RetryQueuesAFreshDueEntryOverAnyQueuedRowOfThatId) {
     await(db().sync().retryDeadLetter("q1"));
 
     EXPECT_TRUE(letters().empty()) << c.name;
+    EXPECT_EQ(queueSize(), 1) << c.name;
     const auto r = row("q1");
     ASSERT_TRUE(r) << c.name;
     EXPECT_EQ(r->readText("entity_type"), "product") << c.name;
     EXPECT_EQ(r->readText("operation"), "update") << c.name;
     EXPECT_EQ(r->readText("local_id"), "p1") << c.name;
-    EXPECT_EQ(r->readText("payload"), R"({"storeId":"store-1","v":"dead"})") << c.name;
-    EXPECT_EQ(r->readText("status"), "pending") << c.name;
-    EXPECT_EQ(r->readInt("attempts"), 0) << c.name;
-    EXPECT_EQ(r->readInt("created_at"), now()) << c.name;
-    EXPECT_TRUE(r->at("next_retry_at").isNull()) << c.name;
-    EXPECT_EQ(ids(await(db().sync().getPendingSyncItems())), std::vector<std::string>{"q1"}) << c.name;
+    EXPECT_EQ(r->readText("payload"), c.payload) << c.name;
+    EXPECT_EQ(r->readText("status"), c.status) << c.name;
+    EXPECT_EQ(r->readInt("attempts"), c.attempts) << c.name;
+    EXPECT_EQ(r->readInt("created_at"), now() - c.createdAgo) << c.name;
+    EXPECT_EQ(!r->at("next_retry_at").isNull(), c.retryTime) << c.name;
   }
+}
+
+TEST_F(DeadLetterTest, ARetriedItemIsDueAtOnce) {
+  await(db().sync().moveToDeadLetter(item("q1"), "HTTP 400", std::string("store-1"), 400));
+  advance(7);
+  await(db().sync().retryDeadLetter("q1"));
+  EXPECT_EQ(ids(await(db().sync().getPendingSyncItems())), std::vector<std::string>{"q1"});
 }
 
 TEST_F(DeadLetterTest, RetryAndDiscardOfAnUnknownIdDoNothing) {

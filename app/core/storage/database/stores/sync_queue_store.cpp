@@ -111,6 +111,7 @@ constexpr auto kMoveToDeadLetter =
 constexpr auto kDeadLettersOfAll = QIRO_SQL("SELECT * FROM ", table::kSyncDeadLetter, " ");
 constexpr auto kFindDeadLetter = QIRO_SQL("SELECT * FROM ", table::kSyncDeadLetter, " WHERE id = ? LIMIT 1");
 constexpr auto kDeleteDeadLetter = QIRO_SQL("DELETE FROM ", table::kSyncDeadLetter, " WHERE id = ?");
+constexpr auto kQueuedIdExists = QIRO_SQL("SELECT 1 AS queued FROM ", table::kSyncQueue, " WHERE id = ? LIMIT 1");
 
 constexpr auto kReadCursor =
     QIRO_SQL("SELECT cursor FROM ", table::kSyncCursors, " WHERE store_id = ? AND collection = ? LIMIT 1");
@@ -508,14 +509,22 @@ Task<std::vector<QueryRow>> SyncQueueStore::loadDeadLetters(std::optional<std::s
 }
 
 Task<> SyncQueueStore::retryDeadLetter(std::string id) {
-  SqlArgs idArg{id};
-  const auto rows = co_await db_.customSelect(kFindDeadLetter.str(), idArg);
-  if (rows.empty()) co_return;
-  const auto& letter = rows.front();
-  auto entry = freshEntry(letter.readText("id"), letter.readText("entity_type"), letter.readText("operation"),
-                          letter.readText("local_id"), letter.readText("payload"));
-  co_await enqueueSync(std::move(entry));
-  co_await db_.customStatement(kDeleteDeadLetter.str(), std::move(idArg));
+  co_await db_.transaction([&]() -> Task<bool> {
+    SqlArgs idArg{id};
+    const auto rows = co_await db_.customSelect(kFindDeadLetter.str(), idArg);
+    if (rows.empty()) co_return false;
+    // A queue row of the same id was written after the refusal: it holds the
+    // record's newer change, which the old refused payload must not replace.
+    const auto queued = co_await db_.customSelect(kQueuedIdExists.str(), idArg);
+    if (queued.empty()) {
+      const auto& letter = rows.front();
+      auto entry = freshEntry(letter.readText("id"), letter.readText("entity_type"), letter.readText("operation"),
+                              letter.readText("local_id"), letter.readText("payload"));
+      co_await enqueueSync(std::move(entry));
+    }
+    co_await db_.customStatement(kDeleteDeadLetter.str(), std::move(idArg));
+    co_return true;
+  });
 }
 
 Task<> SyncQueueStore::discardDeadLetter(std::string id) {

@@ -180,8 +180,10 @@ class SyncQueueStore {
   // The 100 newest dead letters (by failed_at), of one store or of all,
   // each row by column name.
   Task<std::vector<QueryRow>> loadDeadLetters(std::optional<std::string> storeId);
-  // Queues the item again as a fresh due entry (over a queued row of the same
-  // id) and removes the dead letter. Nothing for an unknown id.
+  // Queues the item again as a fresh due entry and removes the dead letter,
+  // in one transaction. When the queue already holds a row of that id (the
+  // record changed after the refusal), that newer row stays exactly as it
+  // is and only the dead letter goes. Nothing for an unknown id.
   Task<> retryDeadLetter(std::string id);
   Task<> discardDeadLetter(std::string id);
 

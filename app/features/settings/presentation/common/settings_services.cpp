@@ -1,0 +1,68 @@
+#include "features/settings/presentation/common/settings_services.h"
+
+#include <exception>
+#include <string>
+
+#include "core/bloc/locale_cubit.h"
+#include "core/bloc/store_bloc.h"
+#include "core/bloc/theme_cubit.h"
+#include "core/di/service_locator.h"
+#include "core/di/service_registry.h"
+#include "core/network/api_client.h"
+#include "core/router/app_router.h"
+#include "core/storage/database/app_database.h"
+#include "core/sync/sync_status_cubit.h"
+#include "core/sync/sync_worker.h"
+#include "core/utils/log.h"
+#include "features/auth/presentation/bloc/auth_bloc.h"
+
+namespace qiro::settings {
+
+namespace settings_services_detail {
+
+template <class T>
+T* settingsServiceInForce() {
+  ServiceRegistry& registry = ServiceRegistry::current();
+  if (T* found = registry.find<T>()) return found;
+  if (ServiceLocator* sl = registry.find<ServiceLocator>()) {
+    try {
+      return &sl->get<T>();
+    } catch (const std::exception&) {
+      return nullptr;  // not registered in this build
+    }
+  }
+  return nullptr;
+}
+
+Navigator* settingsNavigator() { return ServiceRegistry::current().find<Navigator>(); }
+
+}  // namespace settings_services_detail
+
+
+SettingsServices SettingsServices::inForce() {
+  SettingsServices s;
+  s.auth = settings_services_detail::settingsServiceInForce<auth::AuthBloc>();
+  s.stores = settings_services_detail::settingsServiceInForce<StoreBloc>();
+  s.sync = settings_services_detail::settingsServiceInForce<SyncStatusCubit>();
+  s.theme = settings_services_detail::settingsServiceInForce<ThemeCubit>();
+  s.locale = settings_services_detail::settingsServiceInForce<LocaleCubit>();
+  if (AppDatabase* db = settings_services_detail::settingsServiceInForce<AppDatabase>()) s.queue = &db->sync();
+  if (ApiClient* api = settings_services_detail::settingsServiceInForce<ApiClient>()) s.http = &api->http();
+  if (SyncWorker* worker = settings_services_detail::settingsServiceInForce<SyncWorker>()) {
+    s.forceRetryAll = [worker]() { return worker->forceRetryAll(); };
+    s.backupPendingToRecovery = [worker]() { return worker->backupPendingToRecovery(); };
+  }
+  return s;
+}
+
+void settingsPush(std::string_view location, const QVariant& extra) {
+  Navigator* nav = settings_services_detail::settingsNavigator();
+  if (!nav) return;
+  detach(nav->push(std::string(location), extra));
+}
+
+void settingsGo(std::string_view location) {
+  if (Navigator* nav = settings_services_detail::settingsNavigator()) nav->go(std::string(location));
+}
+
+}  // namespace qiro::settings
