@@ -27,6 +27,7 @@
 #include "features/auth/presentation/bloc/app_start_cubit.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
 #include "features/inventory/data/repositories/device_passport_repository.h"
+#include "features/inventory/data/repositories/inventory_repository.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
 
 namespace qiro {
@@ -128,6 +129,9 @@ void initDependencies(ServiceLocator& sl) {
     return std::make_unique<ProductUnitRepository>(sl.get<AppDatabase>(), sl.get<DevicePassportRepository>(),
                                                    [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
   });
+  // The product calls to the backend outside the upload queue.
+  sl.registerLazySingleton<InventoryRepository>(
+      [](ServiceLocator& sl) { return std::make_unique<InventoryRepository>(sl.get<ApiClient>()); });
   // The store pull; building it does no input or output.
   sl.registerLazySingleton<InitialSyncService>([](ServiceLocator& sl) {
     return std::make_unique<InitialSyncService>(sl.get<ApiClient>(), sl.get<AppDatabase>());
