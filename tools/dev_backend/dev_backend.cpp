@@ -37,7 +37,7 @@ std::vector<std::string> split(std::string_view pattern) {
 const std::vector<CompiledRoute>& routeTable() {
   static const std::vector<CompiledRoute> table = [] {
     std::vector<CompiledRoute> out;
-    for (auto routes : {authRoutes(), storeRoutes(), syncRoutes(), settingsRoutes()}) {
+    for (auto routes : {authRoutes(), storeRoutes(), syncRoutes(), settingsRoutes(), importRoutes()}) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }
     return out;

@@ -57,6 +57,7 @@ std::span<const Route> authRoutes();
 std::span<const Route> storeRoutes();
 std::span<const Route> syncRoutes();
 std::span<const Route> settingsRoutes();
+std::span<const Route> importRoutes();
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.

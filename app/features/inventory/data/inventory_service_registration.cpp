@@ -1,11 +1,14 @@
-// The inventory's services: handset passports and units. A unit write asks
-// the upload worker for a pass once it is committed, without waiting for it.
+// The inventory's services: the products repository, handset passports
+// and units. A unit write asks the upload worker for a pass once it is
+// committed, without waiting for it.
 #include "core/di/feature_services.h"
 #include "core/di/service_locator.h"
+#include "core/network/api_client.h"
 #include "core/storage/database/app_database.h"
 #include "core/sync/sync_worker.h"
 #include "core/utils/task.h"
 #include "features/inventory/data/repositories/device_passport_repository.h"
+#include "features/inventory/data/repositories/inventory_repository.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
 
 namespace qiro {
@@ -19,6 +22,9 @@ void registerInventoryServices(ServiceLocator& sl) {
     return std::make_unique<ProductUnitRepository>(sl.get<AppDatabase>(), sl.get<DevicePassportRepository>(),
                                                    [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
   });
+  // The product calls to the backend outside the upload queue.
+  sl.registerLazySingleton<InventoryRepository>(
+      [](ServiceLocator& sl) { return std::make_unique<InventoryRepository>(sl.get<ApiClient>()); });
 }
 
 }  // namespace inventory_services_detail

@@ -146,6 +146,8 @@ constexpr auto kAvailableByProduct =
              " WHERE store_id = ? AND status = 'in_stock' GROUP BY product_id");
 constexpr auto kUnitsOfSale = QIRO_SQL("SELECT * FROM ", table::kProductUnits, " WHERE sold_sale_id = ?");
 constexpr auto kUnitWithImei = QIRO_SQL("SELECT 1 AS found FROM ", table::kProductUnits, " WHERE imei = ? LIMIT 1");
+constexpr auto kStoreUnitWithImei =
+    QIRO_SQL("SELECT 1 AS found FROM ", table::kProductUnits, " WHERE store_id = ? AND imei = ? LIMIT 1");
 constexpr auto kOtherInStockWithImei =
     QIRO_SQL("SELECT id FROM ", table::kProductUnits,
              " WHERE store_id = ? AND imei = ? AND status = 'in_stock' AND id <> ? LIMIT 1");
@@ -226,6 +228,12 @@ Task<std::vector<QueryRow>> HandsetStore::loadUnitsBySaleId(std::string saleId) 
 Task<bool> HandsetStore::unitExistsForImei(std::string imei) {
   const SqlArgs args{imei};
   const auto rows = co_await db_.customSelect(kUnitWithImei.str(), args);
+  co_return !rows.empty();
+}
+
+Task<bool> HandsetStore::storeUnitExistsForImei(std::string storeId, std::string imei) {
+  const SqlArgs args{storeId, imei};
+  const auto rows = co_await db_.customSelect(kStoreUnitWithImei.str(), args);
   co_return !rows.empty();
 }
 

@@ -54,6 +54,8 @@ class HandsetStore {
   Task<std::vector<QueryRow>> loadUnitsBySaleId(std::string saleId);
   // Any unit of any store and status.
   Task<bool> unitExistsForImei(std::string imei);
+  // Any unit of this store, whatever its status.
+  Task<bool> storeUnitExistsForImei(std::string storeId, std::string imei);
   // The id of the store's in-stock unit with that IMEI other than
   // `exceptUnitId`, if any (the unique rule a new in-stock unit would break).
   Task<std::optional<std::string>> otherInStockUnitWithImei(std::string storeId, std::string imei,

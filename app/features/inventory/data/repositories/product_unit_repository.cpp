@@ -222,4 +222,8 @@ Task<bool> ProductUnitRepository::imeiKnown(std::string imeiDigits) {
   co_return co_await db_.handsets().unitExistsForImei(std::move(imeiDigits));
 }
 
+Task<bool> ProductUnitRepository::imeiKnownInStore(std::string storeId, std::string imeiDigits) {
+  co_return co_await db_.handsets().storeUnitExistsForImei(std::move(storeId), std::move(imeiDigits));
+}
+
 }  // namespace qiro

@@ -92,6 +92,8 @@ class ProductUnitRepository {
   Task<std::map<std::string, std::int64_t>> availableCounts(std::string storeId);
   // Whether any unit of any store and status carries exactly these digits.
   Task<bool> imeiKnown(std::string imeiDigits);
+  // Whether a unit of this store, of any status, carries exactly these digits.
+  Task<bool> imeiKnownInStore(std::string storeId, std::string imeiDigits);
 
  private:
   Task<> writeUnit(const ProductUnit& unit, const std::string& queueStoreId);

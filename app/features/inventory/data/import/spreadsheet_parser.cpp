@@ -1,0 +1,749 @@
+#include "features/inventory/data/import/spreadsheet_parser.h"
+
+#include <freexl.h>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDate>
+#include <QDir>
+#include <QHash>
+#include <QString>
+#include <QTemporaryFile>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace qiro {
+
+namespace spreadsheet_parser_detail {
+
+using Table = std::vector<std::vector<std::string>>;
+
+SpreadsheetResult failWith(SpreadsheetParseCode code) {
+  return std::unexpected(SpreadsheetParseException{code});
+}
+
+// ---- Trimming ------------------------------------------------------------
+
+// Unicode White_Space, plus the byte-order mark.
+bool isTrimmedCodePoint(char32_t c) {
+  if (c >= 0x09 && c <= 0x0D) return true;
+  switch (c) {
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+// The code point that starts at `i` and its length; a broken sequence reads
+// as one byte that is never trimmed.
+std::pair<char32_t, std::size_t> decodeAt(std::string_view s, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) return {b0, 1};
+  std::size_t len = 0;
+  char32_t cp = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4;
+    cp = b0 & 0x07;
+  } else {
+    return {0xFFFFFFFF, 1};
+  }
+  if (i + len > s.size()) return {0xFFFFFFFF, 1};
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return {0xFFFFFFFF, 1};
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return {cp, len};
+}
+
+// Where the code point that ends just before `end` starts.
+std::size_t previousStart(std::string_view s, std::size_t end) {
+  std::size_t i = end - 1;
+  std::size_t steps = 0;
+  while (i > 0 && steps < 3 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) {
+    --i;
+    ++steps;
+  }
+  return i;
+}
+
+std::string trimmedCopy(std::string_view text) { return std::string(SpreadsheetParser::trim(text)); }
+
+bool isBlank(std::string_view text) { return SpreadsheetParser::trim(text).empty(); }
+
+// ---- Finishing the table -------------------------------------------------
+
+SpreadsheetResult fromTable(Table&& table) {
+  auto blank = [](const std::vector<std::string>& row) { return std::ranges::all_of(row, isBlank); };
+  auto it = std::ranges::find_if_not(table, blank);
+  if (it == table.end()) return failWith(SpreadsheetParseCode::NoRows);
+
+  SpreadsheetData data;
+  data.headers.reserve(it->size());
+  for (const auto& cell : *it) data.headers.push_back(trimmedCopy(cell));
+  const std::size_t width = data.headers.size();
+  for (++it; it != table.end(); ++it) {
+    if (blank(*it)) continue;
+    std::vector<std::string> row;
+    row.reserve(width);
+    for (std::size_t j = 0; j < width; ++j) row.push_back(j < it->size() ? trimmedCopy((*it)[j]) : std::string());
+    data.rows.push_back(std::move(row));
+  }
+  if (data.rows.empty()) return failWith(SpreadsheetParseCode::NoRows);
+  return data;
+}
+
+// ---- CSV -----------------------------------------------------------------
+
+Table splitCsv(std::string_view text) {
+  Table table;
+  std::vector<std::string> record;
+  std::string field;
+  bool quoted = false;      // inside an opened quote
+  bool fieldStart = true;   // nothing read yet of this field
+  bool recordOpen = false;  // something read of this record
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"') {
+        if (i + 1 < n && text[i + 1] == '"') {
+          field.push_back('"');
+          ++i;
+        } else {
+          quoted = false;  // what follows up to the separator is kept as it stands
+        }
+      } else {
+        field.push_back(c);
+      }
+      continue;
+    }
+    if (c == ',') {
+      record.push_back(std::move(field));
+      field.clear();
+      fieldStart = true;
+      recordOpen = true;
+    } else if (c == '\n') {
+      record.push_back(std::move(field));
+      field.clear();
+      table.push_back(std::move(record));
+      record.clear();
+      fieldStart = true;
+      recordOpen = false;
+    } else if (c == '"' && fieldStart) {
+      quoted = true;
+      fieldStart = false;
+      recordOpen = true;
+    } else {
+      field.push_back(c);
+      fieldStart = false;
+      recordOpen = true;
+    }
+  }
+  if (recordOpen || !field.empty()) {
+    record.push_back(std::move(field));
+    table.push_back(std::move(record));
+  }
+  return table;
+}
+
+// ---- Workbook cells ------------------------------------------------------
+
+// Cell column from a reference such as "AB12" (0-based), or nullopt.
+std::optional<int> columnOf(QStringView ref) {
+  int col = 0;
+  int letters = 0;
+  for (const QChar ch : ref) {
+    const char16_t u = ch.unicode();
+    if (u >= 'A' && u <= 'Z') {
+      col = col * 26 + (u - 'A' + 1);
+    } else if (u >= 'a' && u <= 'z') {
+      col = col * 26 + (u - 'a' + 1);
+    } else {
+      break;
+    }
+    if (++letters > 3) return std::nullopt;  // beyond XFD
+  }
+  if (letters == 0) return std::nullopt;
+  return col - 1;
+}
+
+// A numeric cell's stored text: an integer when it has no fraction and no
+// exponent, a real otherwise.
+std::string numberText(std::string_view raw) {
+  raw = SpreadsheetParser::trim(raw);
+  if (raw.empty()) return {};
+  const bool real = raw.find_first_of(".eE") != std::string_view::npos;
+  if (!real) {
+    long long v = 0;
+    auto [p, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), v);
+    if (ec == std::errc() && p == raw.data() + raw.size()) return std::to_string(v);
+  }
+  double d = 0;
+  auto [p, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), d);
+  if (ec == std::errc() && p == raw.data() + raw.size() && std::isfinite(d)) return SpreadsheetParser::formatReal(d);
+  return std::string(raw);
+}
+
+// Date and time cells read as ISO text: "2024-03-15", "10:30:00", or both
+// joined by "T". Serial numbers count days from 1899-12-30 (or 1904-01-01).
+std::string serialDateText(double serial, bool date1904) {
+  if (!std::isfinite(serial) || serial < 0 || serial > 2958466) return SpreadsheetParser::formatReal(serial);
+  const double wholeDays = std::floor(serial);
+  long long seconds = std::llround((serial - wholeDays) * 86400.0);
+  long long days = static_cast<long long>(wholeDays);
+  if (seconds >= 86400) {
+    seconds -= 86400;
+    ++days;
+  }
+  const QDate epoch = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+  const QString time = QStringLiteral("%1:%2:%3")
+                           .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                           .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+                           .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  if (days == 0 && !date1904) return time.toStdString();
+  const QString date = epoch.addDays(days).toString(Qt::ISODate);
+  if (seconds == 0) return date.toStdString();
+  return (date + QLatin1Char('T') + time).toStdString();
+}
+
+// Whether a number format shows a date or a time: built-in ids 14-22 and
+// 45-47, or a format code with d, m, y, h or s outside quotes and brackets.
+bool isDateFormatCode(const QString& code) {
+  bool inQuote = false;
+  bool inBracket = false;
+  for (qsizetype i = 0; i < code.size(); ++i) {
+    const QChar c = code[i];
+    if (inQuote) {
+      if (c == u'"') inQuote = false;
+      continue;
+    }
+    if (inBracket) {
+      if (c == u']') inBracket = false;
+      continue;
+    }
+    if (c == u'"') {
+      inQuote = true;
+    } else if (c == u'[') {
+      inBracket = true;
+    } else if (c == u'\\' || c == u'_' || c == u'*') {
+      ++i;  // the next character is shown as it stands
+    } else {
+      const char16_t l = c.toLower().unicode();
+      if (l == 'd' || l == 'm' || l == 'y' || l == 'h' || l == 's') return true;
+    }
+  }
+  return false;
+}
+
+bool isBuiltInDateFormat(int id) { return (id >= 14 && id <= 22) || (id >= 45 && id <= 47); }
+
+// ---- XLSX ----------------------------------------------------------------
+
+class XlsxReader {
+ public:
+  explicit XlsxReader(std::string_view bytes)
+      : data_(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))),
+        buffer_(&data_),
+        zip_(&buffer_) {}
+
+  // The first sheet with a row, as a table; NO_ROWS or PARSE_FAILED else.
+  SpreadsheetResult read() {
+    if (!zip_.open(QuaZip::mdUnzip)) return failWith(SpreadsheetParseCode::ParseFailed);
+    const QString workbook = officeDocumentPath();
+    if (workbook.isEmpty() || !exists(workbook)) return failWith(SpreadsheetParseCode::ParseFailed);
+    const QString base = workbook.left(workbook.lastIndexOf(u'/') + 1);
+    const auto rels = relationships(relsPathOf(workbook), base);
+    std::vector<QString> sheets;
+    if (!readWorkbook(workbook, rels, sheets)) return failWith(SpreadsheetParseCode::ParseFailed);
+    for (const auto& [id, target] : rels.targets) {
+      const QString type = rels.types.value(id);
+      if (type.endsWith(u"/sharedStrings")) sharedStringsPath_ = target;
+      if (type.endsWith(u"/styles")) stylesPath_ = target;
+    }
+    if (!sharedStringsPath_.isEmpty() && exists(sharedStringsPath_) && !readSharedStrings()) {
+      return failWith(SpreadsheetParseCode::ParseFailed);
+    }
+    if (!stylesPath_.isEmpty() && exists(stylesPath_) && !readStyles()) {
+      return failWith(SpreadsheetParseCode::ParseFailed);
+    }
+    for (const QString& sheet : sheets) {
+      Table table;
+      if (!readSheet(sheet, table)) return failWith(SpreadsheetParseCode::ParseFailed);
+      if (!table.empty()) return fromTable(std::move(table));
+    }
+    return failWith(SpreadsheetParseCode::NoRows);
+  }
+
+ private:
+  struct Relationships {
+    std::vector<std::pair<QString, QString>> targets;  // id -> resolved path, in file order
+    QHash<QString, QString> types;                     // id -> type
+    QString target(const QString& id) const {
+      for (const auto& [i, t] : targets) {
+        if (i == id) return t;
+      }
+      return {};
+    }
+  };
+
+  bool exists(const QString& path) { return zip_.setCurrentFile(path, QuaZip::csInsensitive); }
+
+  static QString relsPathOf(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+  }
+
+  // A relationship target as a path inside the package.
+  static QString resolve(const QString& base, QString target) {
+    if (target.startsWith(u'/')) return QDir::cleanPath(target.mid(1));
+    return QDir::cleanPath(base + target);
+  }
+
+  QString officeDocumentPath() {
+    const auto root = relationships(QStringLiteral("_rels/.rels"), QString());
+    for (const auto& [id, target] : root.targets) {
+      if (root.types.value(id).endsWith(u"/officeDocument")) return target;
+    }
+    return QStringLiteral("xl/workbook.xml");
+  }
+
+  Relationships relationships(const QString& path, const QString& base) {
+    Relationships rels;
+    if (!exists(path)) return rels;
+    QuaZipFile file(&zip_);
+    if (!file.open(QIODevice::ReadOnly)) return rels;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
+        const auto attrs = xml.attributes();
+        if (attrs.value(QLatin1StringView("TargetMode")) == u"External") continue;
+        const QString id = attrs.value(QLatin1StringView("Id")).toString();
+        rels.targets.emplace_back(id, resolve(base, attrs.value(QLatin1StringView("Target")).toString()));
+        rels.types.insert(id, attrs.value(QLatin1StringView("Type")).toString());
+      }
+    }
+    return rels;
+  }
+
+  bool readWorkbook(const QString& path, const Relationships& rels, std::vector<QString>& sheets) {
+    if (!exists(path)) return false;
+    QuaZipFile file(&zip_);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+      if (xml.name() == u"workbookPr") {
+        const auto v = xml.attributes().value(QLatin1StringView("date1904"));
+        date1904_ = v == u"1" || v == u"true";
+      } else if (xml.name() == u"sheet") {
+        for (const auto& a : xml.attributes()) {
+          if (a.name() == u"id" && !a.namespaceUri().isEmpty()) {
+            const QString target = rels.target(a.value().toString());
+            if (!target.isEmpty()) sheets.push_back(target);
+          }
+        }
+      }
+    }
+    return !xml.hasError();
+  }
+
+  // The text of an <si> or <is> element: its <t> or the <t> of its runs,
+  // without phonetic runs (<rPh>). The reader stands on the start element.
+  static QString stringItem(QXmlStreamReader& xml) {
+    const QString end = xml.name().toString();
+    QString text;
+    int phonetic = 0;
+    while (!xml.atEnd()) {
+      const auto token = xml.readNext();
+      if (token == QXmlStreamReader::StartElement) {
+        if (xml.name() == u"rPh") {
+          ++phonetic;
+        } else if (xml.name() == u"t" && phonetic == 0) {
+          text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        }
+      } else if (token == QXmlStreamReader::EndElement) {
+        if (xml.name() == u"rPh") --phonetic;
+        if (xml.name() == end) break;
+      }
+    }
+    return text;
+  }
+
+  bool readSharedStrings() {
+    QuaZipFile file(&zip_);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si") {
+        shared_.push_back(stringItem(xml).toStdString());
+      }
+    }
+    return !xml.hasError();
+  }
+
+  bool readStyles() {
+    QuaZipFile file(&zip_);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QXmlStreamReader xml(&file);
+    QHash<int, bool> customDate;
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+      const auto token = xml.readNext();
+      if (token == QXmlStreamReader::StartElement) {
+        const auto attrs = xml.attributes();
+        if (xml.name() == u"numFmt") {
+          customDate.insert(attrs.value(QLatin1StringView("numFmtId")).toInt(), isDateFormatCode(attrs.value(QLatin1StringView("formatCode")).toString()));
+        } else if (xml.name() == u"cellXfs") {
+          inCellXfs = true;
+        } else if (inCellXfs && xml.name() == u"xf") {
+          const int id = attrs.value(QLatin1StringView("numFmtId")).toInt();
+          dateStyles_.push_back(customDate.contains(id) ? customDate.value(id) : isBuiltInDateFormat(id));
+        }
+      } else if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs") {
+        inCellXfs = false;
+      }
+    }
+    return !xml.hasError();
+  }
+
+  std::string cellText(const QString& type, int style, const QString& value, const QString& inlineText) const {
+    if (type == u"inlineStr") return trimmedCopy(inlineText.toStdString());
+    if (type == u"s") {
+      bool ok = false;
+      const qulonglong index = value.trimmed().toULongLong(&ok);
+      if (!ok || index >= shared_.size()) return {};
+      return trimmedCopy(shared_[index]);
+    }
+    if (type == u"b") {
+      const QString v = value.trimmed();
+      return v == u"1" || v.compare(u"true", Qt::CaseInsensitive) == 0 ? "true" : "false";
+    }
+    if (type == u"str" || type == u"e" || type == u"d") return trimmedCopy(value.toStdString());
+    if (value.isEmpty()) return {};
+    if (style >= 0 && static_cast<std::size_t>(style) < dateStyles_.size() && dateStyles_[style]) {
+      bool ok = false;
+      const double serial = value.trimmed().toDouble(&ok);
+      if (ok) return serialDateText(serial, date1904_);
+    }
+    return numberText(value.toStdString());
+  }
+
+  // Collects the sheet's rows as tables of texts, each row as wide as the
+  // widest row (the columns of the sheet). A sheet whose cells are all
+  // without a value gives an empty table.
+  bool readSheet(const QString& path, Table& table) {
+    if (!exists(path)) return false;
+    QuaZipFile file(&zip_);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QXmlStreamReader xml(&file);
+    std::size_t width = 0;
+    bool anyValue = false;
+    std::vector<std::string> row;
+    bool inRow = false;
+    int nextColumn = 0;
+    while (!xml.atEnd()) {
+      const auto token = xml.readNext();
+      if (token == QXmlStreamReader::StartElement) {
+        if (xml.name() == u"row") {
+          inRow = true;
+          row.clear();
+          nextColumn = 0;
+        } else if (inRow && xml.name() == u"c") {
+          const auto attrs = xml.attributes();
+          const QString type = attrs.value(QLatin1StringView("t")).toString();
+          const int style = attrs.hasAttribute(QLatin1StringView("s")) ? attrs.value(QLatin1StringView("s")).toInt() : -1;
+          const auto ref = columnOf(attrs.value(QLatin1StringView("r")));
+          const int column = ref ? *ref : nextColumn;
+          nextColumn = column + 1;
+          QString value;
+          QString inlineText;
+          bool hasValue = false;
+          while (!xml.atEnd()) {
+            const auto t = xml.readNext();
+            if (t == QXmlStreamReader::StartElement) {
+              if (xml.name() == u"v") {
+                value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                hasValue = true;
+              } else if (xml.name() == u"is") {
+                inlineText = stringItem(xml);
+                hasValue = true;
+              } else {
+                xml.skipCurrentElement();  // formulas and extensions
+              }
+            } else if (t == QXmlStreamReader::EndElement && xml.name() == u"c") {
+              break;
+            }
+          }
+          if (!hasValue) continue;
+          std::string text = cellText(type, style, value, inlineText);
+          if (static_cast<std::size_t>(column) >= row.size()) row.resize(column + 1);
+          row[column] = std::move(text);
+          anyValue = true;
+        }
+      } else if (token == QXmlStreamReader::EndElement && xml.name() == u"row") {
+        inRow = false;
+        width = std::max(width, row.size());
+        table.push_back(std::move(row));
+        row = {};
+      } else if (token == QXmlStreamReader::EndElement && xml.name() == u"sheetData") {
+        break;
+      }
+    }
+    if (xml.hasError()) return false;
+    if (!anyValue) {
+      table.clear();
+      return true;
+    }
+    for (auto& r : table) r.resize(width);
+    return true;
+  }
+
+  QByteArray data_;
+  QBuffer buffer_;
+  QuaZip zip_;
+  QString sharedStringsPath_;
+  QString stylesPath_;
+  std::vector<std::string> shared_;
+  std::vector<bool> dateStyles_;  // by cell style index
+  bool date1904_ = false;
+};
+
+// ---- XLS -----------------------------------------------------------------
+
+class FreeXlHandle {
+ public:
+  FreeXlHandle() = default;
+  FreeXlHandle(const FreeXlHandle&) = delete;
+  FreeXlHandle& operator=(const FreeXlHandle&) = delete;
+  ~FreeXlHandle() {
+    if (handle_ != nullptr) freexl_close(handle_);
+  }
+  const void** out() { return &handle_; }
+  const void* get() const { return handle_; }
+
+ private:
+  const void* handle_ = nullptr;
+};
+
+std::string xlsCellText(const FreeXL_CellValue& cell) {
+  switch (cell.type) {
+    case FREEXL_CELL_INT:
+      return std::to_string(cell.value.int_value);
+    case FREEXL_CELL_DOUBLE:
+      return SpreadsheetParser::formatReal(cell.value.double_value);
+    case FREEXL_CELL_DATETIME: {
+      // "YYYY-MM-DD HH:MM:SS", written as the workbook reader writes dates.
+      std::string text = cell.value.text_value != nullptr ? trimmedCopy(cell.value.text_value) : std::string();
+      if (text.size() == 19 && text[10] == ' ') {
+        if (text.ends_with("00:00:00")) return text.substr(0, 10);
+        text[10] = 'T';
+      }
+      return text;
+    }
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_TIME:
+      return cell.value.text_value != nullptr ? trimmedCopy(cell.value.text_value) : std::string();
+    default:
+      return {};
+  }
+}
+
+// FreeXL reads only from a path: the bytes go into a private temporary file
+// (owner-only, unique name) that is removed when this returns.
+SpreadsheetResult readXls(std::string_view bytes) {
+  QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/qiro-import-XXXXXX.xls"));
+  if (!temp.open()) return failWith(SpreadsheetParseCode::ParseFailed);
+  if (temp.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+      !temp.flush()) {
+    return failWith(SpreadsheetParseCode::ParseFailed);
+  }
+  const QByteArray path = QFile::encodeName(temp.fileName());
+  FreeXlHandle xls;
+  if (freexl_open(path.constData(), xls.out()) != FREEXL_OK) return failWith(SpreadsheetParseCode::ParseFailed);
+  unsigned int sheetCount = 0;
+  if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK) {
+    return failWith(SpreadsheetParseCode::ParseFailed);
+  }
+  for (unsigned int s = 0; s < sheetCount && s <= std::numeric_limits<unsigned short>::max(); ++s) {
+    if (freexl_select_active_worksheet(xls.get(), static_cast<unsigned short>(s)) != FREEXL_OK) {
+      return failWith(SpreadsheetParseCode::ParseFailed);
+    }
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_worksheet_dimensions(xls.get(), &rows, &columns) != FREEXL_OK) {
+      return failWith(SpreadsheetParseCode::ParseFailed);
+    }
+    Table table;
+    bool anyValue = false;
+    table.reserve(rows);
+    for (unsigned int r = 0; r < rows; ++r) {
+      std::vector<std::string> row(columns);
+      for (unsigned short c = 0; c < columns; ++c) {
+        FreeXL_CellValue cell;
+        if (freexl_get_cell_value(xls.get(), r, c, &cell) != FREEXL_OK) return failWith(SpreadsheetParseCode::ParseFailed);
+        if (cell.type == FREEXL_CELL_NULL) continue;
+        row[c] = xlsCellText(cell);
+        anyValue = true;
+      }
+      table.push_back(std::move(row));
+    }
+    if (anyValue) return fromTable(std::move(table));
+  }
+  return failWith(SpreadsheetParseCode::NoRows);
+}
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool looksLikeXls(std::string_view bytes) {
+  static constexpr unsigned char kCompoundFile[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  return bytes.size() >= sizeof kCompoundFile &&
+         std::equal(std::begin(kCompoundFile), std::end(kCompoundFile), bytes.begin(),
+                    [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); });
+}
+
+}  // namespace spreadsheet_parser_detail
+
+std::string_view SpreadsheetParseException::codeText() const {
+  switch (code) {
+    case SpreadsheetParseCode::EmptyFile:
+      return "EMPTY_FILE";
+    case SpreadsheetParseCode::NoRows:
+      return "NO_ROWS";
+    case SpreadsheetParseCode::ParseFailed:
+      break;
+  }
+  return "PARSE_FAILED";
+}
+
+std::string_view SpreadsheetParser::trim(std::string_view text) {
+  namespace d = spreadsheet_parser_detail;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    const auto [cp, len] = d::decodeAt(text, begin);
+    if (!d::isTrimmedCodePoint(cp)) break;
+    begin += len;
+  }
+  std::size_t end = text.size();
+  while (end > begin) {
+    const std::size_t start = d::previousStart(text, end);
+    const auto [cp, len] = d::decodeAt(text, start);
+    if (start + len != end || !d::isTrimmedCodePoint(cp)) break;
+    end = start;
+  }
+  return text.substr(begin, end - begin);
+}
+
+std::string SpreadsheetParser::formatReal(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+  if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
+  // Shortest round-trip digits in scientific form, such as "-1.2345e+03".
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+  const bool negative = sci.front() == '-';
+  const std::size_t ePos = sci.find('e');
+  std::string digits;
+  for (const char c : sci.substr(negative ? 1 : 0, ePos - (negative ? 1 : 0))) {
+    if (c != '.') digits.push_back(c);
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int exponent = std::atoi(std::string(sci.substr(ePos + 1)).c_str());
+  const double magnitude = std::fabs(value);
+  std::string out = negative ? "-" : "";
+  if (magnitude < 1e-6 || magnitude >= 1e21) {
+    out += digits.front();
+    if (digits.size() > 1) {
+      out += '.';
+      out += digits.substr(1);
+    }
+    out += 'e';
+    out += exponent < 0 ? '-' : '+';
+    out += std::to_string(std::abs(exponent));
+    return out;
+  }
+  const int pointAt = exponent + 1;  // digits before the decimal point
+  if (pointAt <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-pointAt), '0');
+    out += digits;
+  } else if (static_cast<std::size_t>(pointAt) >= digits.size()) {
+    out += digits;
+    out.append(static_cast<std::size_t>(pointAt) - digits.size(), '0');
+    out += ".0";
+  } else {
+    out += digits.substr(0, static_cast<std::size_t>(pointAt));
+    out += '.';
+    out += digits.substr(static_cast<std::size_t>(pointAt));
+  }
+  return out;
+}
+
+SpreadsheetResult SpreadsheetParser::parseCsv(std::string_view bytes) {
+  namespace d = spreadsheet_parser_detail;
+  // Lossy decoding: a malformed sequence becomes U+FFFD.
+  QString decoded = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  if (decoded.startsWith(QChar(0xFEFF))) decoded.remove(0, 1);
+  decoded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  decoded.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  const std::string text = decoded.toStdString();
+  return d::fromTable(d::splitCsv(text));
+}
+
+SpreadsheetResult SpreadsheetParser::parseWorkbook(std::string_view bytes) {
+  namespace d = spreadsheet_parser_detail;
+  try {
+    if (d::looksLikeXls(bytes)) return d::readXls(bytes);
+    d::XlsxReader reader(bytes);
+    return reader.read();
+  } catch (...) {
+    return d::failWith(SpreadsheetParseCode::ParseFailed);
+  }
+}
+
+SpreadsheetResult SpreadsheetParser::parse(std::string_view bytes, std::string_view fileName) {
+  namespace d = spreadsheet_parser_detail;
+  if (bytes.empty()) return d::failWith(SpreadsheetParseCode::EmptyFile);
+  const std::string name = QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size())).toLower().toStdString();
+  try {
+    if (d::endsWith(name, ".csv")) return parseCsv(bytes);
+    if (d::endsWith(name, ".xlsx") || d::endsWith(name, ".xls")) return parseWorkbook(bytes);
+    auto workbook = parseWorkbook(bytes);
+    if (workbook) return workbook;
+    return parseCsv(bytes);
+  } catch (...) {
+    return d::failWith(SpreadsheetParseCode::ParseFailed);
+  }
+}
+
+}  // namespace qiro

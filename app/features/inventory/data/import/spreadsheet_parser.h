@@ -1,0 +1,60 @@
+#pragma once
+// Reading a product list out of a spreadsheet file: CSV text or an Excel
+// workbook (.xlsx streamed sheet by sheet; the older .xls through FreeXL).
+// The result is a table of UTF-8 texts, a header row and data rows that all
+// have exactly the header's width. Pure and synchronous: nothing is shown or
+// stored, and failures come back as the result's error with one of three
+// codes that the import screen turns into messages.
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qiro {
+
+struct SpreadsheetData {
+  std::vector<std::string> headers;            // trimmed; a blank header is ""
+  std::vector<std::vector<std::string>> rows;  // each exactly headers.size() wide, trimmed
+
+  bool operator==(const SpreadsheetData&) const = default;
+};
+
+enum class SpreadsheetParseCode {
+  EmptyFile,    // "EMPTY_FILE": the file has no bytes
+  NoRows,       // "NO_ROWS": no sheet with a row, or nothing but a header
+  ParseFailed,  // "PARSE_FAILED": the file could not be read
+};
+
+// The failure of a parse (the error side of the parser's result).
+struct SpreadsheetParseException {
+  SpreadsheetParseCode code = SpreadsheetParseCode::ParseFailed;
+
+  // "EMPTY_FILE", "NO_ROWS" or "PARSE_FAILED".
+  std::string_view codeText() const;
+  bool operator==(const SpreadsheetParseException&) const = default;
+};
+
+using SpreadsheetResult = std::expected<SpreadsheetData, SpreadsheetParseException>;
+
+struct SpreadsheetParser {
+  // The file name is used only for its extension (any case): ".csv" is read
+  // as CSV, ".xlsx" and ".xls" as a workbook; any other name as a workbook
+  // first and, when that fails in any way, as CSV.
+  static SpreadsheetResult parse(std::string_view bytes, std::string_view fileName);
+
+  // The single readers, for callers that know the format.
+  static SpreadsheetResult parseCsv(std::string_view bytes);
+  static SpreadsheetResult parseWorkbook(std::string_view bytes);
+
+  // Removes Unicode White_Space and the byte-order mark U+FEFF from both ends
+  // of UTF-8 text (QString::trimmed would keep U+FEFF).
+  static std::string_view trim(std::string_view text);
+
+  // A real number as cells show it: the shortest decimal form that reads back
+  // to the same value, ".0" kept on whole numbers (3000 -> "3000.0"), and an
+  // exponent below 1e-6 and from 1e21 up ("1.5e-7", "1e+21").
+  static std::string formatReal(double value);
+};
+
+}  // namespace qiro

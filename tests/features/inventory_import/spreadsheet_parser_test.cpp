@@ -1,0 +1,193 @@
+// Reading spreadsheets into a header row and data rows: the workbook files
+// written by openpyxl and LibreOffice (XLSX and XLS), CSV files with every
+// quoting and line-end oddity, the failures, and the column detection.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "features/inventory/data/import/column_mapping.h"
+#include "features/inventory/data/import/spreadsheet_parser.h"
+
+namespace qiro::test {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string importFile(const std::string& name) {
+  std::ifstream in(std::string(QIRO_IMPORT_FILES_DIR) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(in.good()) << name;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::vector<std::string> kBookHeaders{"Name",     "Cost price", "Selling price", "Quantity",
+                                            "Low stock alert", "Category", "Unit", "Min price",
+                                            "IMEI",     "Notes",      "",              ""};
+
+// The book's rows: what every writer stores alike, with the cells that
+// differ between the files given per file below.
+Rows bookRows(const std::string& realCost, const std::string& formula, const std::string& date,
+              const std::string& yes, const std::string& no) {
+  return {
+      {"Rice 5kg", "3000", "3500", "20", "5", "Food", "bag", "3200", "", "", "", ""},
+      {"Savon \xC3\xA0 l'huile", realCost, "2500", "", "", "", "", "", "", yes, "", ""},
+      {"Samsung A14", "80000", "95000", "1", "", "Phones", "", "", "35-6938-0356-43809", date, "", ""},
+      {"Sum", formula, "1e+21", "1.5e-7", "-3", "", "", "", "", no, "", ""},
+      {"Sparse", "", "100", "", "", "", "", "", "", "", "", "far"},
+  };
+}
+
+TEST(SpreadsheetParserTest, ReadsTheFirstSheetWithRowsOfEveryWorkbookWriter) {
+  struct Case {
+    const char* file;
+    Rows rows;
+  };
+  const Case cases[] = {
+      // Inline strings; 3000 stored as "3000.0"; a formula without a cached value.
+      {"book_openpyxl.xlsx", bookRows("3000.0", "", "2024-03-15", "true", "false")},
+      // Shared strings; cached formula values.
+      {"book_libreoffice.xlsx", bookRows("3000", "6000", "2024-03-15", "true", "false")},
+      // The XLS reader does not read the results of formulas (the booleans
+      // here are TRUE() and FALSE()).
+      {"book_libreoffice.xls", bookRows("3000", "", "2024-03-15", "", "")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    for (const char* name : {c.file, "renamed.bin"}) {
+      const auto parsed = SpreadsheetParser::parse(importFile(c.file), name);
+      ASSERT_TRUE(parsed.has_value()) << parsed.error().codeText();
+      EXPECT_EQ(parsed->headers, kBookHeaders);
+      EXPECT_EQ(parsed->rows, c.rows);
+    }
+  }
+}
+
+TEST(SpreadsheetParserTest, ReadsCsvFilesByTheirQuotingAndLineEnds) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> headers;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"bom_crlf.csv", {"Name", "Cost price", "Selling price"}, {{"Rice", "3000", "3500"}, {"Oil", "1000", "1200"}}},
+      {"lone_cr.csv", {"Name", "Cost", "Price"}, {{"Rice", "3000", "3500"}, {"Oil", "1000", "1200"}}},
+      {"quoting.csv",
+       {"Name", "Cost", "Price", "Note"},
+       {{"Rice, 5kg", "3000", "3500", "say \"hi\""},
+        {"Two\nlines", "1", "2", "x"},
+        {"Broken \"quote", "5", "6", "y"},
+        {"Open endtail", "7", "8", "z"}}},
+      // Short rows padded, long rows cut, blank rows dropped.
+      {"ragged.csv", {"Name", "Cost", "Price"}, {{"Short", "1", ""}, {"Long", "1", "2"}, {"Last", "5", "6"}}},
+      {"bad_utf8.csv", {"Name", "Cost", "Price"}, {{"Caf\xEF\xBF\xBD", "1", "2"}}},
+      // Not a workbook: read as CSV after the workbook reading fails.
+      {"stock.txt", {"Name", "Cost price", "Selling price"}, {{"Rice", "3000", "3500"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto parsed = SpreadsheetParser::parse(importFile(c.file), c.file);
+    ASSERT_TRUE(parsed.has_value()) << parsed.error().codeText();
+    EXPECT_EQ(parsed->headers, c.headers);
+    EXPECT_EQ(parsed->rows, c.rows);
+  }
+}
+
+TEST(SpreadsheetParserTest, FailsWithTheCodeOfWhatWentWrong) {
+  struct Case {
+    const char* file;
+    const char* name;
+    std::string_view code;
+  };
+  const Case cases[] = {
+      {"empty.csv", "empty.csv", "EMPTY_FILE"},
+      {"empty.csv", "empty.xlsx", "EMPTY_FILE"},
+      {"header_only.csv", "header_only.csv", "NO_ROWS"},
+      {"blank_lines.csv", "blank_lines.csv", "NO_ROWS"},
+      {"corrupt.xlsx", "corrupt.xlsx", "PARSE_FAILED"},
+      {"stock.txt", "stock.xlsx", "PARSE_FAILED"},  // CSV text under a workbook's name
+      {"stock.txt", "stock.XLS", "PARSE_FAILED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto parsed = SpreadsheetParser::parse(importFile(c.file), c.name);
+    ASSERT_FALSE(parsed.has_value());
+    EXPECT_EQ(parsed.error().codeText(), c.code);
+  }
+}
+
+TEST(SpreadsheetParserTest, TrimsUnicodeWhiteSpaceAndTheByteOrderMark) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"  a b  ", "a b"},
+      {"\xEF\xBB\xBFName", "Name"},                        // U+FEFF
+      {"\xC2\xA0x\xE2\x80\xAF", "x"},                      // U+00A0, U+202F
+      {"\xE3\x80\x80\xE2\x80\x8A" "caf\xC3\xA9\t\r\n", "caf\xC3\xA9"},  // U+3000, U+200A
+      {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},                  // U+200B is not white space
+      {"\xC3", "\xC3"},                                    // a broken sequence stays
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(SpreadsheetParser::trim(in), out) << in;
+}
+
+TEST(SpreadsheetParserTest, WritesRealsInTheirShortestForm) {
+  const std::pair<double, const char*> cases[] = {
+      {3000.0, "3000.0"},   {0.1, "0.1"},         {-2.5, "-2.5"},         {1e21, "1e+21"},
+      {1.5e-7, "1.5e-7"},   {1e-6, "0.000001"},   {9.99e20, "999000000000000000000.0"},
+      {123.456, "123.456"}, {0.0, "0.0"},         {-1.25e22, "-1.25e+22"}, {1.0 / 3, "0.3333333333333333"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(SpreadsheetParser::formatReal(value), text) << text;
+}
+
+TEST(ColumnMappingTest, DetectsColumnsByKeywordFirstFreeColumnFirst) {
+  using F = ProductImportField;
+  struct Case {
+    std::vector<std::string> headers;
+    std::vector<std::pair<F, int>> mapped;  // every other field unmapped
+  };
+  const Case cases[] = {
+      {{"Name", "Cost price", "Selling price", "Quantity", "Low stock alert", "Category", "Unit", "Min price", "IMEI"},
+       {{F::name, 0},
+        {F::costPrice, 1},
+        {F::sellingPrice, 2},
+        {F::quantity, 3},
+        {F::lowStockThreshold, 4},
+        {F::category, 5},
+        {F::unit, 6},
+        {F::minPrice, 7},
+        {F::imei, 8}}},
+      {{"Prix d'achat", "Prix de vente", "Prix minimum"}, {{F::costPrice, 0}, {F::sellingPrice, 1}, {F::minPrice, 2}}},
+      // "stock" takes Stock alert for the quantity; nothing is left for the threshold.
+      {{"Name", "Price", "Stock alert", "Qty"}, {{F::name, 0}, {F::sellingPrice, 1}, {F::quantity, 2}}},
+      // The minimum price is detected before the selling price.
+      {{"Article", "Prix", "Prix min"}, {{F::name, 0}, {F::minPrice, 2}, {F::sellingPrice, 1}}},
+      // The first matching column wins, even a worse one.
+      {{"Item cost", "Name"}, {{F::name, 0}}},
+      // Full case mapping, then trimming; blank headers never match.
+      {{"  D\xC3\x89SIGNATION ", "CAT\xC3\x89GORIE", "", "   ", "N\xC2\xB0 S\xC3\x89RIE"},
+       {{F::name, 0}, {F::category, 1}, {F::imei, 4}}},
+      // The category's words keep a category column off the IMEI.
+      {{"Serial category"}, {{F::category, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.headers.front());
+    const ColumnMapping mapping = ColumnMapping::autoDetect(c.headers);
+    ColumnMapping expected;
+    for (const auto& [field, column] : c.mapped) expected.set(field, column);
+    for (const F field : kProductImportFields) {
+      EXPECT_EQ(mapping.column(field), expected.column(field)) << ProductImportFieldX::id(field);
+    }
+  }
+}
+
+TEST(ColumnMappingTest, RequiresNameCostAndSellingPriceAnyColumnWillDo) {
+  ColumnMapping mapping = ColumnMapping::autoDetect({"Article", "Prix", "Prix min"});
+  EXPECT_FALSE(mapping.hasRequired());
+  mapping.set(ProductImportField::costPrice, 1);  // shared with the selling price
+  EXPECT_TRUE(mapping.hasRequired());
+  mapping.set(ProductImportField::name, std::nullopt);
+  EXPECT_FALSE(mapping.hasRequired());
+}
+
+}  // namespace
+}  // namespace qiro::test
