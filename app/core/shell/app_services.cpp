@@ -29,6 +29,7 @@
 #include "features/inventory/data/repositories/device_passport_repository.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/pos/data/cart_book.h"
 
 namespace qiro {
 
@@ -132,6 +133,8 @@ void initDependencies(ServiceLocator& sl) {
   // The product calls to the backend outside the upload queue.
   sl.registerLazySingleton<InventoryRepository>(
       [](ServiceLocator& sl) { return std::make_unique<InventoryRepository>(sl.get<ApiClient>()); });
+  // The carts of the point of sale, one per store, for the life of the process.
+  sl.registerLazySingleton<pos::CartBook>([](ServiceLocator&) { return std::make_unique<pos::CartBook>(); });
   // The store pull; building it does no input or output.
   sl.registerLazySingleton<InitialSyncService>([](ServiceLocator& sl) {
     return std::make_unique<InitialSyncService>(sl.get<ApiClient>(), sl.get<AppDatabase>());
