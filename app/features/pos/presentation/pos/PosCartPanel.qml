@@ -76,7 +76,7 @@ Rectangle {
                 glyph: String.fromCodePoint(0xE872)
                 color: Theme.error
                 tip: panel.texts.posClearCart
-                onClicked: panel.pos.clearCart()
+                onClicked: { Haptics.light(); panel.pos.clearCart() }
             }
             PosIconButton {
                 objectName: "posMinimiseCart"

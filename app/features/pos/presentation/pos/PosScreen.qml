@@ -21,9 +21,12 @@ Item {
     PosState {
         id: pos
         objectName: "posState"
-        onMessage: (text, tone) => SnackBar.show(screen, text,
+        onMessage: (text, tone) => {
+            if (tone === "warning") Haptics.heavy()
+            SnackBar.show(screen, text,
                                                  tone === "error" ? Theme.error
                                                  : tone === "warning" ? Theme.warning : Theme.success)
+        }
         onProductDetailRequested: productId => Router.pushTo("/product-detail", productId)
     }
 
@@ -137,7 +140,7 @@ Item {
                         Layout.fillWidth: true
                         label: modelData.label
                         selected: pos.mode === modelData.key
-                        onTap: pos.setMode(modelData.key)
+                        onTap: { Haptics.selection(); pos.setMode(modelData.key) }
                     }
                 }
             }

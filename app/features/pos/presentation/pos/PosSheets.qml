@@ -213,7 +213,10 @@ Item {
         Connections {
             target: sheets.pos
             function onSheetChanged() {
-                if (sheets.pos.belowMinimumText !== "" && !belowMinimum.opened) belowMinimum.open()
+                if (sheets.pos.belowMinimumText !== "" && !belowMinimum.opened) {
+                    Haptics.heavy()
+                    belowMinimum.open()
+                }
                 else if (sheets.pos.belowMinimumText === "" && belowMinimum.opened) belowMinimum.close()
             }
         }
@@ -283,7 +286,10 @@ Item {
                 objectName: "posPayment_" + modelData.id
                 Layout.fillWidth: true
                 implicitHeight: Theme.size.sheetRow
-                onTapped: sheets.pos.choosePaymentMethod(modelData.id)
+                onTapped: {
+                    Haptics.medium()
+                    sheets.pos.choosePaymentMethod(modelData.id)
+                }
                 Rectangle {
                     anchors.fill: parent
                     radius: Theme.radius.box

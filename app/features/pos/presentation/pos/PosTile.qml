@@ -14,7 +14,7 @@ QiroPressable {
 
     longPressEnabled: true
     secondaryTapEnabled: true
-    onLongPressed: detailAsked()
+    onLongPressed: { Haptics.medium(); detailAsked() }
     onSecondaryTapped: detailAsked()
 
     Rectangle {
@@ -76,7 +76,7 @@ QiroPressable {
                     }
                     TapHandler {
                         enabled: !tile.tile.variant
-                        onTapped: tile.pillTapped()
+                        onTapped: { Haptics.selection(); tile.pillTapped() }
                     }
                 }
                 QiroIcon {
