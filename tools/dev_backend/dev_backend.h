@@ -76,6 +76,10 @@ struct Options {
   // With `seed`: also the dashboard's demo figures (sales, debts, expenses,
   // a receipt layout), likewise on a marker of their own.
   bool seedDashboard = false;
+  // With `seed`: also the point of sale's demo data (a hybrid first store,
+  // services, customers, an unpaid invoice), on its own flag likewise. The
+  // program turns it on; in-process backends of the tests leave it off.
+  bool seedPointOfSale = false;
   bool maintenance = false;  // start in maintenance
   bool logRequests = false;  // one log line per request (no bodies)
   std::shared_ptr<Clock> clock;  // null: the system clock

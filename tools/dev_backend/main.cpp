@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   qiro::devbackend::Options options;
   options.seedHandsets = true;
   options.seedDashboard = true;
+  options.seedPointOfSale = true;
   long long port = 0;
   bool memory = false;
   for (int i = 1; i < argc; ++i) {
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
       options.seed = false;
       options.seedHandsets = false;
       options.seedDashboard = false;
+      options.seedPointOfSale = false;
     } else if (arg == "--maintenance") {
       options.maintenance = true;
     } else if (arg == "--log-requests") {

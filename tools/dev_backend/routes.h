@@ -104,5 +104,7 @@ std::string addProduct(State& state, const std::string& storeId, const Json& inp
 
 // Seeds the demo account (namespace demo) into a state that has none yet.
 void seedDemo(State& state, bool handsets);
+// The point of sale's demo data into the seeded account, once (seed_pos.cpp).
+void seedPointOfSale(State& state);
 
 }  // namespace qiro::devbackend

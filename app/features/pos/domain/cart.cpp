@@ -1,0 +1,131 @@
+#include "features/pos/domain/cart.h"
+
+#include <algorithm>
+
+#include <QString>
+
+#include "core/utils/money_input.h"
+#include "core/utils/text.h"
+
+namespace qiro::pos {
+
+std::string_view toText(DiscountType type) { return type == DiscountType::Fixed ? "fixed" : "percent"; }
+std::string_view toText(CartItemType type) { return type == CartItemType::Service ? "service" : "product"; }
+
+CartLine CartLine::withQuantity(std::int64_t newQuantity, std::optional<std::int64_t> newUnitPrice) const {
+  CartLine copy = *this;
+  copy.quantity = newQuantity;
+  if (newUnitPrice) copy.unitPrice = *newUnitPrice;
+  return copy;
+}
+
+std::int64_t percentOf(std::int64_t percent, std::int64_t amount) {
+  const std::int64_t product = percent * amount;
+  const std::int64_t whole = product / 100;
+  const std::int64_t rest = product % 100;  // carries the sign of product
+  if (rest >= 50) return whole + 1;
+  if (rest <= -50) return whole - 1;
+  return whole;
+}
+
+std::int64_t sellableQuantity(bool tracksStock, std::int64_t quantity, std::int64_t held) {
+  if (!tracksStock) return kUnlimitedQuantity;
+  const std::int64_t stock = std::max<std::int64_t>(quantity, 0);
+  return std::clamp<std::int64_t>(quantity - held, 0, stock);
+}
+
+std::int64_t Cart::subtotal() const {
+  std::int64_t sum = 0;
+  for (const CartLine& line : lines) sum += line.lineTotal();
+  return sum;
+}
+
+std::int64_t Cart::discountAmount() const {
+  return discountType == DiscountType::Percent ? percentOf(discountValue, subtotal()) : discountValue;
+}
+
+std::int64_t Cart::grandTotal() const {
+  const std::int64_t sub = subtotal();
+  return std::clamp<std::int64_t>(sub - discountAmount(), 0, std::max<std::int64_t>(sub, 0));
+}
+
+std::int64_t Cart::discountFloor() const {
+  std::int64_t floor = 0;
+  for (const CartLine& line : lines) {
+    if (line.itemType == CartItemType::Service) continue;
+    const std::int64_t price = line.minPrice && *line.minPrice >= 1 ? *line.minPrice : line.unitPrice;
+    floor += price * line.quantity;
+  }
+  return floor;
+}
+
+std::int64_t Cart::discountRoom() const {
+  const std::int64_t sub = subtotal();
+  return std::clamp<std::int64_t>(sub - discountFloor(), 0, std::max<std::int64_t>(sub, 0));
+}
+
+void Cart::updateQuantity(std::size_t index, std::int64_t quantity) {
+  if (index >= lines.size()) return;
+  if (quantity <= 0) {
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
+    if (lines.empty()) {
+      showCart = false;
+      collapsed = false;
+    }
+    return;
+  }
+  CartLine& line = lines[index];
+  if (line.maxQuantity < 1) return;
+  line = line.withQuantity(std::clamp<std::int64_t>(quantity, 1, line.maxQuantity));
+}
+
+void Cart::clear() {
+  lines.clear();
+  clearDiscount();
+  customerName.reset();
+  showCart = false;
+  collapsed = false;
+}
+
+void Cart::clearDiscount() {
+  discountType = DiscountType::Percent;
+  discountValue = 0;
+  belowMinAmount = 0;
+}
+
+DiscountDecision decideDiscount(const Cart& cart, DiscountType type, std::int64_t value, bool mayGoBelowMinimum) {
+  DiscountDecision d;
+  d.requested = type == DiscountType::Percent ? percentOf(value, cart.subtotal()) : value;
+  d.room = cart.discountRoom();
+  if (d.room >= d.requested) return d;
+  d.excess = d.requested - d.room;
+  if (mayGoBelowMinimum) {
+    d.outcome = DiscountDecision::Outcome::ConfirmExcess;
+  } else {
+    d.outcome = d.room > 0 ? DiscountDecision::Outcome::TooLarge : DiscountDecision::Outcome::NoRoom;
+  }
+  return d;
+}
+
+std::int64_t readDiscountInput(DiscountType type, std::string_view typed) {
+  if (type == DiscountType::Fixed) return parseMoneyInput(typed).value_or(0);
+  const std::string digits = text::trimmed(typed);
+  if (digits.empty() || digits.size() > 9) return 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return 0;
+  }
+  return std::stoll(digits);
+}
+
+std::vector<std::string> customerSuggestions(const std::vector<std::string>& names, std::string_view typed) {
+  constexpr std::size_t kMaxSuggestions = 8;
+  const QString needle = QString::fromStdString(text::trimmed(typed)).toLower();
+  std::vector<std::string> out;
+  for (const std::string& name : names) {
+    if (out.size() == kMaxSuggestions) break;
+    if (needle.isEmpty() || QString::fromStdString(name).toLower().contains(needle)) out.push_back(name);
+  }
+  return out;
+}
+
+}  // namespace qiro::pos

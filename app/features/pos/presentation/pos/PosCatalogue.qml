@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import Qiro.Design
+import Qiro.Router
+
+// The products catalogue: the error state with Retry, the empty states, or
+// the grid of tiles (pull down to refresh). From the wide-window width the
+// tiles keep at most their own width; narrower, two per row.
+Item {
+    id: catalogue
+    required property var pos
+    required property var texts
+
+    ColumnLayout {
+        objectName: "posError"
+        anchors.centerIn: parent
+        width: parent.width - 2 * Theme.pos.sideMargin
+        visible: catalogue.pos.error !== ""
+        spacing: Theme.space.md
+        QiroIcon {
+            Layout.alignment: Qt.AlignHCenter
+            glyph: String.fromCodePoint(0xE001)
+            size: Theme.size.heroIcon
+            color: Theme.error
+        }
+        QiroText {
+            objectName: "posErrorText"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: catalogue.pos.error
+        }
+        QiroButton {
+            objectName: "posRetry"
+            Layout.alignment: Qt.AlignHCenter
+            label: catalogue.texts.posRetry
+            onPressed: catalogue.pos.refresh()
+        }
+    }
+
+    QiroEmptyState {
+        objectName: "posEmpty"
+        anchors.centerIn: parent
+        width: parent.width - 2 * Theme.pos.sideMargin
+        visible: catalogue.pos.error === "" && catalogue.pos.emptyKind !== ""
+        icon: String.fromCodePoint(0xEA12)
+        title: catalogue.pos.emptyKind === "noMatch" ? catalogue.texts.posNoMatch : catalogue.texts.posNoProducts
+        actionLabel: catalogue.pos.emptyKind === "noProducts" && catalogue.pos.canManageInventory
+                     ? catalogue.texts.posAddProduct : ""
+        action: function() { Router.pushTo("/add-product") }
+    }
+
+    GridView {
+        id: grid
+        objectName: "posGrid"
+        anchors.fill: parent
+        anchors.leftMargin: Theme.pos.sideMargin
+        anchors.rightMargin: Theme.pos.sideMargin
+        visible: catalogue.pos.error === "" && catalogue.pos.emptyKind === ""
+        clip: true
+        model: catalogue.pos.tiles
+        readonly property int columns: Window.width >= Theme.pos.wideWindow
+                                       ? Math.max(1, Math.ceil((width + Theme.pos.tileGap) / (Theme.pos.tileMaxWidth + Theme.pos.tileGap)))
+                                       : 2
+        cellWidth: width / columns
+        cellHeight: (cellWidth - Theme.pos.tileGap) / Theme.pos.tileAspect + Theme.pos.tileGap
+        boundsBehavior: Flickable.DragOverBounds
+        onDragEnded: if (contentY < -Theme.size.control) catalogue.pos.refresh()
+
+        delegate: PosTile {
+            required property var modelData
+            required property int index
+            objectName: "posTile_" + index
+            width: grid.cellWidth - Theme.pos.tileGap
+            height: grid.cellHeight - Theme.pos.tileGap
+            tile: modelData
+            texts: catalogue.texts
+            onTapped: catalogue.pos.tapTile(index)
+            onPillTapped: catalogue.pos.tapPill(index)
+            onDetailAsked: catalogue.pos.openTileDetail(index)
+        }
+    }
+}

@@ -1,0 +1,180 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import Qiro.Design
+import Qiro.Router
+import Qiro.Bloc
+import Qiro.Pos
+
+// The point of sale: app bar, search, the products/services switch of a
+// hybrid store, the catalogue (tiles or services) and the cart panel, with
+// the sheets the state opens. `embedded` (the salesperson home's first tab)
+// hides the back button. Every rule is the state's; this only shows it.
+Item {
+    id: screen
+    objectName: "posScreen"
+
+    property bool embedded: false
+    property var texts: AppTexts.current
+    readonly property alias posState: pos
+
+    PosState {
+        id: pos
+        objectName: "posState"
+        onMessage: (text, tone) => {
+            if (tone === "warning") Haptics.heavy()
+            SnackBar.show(screen, text,
+                                                 tone === "error" ? Theme.error
+                                                 : tone === "warning" ? Theme.warning : Theme.success)
+        }
+        onProductDetailRequested: productId => Router.pushTo("/product-detail", productId)
+    }
+
+    Rectangle { anchors.fill: parent; color: Theme.scaffold }
+
+    // ---- app bar ----
+    Rectangle {
+        id: appBar
+        objectName: "posAppBar"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: Theme.pos.appBarHeight
+        color: Theme.appBar.background
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: Theme.space.sm
+            anchors.rightMargin: Theme.space.sm
+            spacing: Theme.space.xs
+
+            QiroBackButton {
+                objectName: "posBack"
+                visible: !screen.embedded && Router.canPopPage()
+                canGoBack: visible
+                onPressed: Router.popPage()
+            }
+            QiroText {
+                Layout.fillWidth: true
+                Layout.leftMargin: Theme.space.sm
+                text: screen.texts.posTitle
+                textStyle: Theme.heading3
+                elide: Text.ElideRight
+            }
+            PosIconButton {
+                objectName: "posSettings"
+                glyph: String.fromCodePoint(0xE8B8)
+                tip: screen.texts.posSettings
+                onClicked: Router.pushTo("/settings")
+            }
+            PosIconButton {
+                objectName: "posCartButton"
+                glyph: String.fromCodePoint(0xE8CC)
+                tip: screen.texts.posCart
+                onClicked: pos.toggleCart()
+                Rectangle {
+                    objectName: "posCartBadge"
+                    visible: pos.cartCount > 0
+                    anchors { right: parent.right; top: parent.top }
+                    width: Theme.pos.badge
+                    height: Theme.pos.badge
+                    radius: width / 2
+                    color: Theme.accent
+                    QiroText {
+                        anchors.centerIn: parent
+                        text: pos.cartCount
+                        textStyle: Theme.style(Theme.fontBody, Theme.pos.badgeText, Font.Bold, 1.0, undefined, Theme.white)
+                    }
+                }
+            }
+            SyncIndicator { status: "synced" }
+            Item { implicitWidth: Theme.space.sm }
+        }
+    }
+
+    // ---- body ----
+    Item {
+        id: body
+        anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: parent.bottom }
+
+        PosShimmer {
+            anchors.fill: parent
+            visible: opacity > 0
+            opacity: pos.loading ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: Motion.scaled(Theme.pos.contentFadeMs) } }
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+            visible: opacity > 0
+            opacity: pos.loading ? 0 : 1
+            Behavior on opacity { NumberAnimation { duration: Motion.scaled(Theme.pos.contentFadeMs) } }
+
+            QiroTextField {
+                id: search
+                objectName: "posSearch"
+                Layout.fillWidth: true
+                Layout.margins: Theme.pos.sideMargin
+                hint: screen.texts.posSearchHint
+                onTextEdited: t => pos.searchText = t
+                suffix: PosIconButton {
+                    visible: search.text.length > 0
+                    glyph: String.fromCodePoint(0xE5CD)
+                    onClicked: { search.text = ""; pos.searchText = "" }
+                }
+            }
+
+            RowLayout {
+                objectName: "posModeToggle"
+                visible: pos.showModeToggle
+                Layout.fillWidth: true
+                Layout.leftMargin: Theme.pos.sideMargin
+                Layout.rightMargin: Theme.pos.sideMargin
+                Layout.bottomMargin: Theme.space.sm
+                spacing: Theme.space.sm
+                Repeater {
+                    model: [{ key: "products", label: screen.texts.posModeProducts },
+                            { key: "services", label: screen.texts.posModeServices }]
+                    delegate: QiroFilterChip {
+                        required property var modelData
+                        objectName: "posMode_" + modelData.key
+                        Layout.fillWidth: true
+                        label: modelData.label
+                        selected: pos.mode === modelData.key
+                        onTap: { Haptics.selection(); pos.setMode(modelData.key) }
+                    }
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                PosCatalogue {
+                    anchors.fill: parent
+                    visible: pos.mode === "products"
+                    pos: pos
+                    texts: screen.texts
+                }
+                PosServiceList {
+                    anchors.fill: parent
+                    visible: pos.mode === "services"
+                    pos: pos
+                    texts: screen.texts
+                }
+            }
+
+            PosCartPanel {
+                Layout.fillWidth: true
+                Layout.maximumHeight: screen.height * Theme.pos.drawerShare
+                visible: pos.cartPanelShown
+                pos: pos
+                texts: screen.texts
+            }
+        }
+    }
+
+    PosSheets {
+        pos: pos
+        texts: screen.texts
+    }
+}

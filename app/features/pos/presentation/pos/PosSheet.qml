@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
+import QtQuick.Layouts
+import Qiro.Design
+
+// A modal bottom sheet of the point of sale, open while the state's `sheet`
+// is `name`. Closing it from outside (tap outside, Escape) is a dismissal:
+// no choice, nothing changes.
+Basic.Popup {
+    id: sheet
+    required property var pos
+    required property string name
+    default property alias content: column.data
+
+    parent: T.Overlay.overlay
+    modal: true
+    dim: true
+    width: parent ? Math.min(parent.width, Theme.size.sheetMaxWidth) : 0
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? parent.height - height : 0
+    padding: Theme.quantitySheet.padding
+    bottomPadding: Theme.quantitySheet.padding + Qt.inputMethod.keyboardRectangle.height
+    closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
+
+    Connections {
+        target: sheet.pos
+        function onSheetChanged() {
+            if (sheet.pos.sheet === sheet.name && !sheet.opened) sheet.open()
+            else if (sheet.pos.sheet !== sheet.name && sheet.opened) sheet.close()
+        }
+    }
+    onClosed: if (pos.sheet === name) pos.dismissSheet()
+
+    background: Rectangle {
+        radius: Theme.pos.sheetRadius
+        color: Theme.bottomSheet.color
+    }
+    contentItem: ColumnLayout {
+        id: column
+        spacing: Theme.space.smd
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: Theme.quantitySheet.handleWidth
+            implicitHeight: Theme.quantitySheet.handleHeight
+            radius: Theme.quantitySheet.handleRadius
+            color: Theme.quantitySheet.handle
+        }
+    }
+}

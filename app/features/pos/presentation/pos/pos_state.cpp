@@ -1,0 +1,1120 @@
+#include "features/pos/presentation/pos/pos_state.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "core/bloc/store_bloc.h"
+#include "core/di/service_locator.h"
+#include "core/error/api_exception.h"
+#include "core/l10n/feature_texts.h"
+#include "core/network/api_client.h"
+#include "core/storage/cache/cache_keys.h"
+#include "core/storage/cache/hive_cache.h"
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/customer_store.h"
+#include "core/storage/database/stores/invoice_store.h"
+#include "core/storage/database/stores/product_store.h"
+#include "core/storage/database/stores/service_job_store.h"
+#include "core/utils/bootstrap_strings.h"
+#include "core/utils/clock.h"
+#include "core/utils/log.h"
+#include "core/utils/money_input.h"
+#include "core/utils/task.h"
+#include "core/utils/text.h"
+#include "features/inventory/data/repositories/inventory_repository.h"
+#include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/pos/data/cart_book.h"
+#include "features/pos/data/store_services.h"
+#include "features/pos/presentation/pos/pos_texts.h"
+
+namespace qiro::pos {
+
+namespace pos_state_detail {
+
+constexpr std::string_view kProductsMode = "products";
+constexpr std::string_view kServicesMode = "services";
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// A local row as the point of sale sees a product.
+ProductModel productOfRow(const LocalProduct& row) {
+  ProductModel p({.id = row.id,
+                  .storeId = row.storeId,
+                  .customName = row.customName,
+                  .globalNameEn = row.globalNameEn,
+                  .globalNameFr = row.globalNameFr,
+                  .costPrice = row.costPrice,
+                  .sellingPrice = row.sellingPrice,
+                  .minPrice = row.minPrice,
+                  .quantity = row.quantity,
+                  .lowStockThreshold = row.lowStockThreshold,
+                  .tracksStock = row.tracksStock,
+                  .category = row.category,
+                  .unit = row.unit,
+                  .imageUrl = row.imageUrl,
+                  .imagePublicId = row.imagePublicId,
+                  .isActive = row.isActive});
+  if (row.deletedAt) p.deletedAt = DateTime::fromTimePoint(*row.deletedAt);
+  return p;
+}
+
+// A product from the server as the local row the point of sale writes:
+// active, synced, under its server id, times from the server else now.
+LocalProduct rowOfPulledProduct(const ProductModel& p, const std::string& storeId, TimePoint now) {
+  LocalProduct row;
+  row.id = p.id;
+  row.storeId = storeId;
+  row.globalProductId = p.globalProductId;
+  row.customName = p.customName;
+  row.minPrice = p.minPrice;
+  row.costPrice = p.costPrice;
+  row.sellingPrice = p.sellingPrice;
+  row.quantity = p.quantity;
+  row.lowStockThreshold = p.lowStockThreshold;
+  row.tracksStock = p.tracksStock;
+  row.category = p.category;
+  row.unit = p.unit;
+  row.globalNameEn = p.globalNameEn;
+  row.globalNameFr = p.globalNameFr;
+  row.imageUrl = p.imageUrl;
+  row.imagePublicId = p.imagePublicId;
+  row.expiryDate = p.expiryDate;
+  row.isActive = true;
+  row.remoteId = p.id;
+  row.syncStatus = "synced";
+  if (p.deletedAt) row.deletedAt = p.deletedAt->toTimePoint();
+  row.createdAt = p.createdAt ? p.createdAt->toTimePoint() : now;
+  row.updatedAt = p.updatedAt ? p.updatedAt->toTimePoint() : now;
+  return row;
+}
+
+const char* accentOf(PaymentMethod method) {
+  switch (method) {
+    case PaymentMethod::cash:
+      return "#10B981";
+    case PaymentMethod::momoMtn:
+      return "#FFC107";
+    case PaymentMethod::momoOrange:
+      return "#FF6600";
+    case PaymentMethod::bank:
+      return "#3B82F6";
+    case PaymentMethod::other:
+      break;
+  }
+  return "#6B7280";
+}
+
+}  // namespace pos_state_detail
+
+namespace psd = pos_state_detail;
+
+// ---- construction ---------------------------------------------------------------
+
+PosState::PosState(QObject* parent) : QObject(parent) {
+  static CartBook fallbackBook;
+  PosServices s;
+  s.db = locate<AppDatabase>();
+  s.api = locate<ApiClient>();
+  s.inventory = locate<InventoryRepository>();
+  s.units = locate<ProductUnitRepository>();
+  s.stores = locate<StoreBloc>();
+  s.carts = locate<CartBook>();
+  if (!s.carts) s.carts = &fallbackBook;
+  services_deps_ = std::move(s);
+  init();
+}
+
+PosState::PosState(PosServices services, QObject* parent) : QObject(parent), services_deps_(std::move(services)) {
+  init();
+}
+
+PosState::~PosState() {
+  *alive_ = false;
+  productsWatch_.stop();
+}
+
+void PosState::init() {
+  PosServices& s = services_deps_;
+  if (!s.showPriceOptions) s.showPriceOptions = [] { return HiveCache::getBool(cache::kOwnerPosShowPriceOptions); };
+  if (!s.rememberedPayment) {
+    s.rememberedPayment = [](const std::string& storeId) {
+      return HiveCache::getString(cache::perStoreKey(cache::kLastPaymentMethodPrefix, storeId));
+    };
+  }
+  if (!s.rememberPayment) {
+    s.rememberPayment = [](const std::string& storeId, const std::string& methodId) {
+      detach([](std::string key, std::string value) -> Task<> {
+        try {
+          co_await HiveCache::saveBool(std::move(key), BoxValue(std::move(value)));
+        } catch (const std::exception& e) {
+          logLine("PosState", std::string("the payment method was not remembered: ") + e.what());
+        }
+      }(cache::perStoreKey(cache::kLastPaymentMethodPrefix, storeId), methodId));
+    };
+  }
+  if (!s.language) s.language = [] { return deviceLanguage(); };
+  try {
+    showPriceOptions_ = s.showPriceOptions();
+  } catch (const std::exception&) {
+    showPriceOptions_ = false;
+  }
+  if (s.stores) connect(s.stores, &StoreBloc::stateChanged, this, &PosState::onStoreState);
+  const StoreModel* store = currentStore();
+  bindStore(store ? std::optional<std::string>(store->id()) : std::nullopt, false);
+}
+
+// ---- binding ---------------------------------------------------------------------
+
+const StoreModel* PosState::currentStore() const {
+  if (!services_deps_.stores) return nullptr;
+  const StoreState& state = services_deps_.stores->state();
+  if (state.kind == StoreStateKind::initial || !state.currentStore) return nullptr;
+  return &*state.currentStore;
+}
+
+void PosState::onStoreState() {
+  const StoreModel* store = currentStore();
+  if (!store) {
+    bindStore(std::nullopt, false);
+    return;
+  }
+  const bool typeChanged = storeId_ == store->id() && businessType_ != store->businessType();
+  bindStore(store->id(), typeChanged);
+}
+
+void PosState::bindStore(std::optional<std::string> storeId, bool force) {
+  if (!storeId || storeId->empty() || !services_deps_.db) {
+    productsWatch_.stop();
+    storeId_.reset();
+    loading_ = false;
+    products_.clear();
+    error_ = text("posNoStore");
+    closeSheet();
+    notify();
+    return;
+  }
+  if (!force && storeId_ == storeId && productsWatch_.active()) return;
+  productsWatch_.stop();
+  const bool sameStore = storeId_ == storeId;
+  storeId_ = storeId;
+  loading_ = true;
+  error_.clear();
+  if (!sameStore) {
+    products_.clear();
+    unitCounts_.clear();
+    unitsByProduct_.clear();
+    reservedQty_.clear();
+    reservedUnitIds_.clear();
+    customerNames_.clear();
+    closeSheet();
+  }
+  // The store's cart stays as it is; its panel opens when it holds lines.
+  Cart& c = mutableCart();
+  c.showCart = !c.lines.empty();
+
+  detach(loadCustomerNames(*storeId));
+  const StoreModel* store = currentStore();
+  businessType_ = store ? std::optional<std::string>(store->businessType()) : std::nullopt;
+  if (!store || !store->offersServices()) {
+    services_.clear();
+    servicesMode_ = false;
+  } else {
+    servicesMode_ = !store->sellsProducts();
+    detach(loadServices(*storeId));
+  }
+  notify();
+
+  const std::string id = *storeId;
+  const auto alive = alive_;
+  productsWatch_ = services_deps_.db->products().watchProductsForStore(
+      id,
+      [this, alive, id](const std::vector<LocalProduct>& rows) {
+        if (*alive) onProducts(id, rows);
+      },
+      [this, alive, id](std::exception_ptr failure) {
+        if (!*alive || storeId_ != id) return;
+        loading_ = false;
+        error_ = QString::fromStdString(ApiException::safeMessage(failure));
+        notify();
+      });
+  detach(pullProducts(id));
+}
+
+void PosState::onProducts(const std::string& storeId, const std::vector<LocalProduct>& rows) {
+  if (storeId_ != storeId) return;
+  std::vector<ProductModel> products;
+  for (const LocalProduct& row : rows) {
+    ProductModel p = psd::productOfRow(row);
+    if (isSellable(p)) products.push_back(std::move(p));
+  }
+  products_ = std::move(products);
+  loading_ = false;
+  error_.clear();
+  notify();
+  detach(refreshUnitCounts(storeId));
+}
+
+Task<> PosState::pullProducts(std::string storeId) {
+  const auto alive = alive_;
+  InventoryRepository* inventory = services_deps_.inventory;
+  AppDatabase* db = services_deps_.db;
+  if (!inventory) co_return;
+  auto pulled = co_await inventory->getProducts(storeId);
+  if (!*alive) co_return;
+  if (!pulled) {
+    // Silent while products show; a store the screen left is not its business.
+    if (storeId_ == storeId && products_.empty()) {
+      loading_ = false;
+      error_ = QString::fromStdString(pulled.error());
+      notify();
+    }
+    co_return;
+  }
+  const TimePoint now = clock().now();
+  std::vector<LocalProduct> rows;
+  rows.reserve(pulled->size());
+  for (const ProductModel& p : *pulled) rows.push_back(psd::rowOfPulledProduct(p, storeId, now));
+  try {
+    co_await db->products().mergePulledProducts(storeId, std::move(rows));
+  } catch (const std::exception& e) {
+    logLine("PosState", std::string("pulled products were not written: ") + e.what());
+  }
+}
+
+Task<> PosState::loadServices(std::string storeId) {
+  const auto alive = alive_;
+  AppDatabase* db = services_deps_.db;
+  ApiClient* api = services_deps_.api;
+  try {
+    std::vector<LocalService> cached = co_await db->serviceJobs().getServicesForStore(storeId);
+    if (!*alive) co_return;
+    if (storeId_ == storeId && !cached.empty()) {
+      services_ = std::move(cached);
+      notify();
+    }
+    if (!api) co_return;
+    auto fetched = co_await fetchStoreServices(*api, storeId);
+    if (!*alive || !fetched) co_return;
+    if (storeId_ == storeId) {
+      std::vector<LocalService> shown;
+      for (const LocalServicesCompanion& c : *fetched) {
+        LocalService s;
+        s.id = c.id.value();
+        s.storeId = storeId;
+        s.name = c.name.value();
+        s.description = c.description.value();
+        s.price = c.price.value();
+        s.durationMinutes = c.durationMinutes.value();
+        s.category = c.category.value();
+        s.isActive = c.isActive.value();
+        shown.push_back(std::move(s));
+      }
+      services_ = std::move(shown);
+      notify();
+    }
+    co_await db->serviceJobs().replaceServicesForStore(storeId, std::move(*fetched));
+  } catch (const std::exception& e) {
+    logLine("PosState", std::string("services were not loaded: ") + e.what());
+  }
+}
+
+Task<> PosState::loadCustomerNames(std::string storeId) {
+  const auto alive = alive_;
+  try {
+    SelectSpec spec{.where = AppDatabase::customersTable.storeId.equals(storeId),
+                    .orderBy = {AppDatabase::customersTable.totalDebt.desc()}};
+    const auto customers = co_await services_deps_.db->select(AppDatabase::customersTable, std::move(spec));
+    if (!*alive || storeId_ != storeId) co_return;
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (const auto& c : customers) {
+      std::string name = text::trimmed(c.name);
+      if (name.empty() || !seen.insert(name).second) continue;
+      names.push_back(std::move(name));
+    }
+    customerNames_ = std::move(names);
+  } catch (const std::exception&) {
+  }
+}
+
+Task<> PosState::refreshUnitCounts(std::string storeId) {
+  const auto alive = alive_;
+  // The services outlive the state; the state itself is only touched after
+  // the last wait, once it is known to be alive.
+  ProductUnitRepository* units = services_deps_.units;
+  AppDatabase* db = services_deps_.db;
+  try {
+    std::map<std::string, std::int64_t> counts;
+    std::vector<ProductUnit> available;
+    if (units) {
+      counts = co_await units->availableCounts(storeId);
+      available = co_await units->availableForStore(storeId);
+    }
+    auto reserved = co_await db->invoices().reservedQuantities(storeId);
+    auto reservedUnits = co_await db->invoices().reservedUnitIds(storeId);
+    if (!*alive || storeId_ != storeId) co_return;
+    std::map<std::string, std::vector<ProductUnit>> byProduct;
+    for (ProductUnit& u : available) byProduct[u.productId].push_back(std::move(u));
+    unitCounts_ = std::move(counts);
+    unitsByProduct_ = std::move(byProduct);
+    reservedQty_ = std::move(reserved);
+    reservedUnitIds_ = std::move(reservedUnits);
+    notify();
+  } catch (const std::exception&) {
+  }
+}
+
+void PosState::refresh() {
+  if (storeId_) {
+    bindStore(storeId_, true);
+    return;
+  }
+  const StoreModel* store = currentStore();
+  bindStore(store ? std::optional<std::string>(store->id()) : std::nullopt, true);
+}
+
+// ---- reading the state -----------------------------------------------------------
+
+Cart& PosState::mutableCart() {
+  if (!storeId_ || !services_deps_.carts) {
+    noStoreCart_ = Cart{};
+    return noStoreCart_;
+  }
+  return services_deps_.carts->cartFor(*storeId_);
+}
+
+const Cart& PosState::cart() const {
+  if (!storeId_ || !services_deps_.carts) return noStoreCart_;
+  if (const Cart* c = services_deps_.carts->find(*storeId_)) return *c;
+  return noStoreCart_;
+}
+
+Language PosState::language() const { return services_deps_.language ? services_deps_.language() : deviceLanguage(); }
+
+QString PosState::text(const char* key) const { return l10n::featureText(kPosTexts, key, language()); }
+
+QString PosState::money(std::int64_t amount) const {
+  return QString::fromStdString(currencyOf(services_deps_.stores).format(amount));
+}
+
+QString PosState::currencySymbol() const {
+  const auto symbol = currencyOf(services_deps_.stores).symbol;
+  return QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size()));
+}
+
+bool PosState::showModeToggle() const {
+  const StoreModel* store = currentStore();
+  return store && store->offersServices() && store->sellsProducts();
+}
+
+bool PosState::canManageInventory() const {
+  const StoreModel* store = currentStore();
+  return !store || store->hasPermission("can_manage_inventory");
+}
+
+// Without a current store nobody may discount: there is no store whose
+// permissions would allow it.
+bool PosState::canDiscount() const {
+  const StoreModel* store = currentStore();
+  return store && store->hasPermission("can_discount");
+}
+
+bool PosState::canDiscountBelowMinimum() const {
+  const StoreModel* store = currentStore();
+  return store && store->hasPermission("can_discount_below_min");
+}
+
+void PosState::setSearchText(const QString& text) {
+  if (text == search_) return;
+  search_ = text;
+  notify();
+}
+
+void PosState::setMode(const QString& mode) {
+  const bool services = mode.toStdString() == psd::kServicesMode;
+  if (services == servicesMode_ || (mode.toStdString() != psd::kProductsMode && !services)) return;
+  servicesMode_ = services;
+  notify();
+}
+
+std::vector<PosTile> PosState::currentTiles() const {
+  return buildTiles(filterProducts(products_, search_.toStdString(), language()), unitsByProduct_);
+}
+
+std::int64_t PosState::heldFor(const std::string& productId) const {
+  const auto it = reservedQty_.find(productId);
+  return it == reservedQty_.end() ? 0 : it->second;
+}
+
+std::int64_t PosState::maxFor(const ProductModel& product) const {
+  return sellableQuantity(product.tracksStock, product.quantity, heldFor(product.id));
+}
+
+bool PosState::tracksUnits(const std::string& productId) const {
+  const auto it = unitCounts_.find(productId);
+  return it != unitCounts_.end() && it->second > 0;
+}
+
+QVariantList PosState::tiles() const {
+  const std::string locale = language() == Language::french ? "fr" : "en";
+  const Cart& c = cart();
+  QVariantList out;
+  for (const PosTile& tile : currentTiles()) {
+    const ProductModel& p = tile.product;
+    bool inCart = false;
+    if (tile.group) {
+      for (const CartLine& line : c.lines) {
+        for (const ProductUnit& u : tile.group->units) inCart = inCart || line.unitId == u.id;
+      }
+    } else {
+      inCart = std::any_of(c.lines.begin(), c.lines.end(), [&](const CartLine& l) { return l.productId == p.id; });
+    }
+    std::int64_t pill = 0;
+    for (const CartLine& line : c.lines) {
+      if (line.productId == p.id) {
+        pill = line.quantity;
+        break;
+      }
+    }
+    const std::int64_t held = heldFor(p.id);
+    const QString unit = psd::qs(p.unit.value_or("")).isEmpty() ? text("posPieces") : psd::qs(*p.unit);
+    QVariantMap m;
+    m["productId"] = psd::qs(p.id);
+    m["name"] = psd::qs(p.displayName(locale));
+    m["variant"] = tile.group.has_value();
+    m["groupLabel"] = tile.group ? psd::qs(tile.group->label) : QString();
+    m["price"] = money(tile.price());
+    m["stock"] = text("posStockLeft").arg(tileStockLeft(tile, held)).arg(unit);
+    m["stockLow"] = tileStockLow(tile);
+    m["held"] = !tile.group && held > 0 ? text("posHeld").arg(held) : QString();
+    m["inCart"] = inCart;
+    m["pillQuantity"] = static_cast<qint64>(pill);
+    m["imageUrl"] = psd::qs(p.imageUrl.value_or(""));
+    out.push_back(m);
+  }
+  return out;
+}
+
+QString PosState::emptyKind() const {
+  if (products_.empty()) return QStringLiteral("noProducts");
+  if (currentTiles().empty()) return QStringLiteral("noMatch");
+  return {};
+}
+
+std::vector<LocalService> PosState::filteredServices() const {
+  const QString q = search_.trimmed().toLower();
+  if (q.isEmpty()) return services_;
+  std::vector<LocalService> out;
+  for (const LocalService& s : services_) {
+    if (psd::qs(s.name).toLower().contains(q)) out.push_back(s);
+  }
+  return out;
+}
+
+QVariantList PosState::services() const {
+  QVariantList out;
+  for (const LocalService& s : filteredServices()) {
+    QVariantMap m;
+    m["serviceId"] = psd::qs(s.id);
+    m["name"] = psd::qs(s.name);
+    m["price"] = s.price > 0 ? money(s.price) : text("posPriceOnRequest");
+    out.push_back(m);
+  }
+  return out;
+}
+
+QVariantList PosState::cartLines() const {
+  QVariantList out;
+  for (const CartLine& line : cart().lines) {
+    QVariantMap m;
+    m["name"] = psd::qs(line.name);
+    m["quantity"] = static_cast<qint64>(line.quantity);
+    m["canIncrease"] = line.quantity < line.maxQuantity;
+    m["total"] = money(line.lineTotal());
+    out.push_back(m);
+  }
+  return out;
+}
+
+// ---- adding to the cart ----------------------------------------------------------
+
+void PosState::tapTile(int index) {
+  const auto tiles = currentTiles();
+  if (index < 0 || static_cast<std::size_t>(index) >= tiles.size()) return;
+  const PosTile& tile = tiles[static_cast<std::size_t>(index)];
+  std::optional<std::vector<ProductUnit>> only;
+  if (tile.group) only = tile.group->units;
+  detach(onProductTap(tile.product, std::move(only)));
+}
+
+void PosState::tapPill(int index) {
+  const auto tiles = currentTiles();
+  if (index < 0 || static_cast<std::size_t>(index) >= tiles.size()) return;
+  const PosTile& tile = tiles[static_cast<std::size_t>(index)];
+  if (tile.group) {
+    tapTile(index);
+    return;
+  }
+  const ProductModel& product = tile.product;
+  if (tracksUnits(product.id)) {
+    detach(onProductTap(product, std::nullopt));
+    return;
+  }
+  const std::int64_t max = maxFor(product);
+  if (max < 1) {
+    emit message(text("posNothingLeft"), QStringLiteral("error"));
+    return;
+  }
+  std::int64_t current = 0;
+  for (const CartLine& line : cart().lines) {
+    if (line.productId == product.id && !line.unitId) {
+      current = line.quantity;
+      break;
+    }
+  }
+  pendingProduct_ = product;
+  quantityValue_ = std::max<std::int64_t>(current, 1);
+  quantityMax_ = max;
+  quantityIsService_ = false;
+  openSheet(QStringLiteral("quantity"), psd::qs(product.displayName(language() == Language::french ? "fr" : "en")),
+            Flow::ProductQuantity);
+}
+
+void PosState::openTileDetail(int index) {
+  const auto tiles = currentTiles();
+  if (index < 0 || static_cast<std::size_t>(index) >= tiles.size()) return;
+  emit productDetailRequested(psd::qs(tiles[static_cast<std::size_t>(index)].product.id));
+}
+
+Task<> PosState::onProductTap(ProductModel product, std::optional<std::vector<ProductUnit>> only) {
+  const auto alive = alive_;
+  const auto boundTo = storeId_;
+  if (tracksUnits(product.id)) {
+    std::vector<ProductUnit> candidates;
+    if (only) {
+      candidates = std::move(*only);
+    } else if (services_deps_.units) {
+      try {
+        candidates = co_await services_deps_.units->forProduct(product.id, true);
+      } catch (const std::exception&) {
+        candidates.clear();
+      }
+      if (!*alive || storeId_ != boundTo) co_return;
+    }
+    std::erase_if(candidates, [&](const ProductUnit& u) { return reservedUnitIds_.contains(u.id); });
+    if (candidates.size() == 1) {
+      continueWithUnit(product, candidates.front());
+      co_return;
+    }
+    if (candidates.size() > 1) {
+      pendingProduct_ = product;
+      pendingUnits_ = std::move(candidates);
+      openSheet(QStringLiteral("unitPicker"), text("posChooseDevice"), Flow::ProductTap);
+      co_return;
+    }
+  }
+  // Sold by quantity. With the whole stock held for invoices there is
+  // nothing to add.
+  if (maxFor(product) < 1) {
+    emit message(text("posNothingLeft"), QStringLiteral("error"));
+    co_return;
+  }
+  if (showPriceOptions_) {
+    pendingProduct_ = product;
+    pendingUnit_.reset();
+    openPriceSheet(product, std::nullopt);
+    co_return;
+  }
+  addProduct(product, std::nullopt);
+}
+
+void PosState::continueWithUnit(const ProductModel& product, const ProductUnit& unit) {
+  const std::int64_t price = unitPriceFor(unit, product);
+  if (showPriceOptions_ || price < 1) {
+    pendingProduct_ = product;
+    pendingUnit_ = unit;
+    openPriceSheet(product, price);
+    return;
+  }
+  addUnit(product, unit, price);
+}
+
+void PosState::addProduct(const ProductModel& product, std::optional<std::int64_t> overridePrice) {
+  Cart& c = mutableCart();
+  const std::int64_t max = maxFor(product);
+  const auto line = std::find_if(c.lines.begin(), c.lines.end(),
+                                 [&](const CartLine& l) { return l.productId == product.id && !l.unitId; });
+  if (line == c.lines.end()) {
+    CartLine added;
+    added.productId = product.id;
+    added.name = product.displayName(language() == Language::french ? "fr" : "en");
+    added.unitPrice = overridePrice.value_or(product.sellingPrice);
+    added.quantity = 1;
+    added.maxQuantity = max;
+    added.minPrice = product.minPrice;
+    added.itemType = CartItemType::Product;
+    added.tracksStock = product.tracksStock;
+    c.lines.push_back(std::move(added));
+  } else {
+    *line = line->withQuantity(line->quantity < max ? line->quantity + 1 : line->quantity, overridePrice);
+  }
+  c.showCart = true;
+  notify();
+}
+
+void PosState::addUnit(const ProductModel& product, const ProductUnit& unit, std::int64_t price) {
+  Cart& c = mutableCart();
+  if (std::any_of(c.lines.begin(), c.lines.end(), [&](const CartLine& l) { return l.unitId == unit.id; })) return;
+  const std::string label = unitLabelOf(unit);
+  CartLine added;
+  added.productId = product.id;
+  added.name = product.displayName(language() == Language::french ? "fr" : "en");
+  if (!label.empty()) added.name += " · " + label;
+  added.unitPrice = price;
+  added.quantity = 1;
+  added.maxQuantity = 1;
+  added.minPrice = product.minPrice;
+  added.itemType = CartItemType::Product;
+  added.tracksStock = product.tracksStock;
+  added.unitId = unit.id;
+  added.unitLabel = label;
+  added.unitCostPrice = unit.costPrice;
+  c.lines.push_back(std::move(added));
+  c.showCart = true;
+  notify();
+}
+
+void PosState::tapService(int index) {
+  const auto shown = filteredServices();
+  if (index < 0 || static_cast<std::size_t>(index) >= shown.size()) return;
+  const LocalService& service = shown[static_cast<std::size_t>(index)];
+  if (service.price < 1) {
+    pendingService_ = service;
+    openSheet(QStringLiteral("servicePrice"), psd::qs(service.name), Flow::ServicePrice);
+    return;
+  }
+  addService(service, std::nullopt);
+}
+
+void PosState::addService(const LocalService& service, std::optional<std::int64_t> enteredPrice) {
+  Cart& c = mutableCart();
+  const auto line = std::find_if(c.lines.begin(), c.lines.end(), [&](const CartLine& l) {
+    return l.itemType == CartItemType::Service && l.storeServiceId == service.id;
+  });
+  if (line == c.lines.end()) {
+    CartLine added;
+    added.name = service.name;
+    added.unitPrice = enteredPrice.value_or(service.price);
+    added.quantity = 1;
+    added.maxQuantity = kUnlimitedQuantity;
+    added.storeServiceId = service.id;
+    added.itemType = CartItemType::Service;
+    added.tracksStock = true;
+    c.lines.push_back(std::move(added));
+  } else {
+    *line = line->withQuantity(line->quantity + 1, enteredPrice);
+  }
+  c.showCart = true;
+  notify();
+}
+
+bool PosState::submitServicePrice(const QString& typed) {
+  if (flow_ != Flow::ServicePrice || !pendingService_) return false;
+  const auto price = parseMoneyInput(typed.toStdString());
+  if (!price || *price <= 0) return false;
+  const LocalService service = *pendingService_;
+  closeSheet();
+  addService(service, *price);
+  return true;
+}
+
+// ---- sheets ----------------------------------------------------------------------
+
+void PosState::openSheet(QString sheet, QString title, Flow flow) {
+  sheet_ = std::move(sheet);
+  sheetTitle_ = std::move(title);
+  flow_ = flow;
+  emit sheetChanged();
+}
+
+void PosState::closeSheet() {
+  const bool wasOpen = !sheet_.isEmpty();
+  sheet_.clear();
+  sheetTitle_.clear();
+  flow_ = Flow::None;
+  pendingProduct_.reset();
+  pendingUnits_.clear();
+  pendingUnit_.reset();
+  pendingLine_.reset();
+  pendingService_.reset();
+  priceError_.clear();
+  discountError_.clear();
+  belowMinimumText_.clear();
+  pendingExcess_ = 0;
+  askingNote_ = false;
+  if (wasOpen) emit sheetChanged();
+}
+
+void PosState::dismissSheet() { closeSheet(); }
+
+void PosState::openPriceSheet(const ProductModel& product, std::optional<std::int64_t> startingPrice) {
+  priceChoice_ = priceChoiceFor(product, startingPrice);
+  priceError_.clear();
+  openSheet(QStringLiteral("price"), psd::qs(product.displayName(language() == Language::french ? "fr" : "en")),
+            Flow::ProductTap);
+}
+
+QVariantList PosState::priceRows() const {
+  QVariantList rows;
+  if (sheet_ != QStringLiteral("price")) return rows;
+  rows.push_back(QVariantMap{{"label", text("posSellingPrice")},
+                             {"amount", static_cast<qint64>(priceChoice_.startPrice)},
+                             {"text", money(priceChoice_.startPrice)}});
+  if (priceChoice_.minimumOption) {
+    rows.push_back(QVariantMap{{"label", text("posMinimumPrice")},
+                               {"amount", static_cast<qint64>(*priceChoice_.minimumOption)},
+                               {"text", money(*priceChoice_.minimumOption)}});
+  }
+  return rows;
+}
+
+void PosState::choosePriceRow(int row) {
+  if (sheet_ != QStringLiteral("price") || !pendingProduct_) return;
+  std::int64_t price = priceChoice_.startPrice;
+  if (row == 1 && priceChoice_.minimumOption) {
+    price = *priceChoice_.minimumOption;
+  } else if (row != 0) {
+    return;
+  }
+  const ProductModel product = *pendingProduct_;
+  const std::optional<ProductUnit> unit = pendingUnit_;
+  closeSheet();
+  if (unit) {
+    addUnit(product, *unit, price);
+  } else {
+    addProduct(product, price);
+  }
+}
+
+void PosState::submitCustomPrice(const QString& typed) {
+  if (sheet_ != QStringLiteral("price") || !pendingProduct_) return;
+  const auto value = parseMoneyInput(typed.toStdString());
+  if (!value || *value <= 0) {
+    priceError_ = text("posCustomPrice");
+    emit sheetChanged();
+    return;
+  }
+  if (*value < priceChoice_.floor) {
+    priceError_ = text("posMinimumPriceError").arg(money(priceChoice_.floor));
+    emit sheetChanged();
+    return;
+  }
+  const ProductModel product = *pendingProduct_;
+  const std::optional<ProductUnit> unit = pendingUnit_;
+  closeSheet();
+  if (unit) {
+    addUnit(product, *unit, *value);
+  } else {
+    addProduct(product, *value);
+  }
+}
+
+QVariantList PosState::pickerUnits() const {
+  QVariantList out;
+  if (!pendingProduct_) return out;
+  for (const ProductUnit& u : pendingUnits_) {
+    const std::string imei = u.imei.value_or("");
+    const std::string label = text::trimmed(u.variantLabel.value_or(""));
+    QVariantMap m;
+    m["unitId"] = psd::qs(u.id);
+    m["title"] = psd::qs(text::trimmed(imei).empty() ? unitLabelOf(u) : imei);
+    m["subtitle"] = psd::qs(label);
+    m["price"] = money(unitPriceFor(u, *pendingProduct_));
+    out.push_back(m);
+  }
+  return out;
+}
+
+void PosState::pickUnit(const QString& unitId) {
+  if (sheet_ != QStringLiteral("unitPicker") || !pendingProduct_) return;
+  const auto it = std::find_if(pendingUnits_.begin(), pendingUnits_.end(),
+                               [&](const ProductUnit& u) { return psd::qs(u.id) == unitId; });
+  if (it == pendingUnits_.end()) return;
+  const ProductModel product = *pendingProduct_;
+  const ProductUnit unit = *it;
+  closeSheet();
+  continueWithUnit(product, unit);
+}
+
+void PosState::submitQuantity(int value) {
+  if (sheet_ != QStringLiteral("quantity")) return;
+  if (flow_ == Flow::LineQuantity && pendingLine_) {
+    const std::size_t index = *pendingLine_;
+    closeSheet();
+    mutableCart().updateQuantity(index, std::max(value, 1));
+    notify();
+    return;
+  }
+  if (flow_ != Flow::ProductQuantity || !pendingProduct_ || quantityMax_ < 1) return;
+  const ProductModel product = *pendingProduct_;
+  const std::int64_t max = quantityMax_;
+  closeSheet();
+  const std::int64_t q = std::clamp<std::int64_t>(value, 1, max);
+  Cart& c = mutableCart();
+  const auto line = std::find_if(c.lines.begin(), c.lines.end(),
+                                 [&](const CartLine& l) { return l.productId == product.id && !l.unitId; });
+  if (line != c.lines.end()) {
+    *line = line->withQuantity(q);
+  } else {
+    CartLine added;
+    added.productId = product.id;
+    added.name = product.displayName(language() == Language::french ? "fr" : "en");
+    added.unitPrice = product.sellingPrice;
+    added.quantity = q;
+    added.maxQuantity = max;
+    added.minPrice = product.minPrice;
+    added.tracksStock = product.tracksStock;
+    c.lines.push_back(std::move(added));
+  }
+  c.showCart = true;
+  notify();
+}
+
+// ---- cart ------------------------------------------------------------------------
+
+void PosState::changeLineQuantity(int index, int quantity) {
+  if (index < 0) return;
+  mutableCart().updateQuantity(static_cast<std::size_t>(index), quantity);
+  notify();
+}
+
+void PosState::increaseLine(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= cart().lines.size()) return;
+  const CartLine& line = cart().lines[static_cast<std::size_t>(index)];
+  if (line.quantity >= line.maxQuantity) return;
+  changeLineQuantity(index, static_cast<int>(line.quantity + 1));
+}
+
+void PosState::decreaseLine(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= cart().lines.size()) return;
+  changeLineQuantity(index, static_cast<int>(cart().lines[static_cast<std::size_t>(index)].quantity - 1));
+}
+
+void PosState::editLineQuantity(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= cart().lines.size()) return;
+  const CartLine& line = cart().lines[static_cast<std::size_t>(index)];
+  if (line.maxQuantity < 1) return;
+  pendingLine_ = static_cast<std::size_t>(index);
+  quantityValue_ = line.quantity;
+  quantityMax_ = line.maxQuantity;
+  quantityIsService_ = line.itemType == CartItemType::Service;
+  openSheet(QStringLiteral("quantity"), psd::qs(line.name), Flow::LineQuantity);
+}
+
+void PosState::clearCart() {
+  mutableCart().clear();
+  notify();
+}
+
+void PosState::toggleCart() {
+  Cart& c = mutableCart();
+  if (!storeId_) return;
+  c.showCart = !c.showCart;
+  notify();
+}
+
+void PosState::setCartCollapsed(bool collapsed) {
+  if (!storeId_) return;
+  mutableCart().collapsed = collapsed;
+  notify();
+}
+
+// ---- discount --------------------------------------------------------------------
+
+void PosState::openDiscountSheet() {
+  if (!canDiscount()) {
+    emit message(text("posDiscountNotAllowed"), QStringLiteral("warning"));
+    return;
+  }
+  const Cart& c = cart();
+  draftType_ = c.discountType;
+  draftValue_ = c.discountValue;
+  draftText_ = c.discountValue < 1 ? QString() : QString::number(c.discountValue);
+  openSheet(QStringLiteral("discount"), text("posApplyDiscountTitle"), Flow::Discount);
+}
+
+void PosState::setDiscountDraftType(const QString& type) {
+  if (flow_ != Flow::Discount) return;
+  const DiscountType chosen = type == QStringLiteral("fixed") ? DiscountType::Fixed : DiscountType::Percent;
+  if (chosen == draftType_) return;
+  draftType_ = chosen;
+  draftValue_ = 0;
+  draftText_.clear();
+  discountError_.clear();
+  emit sheetChanged();
+}
+
+void PosState::setDiscountDraftText(const QString& typed) {
+  if (flow_ != Flow::Discount) return;
+  if (draftType_ == DiscountType::Percent) {
+    const bool digitsOnly = std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
+    if (digitsOnly) draftText_ = typed;
+  } else {
+    draftText_ = filterMoneyInput(typed);
+  }
+  draftValue_ = readDiscountInput(draftType_, draftText_.toStdString());
+  discountError_.clear();
+  emit sheetChanged();
+}
+
+QString PosState::filterMoney(const QString& typed) const { return filterMoneyInput(typed); }
+
+void PosState::applyDiscount() {
+  if (flow_ != Flow::Discount) return;
+  const DiscountDecision d = decideDiscount(cart(), draftType_, draftValue_, canDiscountBelowMinimum());
+  switch (d.outcome) {
+    case DiscountDecision::Outcome::Apply: {
+      Cart& c = mutableCart();
+      c.discountType = draftType_;
+      c.discountValue = draftValue_;
+      c.belowMinAmount = 0;
+      closeSheet();
+      notify();
+      return;
+    }
+    case DiscountDecision::Outcome::TooLarge:
+      discountError_ = text("posDiscountTooLarge").arg(money(d.room));
+      break;
+    case DiscountDecision::Outcome::NoRoom:
+      discountError_ = text("posNoDiscountRoom");
+      break;
+    case DiscountDecision::Outcome::ConfirmExcess:
+      pendingExcess_ = d.excess;
+      belowMinimumText_ = text("posBelowMinimumText").arg(money(d.excess));
+      break;
+  }
+  emit sheetChanged();
+}
+
+void PosState::answerBelowMinimum(bool giveAnyway) {
+  if (flow_ != Flow::Discount || belowMinimumText_.isEmpty()) return;
+  if (!giveAnyway) {
+    belowMinimumText_.clear();
+    pendingExcess_ = 0;
+    emit sheetChanged();
+    return;
+  }
+  Cart& c = mutableCart();
+  c.discountType = draftType_;
+  c.discountValue = draftValue_;
+  c.belowMinAmount = pendingExcess_;
+  closeSheet();
+  notify();
+}
+
+void PosState::clearDiscount() {
+  if (storeId_) mutableCart().clearDiscount();
+  closeSheet();
+  notify();
+}
+
+// ---- customer --------------------------------------------------------------------
+
+void PosState::openCustomerSheet() {
+  customerDraft_ = customerName();
+  openSheet(QStringLiteral("customer"), text("posAddCustomer"), Flow::Customer);
+}
+
+void PosState::setCustomerDraft(const QString& typed) {
+  if (flow_ != Flow::Customer) return;
+  customerDraft_ = typed;
+  emit sheetChanged();
+}
+
+QStringList PosState::customerSuggestionList() const {
+  QStringList out;
+  if (flow_ != Flow::Customer) return out;
+  for (const std::string& name : customerSuggestions(customerNames_, customerDraft_.toStdString())) {
+    out.push_back(psd::qs(name));
+  }
+  return out;
+}
+
+void PosState::doneCustomer() {
+  if (flow_ != Flow::Customer) return;
+  const std::string name = text::trimmed(customerDraft_.toStdString());
+  if (storeId_) mutableCart().customerName = name.empty() ? std::nullopt : std::optional<std::string>(name);
+  closeSheet();
+  notify();
+}
+
+void PosState::clearCustomer() {
+  if (flow_ != Flow::Customer) return;
+  if (storeId_) mutableCart().customerName.reset();
+  closeSheet();
+  notify();
+}
+
+// ---- payment ---------------------------------------------------------------------
+
+void PosState::completeSale() {
+  if (!storeId_ || cart().lines.empty()) return;
+  std::optional<std::string> remembered;
+  try {
+    remembered = services_deps_.rememberedPayment(*storeId_);
+  } catch (const std::exception&) {
+  }
+  paymentOrder_ = orderedPaymentMethods(remembered);
+  paymentAmountText_ = grandTotalText();
+  askingNote_ = false;
+  openSheet(QStringLiteral("payment"), text("posHowPaid"), Flow::Payment);
+}
+
+QVariantList PosState::paymentMethodList() const {
+  QVariantList out;
+  for (const PaymentMethod method : paymentOrder_) {
+    const auto id = paymentMethodId(method);
+    const auto label = paymentMethodLabel(method, language());
+    out.push_back(QVariantMap{{"id", QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size()))},
+                              {"label", QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()))},
+                              {"accent", QString::fromLatin1(psd::accentOf(method))}});
+  }
+  return out;
+}
+
+void PosState::choosePaymentMethod(const QString& methodId) {
+  if (flow_ != Flow::Payment) return;
+  const PaymentMethod method = paymentMethodFromId(methodId.toStdString());
+  if (paymentMethodId(method) != methodId.toStdString()) return;
+  if (method == PaymentMethod::other) {
+    askingNote_ = true;
+    emit sheetChanged();
+    return;
+  }
+  commitPayment(std::string(paymentMethodId(method)), std::nullopt);
+}
+
+void PosState::confirmPaymentNote(const QString& note) {
+  if (flow_ != Flow::Payment || !askingNote_) return;
+  commitPayment(std::string(paymentMethodId(PaymentMethod::other)), note.toStdString());
+}
+
+void PosState::paymentNoteBack() {
+  if (flow_ != Flow::Payment) return;
+  askingNote_ = false;
+  emit sheetChanged();
+}
+
+void PosState::commitPayment(const std::string& methodId, std::optional<std::string> note) {
+  if (!storeId_) return;
+  try {
+    services_deps_.rememberPayment(*storeId_, methodId);
+  } catch (const std::exception& e) {
+    logLine("PosState", std::string("the payment method was not remembered: ") + e.what());
+  }
+  closeSheet();
+  emit checkoutRequested(psd::qs(methodId), note ? psd::qs(*note) : QString(), note.has_value());
+}
+
+}  // namespace qiro::pos

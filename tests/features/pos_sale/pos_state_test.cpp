@@ -1,0 +1,474 @@
+// The point-of-sale state: binding to the current store, the catalogue it
+// loads, adding to the cart, the discount and the payment-method sheet.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "pos_fixture.h"
+
+namespace qiro::pos::test {
+namespace {
+
+std::vector<std::string> lineNames(const Cart& cart) {
+  std::vector<std::string> names;
+  for (const auto& l : cart.lines) names.push_back(l.name + " x" + std::to_string(l.quantity));
+  return names;
+}
+
+int tileOf(const PosState& s, const QString& productId, const QString& groupLabel = {}) {
+  const QVariantList tiles = s.tiles();
+  for (int i = 0; i < tiles.size(); ++i) {
+    const QVariantMap t = tiles[i].toMap();
+    if (t["productId"].toString() == productId && t["groupLabel"].toString() == groupLabel) return i;
+  }
+  return -1;
+}
+
+// ---- binding ---------------------------------------------------------------------
+
+TEST_F(PosTest, NoCurrentStoreShowsTheNoStoreErrorAndDeniesDiscounts) {
+  PosState& s = open();
+  EXPECT_FALSE(s.loading());
+  EXPECT_EQ(s.error(), "No store selected");
+  EXPECT_FALSE(s.canDiscount());
+  EXPECT_FALSE(s.canDiscountBelowMinimum());
+  QSignalSpy messages(&s, &PosState::message);
+  s.openDiscountSheet();
+  EXPECT_EQ(s.sheet(), "");
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0][0].toString(), "You are not allowed to give discounts. Ask the owner.");
+  EXPECT_EQ(messages[0][1].toString(), "warning");
+}
+
+TEST_F(PosTest, EachBindingKeepsTheStoresOwnCart) {
+  addProduct("a", "s1", 5, 1000);
+  addProduct("b", "s2", 5, 2000);
+  loadStores({storeOf("s1"), storeOf("s2")}, "s1");
+  PosState& s = open();
+  ASSERT_EQ(s.boundStoreId(), "s1");
+  s.tapTile(tileOf(s, "a"));
+  qiro::test::drainEvents();
+  s.openCustomerSheet();
+  s.setCustomerDraft("  Awa ");
+  s.doneCustomer();
+  ASSERT_EQ(lineNames(s.cart()), std::vector<std::string>{"Item a x1"});
+
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::string bound;
+    std::vector<std::string> lines;
+    std::size_t s1Pulls;
+  };
+  const std::vector<Step> steps = {
+      // The switch is first reported with s1 still current: that binds nothing anew.
+      {"switching to s2 shows s2's (empty) cart", [&] { run(bloc.handle(SwitchStore{"s2"})); }, "s2", {}, 1},
+      {"back to s1: its cart, discount and customer are there", [&] { run(bloc.handle(SwitchStore{"s1"})); }, "s1",
+       {"Item a x1"}, 2},
+      {"refresh binds again and keeps the cart", [&] { s.refresh(); }, "s1", {"Item a x1"}, 3},
+      {"a changed business type binds again and keeps the cart",
+       [&] { run(bloc.handle(UpdateStoreBusinessType{"s1", "hybrid"})); }, "s1", {"Item a x1"}, 4},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    settle();
+    EXPECT_EQ(s.boundStoreId(), step.bound);
+    EXPECT_EQ(lineNames(s.cart()), step.lines);
+    // Every binding pulls: wait for the pulls it should have made to arrive.
+    spinUntil([&] { return productPulls("s1") >= step.s1Pulls; });
+    EXPECT_EQ(productPulls("s1"), step.s1Pulls);
+  }
+  EXPECT_EQ(s.customerName(), "Awa");
+  EXPECT_TRUE(s.cartPanelShown());
+}
+
+TEST_F(PosTest, ClosingAndReopeningTheScreenKeepsTheCart) {
+  addProduct("a", "s1", 5, 1000);
+  loadStores({storeOf("s1")}, "s1");
+  open().tapTile(0);
+  qiro::test::drainEvents();
+  state.reset();
+  PosState& again = open();
+  EXPECT_EQ(lineNames(again.cart()), std::vector<std::string>{"Item a x1"});
+  EXPECT_TRUE(again.cartPanelShown());
+}
+
+TEST_F(PosTest, ThePullWritesActiveSyncedRowsAndKeepsUnsentChanges) {
+  addProduct("edited", "s1", 9, 777, true, std::nullopt, "pending_update");
+  Json inactive = productJson("off", 3, 1500);
+  inactive["isActive"] = false;
+  Json edited = productJson("edited", 1, 100);
+  answerProducts("s1", Json::array({inactive, edited, productJson("zero", 0, 10)}));
+  loadStores({storeOf("s1")}, "s1");
+  PosState& s = open();
+  spinUntil([&] { return s.products().size() == 2; });
+
+  std::vector<std::string> shown;
+  for (const auto& p : s.products()) shown.push_back(p.id + ":" + std::to_string(p.sellingPrice));
+  std::sort(shown.begin(), shown.end());
+  // The inactive product is written active; the empty tracked one is hidden;
+  // the edited row keeps its price and count.
+  EXPECT_EQ(shown, (std::vector<std::string>{"edited:777", "off:1500"}));
+  const auto edit = run(db.products().getProduct("edited"));
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->syncStatus, "pending_update");
+  EXPECT_EQ(edit->quantity, 9);
+  EXPECT_EQ(edit->remoteId, "edited");
+}
+
+TEST_F(PosTest, APullFailureShowsOnlyWhenNothingIsShown) {
+  struct Case {
+    const char* name;
+    bool cached;
+  };
+  for (const Case c : {Case{"offline with products cached", true}, Case{"offline with nothing cached", false}}) {
+    SCOPED_TRACE(c.name);
+    state.reset();
+    run(db.customStatement("DELETE FROM local_products"));
+    if (c.cached) addProduct("a", "s1", 5, 1000);
+    server.answer("GET", "/api/v1/stores/s1/products", 503, R"({"error":{"code":"SERVICE_UNAVAILABLE","message":"x"}})");
+    loadStores({storeOf("s1")}, "s1");
+    PosState& s = open();
+    spinUntil([&] { return productPulls("s1") > 0 && (!s.error().isEmpty() || c.cached); });
+    qiro::test::drainEvents();
+    EXPECT_EQ(s.error().isEmpty(), c.cached);
+    EXPECT_EQ(s.products().size(), c.cached ? 1u : 0u);
+  }
+}
+
+TEST_F(PosTest, ALateFailureOfAnEarlierStoreIsDropped) {
+  server.on("GET", "/api/v1/stores/s1/products", [this](const httplib::Request&, httplib::Response& res) {
+    server.waitForRelease();
+    res.status = 500;
+    res.set_content(R"({"error":{"code":"SERVER_ERROR","message":"x"}})", "application/json");
+  });
+  loadStores({storeOf("s1"), storeOf("s2")}, "s1");
+  state = std::make_unique<PosState>(services());
+  spinUntil([&] { return productPulls("s1") == 1; });
+  run(bloc.handle(SwitchStore{"s2"}));
+  settle();
+  ASSERT_EQ(state->boundStoreId(), "s2");
+  server.release();
+  // The failure's answer comes over the network: give it time to arrive.
+  spinUntil([&] { return false; }, std::chrono::milliseconds(500));
+  qiro::test::drainEvents();
+  EXPECT_EQ(state->error(), "");
+  EXPECT_EQ(state->emptyKind(), "noProducts");
+}
+
+TEST_F(PosTest, ServicesLoadForServiceStoresAndTheToggleOnlyForHybrids) {
+  server.answer("GET", "/api/v1/stores/s1/services", 200,
+                R"({"data":{"services":[{"id":"v1","name":"Screen repair","price":0},{"id":"v2","name":"Unlock","price":3000}]}})");
+  struct Case {
+    const char* type;
+    QString mode;
+    bool toggle;
+    std::size_t services;
+  };
+  for (const Case c : {Case{"retail", "products", false, 0}, Case{"hybrid", "products", true, 2},
+                       Case{"service", "services", false, 2}}) {
+    SCOPED_TRACE(c.type);
+    state.reset();
+    loadStores({storeOf("s1", c.type)}, "s1");
+    PosState& s = open();
+    spinUntil([&] { return s.serviceRows().size() == c.services; });
+    EXPECT_EQ(s.mode(), c.mode);
+    EXPECT_EQ(s.showModeToggle(), c.toggle);
+    EXPECT_EQ(s.serviceRows().size(), c.services);
+  }
+  // The answer replaced the store's local services.
+  EXPECT_EQ(run(db.serviceJobs().getServicesForStore("s1")).size(), 2u);
+}
+
+// ---- tiles and taps --------------------------------------------------------------
+
+TEST_F(PosTest, TilesSplitHandsetVariantsAndShowWhatIsHeld) {
+  addProduct("phone", "s1", 3, 100000);
+  addHandset("u1", "phone", "s1", "356938035643809", "storage=256", "256GB", 95000);
+  addHandset("u2", "phone", "s1", "490154203237518", "storage=128", "128GB", 80000);
+  addHandset("u3", "phone", "s1", "353918050443213", "storage=128", "128GB", 75000);
+  addProduct("charger", "s1", 5, 2500);
+  holdForInvoice("i1", "s1", "charger", 2);
+  loadStores({storeOf("s1")}, "s1");
+  PosState& s = open();
+  spinUntil([&] { return tileOf(s, "phone", "128GB") >= 0; });
+
+  const QVariantMap small = s.tiles()[tileOf(s, "phone", "128GB")].toMap();
+  const QVariantMap large = s.tiles()[tileOf(s, "phone", "256GB")].toMap();
+  EXPECT_LT(tileOf(s, "phone", "128GB"), tileOf(s, "phone", "256GB"));
+  EXPECT_EQ(small["price"].toString(), "75,000 FCFA");
+  EXPECT_EQ(small["stock"].toString(), "2 pcs left");
+  EXPECT_TRUE(large["stockLow"].toBool());
+  const QVariantMap charger = s.tiles()[tileOf(s, "charger")].toMap();
+  EXPECT_EQ(charger["stock"].toString(), "3 pcs left");
+  EXPECT_TRUE(charger["stockLow"].toBool() == false);
+  EXPECT_EQ(charger["held"].toString(), "2 held for invoices");
+}
+
+TEST_F(PosTest, TapsStopAtWhatIsNotHeld) {
+  addProduct("p", "s1", 3, 1000);
+  holdForInvoice("i1", "s1", "p", 1);
+  addProduct("free", "s1", 0, 500, /*tracks=*/false);
+  loadStores({storeOf("s1")}, "s1");
+  PosState& s = open();
+  spinUntil([&] { return s.reservedQuantities().contains("p"); });
+  std::vector<std::int64_t> quantities;
+  for (int i = 0; i < 4; ++i) {
+    s.tapTile(tileOf(s, "p"));
+    qiro::test::drainEvents();
+    quantities.push_back(s.cart().lines.at(0).quantity);
+  }
+  EXPECT_EQ(quantities, (std::vector<std::int64_t>{1, 2, 2, 2}));
+  EXPECT_EQ(s.cart().lines[0].maxQuantity, 2);
+  s.tapPill(tileOf(s, "p"));
+  EXPECT_EQ(s.sheet(), "quantity");
+  EXPECT_EQ(s.quantityMax(), 2);
+  s.submitQuantity(7);
+  EXPECT_EQ(s.cart().lines[0].quantity, 2);
+
+  s.tapTile(tileOf(s, "free"));
+  qiro::test::drainEvents();
+  EXPECT_EQ(s.cart().lines.at(1).maxQuantity, kUnlimitedQuantity);
+}
+
+TEST_F(PosTest, AllStockHeldAddsNothingAndSaysSo) {
+  addProduct("p", "s1", 2, 1000);
+  holdForInvoice("i1", "s1", "p", 2);
+  loadStores({storeOf("s1")}, "s1");
+  PosState& s = open();
+  spinUntil([&] { return s.reservedQuantities().contains("p"); });
+  QSignalSpy messages(&s, &PosState::message);
+  s.tapTile(tileOf(s, "p"));
+  qiro::test::drainEvents();
+  s.tapPill(tileOf(s, "p"));
+  EXPECT_TRUE(s.cart().lines.empty());
+  EXPECT_EQ(s.sheet(), "");
+  ASSERT_EQ(messages.size(), 2);
+  EXPECT_EQ(messages[0][0].toString(), "Nothing left to sell: the stock is held for invoices.");
+  EXPECT_EQ(messages[0][1].toString(), "error");
+}
+
+TEST_F(PosTest, PriceSheetChoices) {
+  addProduct("p", "s1", 5, 5000, true, 4500);
+  addProduct("n", "s1", 5, 5000);
+  loadStores({storeOf("s1")}, "s1");
+  showPriceOptions = true;
+  PosState& s = open();
+
+  struct Case {
+    const char* product;
+    std::function<void()> answer;
+    QString error;           // the error left shown, "" when the sheet closed
+    std::int64_t linePrice;  // the price of the product's line afterwards (0: no line)
+  };
+  const std::vector<Case> cases = {
+      {"p", [&] { s.submitCustomPrice("4000"); }, "Minimum price: 4,500 FCFA", 0},
+      {"p", [&] { s.submitCustomPrice(""); }, "Custom price", 0},
+      {"p", [&] { s.submitCustomPrice("abc"); }, "Custom price", 0},
+      {"p", [&] { s.dismissSheet(); }, "", 0},
+      {"p", [&] { s.submitCustomPrice("4 500"); }, "", 4500},
+      {"p", [&] { s.choosePriceRow(0); }, "", 5000},  // a second tap: quantity 2, price replaced
+      {"n", [&] { s.submitCustomPrice("1"); }, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.product) + " -> " + c.error.toStdString());
+    s.tapTile(tileOf(s, c.product));
+    qiro::test::drainEvents();
+    ASSERT_EQ(s.sheet(), "price");
+    c.answer();
+    EXPECT_EQ(s.priceError(), c.error);
+    if (!c.error.isEmpty()) s.dismissSheet();
+    std::int64_t price = 0;
+    for (const auto& l : s.cart().lines) {
+      if (l.productId == c.product) price = l.unitPrice;
+    }
+    EXPECT_EQ(price, c.linePrice);
+  }
+  EXPECT_EQ(s.cart().lines.at(0).quantity, 2);
+}
+
+TEST_F(PosTest, AHandsetIsTakenOnceAndHeldHandsetsAreLeftOut) {
+  addProduct("phone", "s1", 3, 90000);
+  addHandset("u1", "phone", "s1", "356938035643809", "s=128", "128GB", 0);
+  addHandset("u2", "phone", "s1", std::nullopt, "s=128", "128GB", 80000);
+  holdForInvoice("i1", "s1", "phone", 1, "u2");
+  loadStores({storeOf("s1")}, "s1");
+  PosState& s = open();
+  spinUntil([&] { return s.unitCounts().contains("phone"); });
+  qiro::test::drainEvents();
+  for (int i = 0; i < 2; ++i) {
+    s.tapTile(tileOf(s, "phone"));
+    qiro::test::drainEvents();
+    spinUntil([&] { return !s.cart().lines.empty(); });
+  }
+  ASSERT_EQ(s.cart().lines.size(), 1u);
+  const CartLine& line = s.cart().lines[0];
+  EXPECT_EQ(line.unitId, "u1");
+  EXPECT_EQ(line.name, "Item phone · 643809");
+  EXPECT_EQ(line.unitPrice, 90000);  // the handset is priced 0: the product's price
+  EXPECT_EQ(line.maxQuantity, 1);
+}
+
+TEST_F(PosTest, SeveralHandsetsAskWhichOne) {
+  addProduct("phone", "s1", 2, 90000);
+  addHandset("u1", "phone", "s1", "356938035643809", "s=128", "128GB", 85000);
+  addHandset("u2", "phone", "s1", "490154203237518", "s=128", "128GB", 86000);
+  loadStores({storeOf("s1")}, "s1");
+  PosState& s = open();
+  spinUntil([&] { return s.unitCounts().contains("phone"); });
+  s.tapTile(tileOf(s, "phone"));
+  spinUntil([&] { return s.sheet() == "unitPicker"; });
+  ASSERT_EQ(s.pickerUnits().size(), 2);
+  EXPECT_EQ(s.pickerUnits()[0].toMap()["title"].toString(), "356938035643809");
+  s.pickUnit("u2");
+  ASSERT_EQ(s.cart().lines.size(), 1u);
+  EXPECT_EQ(s.cart().lines[0].unitPrice, 86000);
+}
+
+TEST_F(PosTest, AServiceWithoutPriceAsksOnEveryTap) {
+  server.answer("GET", "/api/v1/stores/s1/services", 200,
+                R"({"data":{"services":[{"id":"v1","name":"Screen repair","price":0}]}})");
+  loadStores({storeOf("s1", "service")}, "s1");
+  PosState& s = open();
+  spinUntil([&] { return s.serviceRows().size() == 1; });
+  EXPECT_EQ(s.services()[0].toMap()["price"].toString(), "Price on request");
+  s.tapService(0);
+  ASSERT_EQ(s.sheet(), "servicePrice");
+  EXPECT_FALSE(s.submitServicePrice("0"));
+  EXPECT_EQ(s.sheet(), "servicePrice");
+  EXPECT_TRUE(s.submitServicePrice("15 000"));
+  s.tapService(0);
+  ASSERT_EQ(s.sheet(), "servicePrice");
+  EXPECT_TRUE(s.submitServicePrice("20000"));
+  ASSERT_EQ(s.cart().lines.size(), 1u);
+  EXPECT_EQ(s.cart().lines[0].quantity, 2);
+  EXPECT_EQ(s.cart().lines[0].unitPrice, 20000);
+  EXPECT_EQ(s.cart().lines[0].itemType, CartItemType::Service);
+}
+
+// ---- discount, customer, payment -------------------------------------------------
+
+TEST_F(PosTest, DiscountSheetAppliesWithinTheRoomOrAsks) {
+  addProduct("p", "s1", 5, 5000, true, 3000);
+  addProduct("n", "s1", 5, 5000);
+  const Json salesperson = Json{{"can_discount", true}, {"can_discount_below_min", false}};
+  struct Case {
+    const char* name;
+    const char* role;
+    const char* product;
+    QString type;
+    QString typed;
+    std::optional<bool> confirm;  // the below-minimum dialog's answer, when it asks
+    QString error;
+    std::int64_t value;
+    std::int64_t belowMin;
+  };
+  const std::vector<Case> cases = {
+      {"within the room", "owner", "p", "fixed", "2000", std::nullopt, "", 2000, 0},
+      {"beyond the room, confirmed", "owner", "p", "fixed", "3000", true, "", 3000, 1000},
+      {"beyond the room, cancelled", "owner", "p", "fixed", "3000", false, "", 0, 0},
+      {"salesperson, some room", "salesperson", "p", "fixed", "3000", std::nullopt,
+       "Discount too large, the total can't fall below the minimum price. Maximum discount: 2,000 FCFA.", 0, 0},
+      {"salesperson, no room", "salesperson", "n", "percent", "10", std::nullopt,
+       "No discount allowed, none of these items have bargaining room below their minimum price.", 0, 0},
+      {"a negative percent reads 0", "owner", "n", "percent", "-10", std::nullopt, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state.reset();
+    carts = CartBook{};
+    loadStores({storeOf("s1", "retail", c.role, salesperson)}, "s1");
+    PosState& s = open();
+    s.tapTile(tileOf(s, c.product));
+    qiro::test::drainEvents();
+    // A belowMin left from an earlier apply is reset by one within the room.
+    s.openDiscountSheet();
+    ASSERT_EQ(s.sheet(), "discount");
+    s.setDiscountDraftType(c.type);
+    s.setDiscountDraftText(c.typed);
+    s.applyDiscount();
+    if (c.confirm) {
+      ASSERT_FALSE(s.belowMinimumText().isEmpty());
+      EXPECT_TRUE(s.belowMinimumText().contains("1,000 FCFA"));
+      s.answerBelowMinimum(*c.confirm);
+    }
+    EXPECT_EQ(s.discountError(), c.error);
+    EXPECT_EQ(s.cart().discountValue, c.value);
+    EXPECT_EQ(s.cart().belowMinAmount, c.belowMin);
+    EXPECT_EQ(s.sheet(), c.error.isEmpty() && c.confirm != false ? "" : "discount");
+  }
+}
+
+TEST_F(PosTest, ADiscountWithinTheRoomClearsAnEarlierExcess) {
+  addProduct("p", "s1", 5, 5000, true, 3000);
+  loadStores({storeOf("s1")}, "s1");
+  PosState& s = open();
+  s.tapTile(0);
+  qiro::test::drainEvents();
+  for (const auto& [typed, confirm] : std::vector<std::pair<QString, bool>>{{"3000", true}, {"1000", false}}) {
+    s.openDiscountSheet();
+    s.setDiscountDraftType("fixed");
+    s.setDiscountDraftText(typed);
+    s.applyDiscount();
+    if (confirm) s.answerBelowMinimum(true);
+  }
+  EXPECT_EQ(s.cart().discountValue, 1000);
+  EXPECT_EQ(s.cart().belowMinAmount, 0);
+  EXPECT_EQ(s.grandTotalText(), "4,000 FCFA");
+}
+
+TEST_F(PosTest, ClearCartEmptiesEverythingWithoutAsking) {
+  addProduct("p", "s1", 5, 5000, true, 3000);
+  loadStores({storeOf("s1")}, "s1");
+  PosState& s = open();
+  s.tapTile(0);
+  qiro::test::drainEvents();
+  s.openCustomerSheet();
+  s.setCustomerDraft("Awa");
+  s.doneCustomer();
+  s.clearCart();
+  EXPECT_EQ(s.cart(), Cart{});
+  EXPECT_FALSE(s.cartPanelShown());
+}
+
+TEST_F(PosTest, PaymentSheetOrdersRemembersAndHandsOverTheChoice) {
+  addProduct("p", "s1", 5, 5000);
+  loadStores({storeOf("s1")}, "s1");
+  PosState& s = open();
+  s.tapTile(0);
+  qiro::test::drainEvents();
+  QSignalSpy checkout(&s, &PosState::checkoutRequested);
+
+  s.completeSale();
+  ASSERT_EQ(s.sheet(), "payment");
+  EXPECT_EQ(s.paymentAmountText(), "5,000 FCFA");
+  EXPECT_EQ(s.paymentMethodList()[0].toMap()["id"].toString(), "cash");
+  s.dismissSheet();
+  EXPECT_EQ(checkout.size(), 0);
+  EXPECT_TRUE(rememberedPayments.empty());
+
+  s.completeSale();
+  s.choosePaymentMethod("momo_orange");
+  ASSERT_EQ(checkout.size(), 1);
+  EXPECT_EQ(checkout[0][0].toString(), "momo_orange");
+  EXPECT_FALSE(checkout[0][2].toBool());
+  EXPECT_EQ(rememberedPayments["s1"], "momo_orange");
+
+  s.completeSale();
+  EXPECT_EQ(s.paymentMethodList()[0].toMap()["id"].toString(), "momo_orange");
+  s.choosePaymentMethod("other");
+  EXPECT_TRUE(s.askingPaymentNote());
+  s.confirmPaymentNote("");
+  ASSERT_EQ(checkout.size(), 2);
+  EXPECT_EQ(checkout[1][0].toString(), "other");
+  EXPECT_EQ(checkout[1][1].toString(), "");
+  EXPECT_TRUE(checkout[1][2].toBool());
+
+  s.completeSale();
+  EXPECT_EQ(s.paymentMethodList()[0].toMap()["id"].toString(), "cash");
+  EXPECT_EQ(s.paymentMethodList()[4].toMap()["id"].toString(), "other");
+}
+
+}  // namespace
+}  // namespace qiro::pos::test
