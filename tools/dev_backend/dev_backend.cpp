@@ -154,6 +154,7 @@ DevBackend::DevBackend(Options options) : options_(std::move(options)) {
   maintenance_ = options_.maintenance;
   state_ = std::make_unique<State>(options_, *clock_, [this](const std::string& line) { logLine(line); });
   if (options_.seed) seedDemo(*state_, options_.seedHandsets);
+  if (options_.seed && options_.seedCategories) seedCategories(*state_);
 
   server_.set_payload_max_length(4 * 1024 * 1024);
   server_.set_pre_routing_handler(

@@ -73,6 +73,9 @@ struct Options {
   // their own so that a state seeded before them gains them. The program
   // turns it on; in-process backends of the tests leave it off.
   bool seedHandsets = false;
+  // With `seed`: also the category demo data ("Spare parts", a phone with
+  // category values and no unit, a charger), on a flag of its own likewise.
+  bool seedCategories = false;
   bool maintenance = false;  // start in maintenance
   bool logRequests = false;  // one log line per request (no bodies)
   std::shared_ptr<Clock> clock;  // null: the system clock

@@ -41,6 +41,7 @@ bool number(const char* text, long long& out) {
 int main(int argc, char** argv) {
   qiro::devbackend::Options options;
   options.seedHandsets = true;
+  options.seedCategories = true;
   long long port = 0;
   bool memory = false;
   for (int i = 1; i < argc; ++i) {
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--no-seed") {
       options.seed = false;
       options.seedHandsets = false;
+      options.seedCategories = false;
     } else if (arg == "--maintenance") {
       options.maintenance = true;
     } else if (arg == "--log-requests") {

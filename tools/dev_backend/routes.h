@@ -102,5 +102,7 @@ std::string addProduct(State& state, const std::string& storeId, const Json& inp
 
 // Seeds the demo account (namespace demo) into a state that has none yet.
 void seedDemo(State& state, bool handsets);
+// The category demo data of the first store (seed_categories.cpp).
+void seedCategories(State& state);
 
 }  // namespace qiro::devbackend

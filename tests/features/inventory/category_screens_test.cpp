@@ -15,6 +15,7 @@
 #include "features/inventory/presentation/categories/category_editor_state.h"
 #include "features/inventory/presentation/categories/category_field_sheet_state.h"
 #include "features/inventory/presentation/categories/category_manager_state.h"
+#include "features/inventory/presentation/categories/category_picker_state.h"
 
 namespace qiro::test {
 namespace {
@@ -38,6 +39,31 @@ class CategoryScreensTest : public StoreDataTest {
   RecordingNavigator nav;
   ScopedService<Navigator> scopedNav{nav};
 };
+
+TEST(CategoryRights, OnlyTheRightToManageInventoryOrNoStoreOpensTheScreens) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> role;
+    const char* settings;  // JSON or null
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"owner", std::string("owner"), nullptr, true},
+      {"salesperson without the right", std::string("employee"), R"({"can_sell":true})", false},
+      {"salesperson with the right", std::string("employee"), R"({"can_manage_inventory":true})", true},
+      {"right written as text", std::string("employee"), R"({"can_manage_inventory":"true"})", false},
+      {"no role", std::nullopt, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    StoreModel::Fields fields;
+    fields.id = "s1";
+    fields.name = "Boutique Akwa";
+    fields.role = c.role;
+    if (c.settings) fields.employeeSettings = Json::parse(c.settings);
+    EXPECT_EQ(mayManageCategories(std::optional<StoreModel>(StoreModel(fields))), c.allowed) << c.name;
+  }
+  EXPECT_TRUE(mayManageCategories(std::optional<StoreModel>()));
+}
 
 TEST_F(CategoryScreensTest, TheManagerListsTheRememberedStoresCategoriesWithTheirUse) {
   ASSERT_TRUE(await(templates.save(custom("t1"))).has_value());
@@ -169,6 +195,57 @@ TEST_F(CategoryScreensTest, TheFieldSheetAnswersOnlyCompleteFieldsWithFreeKeys) 
   ASSERT_TRUE(asText);
   EXPECT_EQ(asText->key, "storage");
   EXPECT_TRUE(asText->options.empty());
+}
+
+}  // namespace
+}  // namespace qiro::test
+
+namespace qiro::test {
+namespace {
+
+std::vector<CategoryTemplate> offeredTemplates(int customCount) {
+  std::vector<CategoryTemplate> all(builtInCategories().begin(), builtInCategories().end());
+  for (int i = 0; i < customCount; ++i) {
+    CategoryTemplate t;
+    t.id = "own" + std::to_string(i);
+    t.nameEn = "Spare parts " + std::to_string(i);
+    all.push_back(t);
+  }
+  return all;
+}
+
+TEST(CategoryPicker, SearchShowsAboveFiveAndSplitsTheSections) {
+  CategoryPickerState picker;
+  picker.open(std::nullopt, offeredTemplates(0));
+  EXPECT_FALSE(picker.showsSearch());
+  EXPECT_TRUE(picker.noCategorySelected());
+  picker.open(builtInCategoryById(kFashionCategoryId), offeredTemplates(1));
+  EXPECT_TRUE(picker.showsSearch());
+  EXPECT_FALSE(picker.noCategorySelected());
+  int selected = 0;
+  for (const QVariant& row : picker.builtInRows()) selected += row.toMap().value("selected").toBool() ? 1 : 0;
+  EXPECT_EQ(selected, 1);
+  EXPECT_TRUE(picker.builtInRows().back().toMap().value("selected").toBool());
+
+  picker.setQuery("  SPARE ");
+  EXPECT_FALSE(picker.showsNoCategory());
+  EXPECT_TRUE(picker.builtInRows().isEmpty());
+  EXPECT_EQ(picker.ownRows().size(), 1);
+  picker.setQuery("Écran");  // a French field label only: not searched
+  EXPECT_TRUE(picker.nothingMatches());
+  picker.setQuery("imei");
+  EXPECT_EQ(picker.builtInRows().size(), 1);
+  EXPECT_TRUE(picker.ownRows().isEmpty());
+
+  picker.manage();
+  ASSERT_TRUE(picker.answer());
+  EXPECT_TRUE(picker.answer()->manage);
+  EXPECT_FALSE(picker.answer()->templ);
+  picker.pick("own0");
+  EXPECT_EQ(picker.answer()->templ->id, "own0");
+  EXPECT_FALSE(picker.answer()->manage);
+  picker.pickNone();
+  EXPECT_FALSE(picker.answer()->templ || picker.answer()->manage);
 }
 
 }  // namespace

@@ -38,10 +38,12 @@ QString subtitleOf(const CategoryTemplate& t, bool french, std::int64_t usage) {
 
 }  // namespace category_manager_detail
 
-bool mayManageCategories(const StoreBloc* stores) {
-  if (!stores) return true;
-  const auto& current = stores->state().currentStore;
+bool mayManageCategories(const std::optional<StoreModel>& current) {
   return !current || current->hasPermission(kManageInventoryPermission);
+}
+
+bool mayManageCategories(const StoreBloc* stores) {
+  return !stores || mayManageCategories(stores->state().currentStore);
 }
 
 Task<std::string> categoryScreenStoreId(StoreBloc* stores, SecureStorageService* storage) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/models/store_model.h"
 #include "core/utils/task.h"
 #include "features/inventory/domain/models/category_template.h"
 
@@ -36,6 +37,7 @@ struct CategoryScreenServices {
 // The right that category screens need.
 inline constexpr std::string_view kManageInventoryPermission = "can_manage_inventory";
 // Whether the current store lets the user manage categories (no current store: yes).
+bool mayManageCategories(const std::optional<StoreModel>& current);
 bool mayManageCategories(const StoreBloc* stores);
 // The current store's id, else the remembered one, else "".
 Task<std::string> categoryScreenStoreId(StoreBloc* stores, SecureStorageService* storage);
