@@ -157,6 +157,7 @@ DevBackend::DevBackend(Options options) : options_(std::move(options)) {
   if (options_.seed) seedDemo(*state_, options_.seedHandsets);
   if (options_.seed && options_.seedDashboard) seedDashboardDemo(*state_);
   if (options_.seed && options_.seedPointOfSale) seedPointOfSale(*state_);
+  if (options_.seed && options_.seedCategories) seedCategories(*state_);
 
   server_.set_payload_max_length(4 * 1024 * 1024);
   server_.set_pre_routing_handler(

@@ -80,6 +80,9 @@ struct Options {
   // services, customers, an unpaid invoice), on its own flag likewise. The
   // program turns it on; in-process backends of the tests leave it off.
   bool seedPointOfSale = false;
+  // With `seed`: also the category demo data ("Spare parts", a phone with
+  // category values and no unit, a charger), on a flag of its own likewise.
+  bool seedCategories = false;
   bool maintenance = false;  // start in maintenance
   bool logRequests = false;  // one log line per request (no bodies)
   std::shared_ptr<Clock> clock;  // null: the system clock

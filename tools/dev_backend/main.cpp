@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   options.seedHandsets = true;
   options.seedDashboard = true;
   options.seedPointOfSale = true;
+  options.seedCategories = true;
   long long port = 0;
   bool memory = false;
   for (int i = 1; i < argc; ++i) {
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
       options.seedHandsets = false;
       options.seedDashboard = false;
       options.seedPointOfSale = false;
+      options.seedCategories = false;
     } else if (arg == "--maintenance") {
       options.maintenance = true;
     } else if (arg == "--log-requests") {

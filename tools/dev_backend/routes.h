@@ -106,5 +106,7 @@ std::string addProduct(State& state, const std::string& storeId, const Json& inp
 void seedDemo(State& state, bool handsets);
 // The point of sale's demo data into the seeded account, once (seed_pos.cpp).
 void seedPointOfSale(State& state);
+// The category demo data of the first store (seed_categories.cpp).
+void seedCategories(State& state);
 
 }  // namespace qiro::devbackend

@@ -1,5 +1,5 @@
-// The inventory's services: the products repository, handset passports
-// and units. A unit write asks the upload worker for a pass once it is
+// The inventory's services: the products repository, category templates
+// and product attributes, handset passports and units. A unit write asks the upload worker for a pass once it is
 // committed, without waiting for it.
 #include "core/di/feature_services.h"
 #include "core/di/service_locator.h"
@@ -7,8 +7,10 @@
 #include "core/storage/database/app_database.h"
 #include "core/sync/sync_worker.h"
 #include "core/utils/task.h"
+#include "features/inventory/data/repositories/category_template_repository.h"
 #include "features/inventory/data/repositories/device_passport_repository.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
+#include "features/inventory/data/repositories/product_attributes_repository.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
 
 namespace qiro {
@@ -21,6 +23,16 @@ void registerInventoryServices(ServiceLocator& sl) {
   sl.registerLazySingleton<ProductUnitRepository>([](ServiceLocator& sl) {
     return std::make_unique<ProductUnitRepository>(sl.get<AppDatabase>(), sl.get<DevicePassportRepository>(),
                                                    [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
+  });
+  // Category templates and product attributes; a save asks the upload
+  // worker for a pass without waiting for it.
+  sl.registerLazySingleton<CategoryTemplateRepository>([](ServiceLocator& sl) {
+    return std::make_unique<CategoryTemplateRepository>(sl.get<AppDatabase>(),
+                                                        [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
+  });
+  sl.registerLazySingleton<ProductAttributesRepository>([](ServiceLocator& sl) {
+    return std::make_unique<ProductAttributesRepository>(sl.get<AppDatabase>(),
+                                                         [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
   });
   // The product calls to the backend outside the upload queue.
   sl.registerLazySingleton<InventoryRepository>(

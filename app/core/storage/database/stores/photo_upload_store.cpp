@@ -60,6 +60,33 @@ std::optional<std::string> withPhotoUrl(const std::string& stored, const std::st
   return json::dump(values);
 }
 
+// The values with `url` in place of `localPath` under the field's slot, or
+// nothing to write when the slot no longer holds that path.
+std::optional<std::string> withUploadedPhoto(const std::string& stored, const std::string& fieldKey,
+                                             const std::string& slot, const std::string& localPath,
+                                             const std::string& url) {
+  Json values = db::decodeStored(stored, "attribute values");
+  if (!values.is_object()) return std::nullopt;
+  const auto field = values.find(fieldKey);
+  if (field == values.end() || !field->is_object()) return std::nullopt;
+  const auto held = field->find(slot);
+  if (held == field->end() || !held->is_string() || held->get_ref<const std::string&>() != localPath) {
+    return std::nullopt;
+  }
+  *held = url;
+  return json::dump(values);
+}
+
+// A unit row's slot in the unit's own values: what follows "u<unit>_".
+std::string unitSlotOf(const std::string& slot, const std::string& unitId) {
+  std::string prefix = "u";
+  for (char c : unitId) {
+    if (c != '-') prefix += c;
+  }
+  prefix += '_';
+  return slot.starts_with(prefix) ? slot.substr(prefix.size()) : slot;
+}
+
 }  // namespace
 
 PhotoUploadStore::PhotoUploadStore(AppDatabase& db) : db_(db) {}
@@ -121,6 +148,29 @@ Task<> PhotoUploadStore::replaceUnitPhotoPath(std::string fieldKey, std::string 
   if (!values) co_return;
   const SqlArgs args{*values, clock().nowMillis(), unitId};
   co_await db_.customStatement(kWriteUnitValues.str(), args);
+}
+
+Task<bool> PhotoUploadStore::fillUploadedPhoto(PendingPhotoUpload row, std::string url) {
+  if (row.unitId) {
+    const SqlArgs key{*row.unitId};
+    const auto unit = co_await db::selectFirst(db_, kUnitValues.str(), key);
+    if (!unit) co_return false;
+    const auto values = withUploadedPhoto(unit->readText("attributes_json"), row.fieldKey,
+                                          unitSlotOf(row.slot, *row.unitId), row.localPath, url);
+    if (!values) co_return false;
+    const SqlArgs args{*values, clock().nowMillis(), *row.unitId};
+    co_await db_.customStatement(kWriteUnitValues.str(), args);
+    co_return true;
+  }
+  const SqlArgs key{row.productId};
+  const auto product = co_await db::selectFirst(db_, kProductValues.str(), key);
+  if (!product) co_return false;
+  const auto values =
+      withUploadedPhoto(product->readText("attributes_json"), row.fieldKey, row.slot, row.localPath, url);
+  if (!values) co_return false;
+  const SqlArgs args{*values, row.productId};
+  co_await db_.customStatement(kWriteProductValues.str(), args);
+  co_return true;
 }
 
 }  // namespace qiro

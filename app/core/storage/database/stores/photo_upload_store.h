@@ -32,6 +32,13 @@ class PhotoUploadStore {
   Task<> replacePhotoPath(std::string fieldKey, std::string productId, std::string slot, std::string url);
   // The same in a handset unit's own attribute values.
   Task<> replaceUnitPhotoPath(std::string fieldKey, std::string slot, std::string unitId, std::string url);
+  // The write-back of one uploaded queue row: the URL takes the place of the
+  // row's local path in the unit's values (row with a unit; its slot there is
+  // the part after "u" + unit id without "-" + "_") or the product's, only
+  // while that slot still holds exactly the local path. A photo removed or
+  // replaced since it was queued stays away. True when the slot was filled;
+  // either way the caller drops the row.
+  Task<bool> fillUploadedPhoto(PendingPhotoUpload row, std::string url);
 
  private:
   AppDatabase& db_;
