@@ -1,6 +1,6 @@
 // The inventory's services: the products repository, category templates
-// and product attributes, handset passports and units. A unit write asks the upload worker for a pass once it is
-// committed, without waiting for it.
+// and product attributes, handset passports and units. A unit write asks
+// the upload worker for a pass once it is committed, without waiting for it.
 #include "core/di/feature_services.h"
 #include "core/di/service_locator.h"
 #include "core/network/api_client.h"
