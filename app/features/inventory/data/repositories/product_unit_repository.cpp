@@ -2,6 +2,7 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <utility>
 
 #include "core/storage/database/app_database.h"
@@ -216,6 +217,20 @@ Task<std::vector<ProductUnit>> ProductUnitRepository::availableForStore(std::str
 
 Task<std::map<std::string, std::int64_t>> ProductUnitRepository::availableCounts(std::string storeId) {
   co_return co_await db_.handsets().countAvailableUnitsByProduct(std::move(storeId));
+}
+
+Task<std::vector<StaleUnit>> ProductUnitRepository::staleStockForStore(std::string storeId, int thresholdDays) {
+  std::vector<ProductUnit> units = co_await availableForStore(std::move(storeId));
+  std::vector<StaleUnit> stale;
+  for (ProductUnit& unit : units) {
+    const std::optional<StaleStockAdvice> advice = engine_.checkStale(thresholdDays, unit);
+    if (!advice || advice->currentPrice - advice->suggestedPrice <= 0) continue;
+    stale.push_back(StaleUnit{.advice = *advice, .unit = std::move(unit)});
+  }
+  std::stable_sort(stale.begin(), stale.end(), [](const StaleUnit& a, const StaleUnit& b) {
+    return a.advice.daysInStock > b.advice.daysInStock;
+  });
+  co_return stale;
 }
 
 Task<bool> ProductUnitRepository::imeiKnown(std::string imeiDigits) {

@@ -27,6 +27,8 @@
 #include "core/utils/clock.h"
 #include "core/utils/json.h"
 #include "features/inventory/domain/models/product_unit.h"
+#include "features/inventory/domain/pricing/valuation.h"
+#include "features/inventory/domain/pricing/valuation_engine.h"
 
 namespace qiro {
 
@@ -50,6 +52,14 @@ struct UnitIntake {
   std::optional<std::string> externalReceiptNote;
   bool warrantyFromNetwork = true;
   bool deferSync = false;  // the caller asks for the sync itself
+};
+
+// A unit past the stale threshold with the price it should drop to.
+struct StaleUnit {
+  StaleStockAdvice advice;
+  ProductUnit unit;
+
+  bool operator==(const StaleUnit&) const = default;
 };
 
 struct UnitSale {
@@ -90,6 +100,10 @@ class ProductUnitRepository {
   Task<std::vector<ProductUnit>> availableForStore(std::string storeId);
   // Product id -> number of the store's in-stock units (no cap).
   Task<std::map<std::string, std::int64_t>> availableCounts(std::string storeId);
+  // The store's in-stock units (the 300 newest, as `availableForStore`)
+  // whose stale advice at `thresholdDays` is a real cut, most days in stock
+  // first.
+  Task<std::vector<StaleUnit>> staleStockForStore(std::string storeId, int thresholdDays);
   // Whether any unit of any store and status carries exactly these digits.
   Task<bool> imeiKnown(std::string imeiDigits);
 
@@ -101,6 +115,7 @@ class ProductUnitRepository {
   AppDatabase& db_;
   DevicePassportRepository& passports_;
   std::function<void()> requestSync_;
+  ValuationEngine engine_;
 };
 
 }  // namespace qiro
