@@ -102,5 +102,7 @@ std::string addProduct(State& state, const std::string& storeId, const Json& inp
 
 // Seeds the demo account (namespace demo) into a state that has none yet.
 void seedDemo(State& state, bool handsets);
+// With the handsets: two units that have sat in stock 70 and 130 days.
+void seedStaleHandsets(State& state);
 
 }  // namespace qiro::devbackend
