@@ -126,7 +126,7 @@ Rectangle {
             Layout.topMargin: Theme.space.xs
             spacing: Theme.space.xs
             QiroIcon {
-                glyph: "\ue1b1"   // insights
+                glyph: "\uf092"   // insights
                 variant: "rounded"
                 size: Theme.stockAdvice.confidenceIcon
                 color: card.confidenceColor
