@@ -75,6 +75,42 @@ inline constexpr auto kGamificationLevels = std::to_array<KeyedIcon>({
 });
 inline constexpr IconCode kGamificationLevelDefault = 0xEBAE;
 
+// Category templates and their fields: Material glyphs themselves, drawn in
+// the outlined family (kIconFamilyOutlined). Keys compare exactly; phone and
+// screen share the smartphone.
+inline constexpr auto kCategoryIcons = std::to_array<KeyedIcon>({
+    {"category", 0xE574},    // category
+    {"phone", 0xE32C},       // smartphone
+    {"headphones", 0xF01F},  // headphones
+    {"laptop", 0xE31E},      // laptop
+    {"grocery", 0xE547},     // local_grocery_store
+    {"fashion", 0xF19E},     // checkroom
+    {"drink", 0xE544},       // local_drink
+    {"pharmacy", 0xF109},    // medical_services
+    {"hardware", 0xF10B},    // handyman
+    {"beauty", 0xEF4E},      // face_retouching_natural
+    {"home", 0xEFED},        // chair
+    {"sparkle", 0xE65F},     // auto_awesome
+    {"barcode", 0xF206},     // qr_code_scanner
+    {"memory", 0xE623},      // sd_card
+    {"palette", 0xE40A},     // palette
+    {"screen", 0xE32C},      // smartphone
+    {"battery", 0xE1A3},     // battery_charging_full
+    {"camera", 0xE412},      // photo_camera
+    {"lock", 0xE897},        // lock
+    {"water", 0xF087},       // water_drop
+    {"fingerprint", 0xE90D}, // fingerprint
+    {"box", 0xE1A1},         // inventory_2
+    {"repair", 0xE869},      // build
+    {"shield", 0xE8E8},      // verified_user
+    {"note", 0xE26C},        // notes
+    {"calendar", 0xE935},    // calendar_today
+    {"tag", 0xE54E},         // local_offer
+    {"power", 0xE63C},       // power
+    {"ruler", 0xE41C},       // straighten
+});
+inline constexpr IconCode kCategoryIconDefault = 0xE574;
+
 constexpr char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Exact equality of `key` (lower-cased first when asked) with `candidate`.
@@ -110,6 +146,10 @@ struct QiroIcons {
   }
   static constexpr IconCode gamificationLevel(std::string_view key) {
     return icons::lookup(icons::kGamificationLevels, key, true, icons::kGamificationLevelDefault);
+  }
+  // A Material glyph of the outlined family (not a code of kMaterialGlyphs).
+  static constexpr char32_t categoryIcon(std::string_view key) {
+    return icons::lookup(icons::kCategoryIcons, key, false, icons::kCategoryIconDefault);
   }
 };
 

@@ -23,6 +23,7 @@ QString Icons::gamificationBadge(const QString& key) {
 QString Icons::gamificationLevel(const QString& key) {
   return glyphOf(QiroIcons::gamificationLevel(key.toStdString()));
 }
+QString Icons::categoryIconFor(const QString& key) { return glyphText(QiroIcons::categoryIcon(key.toStdString())); }
 QString Icons::glyph(int iconCode) { return iconCode > 0 ? glyphOf(static_cast<IconCode>(iconCode)) : QString(); }
 
 }  // namespace qiro::design

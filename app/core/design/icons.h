@@ -55,6 +55,9 @@ class Icons : public QObject {
   Q_INVOKABLE static QString expenseCategory(const QString& key);
   Q_INVOKABLE static QString gamificationBadge(const QString& key);
   Q_INVOKABLE static QString gamificationLevel(const QString& key);
+  // The glyph text (in `outlinedFamily`) of a category template's or field's
+  // icon key; an unknown or empty key gives the generic category icon.
+  Q_INVOKABLE static QString categoryIconFor(const QString& key);
   // The glyph text of an icon code, such as a store's categoryIcon().
   Q_INVOKABLE static QString glyph(int iconCode);
 };

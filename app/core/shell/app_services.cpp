@@ -26,7 +26,9 @@
 #include "features/auth/data/phone_verifier.h"
 #include "features/auth/presentation/bloc/app_start_cubit.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
+#include "features/inventory/data/repositories/category_template_repository.h"
 #include "features/inventory/data/repositories/device_passport_repository.h"
+#include "features/inventory/data/repositories/product_attributes_repository.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
 
 namespace qiro {
@@ -127,6 +129,16 @@ void initDependencies(ServiceLocator& sl) {
   sl.registerLazySingleton<ProductUnitRepository>([](ServiceLocator& sl) {
     return std::make_unique<ProductUnitRepository>(sl.get<AppDatabase>(), sl.get<DevicePassportRepository>(),
                                                    [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
+  });
+  // Category templates and product attributes; a save asks the upload
+  // worker for a pass without waiting for it.
+  sl.registerLazySingleton<CategoryTemplateRepository>([](ServiceLocator& sl) {
+    return std::make_unique<CategoryTemplateRepository>(sl.get<AppDatabase>(),
+                                                        [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
+  });
+  sl.registerLazySingleton<ProductAttributesRepository>([](ServiceLocator& sl) {
+    return std::make_unique<ProductAttributesRepository>(sl.get<AppDatabase>(),
+                                                         [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
   });
   // The store pull; building it does no input or output.
   sl.registerLazySingleton<InitialSyncService>([](ServiceLocator& sl) {

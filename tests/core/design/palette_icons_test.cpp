@@ -116,6 +116,28 @@ TEST(QiroIcons, EveryCodeHasItsOwnMaterialGlyphInTheBundledFont) {
   EXPECT_TRUE(Icons::glyph(0x1234).isEmpty());
 }
 
+TEST(QiroIcons, CategoryIconsAreOutlinedGlyphsWithTheGenericOneForUnknownKeys) {
+  const QRawFont font(
+      QStringLiteral(QIRO_TEST_BUNDLE_DIR "/data/assets/fonts/material-icons-outlined-latin-400-normal.woff"), 24);
+  std::map<char32_t, std::string> owners;
+  for (const auto& row : icons::kCategoryIcons) {
+    if (font.isValid()) {
+      EXPECT_TRUE(font.supportsCharacter(static_cast<uint>(row.code))) << row.key;
+    }
+    const auto [it, fresh] = owners.emplace(row.code, std::string(row.key));
+    // Only the phone and the screen share a picture.
+    if (!fresh) EXPECT_EQ(it->second + "/" + std::string(row.key), "phone/screen");
+  }
+  EXPECT_EQ(icons::kCategoryIcons.size(), 29u);
+  EXPECT_EQ(owners.size(), 28u);
+  for (const char* key : {"", "unknown", "Phone", " phone"}) {
+    EXPECT_EQ(Icons::categoryIconFor(QString::fromUtf8(key)), Icons::categoryIconFor(QStringLiteral("category")))
+        << key;
+  }
+  EXPECT_EQ(Icons::categoryIconFor(QStringLiteral("screen")), Icons::categoryIconFor(QStringLiteral("phone")));
+  EXPECT_NE(Icons::categoryIconFor(QStringLiteral("lock")), Icons::categoryIconFor(QStringLiteral("category")));
+}
+
 TEST(QiroIcons, StoreCategoryIconFollowsTheStoresCategory) {
   StoreModel::Fields fields;
   fields.id = "s1";

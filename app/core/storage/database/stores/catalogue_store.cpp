@@ -1,5 +1,7 @@
 #include "core/storage/database/stores/catalogue_store.h"
 
+#include <exception>
+
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/records/row_writes.h"
 #include "core/storage/database/sql_text.h"
@@ -83,7 +85,14 @@ Task<std::vector<CategoryTemplateEntry>> CatalogueStore::loadCategoryTemplates(s
   const SqlArgs args{storeId};
   const auto rows = co_await db_.customSelect(kTemplatesOfStore.str(), args);
   std::vector<CategoryTemplateEntry> entries;
-  for (const auto& r : rows) entries.push_back(templateEntry(r));
+  for (const auto& r : rows) {
+    // A row whose id or order cannot be read is left out; the others still load.
+    try {
+      entries.push_back(templateEntry(r));
+    } catch (const std::exception&) {
+      continue;
+    }
+  }
   co_return entries;
 }
 

@@ -20,7 +20,8 @@ class CatalogueStore {
  public:
   explicit CatalogueStore(AppDatabase& db);
 
-  // By sort order, then most recently updated first.
+  // By sort order, then most recently updated first; rows whose id or order
+  // cannot be read are left out.
   Task<std::vector<CategoryTemplateEntry>> loadCategoryTemplates(std::string storeId);
   // Without the update time.
   Task<std::optional<CategoryTemplateEntry>> loadCategoryTemplate(std::string templateId);
