@@ -26,6 +26,7 @@
 #include "core/error/result.h"
 #include "core/utils/clock.h"
 #include "core/utils/json.h"
+#include "features/inventory/domain/advisory/stock_availability.h"
 #include "features/inventory/domain/models/product_unit.h"
 #include "features/inventory/domain/pricing/valuation.h"
 #include "features/inventory/domain/pricing/valuation_engine.h"
@@ -34,6 +35,19 @@ namespace qiro {
 
 class AppDatabase;
 class DevicePassportRepository;
+struct CategoryTemplate;
+
+// A category id -> its template, or null (no id, or no such template).
+using CategoryTemplateLookup = std::function<const CategoryTemplate*(const std::string& categoryId)>;
+
+struct AvailabilityQuery {
+  std::map<std::string, std::string> categoryIds;  // product id -> category id
+  bool french = false;
+  std::map<std::string, std::string> names;  // product id -> name
+  std::string query;                         // the search text as typed
+  std::string storeId;
+  CategoryTemplateLookup templateFor;
+};
 
 struct UnitIntake {
   UnitAcquisition acquiredFrom = UnitAcquisition::NewStock;
@@ -104,6 +118,10 @@ class ProductUnitRepository {
   // whose stale advice at `thresholdDays` is a real cut, most days in stock
   // first.
   Task<std::vector<StaleUnit>> staleStockForStore(std::string storeId, int thresholdDays);
+  // The models in stock (the 300 newest units, as `availableForStore`) by
+  // product, sorted by name; with a search text (trimmed, any case), only the
+  // products whose name, unit variant labels or IMEIs hold it.
+  Task<std::vector<ModelAvailability>> storeAvailability(AvailabilityQuery query);
   // Whether any unit of any store and status carries exactly these digits.
   Task<bool> imeiKnown(std::string imeiDigits);
 

@@ -16,6 +16,7 @@
 //                 the cost price. Reads the registry's clock.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "core/utils/json.h"
 #include "features/inventory/domain/pricing/valuation.h"
@@ -23,10 +24,20 @@
 namespace qiro {
 
 struct ProductUnit;
+struct CategoryTemplate;
 
 class ValuationEngine {
  public:
   static constexpr double kShopMarginMultiplier = 0.75;
+
+  // `values`: field key -> held value (text for a select or percent, a
+  // boolean for a toggle, a list for a multi-select). `resalePrice`: what
+  // the device would resell at in perfect condition. The valuation's base
+  // is the resale price rounded.
+  Valuation priceUnit(const Json& values, double resalePrice, const CategoryTemplate& templ) const;
+  // The base is priceUnit's amount; the factors are priceUnit's followed by
+  // the shop margin.
+  Valuation valueTradeIn(const Json& values, double resalePrice, const CategoryTemplate& templ) const;
 
   std::optional<StaleStockAdvice> checkStale(int thresholdDays, const ProductUnit& unit) const;
 
@@ -39,6 +50,10 @@ class ValuationEngine {
   // A JSON number, or a text that reads whole as a decimal number once
   // trimmed; nothing for anything else.
   static std::optional<double> asNumber(const Json& value);
+  // The text a held value is compared with option values as: a text as it
+  // is, a number as its digits (2 -> "2"), a boolean as "true" / "false";
+  // nothing for an absent (null) value.
+  static std::optional<std::string> heldText(const Json& value);
 };
 
 }  // namespace qiro

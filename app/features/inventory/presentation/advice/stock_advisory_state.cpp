@@ -11,11 +11,16 @@
 #include "core/di/service_locator.h"
 #include "core/services/clipboard.h"
 #include "core/services/url_launcher.h"
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/catalogue_store.h"
+#include "core/storage/database/stores/product_store.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/utils/currency.h"
 #include "core/utils/log.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
+#include "features/inventory/data/repositories/category_template_repository.h"
+#include "features/inventory/data/repositories/product_unit_repository.h"
 #include "features/inventory/domain/advisory/stock_advisor.h"
 
 namespace qiro::inventory {
@@ -165,6 +170,36 @@ StockAdvisoryServices StockAdvisoryServices::fromRegistry() {
       co_return co_await secure->read(std::string(SecureStorageService::kCurrentStoreId));
     };
   }
+  AppDatabase* db = locate<AppDatabase>();
+  ProductUnitRepository* units = locate<ProductUnitRepository>();
+  CategoryTemplateRepository* categories = locate<CategoryTemplateRepository>();
+  if (!db || !units) return services;
+  // The store's templates, read once per screen.
+  auto templates = std::make_shared<CategoryTemplateList>();
+  if (categories) {
+    services.prepare = [categories, templates](std::string storeId) -> Task<> {
+      *templates = co_await categories->all(std::move(storeId));
+    };
+  }
+  services.load = [db, units, templates](std::string storeId, std::string query,
+                                         bool french) -> Task<std::vector<ModelAvailability>> {
+    AvailabilityQuery ask{.categoryIds = {}, .french = french, .names = {}, .query = std::move(query),
+                          .storeId = storeId, .templateFor = {}};
+    const std::vector<LocalProduct> products = co_await db->products().getProductsForStore(storeId);
+    for (const LocalProduct& product : products) {
+      ask.names[product.id] = product.customName.value_or(product.globalNameEn.value_or(""));
+    }
+    ask.categoryIds = co_await db->catalogue().loadCategoryIdsForStore(storeId);
+    const CategoryTemplateList loaded = *templates;
+    ask.templateFor = [loaded](const std::string& id) -> const CategoryTemplate* {
+      if (!loaded) return nullptr;
+      for (const CategoryTemplate& t : *loaded) {
+        if (t.id == id) return &t;
+      }
+      return nullptr;
+    };
+    co_return co_await units->storeAvailability(std::move(ask));
+  };
   return services;
 }
 
