@@ -22,6 +22,7 @@
 #include "core/storage/database/stores/product_store.h"
 #include "features/inventory/data/repositories/device_passport_repository.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/inventory/domain/catalog/built_in_categories.h"
 
 namespace {
 
@@ -165,6 +166,36 @@ void RawStaleStock(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(reads.readUnits());
 }
 
+// One advisory reload as a keystroke starts it: names, category ids, then
+// the availability of the models whose name, labels or IMEIs hold "black".
+Task<std::size_t> advisoryReload(Fixture& f) {
+  AvailabilityQuery ask{.categoryIds = {}, .french = false, .names = {}, .query = "black", .storeId = "store-1",
+                        .templateFor = {}};
+  const std::vector<LocalProduct> products = co_await f.db->products().getProductsForStore("store-1");
+  for (const LocalProduct& p : products) ask.names[p.id] = p.customName.value_or(p.globalNameEn.value_or(""));
+  ask.categoryIds = co_await f.db->catalogue().loadCategoryIdsForStore("store-1");
+  static const std::optional<CategoryTemplate> phones = builtInCategoryById(kPhonesCategoryId);
+  ask.templateFor = [](const std::string& id) { return id == kPhonesCategoryId ? &*phones : nullptr; };
+  co_return (co_await f.units.storeAvailability(std::move(ask))).size();
+}
+
+void OurAdvisoryReload(benchmark::State& state) {
+  auto& f = fixture();
+  for (auto _ : state) benchmark::DoNotOptimize(QCoro::waitFor(advisoryReload(f)));
+}
+
+void RawAdvisoryReload(benchmark::State& state) {
+  auto& f = fixture();
+  RawReads reads(f.raw);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(reads.readPairs(reads.names));
+    benchmark::DoNotOptimize(reads.readPairs(reads.categories));
+    benchmark::DoNotOptimize(reads.readUnits());
+  }
+}
+
+BENCHMARK(RawAdvisoryReload)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
+BENCHMARK(OurAdvisoryReload)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
 BENCHMARK(RawStaleStock)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
 BENCHMARK(OurStaleStock)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
 
@@ -183,5 +214,8 @@ int main(int argc, char** argv) {
   std::printf("ms per call: stale stock ours %.2f, raw %.2f\n", reporter.best("OurStaleStock"),
               reporter.best("RawStaleStock"));
   reporter.printRatio("OurStaleStock", "RawStaleStock");
+  std::printf("ms per call: advisory reload ours %.2f, raw %.2f\n", reporter.best("OurAdvisoryReload"),
+              reporter.best("RawAdvisoryReload"));
+  reporter.printRatio("OurAdvisoryReload", "RawAdvisoryReload");
   return 0;
 }
