@@ -10,6 +10,8 @@
 
 #include "core/bloc/store_bloc.h"
 #include "core/design/haptics.h"
+#include "core/storage/boxes/box_store.h"
+#include "core/storage/cache/cache_keys.h"
 #include "core/storage/handsets/store_data_fixture.h"
 #include "core/utils/task.h"
 #include "features/inventory/data/repositories/device_passport_repository.h"
@@ -51,7 +53,13 @@ class AdviceTest : public StoreDataTest {
     await(db().handsets().upsertUnit(std::move(row)));
   }
 
-  StoreBloc stores{nullptr, nullptr};
+  // The store state keeps its choice in a settings box of its own folder.
+  TempDir boxDir;
+  BoxStore boxes{boxDir.path()};
+  ScopedBoxStore scopedBoxes{boxes};
+  StoreBloc stores{nullptr, nullptr,
+                   SettingsSources{.openSettings = [this] { return boxes.open(cache::kSettingsBox); },
+                                   .platformLanguage = {}}};
   design::RecordingHaptics recordedHaptics;
   design::ScopedHaptics scopedHaptics{recordedHaptics};
   DevicePassportRepository passports{db()};
