@@ -108,5 +108,7 @@ void seedDemo(State& state, bool handsets);
 void seedPointOfSale(State& state);
 // The category demo data of the first store (seed_categories.cpp).
 void seedCategories(State& state);
+// With the handsets: two units that have sat in stock 70 and 130 days.
+void seedStaleHandsets(State& state);
 
 }  // namespace qiro::devbackend

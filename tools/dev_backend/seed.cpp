@@ -178,6 +178,7 @@ void seedAccount(State& st) {
 void seedDemo(State& st, bool handsets) {
   seedAccount(st);
   if (handsets) seedHandsets(st);
+  if (handsets) seedStaleHandsets(st);
 }
 
 }  // namespace qiro::devbackend

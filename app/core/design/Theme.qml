@@ -456,6 +456,35 @@ QtObject {
         readonly property color dimDot: Qt.rgba(1, 1, 1, 0.25)
     }
 
+    // ---- Stock advice: stale stock, what's in stock, valuation card ----------
+    readonly property QtObject stockAdvice: QtObject {
+        readonly property real maxWidth: 640        // the screens' column on wide windows
+        readonly property real cardGap: 12
+        readonly property real variantGap: 10
+        readonly property real factorGap: 6
+        readonly property real factorDot: 5
+        readonly property real conditionDot: 8
+        readonly property real confidenceIcon: 14
+        readonly property real tintAlpha: 0.1
+        readonly property real tintAlphaDark: 0.18
+        readonly property real borderAlpha: 0.35
+        readonly property real factorSlide: 12      // a factor row's start, right of its place
+        readonly property int countUp: 520          // amounts counting up from 0
+        readonly property int cardFade: 240
+        readonly property int cardSlide: 280
+        readonly property int expand: 260
+        readonly property int chevronTurn: 240
+        readonly property int factorFade: 220
+        readonly property int factorSlideIn: 240
+        readonly property int sheetFade: 220
+        readonly property int sheetSlide: 260
+        readonly property color sheetDark: QiroPalette.navy
+        readonly property color whatsApp: QiroPalette.success
+        readonly property var amount: theme.currency(30)
+        readonly property var bigAmount: theme.currency(28)
+        readonly property var percent: theme.style(theme.fontBody, 12, Font.Bold, 0)
+    }
+
     // ---- Motif card, stock indicator, placeholders -----------------------------
     readonly property QtObject motifCard: QtObject {
         readonly property color color: theme.dark ? QiroPalette.navy : QiroPalette.white

@@ -66,10 +66,21 @@ TEST_F(OperationsTest, TheDemoHandsetsComeOnTheirOwnFlagAlsoIntoAnEarlierState) 
     SCOPED_TRACE(run == 0 ? "gained by a state seeded before" : "not seeded twice");
     start(Options{.dataDir = dir.str(), .seedHandsets = true});
     const Json seeded = as(owner, "GET", units).data()["units"];
-    ASSERT_EQ(seeded.size(), 5u);  // the quantity of "Samsung Galaxy A14"
+    // The five of the product's first quantity, and two slow sellers that
+    // raised it to seven.
+    ASSERT_EQ(seeded.size(), 7u);
+    std::vector<std::int64_t> daysInStock;
     for (const Json& unit : seeded) {
       EXPECT_EQ(unit["status"], "in_stock");
       EXPECT_EQ(unit["imei"].get<std::string>().size(), 15u);
+      if (unit["createdAt"].is_number_integer()) {
+        daysInStock.push_back((clock->nowMillis() - unit["createdAt"].get<std::int64_t>()) / (24LL * 60 * 60 * 1000));
+      }
+    }
+    std::sort(daysInStock.begin(), daysInStock.end());
+    EXPECT_EQ(daysInStock, (std::vector<std::int64_t>{70, 130}));
+    for (const Json& product : as(owner, "GET", "/stores/" + owner.storeId + "/products").data()["products"]) {
+      if (product["customName"] == "Samsung Galaxy A14") EXPECT_EQ(product["quantity"], 7);
     }
     std::map<std::string, std::string> byImei;
     const Json pulled = as(owner, "GET", passports).data()["passports"];

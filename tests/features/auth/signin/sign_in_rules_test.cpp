@@ -4,7 +4,7 @@
 
 #include "core/utils/date_time.h"
 #include "features/auth/presentation/login/sign_in_rules.h"
-#include "features/auth/presentation/welcome/url_launcher.h"
+#include "core/services/url_launcher.h"
 
 namespace qiro::auth {
 namespace {

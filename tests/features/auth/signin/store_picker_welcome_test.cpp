@@ -6,7 +6,7 @@
 #include "core/config/settings.h"
 #include "core/utils/date_time.h"
 #include "features/auth/presentation/store_picker/store_picker_state.h"
-#include "features/auth/presentation/welcome/url_launcher.h"
+#include "core/services/url_launcher.h"
 #include "features/auth/presentation/welcome/welcome_state.h"
 #include "sign_in_fixture.h"
 

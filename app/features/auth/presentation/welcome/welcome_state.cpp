@@ -2,11 +2,11 @@
 
 #include "core/bloc/locale_cubit.h"
 #include "core/config/settings.h"
+#include "core/services/url_launcher.h"
 #include "core/design/haptics.h"
 #include "core/utils/log.h"
 #include "features/auth/presentation/login/sign_in_rules.h"
 #include "features/auth/presentation/login/sign_in_services.h"
-#include "features/auth/presentation/welcome/url_launcher.h"
 
 namespace qiro::auth {
 

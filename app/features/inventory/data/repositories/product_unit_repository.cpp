@@ -2,6 +2,7 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <utility>
 
 #include "core/storage/database/app_database.h"
@@ -12,6 +13,7 @@
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/utils/text.h"
 #include "features/inventory/data/repositories/device_passport_repository.h"
+#include "features/inventory/domain/advisory/stock_advisor.h"
 #include "features/inventory/domain/identity/imei.h"
 
 namespace qiro {
@@ -216,6 +218,54 @@ Task<std::vector<ProductUnit>> ProductUnitRepository::availableForStore(std::str
 
 Task<std::map<std::string, std::int64_t>> ProductUnitRepository::availableCounts(std::string storeId) {
   co_return co_await db_.handsets().countAvailableUnitsByProduct(std::move(storeId));
+}
+
+Task<std::vector<StaleUnit>> ProductUnitRepository::staleStockForStore(std::string storeId, int thresholdDays) {
+  std::vector<ProductUnit> units = co_await availableForStore(std::move(storeId));
+  std::vector<StaleUnit> stale;
+  for (ProductUnit& unit : units) {
+    const std::optional<StaleStockAdvice> advice = engine_.checkStale(thresholdDays, unit);
+    if (!advice || advice->currentPrice - advice->suggestedPrice <= 0) continue;
+    stale.push_back(StaleUnit{.advice = *advice, .unit = std::move(unit)});
+  }
+  std::stable_sort(stale.begin(), stale.end(), [](const StaleUnit& a, const StaleUnit& b) {
+    return a.advice.daysInStock > b.advice.daysInStock;
+  });
+  co_return stale;
+}
+
+Task<std::vector<ModelAvailability>> ProductUnitRepository::storeAvailability(AvailabilityQuery query) {
+  const std::vector<ProductUnit> units = co_await availableForStore(query.storeId);
+  std::vector<ModelAvailability> models;
+  if (units.empty()) co_return models;
+  // By product, in the order each first occurs (newest unit first).
+  std::vector<std::string> order;
+  std::map<std::string, std::vector<ProductUnit>> byProduct;
+  for (const ProductUnit& unit : units) {
+    auto [it, added] = byProduct.try_emplace(unit.productId);
+    if (added) order.push_back(unit.productId);
+    it->second.push_back(unit);
+  }
+  const std::string needle = text::lowerAscii(text::trimmedView(query.query));
+  for (const std::string& productId : order) {
+    const std::vector<ProductUnit>& group = byProduct[productId];
+    const auto named = query.names.find(productId);
+    const std::string name = named == query.names.end() ? std::string() : named->second;
+    if (!needle.empty()) {
+      std::string haystack = name;
+      for (const ProductUnit& unit : group) haystack += " " + unit.variantLabel.value_or("");
+      for (const ProductUnit& unit : group) haystack += " " + unit.imei.value_or("");
+      if (text::lowerAscii(haystack).find(needle) == std::string::npos) continue;
+    }
+    const CategoryTemplate* templ = nullptr;
+    if (const auto id = query.categoryIds.find(productId); id != query.categoryIds.end() && query.templateFor) {
+      templ = query.templateFor(id->second);
+    }
+    if (auto model = StockAdvisor::availabilityFor(query.french, name, templ, group)) models.push_back(std::move(*model));
+  }
+  std::stable_sort(models.begin(), models.end(),
+                   [](const ModelAvailability& a, const ModelAvailability& b) { return a.name < b.name; });
+  co_return models;
 }
 
 Task<bool> ProductUnitRepository::imeiKnown(std::string imeiDigits) {

@@ -26,12 +26,28 @@
 #include "core/error/result.h"
 #include "core/utils/clock.h"
 #include "core/utils/json.h"
+#include "features/inventory/domain/advisory/stock_availability.h"
 #include "features/inventory/domain/models/product_unit.h"
+#include "features/inventory/domain/pricing/valuation.h"
+#include "features/inventory/domain/pricing/valuation_engine.h"
 
 namespace qiro {
 
 class AppDatabase;
 class DevicePassportRepository;
+struct CategoryTemplate;
+
+// A category id -> its template, or null (no id, or no such template).
+using CategoryTemplateLookup = std::function<const CategoryTemplate*(const std::string& categoryId)>;
+
+struct AvailabilityQuery {
+  std::map<std::string, std::string> categoryIds;  // product id -> category id
+  bool french = false;
+  std::map<std::string, std::string> names;  // product id -> name
+  std::string query;                         // the search text as typed
+  std::string storeId;
+  CategoryTemplateLookup templateFor;
+};
 
 struct UnitIntake {
   UnitAcquisition acquiredFrom = UnitAcquisition::NewStock;
@@ -50,6 +66,14 @@ struct UnitIntake {
   std::optional<std::string> externalReceiptNote;
   bool warrantyFromNetwork = true;
   bool deferSync = false;  // the caller asks for the sync itself
+};
+
+// A unit past the stale threshold with the price it should drop to.
+struct StaleUnit {
+  StaleStockAdvice advice;
+  ProductUnit unit;
+
+  bool operator==(const StaleUnit&) const = default;
 };
 
 struct UnitSale {
@@ -90,6 +114,14 @@ class ProductUnitRepository {
   Task<std::vector<ProductUnit>> availableForStore(std::string storeId);
   // Product id -> number of the store's in-stock units (no cap).
   Task<std::map<std::string, std::int64_t>> availableCounts(std::string storeId);
+  // The store's in-stock units (the 300 newest, as `availableForStore`)
+  // whose stale advice at `thresholdDays` is a real cut, most days in stock
+  // first.
+  Task<std::vector<StaleUnit>> staleStockForStore(std::string storeId, int thresholdDays);
+  // The models in stock (the 300 newest units, as `availableForStore`) by
+  // product, sorted by name; with a search text (trimmed, any case), only the
+  // products whose name, unit variant labels or IMEIs hold it.
+  Task<std::vector<ModelAvailability>> storeAvailability(AvailabilityQuery query);
   // Whether any unit of any store and status carries exactly these digits.
   Task<bool> imeiKnown(std::string imeiDigits);
   // Whether a unit of this store, of any status, carries exactly these digits.
@@ -103,6 +135,7 @@ class ProductUnitRepository {
   AppDatabase& db_;
   DevicePassportRepository& passports_;
   std::function<void()> requestSync_;
+  ValuationEngine engine_;
 };
 
 }  // namespace qiro

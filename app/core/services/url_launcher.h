@@ -1,14 +1,16 @@
 #pragma once
-// Opening links in another application (the support chat on WhatsApp). The
-// desktop asks the platform to open the link with its default handler; tests
-// put a RecordingUrlLauncher in force with ScopedService<UrlLauncher>.
+// Opening links in another application (the support chat and customer
+// answers on WhatsApp). The desktop asks the platform to open the link with
+// its default handler; tests put a RecordingUrlLauncher in force with
+// ScopedService<UrlLauncher>.
 #include <QUrl>
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
-namespace qiro::auth {
+namespace qiro {
 
 class UrlLauncher {
  public:
@@ -46,4 +48,14 @@ UrlLauncher& urlLauncher();
 // anything but digits.
 std::optional<QUrl> whatsAppChatLink(std::string_view digits);
 
-}  // namespace qiro::auth
+// `text` percent-encoded as a URI component: UTF-8, every byte escaped but
+// ASCII letters, digits and - _ . ! ~ * ' ( ); a space gives %20.
+std::string encodeUriComponent(std::string_view text);
+
+// The click-to-chat link carrying `message` in its `text` parameter, to the
+// digits of `number` (every other character dropped), or without a
+// recipient when it holds none: https://wa.me/237699000000?text=Hello%20you
+// or https://wa.me/?text=Hello%20you.
+QUrl whatsAppMessageLink(std::string_view number, std::string_view message);
+
+}  // namespace qiro
