@@ -138,8 +138,18 @@ void AppWindowTest::stopApp() {
   delete routerProbe_.data();
   if (!window_) return;
   // Lets requests under way (keyring reads, HTTP) finish first: the
-  // application's services go with the window.
+  // application's services go with the window. A store pull (the dashboard
+  // starts one) runs a series of requests: wait until the backend has seen
+  // none for half a second, at most 10 s.
   settle(500ms);
+  QElapsedTimer quiet;
+  quiet.start();
+  for (std::size_t seen = backend_->requests().size(); quiet.elapsed() < 10'000;) {
+    settle(500ms);
+    const std::size_t now = backend_->requests().size();
+    if (now == seen) break;
+    seen = now;
+  }
   window_.reset();
   settle(100ms);
 }

@@ -177,9 +177,16 @@ Task<> DashboardCubit::compute(std::uint64_t ticket, std::string storeId, std::s
     costs.reserve(inputs->products->size());
     for (const LocalProduct& p : *inputs->products) costs[p.id] = p.costPrice;
 
-    std::vector<LocalSale> counted;
-    for (LocalSale& sale : dedupeSalesForMetrics(*inputs->sales)) {
-      if (!inputs->refunded->contains(sale.id)) counted.push_back(std::move(sale));
+    // The rows that dedupeSalesForMetrics keeps, newest first, read in place
+    // rather than copied, without the fully refunded sales.
+    const std::vector<LocalSale>& sales = *inputs->sales;
+    std::vector<SaleMetricsView> views;
+    views.reserve(sales.size());
+    for (const LocalSale& sale : sales) views.push_back(saleMetricsViewOf(sale));
+    std::vector<const LocalSale*> counted;
+    counted.reserve(sales.size());
+    for (std::size_t i : dedupeSaleIndices(views)) {
+      if (!inputs->refunded->contains(sales[i].id)) counted.push_back(&sales[i]);
     }
 
     std::int64_t revenue = 0;
@@ -188,7 +195,8 @@ Task<> DashboardCubit::compute(std::uint64_t ticket, std::string storeId, std::s
     TopProductTable best;
     std::vector<SaleFigure> figures;
     figures.reserve(counted.size());
-    for (const LocalSale& sale : counted) {
+    for (const LocalSale* counts : counted) {
+      const LocalSale& sale = *counts;
       const DateTime at = DateTime::fromTimePoint(sale.recordedAt);
       figures.push_back({at, sale.grandTotal});
       if (at.isBefore(today.start) || !at.isBefore(today.end)) continue;

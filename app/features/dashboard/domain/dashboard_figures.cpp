@@ -67,9 +67,15 @@ std::int64_t calendarDaysBetween(const DateTime& from, const DateTime& to) {
 }
 
 std::array<double, 7> weeklyRevenue(const std::vector<SaleFigure>& sales, const DateTime& now) {
+  using namespace dashboard_figures_detail;
   std::array<double, 7> week{};
-  const DateTime monday = weekMonday(now);
+  const auto mondayDay = civilDay(now) - std::chrono::days{isoWeekday(now) - 1};
+  const DateTime monday = localMidnight(mondayDay);
+  const DateTime nextMonday = localMidnight(mondayDay + std::chrono::days{7});
   for (const SaleFigure& sale : sales) {
+    // Instants outside the week's midnights are outside its dates: the
+    // calendar (a time-zone lookup) is read only for the week's own sales.
+    if (sale.recordedAt.isBefore(monday) || !sale.recordedAt.isBefore(nextMonday)) continue;
     const std::int64_t slot = calendarDaysBetween(monday, sale.recordedAt);
     if (slot >= 0 && slot <= 6) week[std::size_t(slot)] += double(sale.grandTotal);
   }

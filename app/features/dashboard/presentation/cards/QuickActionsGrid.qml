@@ -27,9 +27,18 @@ Column {
             delegate: QiroPressable {
                 id: tile
                 required property var modelData
+                property real shown: 0
                 width: actions.tileWidth
                 height: actions.tileWidth / DashboardTheme.tileAspect
+                opacity: shown
+                transform: Translate { y: (1 - tile.shown) * Theme.entranceLift / 2 }
                 onTapped: actions.screen.open(modelData.route)
+                NumberAnimation on shown {
+                    from: 0
+                    to: 1
+                    duration: Motion.scaled(DashboardTheme.tileEntranceMs)
+                    easing.type: Easing.OutElastic
+                }
                 Rectangle {
                     anchors.fill: parent
                     radius: Theme.radius.box

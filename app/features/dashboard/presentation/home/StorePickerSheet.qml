@@ -63,8 +63,11 @@ Popup {
                 objectName: "pickerStore_" + modelData.id
                 width: content.width
                 height: Theme.size.sheetRow + Theme.space.sm
-                opacity: sheet.screen.switching && !modelData.target ? DashboardTheme.dimmed : 1
+                property real shown: 0
+                opacity: shown * (sheet.screen.switching && !modelData.target ? DashboardTheme.dimmed : 1)
+                transform: Translate { x: (1 - storeRow.shown) * Theme.entranceLift }
                 Behavior on opacity { NumberAnimation { duration: Motion.scaled(DashboardTheme.dimMs) } }
+                NumberAnimation on shown { from: 0; to: 1; duration: Motion.scaled(DashboardTheme.rowEntranceMs) }
 
                 Row {
                     x: Theme.space.lg
