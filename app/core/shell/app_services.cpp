@@ -26,6 +26,11 @@
 #include "features/auth/data/phone_verifier.h"
 #include "features/auth/presentation/bloc/app_start_cubit.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
+#include "core/network/http_client.h"
+#include "core/storage/database/stores/photo_upload_store.h"
+#include "features/inventory/data/photo_upload_queue.h"
+#include "features/inventory/data/photos/photo_files.h"
+#include "features/inventory/data/photos/product_photo_services.h"
 #include "features/inventory/data/repositories/device_passport_repository.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
 
@@ -117,8 +122,29 @@ void initDependencies(ServiceLocator& sl) {
                                 .api = sl.get<ApiClient>(),
                                 .storage = sl.get<SecureStorageService>(),
                                 .connectivity = makePlatformConnectivitySource(),
-                                .lifecycle = makeApplicationLifecycleSource()};
+                                .lifecycle = makeApplicationLifecycleSource(),
+                                .drainPhotoUploads = [&sl] { return sl.get<PhotoUploadQueue>().drain(); }};
     return std::make_unique<SyncWorker>(std::move(services));
+  });
+  // Product and condition photos: the signed upload (parameters from the
+  // backend, the file straight to the image host through a client of its
+  // own) and the queue of photos waiting for it, drained after each pass.
+  sl.registerLazySingleton<ProductPhotoServices>([](ServiceLocator& sl) {
+    auto services = std::make_unique<ProductPhotoServices>();
+    services->uploadParams = imageUploadParamsVia(sl.get<ApiClient>());
+    services->currentStoreId = [&sl]() -> std::string {
+      const auto& current = sl.get<StoreBloc>().state().currentStore;
+      return current ? current->id() : std::string();
+    };
+    services->imageHostOwner = image_host::makeClient();
+    services->imageHost = services->imageHostOwner.get();
+    services->cacheFolder = photo_files::cacheFolder();
+    return services;
+  });
+  sl.registerLazySingleton<PhotoUploadQueue>([](ServiceLocator& sl) {
+    ProductPhotoServices& photos = sl.get<ProductPhotoServices>();
+    return std::make_unique<PhotoUploadQueue>(sl.get<AppDatabase>().photoUploads(), photos.uploadParams,
+                                              *photos.imageHost);
   });
   // Handset passports and units. A unit write asks the upload worker for a
   // pass once it is committed, without waiting for it.
