@@ -42,6 +42,9 @@ struct Ctx {
 struct Reply {
   int status = 200;
   Json body;
+  // Set for an answer that is not JSON (a stored picture): sent as is.
+  std::string contentType;
+  std::string raw;
 };
 
 using Handler = Reply (*)(Ctx&);
@@ -56,6 +59,7 @@ struct Route {
 std::span<const Route> authRoutes();
 std::span<const Route> storeRoutes();
 std::span<const Route> syncRoutes();
+std::span<const Route> photoRoutes();
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.
@@ -102,5 +106,8 @@ std::string addProduct(State& state, const std::string& storeId, const Json& inp
 
 // Seeds the demo account (namespace demo) into a state that has none yet.
 void seedDemo(State& state, bool handsets);
+// Seeds the demo pictures (a product picture, a phone's condition photos)
+// kept by the image host at `origin`, once the backend's address is known.
+void seedPhotos(State& state, const std::string& origin);
 
 }  // namespace qiro::devbackend
