@@ -73,6 +73,8 @@ TestCase {
         compare(gallery.galleryState.selectedIndex, 0)
         verify(gallery.viewer)
         compare(gallery.viewer.pagerState.currentIndex, 0)
+        compare(gallery.viewer.images.length, 6)
+        compare(findChild(gallery.viewer.contentItem, "viewerBadgeText").text, "1/6")
         gallery.viewer.close()
     }
 

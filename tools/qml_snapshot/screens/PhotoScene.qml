@@ -55,7 +55,13 @@ QiroSnackBarHost {
     }
 
     property int saved: 0
-    Component.onCompleted: {
+    // The pictures are grabbed once the scene is in its window.
+    Timer {
+        interval: 50
+        running: true
+        onTriggered: root.paint()
+    }
+    function paint() {
         const out = []
         for (let i = 0; i < painters.count; ++i) {
             const path = root.picturesDir + "/photo" + (i + 1) + ".png"
@@ -93,6 +99,7 @@ QiroSnackBarHost {
             ProductImageGallery {
                 id: gallery
                 width: parent.width
+                texts: root.texts
                 visible: root.ready && root.scene !== "picker"
                 imageHeight: root.scene === "gallery" ? 170 : 240
                 images: !root.ready ? []
@@ -123,11 +130,14 @@ QiroSnackBarHost {
     onReadyChanged: {
         if (!ready)
             return
-        if (scene === "picker")
-            pickedBox.pickerState.fileChosen(root.paths[2])
-        if (scene === "viewer") {
-            gallery.galleryState.select(1)
-            gallery.openViewer(1)
-        }
+        // Once the gallery holds the pictures.
+        Qt.callLater(() => {
+            if (scene === "picker")
+                pickedBox.pickerState.fileChosen(root.paths[2])
+            if (scene === "viewer") {
+                gallery.galleryState.select(1)
+                gallery.openViewer(1)
+            }
+        })
     }
 }

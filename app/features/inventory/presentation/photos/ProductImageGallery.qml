@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Qiro.Design
+import Qiro.Bloc
 import Qiro.Inventory
 
 // A list of pictures as one large image (cropped, rounded, `imageHeight`
@@ -18,6 +19,7 @@ Item {
     property real imageHeight: 240
     property Component overlay: null
     property string heroTag: ""
+    property var texts: AppTexts.current
     readonly property alias galleryState: rules
     readonly property string activeHeroTag: rules.selectedIndex === 0 ? heroTag : ""
     // Bumped at every redraw: local files are tested again.
@@ -42,9 +44,9 @@ Item {
 
     function openViewer(index) {
         const page = viewerComponent.createObject(gallery.Window.window ? gallery.Window.window.contentItem : gallery,
-                                                  { images: rules.images, startIndex: index })
+                                                  { images: rules.images, startIndex: index, texts: gallery.texts })
         gallery.viewer = page
-        page.closed.connect(() => { if (gallery.viewer === page) gallery.viewer = null })
+        page.closed.connect(() => { if (gallery && gallery.viewer === page) gallery.viewer = null })
         page.open()
         gallery.viewerOpened(index)
     }

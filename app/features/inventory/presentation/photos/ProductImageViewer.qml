@@ -116,7 +116,7 @@ Popup {
             anchors.leftMargin: Theme.space.sm
             anchors.topMargin: Theme.photo.viewerCloseTop
             onTapped: viewer.close()
-            ToolTip.visible: hovered.hovered
+            ToolTip.visible: hovered.hovered && viewer.opened
             ToolTip.text: viewer.texts.photoViewerClose
             HoverHandler { id: hovered }
             Item {
