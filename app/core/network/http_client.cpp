@@ -201,8 +201,9 @@ Task<HttpResult> HttpClient::transmit(const HttpRequest& request) {
   }
 
   auto watch = std::make_shared<ReplyWatch>();
-  const std::optional<Millis> connectTimeout = options_.connectTimeout;
-  const std::optional<Millis> receiveTimeout = options_.receiveTimeout;
+  const std::optional<Millis> connectTimeout = request.sendTimeout ? request.sendTimeout : options_.connectTimeout;
+  const std::optional<Millis> receiveTimeout =
+      request.receiveTimeout ? request.receiveTimeout : options_.receiveTimeout;
   auto expire = [watch, guard = QPointer<QNetworkReply>(reply)](HttpFailureKind kind) {
     if (watch->finished.isSet() || !guard) return;
     watch->timedOut = kind;

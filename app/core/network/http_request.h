@@ -6,6 +6,7 @@
 // each send), never a one-shot stream.
 #include <QByteArray>
 
+#include <chrono>
 #include <expected>
 #include <filesystem>
 #include <map>
@@ -68,6 +69,12 @@ struct HttpRequest {
   HttpHeaders headers;
   // Set on the one repetition of a request after a token refresh.
   bool refreshRetried = false;
+  // This request's own time-outs in place of the client's: `sendTimeout`
+  // for connecting and sending until the first byte moves (the client's
+  // connect time-out otherwise), `receiveTimeout` for each wait between
+  // bytes after that. For the few long calls, such as a bulk import.
+  std::optional<std::chrono::milliseconds> sendTimeout;
+  std::optional<std::chrono::milliseconds> receiveTimeout;
 };
 
 // A successful answer (status 2xx).

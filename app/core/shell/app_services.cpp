@@ -32,6 +32,7 @@
 #include "features/inventory/data/photos/photo_files.h"
 #include "features/inventory/data/photos/product_photo_services.h"
 #include "features/inventory/data/repositories/device_passport_repository.h"
+#include "features/inventory/data/repositories/inventory_repository.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
 
 namespace qiro {
@@ -131,7 +132,7 @@ void initDependencies(ServiceLocator& sl) {
   // own) and the queue of photos waiting for it, drained after each pass.
   sl.registerLazySingleton<ProductPhotoServices>([](ServiceLocator& sl) {
     auto services = std::make_unique<ProductPhotoServices>();
-    services->uploadParams = imageUploadParamsVia(sl.get<ApiClient>());
+    services->uploadParams = imageUploadParamsFrom(sl.get<InventoryRepository>());
     services->currentStoreId = [&sl]() -> std::string {
       const auto& current = sl.get<StoreBloc>().state().currentStore;
       return current ? current->id() : std::string();
@@ -154,6 +155,9 @@ void initDependencies(ServiceLocator& sl) {
     return std::make_unique<ProductUnitRepository>(sl.get<AppDatabase>(), sl.get<DevicePassportRepository>(),
                                                    [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
   });
+  // The product calls to the backend outside the upload queue.
+  sl.registerLazySingleton<InventoryRepository>(
+      [](ServiceLocator& sl) { return std::make_unique<InventoryRepository>(sl.get<ApiClient>()); });
   // The store pull; building it does no input or output.
   sl.registerLazySingleton<InitialSyncService>([](ServiceLocator& sl) {
     return std::make_unique<InitialSyncService>(sl.get<ApiClient>(), sl.get<AppDatabase>());

@@ -10,6 +10,7 @@
 #include "core/storage/secure/secure_storage_service.h"
 #include "dev_backend.h"
 #include "features/inventory/data/photo_upload_queue.h"
+#include "features/inventory/data/repositories/inventory_repository.h"
 #include "image_host_fixture.h"
 #include "support/test_support.h"
 
@@ -35,6 +36,7 @@ class PhotoUploadBackendTest : public StoreDataTest {
     ApiClientHooks hooks;
     hooks.currentStoreId = [this]() -> std::optional<std::string> { return storeId; };
     api = std::make_unique<ApiClient>(storage, backend->baseUrl(), std::move(hooks));
+    repository = std::make_unique<InventoryRepository>(*api);
     imageHost = image_host::makeClient();
   }
   void TearDown() override { backend->stop(); }
@@ -43,6 +45,7 @@ class PhotoUploadBackendTest : public StoreDataTest {
   std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
   SecureStorageService storage{store};
   std::unique_ptr<ApiClient> api;
+  std::unique_ptr<InventoryRepository> repository;
   std::unique_ptr<HttpClient> imageHost;
   std::string storeId;
   TempDir photos;
@@ -56,7 +59,7 @@ TEST_F(PhotoUploadBackendTest, AQueuedPhotoEndsAsTheHostsAddressReadyForTheServe
        "VALUES ('p1', ?, ?, 'synced', 5)",
        {storeId, json::dump(values)});
   await(db().photoUploads().queuePhotoUpload("photos", path.string(), "p1", "front", storeId, std::nullopt));
-  PhotoUploadQueue photoQueue{db().photoUploads(), imageUploadParamsVia(*api), *imageHost};
+  PhotoUploadQueue photoQueue{db().photoUploads(), imageUploadParamsFrom(*repository), *imageHost};
 
   EXPECT_EQ(run(photoQueue.drain()), 1);
 
@@ -84,7 +87,7 @@ TEST_F(PhotoUploadBackendTest, ARefusedSignatureLeavesThePhotoWaiting) {
   refused.status = 500;
   refused.body = R"({"error":{"message":"boom"}})";
   backend->injectFault("POST", "/image-host/upload", refused);
-  PhotoUploadQueue photoQueue{db().photoUploads(), imageUploadParamsVia(*api), *imageHost};
+  PhotoUploadQueue photoQueue{db().photoUploads(), imageUploadParamsFrom(*repository), *imageHost};
 
   EXPECT_EQ(run(photoQueue.drain()), 0);
 

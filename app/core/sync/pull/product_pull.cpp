@@ -6,7 +6,8 @@
 // canonical row that the record rewrites; the others are local duplicates,
 // deleted with their queued product uploads. A canonical row with unsent
 // changes keeps its own values and takes only the active flag, the remote id
-// and the update time. Everything is written in one transaction after the
+// and the update time; the global product id and the expiry date follow the
+// server when the record carries them (mergePulledProduct). Everything is written in one transaction after the
 // last page, so a bad record anywhere leaves the products as they were.
 // Records are turned into rows page by page: only one page of decoded JSON
 // is held at a time, and the rows wait for the write staged in the
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/records/product_merge.h"
 #include "core/storage/database/stores/product_store.h"
 #include "core/storage/database/stores/service_job_store.h"
 #include "core/storage/database/sync_vocabulary.h"
@@ -38,12 +40,6 @@ namespace {
 
 constexpr std::string_view kProducts = "products";
 constexpr std::string_view kServices = "services";
-
-std::string trimmedRemoteId(const LocalProduct& row) {
-  if (!row.remoteId) return {};
-  const auto key = remoteIndexKey(row.id, row.remoteId, "");
-  return key.value_or(std::string());
-}
 
 // Rows to write by local id, in the order first met; a later record for the
 // same local id replaces the earlier row in place. Staged in the temporary
@@ -72,15 +68,12 @@ class OutputRows {
 // transaction): only one run is decoded at a time.
 constexpr std::size_t kProductWriteRun = 500;
 
-// The row a record describes, under `localId`. Columns the record does not
-// carry at all (the global product id, the expiry date) keep the values of
-// the local row it rewrites.
-LocalProduct productRow(const PullRecord& r, const std::string& localId, const std::string& storeId,
-                        const LocalProduct* canonical) {
+// The row a record describes, under `localId`.
+LocalProduct productRow(const PullRecord& r, const std::string& localId, const std::string& storeId) {
   LocalProduct row;
   row.id = localId;
   row.storeId = storeId;
-  row.globalProductId = canonical ? canonical->globalProductId : std::nullopt;
+  row.globalProductId = r.textForm("globalProductId");
   row.customName = r.strictText("customName");
   row.minPrice = r.strictNumber("minPrice");
   row.costPrice = r.wholeNumber("costPrice");
@@ -94,7 +87,7 @@ LocalProduct productRow(const PullRecord& r, const std::string& localId, const s
   row.globalNameFr = r.strictText("globalNameFr");
   row.imageUrl = r.strictText("imageUrl");
   row.imagePublicId = r.strictText("imagePublicId");
-  row.expiryDate = canonical ? canonical->expiryDate : std::nullopt;
+  row.expiryDate = r.textForm("expiryDate");
   row.isActive = r.strictFlag("isActive").value_or(true);
   row.remoteId = r.serverId();
   row.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
@@ -138,27 +131,6 @@ class ServiceRows {
   std::unordered_map<std::string, std::size_t> index_;
 };
 
-}  // namespace
-
-bool preferCanonicalProduct(const LocalProduct& a, const LocalProduct& b, const std::string& serverId) {
-  const auto mapped = [&](const LocalProduct& p) { return trimmedRemoteId(p) == serverId && p.id != serverId; };
-  if (mapped(a) != mapped(b)) return mapped(a);
-  const bool aPending = isPendingStatus(a.syncStatus);
-  if (aPending != isPendingStatus(b.syncStatus)) return aPending;
-  return a.updatedAt > b.updatedAt;
-}
-
-const LocalProduct* pickCanonicalProduct(const std::vector<const LocalProduct*>& candidates,
-                                         const std::string& serverId) {
-  const LocalProduct* chosen = nullptr;
-  for (const LocalProduct* candidate : candidates) {
-    if (!chosen || preferCanonicalProduct(*candidate, *chosen, serverId)) chosen = candidate;
-  }
-  return chosen;
-}
-
-namespace {
-
 // Writes the staged rows (in runs, inside the caller's transaction) and
 // removes the duplicates.
 Task<> writeProducts(AppDatabase& db, StagedRows<LocalProduct>& staged, const std::set<std::string>& duplicates) {
@@ -194,16 +166,7 @@ Task<> runProducts(PullContext& ctx, OutputRows& output) {
           if (other != canonical) duplicates.insert(other->id);
         }
       }
-      LocalProduct row = productRow(r, localId, ctx.storeId, canonical);
-      if (canonical && isPendingStatus(canonical->syncStatus)) {
-        // Unsent local changes win: only these three follow the server.
-        LocalProduct kept = *canonical;
-        kept.isActive = row.isActive;
-        kept.remoteId = r.serverId();
-        kept.updatedAt = row.updatedAt;
-        row = std::move(kept);
-      }
-      output.put(row);
+      output.put(mergePulledProduct(productRow(r, localId, ctx.storeId), canonical));
     });
     co_await output.rows().spill();
   };

@@ -206,6 +206,67 @@ TEST_F(ProductQueriesTest, PulledBatchIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM stock_movements"), 0);
 }
 
+// A refresh from the server meets the store's rows by id or remote id: a row
+// with unsent changes keeps its values and takes only the active flag, the
+// remote id and the update time; any other row is rewritten under its own
+// id, the global product id and the expiry date kept unless the server sent
+// them.
+TEST_F(ProductQueriesTest, PulledProductsMergeWithTheRowsStandingForThem) {
+  struct Case {
+    const char* name;
+    LocalProductsCompanion local;
+    bool serverSendsExtras;
+    std::string expected;  // id|remote|status|price|active|updated|global|expiry of the row the pull wrote
+  };
+  const std::vector<Case> cases = {
+      {"no local row", {.id = "other", .storeId = "s1", .costPrice = 1, .sellingPrice = 1, .quantity = 1}, false,
+       "R|R|synced|20|0|2000|-|-"},
+      {"synced row under the server id",
+       {.id = "R", .storeId = "s1", .globalProductId = "g-old", .costPrice = 1, .sellingPrice = 1, .quantity = 1,
+        .expiryDate = "2027-01-01", .syncStatus = "synced"},
+       false, "R|R|synced|20|0|2000|g-old|2027-01-01"},
+      {"the server's extras win",
+       {.id = "R", .storeId = "s1", .globalProductId = "g-old", .costPrice = 1, .sellingPrice = 1, .quantity = 1,
+        .expiryDate = "2027-01-01", .syncStatus = "synced"},
+       true, "R|R|synced|20|0|2000|g-new|2028-02-02"},
+      {"pending row under the server id",
+       {.id = "R", .storeId = "s1", .costPrice = 1, .sellingPrice = 99, .quantity = 1, .isActive = true,
+        .syncStatus = "pending_update", .updatedAt = TimePoint{500s}},
+       true, "R|R|pending_update|99|0|2000|-|-"},
+      {"pending row made here, mapped by remote id",
+       {.id = "local-1", .storeId = "s1", .costPrice = 1, .sellingPrice = 77, .quantity = 1, .remoteId = " R ",
+        .syncStatus = "pending_update"},
+       false, "local-1|R|pending_update|77|0|2000|-|-"},
+      {"synced row made here, mapped by remote id",
+       {.id = "local-1", .storeId = "s1", .costPrice = 1, .sellingPrice = 77, .quantity = 1, .remoteId = "R",
+        .syncStatus = "synced"},
+       false, "local-1|R|synced|20|0|2000|-|-"},
+      {"another store's row is never met",
+       {.id = "x2", .storeId = "s2", .costPrice = 1, .sellingPrice = 55, .quantity = 1, .remoteId = "R",
+        .syncStatus = "pending_update"},
+       false, "R|R|synced|20|0|2000|-|-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    await(db().customStatement("DELETE FROM local_products"));
+    await(db().products().insertProduct(c.local));
+    LocalProduct server = pulled("R", 2);
+    server.remoteId = "R";
+    server.isActive = false;
+    if (c.serverSendsExtras) {
+      server.globalProductId = "g-new";
+      server.expiryDate = "2028-02-02";
+    }
+    await(db().products().mergePulledProducts("s1", {server}));
+    const auto rows = raw().strings(
+        "SELECT id || '|' || IFNULL(remote_id, '-') || '|' || sync_status || '|' || selling_price || '|' || is_active "
+        "|| '|' || updated_at || '|' || IFNULL(global_product_id, '-') || '|' || IFNULL(expiry_date, '-') "
+        "FROM local_products WHERE store_id = 's1' AND (id = 'R' OR remote_id IS NOT NULL)");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], c.expected);
+  }
+}
+
 // ---- re-keying a product -----------------------------------------------------------
 
 struct Reference {

@@ -1,13 +1,17 @@
 #include "core/storage/database/stores/product_store.h"
 
 #include <array>
+#include <functional>
+#include <map>
 #include <string_view>
 #include <utility>
 
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/records/product_merge.h"
 #include "core/storage/database/sql_text.h"
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/database/table_names.h"
+#include "core/utils/text.h"
 
 namespace qiro {
 
@@ -87,6 +91,26 @@ Task<> ProductStore::syncProducts(std::vector<LocalProduct> products) {
   for (const auto& product : products) {
     co_await seedOpeningBalance(product.id, product.quantity, product.storeId);
   }
+}
+
+Task<> ProductStore::mergePulledProducts(std::string storeId, std::vector<LocalProduct> pulled) {
+  SelectSpec spec{.where = AppDatabase::localProducts.storeId.equals(storeId)};
+  const std::vector<LocalProduct> local = co_await db_.select(AppDatabase::localProducts, std::move(spec));
+  std::map<std::string, std::vector<const LocalProduct*>, std::less<>> byServerId;
+  for (const LocalProduct& row : local) {
+    byServerId[row.id].push_back(&row);
+    const std::string remote = row.remoteId ? text::trimmed(*row.remoteId) : std::string();
+    if (!remote.empty() && remote != row.id) byServerId[remote].push_back(&row);
+  }
+  std::vector<LocalProduct> rows;
+  rows.reserve(pulled.size());
+  for (LocalProduct& product : pulled) {
+    const std::string serverId = product.id;
+    const auto it = byServerId.find(serverId);
+    const LocalProduct* canonical = it == byServerId.end() ? nullptr : pickCanonicalProduct(it->second, serverId);
+    rows.push_back(mergePulledProduct(std::move(product), canonical));
+  }
+  co_await syncProducts(std::move(rows));
 }
 
 Task<> ProductStore::remapProductId(std::string oldId, std::string newId) {

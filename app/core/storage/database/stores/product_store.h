@@ -60,6 +60,14 @@ class ProductStore {
   // each product's ledger to its pulled count, in list order.
   Task<> syncProducts(std::vector<LocalProduct> products);
 
+  // Writes products read from the server for the store (each row under its
+  // server id, remote id set) over the local rows standing for them, then
+  // brings the ledgers as syncProducts does. A pulled row meets the store's
+  // rows whose id or trimmed remote id is its id; the canonical one among
+  // them (pickCanonicalProduct) is merged with it (mergePulledProduct), so a
+  // row with unsent changes keeps them. Rows of other stores are never met.
+  Task<> mergePulledProducts(std::string storeId, std::vector<LocalProduct> pulled);
+
   // Points everything that refers to the old product id at the new one, in
   // one transaction (joining the caller's): the rows of every table that
   // holds product ids and the stock history, each a statement of its own (a

@@ -4,28 +4,22 @@
 #include <QMimeDatabase>
 #include <QUrl>
 
-#include "core/error/api_exception.h"
-#include "core/network/api_client.h"
-#include "core/network/api_path.h"
 #include "core/network/http_client.h"
+#include "features/inventory/data/repositories/inventory_repository.h"
 #include "core/network/http_request.h"
 #include "core/utils/task.h"
 
 namespace qiro {
 
-ImageUploadParamsSource imageUploadParamsVia(ApiClient& api) {
-  return [&api](std::string storeId, std::string productId, std::string slot) -> Task<Either<ImageUploadParams>> {
-    QueryParams query;
-    if (!slot.empty()) query.emplace_back("slot", slot);
-    std::string path = apiPath({"stores", storeId, "products", productId, "image"});
-    const HttpResult result = co_await api.http().get(std::move(path), std::move(query));
-    if (!result) co_return left(ApiException::safeMessage(std::make_exception_ptr(result.error())));
-    const Json& body = result->data;
-    const auto data = body.is_object() ? body.find("data") : body.end();
-    if (!body.is_object() || data == body.end() || !data->is_object()) {
-      co_return left(ApiException::safeMessage(std::make_exception_ptr(std::runtime_error("the upload parameters are not an object"))));
-    }
-    co_return ImageUploadParams{*data};
+ImageUploadParamsSource imageUploadParamsFrom(InventoryRepository& repository) {
+  return [&repository](std::string storeId, std::string productId,
+                       std::string slot) -> Task<Either<ImageUploadParams>> {
+    std::optional<std::string> named;
+    if (!slot.empty()) named = std::move(slot);
+    Either<ServerMap> params =
+        co_await repository.getImageUploadParams(std::move(storeId), std::move(productId), std::move(named));
+    if (!params) co_return left(std::move(params.error()));
+    co_return ImageUploadParams{std::move(params->json)};
   };
 }
 

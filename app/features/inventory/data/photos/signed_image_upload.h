@@ -26,8 +26,8 @@
 
 namespace qiro {
 
-class ApiClient;
 class HttpClient;
+class InventoryRepository;
 
 // The upload parameters: the parameter answer's `data` object, holding
 // `uploadUrl` and `params`.
@@ -40,11 +40,9 @@ struct ImageUploadParams {
 using ImageUploadParamsSource =
     std::function<Task<Either<ImageUploadParams>>(std::string storeId, std::string productId, std::string slot)>;
 
-// The parameter request through the API client (its token and store
-// headers): GET /stores/{storeId}/products/{productId}/image, `slot` only
-// when not empty; the answer's `data` object, or the user-facing text of
-// the failure. The client must outlive the source.
-ImageUploadParamsSource imageUploadParamsVia(ApiClient& api);
+// The parameters as the inventory repository asks for them (`slot` only
+// when not empty). The repository must outlive the source.
+ImageUploadParamsSource imageUploadParamsFrom(InventoryRepository& repository);
 
 struct ImageHostAnswer {
   int status = 0;  // inside 200-299
