@@ -37,7 +37,7 @@ std::vector<std::string> split(std::string_view pattern) {
 const std::vector<CompiledRoute>& routeTable() {
   static const std::vector<CompiledRoute> table = [] {
     std::vector<CompiledRoute> out;
-    for (auto routes : {authRoutes(), storeRoutes(), syncRoutes(), settingsRoutes(), importRoutes()}) {
+    for (auto routes : {authRoutes(), storeRoutes(), syncRoutes(), settingsRoutes(), importRoutes(), photoRoutes()}) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }
     return out;
@@ -283,10 +283,17 @@ void DevBackend::dispatch(const httplib::Request& req, httplib::Response& res) {
             throw ApiError(403, "FORBIDDEN", "you have no access to the store in X-Store-Id");
           }
         }
-        if (req.method != "GET" && req.method != "DELETE") ctx.body = parseBody(req.body);
+        if (req.method != "GET" && req.method != "DELETE" && !req.is_multipart_form_data()) {
+          ctx.body = parseBody(req.body);
+        }
         const Reply reply = found->route->handler(ctx);
         tx.commit();
-        send(res, reply.status, reply.body);
+        if (!reply.contentType.empty()) {
+          res.status = reply.status;
+          res.set_content(reply.raw, reply.contentType);
+        } else {
+          send(res, reply.status, reply.body);
+        }
       } catch (const ApiError& e) {
         send(res, e.status, errorBody(e.code, e.what(), e.extra));
       } catch (const std::exception& e) {
@@ -406,6 +413,10 @@ std::optional<int> DevBackend::start(int port) {
   int bound = port == 0 ? server_.bind_to_any_port(host) : (server_.bind_to_port(host, port) ? port : -1);
   if (bound <= 0) return std::nullopt;
   port_ = bound;
+  if (options_.seed && options_.seedHandsets) {
+    std::scoped_lock lock(stateMutex_);
+    seedPhotos(*state_, "http://127.0.0.1:" + std::to_string(port_));
+  }
   thread_ = std::thread([this] { server_.listen_after_bind(); });
   while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return port_;

@@ -42,6 +42,9 @@ struct Ctx {
 struct Reply {
   int status = 200;
   Json body;
+  // Set for an answer that is not JSON (a stored picture): sent as is.
+  std::string contentType;
+  std::string raw;
 };
 
 using Handler = Reply (*)(Ctx&);
@@ -58,6 +61,7 @@ std::span<const Route> storeRoutes();
 std::span<const Route> syncRoutes();
 std::span<const Route> settingsRoutes();
 std::span<const Route> importRoutes();
+std::span<const Route> photoRoutes();
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.
@@ -110,5 +114,8 @@ void seedPointOfSale(State& state);
 void seedCategories(State& state);
 // With the handsets: two units that have sat in stock 70 and 130 days.
 void seedStaleHandsets(State& state);
+// Seeds the demo pictures (a product picture, a phone's condition photos)
+// kept by the image host at `origin`, once the backend's address is known.
+void seedPhotos(State& state, const std::string& origin);
 
 }  // namespace qiro::devbackend

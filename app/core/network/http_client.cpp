@@ -221,9 +221,17 @@ Task<HttpResult> HttpClient::transmit(const HttpRequest& request) {
   QObject::connect(reply, &QNetworkReply::requestSent, reply, activity);
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, activity);
   QObject::connect(reply, &QNetworkReply::readyRead, reply, activity);
-  QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [activity](qint64 sent, qint64) {
-    if (sent > 0) activity();
-  });
+  const std::optional<Millis> sendTimeout = options_.sendTimeout;
+  QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                   [watch, sendTimeout, activity, expire](qint64 sent, qint64 total) {
+                     if (sent <= 0 || watch->finished.isSet()) return;
+                     if (sendTimeout && (total < 0 || sent < total)) {
+                       watch->timer =
+                           clock().singleShot(*sendTimeout, [expire] { expire(HttpFailureKind::sendTimeout); });
+                     } else {
+                       activity();
+                     }
+                   });
   QObject::connect(reply, &QNetworkReply::finished, reply, [watch] { watch->finished.set(true); });
   if (connectTimeout) {
     watch->timer = clock().singleShot(*connectTimeout, [expire] { expire(HttpFailureKind::connectionTimeout); });
@@ -239,9 +247,9 @@ Task<HttpResult> HttpClient::transmit(const HttpRequest& request) {
   const std::optional<int> status = statusAttr.isValid() ? std::optional<int>(statusAttr.toInt()) : std::nullopt;
 
   if (watch->timedOut) {
-    const char* what = *watch->timedOut == HttpFailureKind::connectionTimeout
-                           ? "Connecting to the server timed out"
-                           : "The server did not answer in time";
+    const char* what = *watch->timedOut == HttpFailureKind::connectionTimeout ? "Connecting to the server timed out"
+                       : *watch->timedOut == HttpFailureKind::sendTimeout    ? "Sending the request timed out"
+                                                                             : "The server did not answer in time";
     HttpResult failed(std::unexpect, *watch->timedOut, request.path, std::nullopt, what);
     co_return failed;
   }

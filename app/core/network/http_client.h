@@ -10,7 +10,9 @@
 //
 // Time-outs run on qiro::clock(): the connect time-out until the connection
 // carries the request, then the receive time-out, restarted by every byte
-// sent or received. A call that runs out of either fails with that kind.
+// sent or received. With a send time-out, that one runs instead while a body
+// is still going out (restarted by every byte sent). A call that runs out of
+// any fails with that kind.
 //
 // Failures: an answer outside 2xx is `badResponse` with the status and the
 // decoded body; a refused, dropped or unreachable connection is
@@ -46,6 +48,8 @@ class HttpClient {
     std::string baseUrl;
     std::optional<Millis> connectTimeout;
     std::optional<Millis> receiveTimeout;
+    // While the request body is being sent; unset: the receive time-out.
+    std::optional<Millis> sendTimeout;
     HttpHeaders defaultHeaders;
     // Follow redirects only within the base URL's origin (so a redirect
     // never carries the bearer token elsewhere).

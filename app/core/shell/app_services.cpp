@@ -26,6 +26,19 @@
 
 namespace qiro {
 
+namespace app_services_detail {
+
+// The photos waiting for upload go through the drain their feature gave,
+// when one did.
+Task<int> drainWaitingPhotos(ServiceLocator& sl) {
+  if (!sl.isRegistered<PhotoUploadDrain>()) co_return 0;
+  co_return co_await sl.get<PhotoUploadDrain>().run();
+}
+
+}  // namespace app_services_detail
+
+using app_services_detail::drainWaitingPhotos;
+
 void initDependencies(ServiceLocator& sl) {
   sl.registerLazySingleton<SecureStorageService>(
       [](ServiceLocator&) { return std::make_unique<SecureStorageService>(); });
@@ -82,7 +95,8 @@ void initDependencies(ServiceLocator& sl) {
                                 .api = sl.get<ApiClient>(),
                                 .storage = sl.get<SecureStorageService>(),
                                 .connectivity = makePlatformConnectivitySource(),
-                                .lifecycle = makeApplicationLifecycleSource()};
+                                .lifecycle = makeApplicationLifecycleSource(),
+                                .drainPhotoUploads = [&sl] { return drainWaitingPhotos(sl); }};
     return std::make_unique<SyncWorker>(std::move(services));
   });
   // The store pull; building it does no input or output.

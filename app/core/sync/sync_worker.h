@@ -58,6 +58,12 @@ class AppDatabase;
 class ApiClient;
 class SecureStorageService;
 
+// The drain of the photos waiting for upload, given by the feature that keeps
+// them (a service of the locator; the shell's worker runs it when present).
+struct PhotoUploadDrain {
+  std::function<Task<int>()> run;
+};
+
 struct SyncWorkerServices {
   AppDatabase& db;
   ApiClient& api;

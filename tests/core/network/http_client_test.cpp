@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <fstream>
 
@@ -202,6 +203,53 @@ TEST(HttpClientTest, ReceiveTimeOutAfterSixtySecondsOfSilence) {
   ASSERT_TRUE(call.result.has_value());
   ASSERT_FALSE(call.result->has_value());
   EXPECT_EQ(call.result->error().kind(), HttpFailureKind::receiveTimeout);
+}
+
+TEST(HttpClientTest, SendTimeOutWhileABodyStopsGoingOut) {
+  FakeClock fake;
+  ScopedClock scoped(fake);
+  // Accepts the connection and never reads: a large body stalls once the
+  // socket buffers are full.
+  QTcpServer stalled;
+  ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost));
+  std::vector<QTcpSocket*> held;
+  QObject::connect(&stalled, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* s = stalled.nextPendingConnection()) {
+      s->setReadBufferSize(1);
+      held.push_back(s);
+    }
+  });
+  HttpClient::Options o;
+  o.baseUrl = "http://127.0.0.1:" + std::to_string(stalled.serverPort());
+  o.connectTimeout = 20s;
+  o.sendTimeout = 120s;
+  o.receiveTimeout = 60s;
+  HttpClient client(o);
+  test::TempDir dir;
+  const auto big = dir.file("big.bin");
+  {
+    std::ofstream out(big, std::ios::binary);
+    const std::string chunk(1 << 20, 'x');
+    for (int i = 0; i < 48; ++i) out << chunk;
+  }
+  MultipartBody body;
+  body.fileAt("file", big, "big.bin", "application/octet-stream");
+  Pending call;
+  auto task = call.run(client, request(HttpMethod::Post, "/upload", std::move(body)));
+  ASSERT_TRUE(test::spinUntil([&] { return !held.empty(); }));
+  test::spinUntil([] { return false; }, 300ms);  // let the buffers fill
+  test::drainEvents();
+
+  // Past the receive time-out, short of the send one.
+  fake.advance(119s);
+  test::drainEvents();
+  EXPECT_FALSE(call.result.has_value());
+  fake.advance(1s);
+  test::run(std::move(task));
+
+  ASSERT_TRUE(call.result.has_value());
+  ASSERT_FALSE(call.result->has_value());
+  EXPECT_EQ(call.result->error().kind(), HttpFailureKind::sendTimeout);
 }
 
 TEST(HttpClientTest, MultipartBodyCanBeSentAgain) {

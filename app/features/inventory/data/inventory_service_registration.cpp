@@ -1,12 +1,16 @@
 // The inventory's services: the products repository, category templates
 // and product attributes, handset passports and units. A unit write asks
 // the upload worker for a pass once it is committed, without waiting for it.
+#include "core/bloc/store_bloc.h"
 #include "core/di/feature_services.h"
 #include "core/di/service_locator.h"
 #include "core/network/api_client.h"
 #include "core/storage/database/app_database.h"
 #include "core/sync/sync_worker.h"
 #include "core/utils/task.h"
+#include "features/inventory/data/photo_upload_queue.h"
+#include "features/inventory/data/photos/photo_files.h"
+#include "features/inventory/data/photos/product_photo_services.h"
 #include "features/inventory/data/repositories/category_template_repository.h"
 #include "features/inventory/data/repositories/device_passport_repository.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
@@ -37,6 +41,30 @@ void registerInventoryServices(ServiceLocator& sl) {
   // The product calls to the backend outside the upload queue.
   sl.registerLazySingleton<InventoryRepository>(
       [](ServiceLocator& sl) { return std::make_unique<InventoryRepository>(sl.get<ApiClient>()); });
+  // Product and condition photos: the signed upload (parameters from the
+  // backend, the file straight to the image host through a client of its
+  // own) and the queue of photos waiting for it, which the upload worker
+  // drains after each pass.
+  sl.registerLazySingleton<ProductPhotoServices>([](ServiceLocator& sl) {
+    auto services = std::make_unique<ProductPhotoServices>();
+    services->uploadParams = imageUploadParamsFrom(sl.get<InventoryRepository>());
+    services->currentStoreId = [&sl]() -> std::string {
+      const auto& current = sl.get<StoreBloc>().state().currentStore;
+      return current ? current->id() : std::string();
+    };
+    services->imageHostOwner = image_host::makeClient();
+    services->imageHost = services->imageHostOwner.get();
+    services->cacheFolder = photo_files::cacheFolder();
+    return services;
+  });
+  sl.registerLazySingleton<PhotoUploadQueue>([](ServiceLocator& sl) {
+    ProductPhotoServices& photos = sl.get<ProductPhotoServices>();
+    return std::make_unique<PhotoUploadQueue>(sl.get<AppDatabase>().photoUploads(), photos.uploadParams,
+                                              *photos.imageHost);
+  });
+  sl.registerLazySingleton<PhotoUploadDrain>([](ServiceLocator& sl) {
+    return std::make_unique<PhotoUploadDrain>(PhotoUploadDrain{[&sl] { return sl.get<PhotoUploadQueue>().drain(); }});
+  });
 }
 
 }  // namespace inventory_services_detail

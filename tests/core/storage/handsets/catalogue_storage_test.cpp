@@ -146,7 +146,8 @@ TEST_F(CatalogueStorageTest, UploadedPhotoUrlsReplaceOnlyThePhotosFieldSlot) {
   const std::vector<Case> cases{
       {"slot replaced", R"({"photos":{"front":"/a.jpg","back":"/b.jpg"},"colour":"red"})",
        R"({"photos":{"front":"https://cdn/f.jpg","back":"/b.jpg"},"colour":"red"})"},
-      {"slot added", R"({"photos":{}})", R"({"photos":{"front":"https://cdn/f.jpg"}})"},
+      {"slot removed since it was queued", R"({"photos":{}})", R"({"photos":{}})"},
+      {"slot holding another picture", R"({"photos":{"front":"/new.jpg"}})", R"({"photos":{"front":"/new.jpg"}})"},
       {"field removed from the product", R"({"colour":"red"})", R"({"colour":"red"})"},
       {"field not an object", R"({"photos":"/a.jpg"})", R"({"photos":"/a.jpg"})"},
       {"values not an object", R"([1])", R"([1])"},
@@ -155,11 +156,15 @@ TEST_F(CatalogueStorageTest, UploadedPhotoUrlsReplaceOnlyThePhotosFieldSlot) {
        "VALUES ('p', 's', '{}', 'pending_create', 5)");
   exec("INSERT INTO product_units (id, product_id, store_id, sync_status, created_at, updated_at) "
        "VALUES ('u', 'p', 's', 'synced', 0, 5)");
+  const PendingPhotoUpload productPhoto{.id = "p_photos_front", .storeId = "s", .productId = "p", .fieldKey = "photos",
+                                        .slot = "front", .localPath = "/a.jpg"};
+  PendingPhotoUpload unitPhoto = productPhoto;
+  unitPhoto.unitId = "u";
   for (const auto& c : cases) {
     exec("UPDATE product_attributes SET attributes_json = ?, sync_status = 'pending_create'", {c.stored});
     exec("UPDATE product_units SET attributes_json = ?, sync_status = 'synced', updated_at = 5", {c.stored});
-    await(db().photoUploads().replacePhotoPath("photos", "p", "front", "https://cdn/f.jpg"));
-    await(db().photoUploads().replaceUnitPhotoPath("photos", "front", "u", "https://cdn/f.jpg"));
+    await(db().photoUploads().replacePhotoPath(productPhoto, "https://cdn/f.jpg"));
+    await(db().photoUploads().replaceUnitPhotoPath(unitPhoto, "https://cdn/f.jpg"));
     const bool written = std::string(c.stored) != c.expected;
     EXPECT_EQ(cell("SELECT attributes_json FROM product_attributes"), c.expected) << c.name;
     EXPECT_EQ(cell("SELECT sync_status || '/' || updated_at FROM product_attributes"),
@@ -171,14 +176,17 @@ TEST_F(CatalogueStorageTest, UploadedPhotoUrlsReplaceOnlyThePhotosFieldSlot) {
         << c.name;
   }
   // A unit that was never uploaded stays a create.
-  exec("UPDATE product_units SET attributes_json = '{\"photos\":{}}', sync_status = 'pending_create'");
-  await(db().photoUploads().replaceUnitPhotoPath("photos", "front", "u", "https://cdn/f.jpg"));
+  exec("UPDATE product_units SET attributes_json = '{\"photos\":{\"front\":\"/a.jpg\"}}', sync_status = 'pending_create'");
+  await(db().photoUploads().replaceUnitPhotoPath(unitPhoto, "https://cdn/f.jpg"));
   EXPECT_EQ(cell("SELECT sync_status FROM product_units"), "pending_create");
 
   exec("UPDATE product_attributes SET attributes_json = 'broken'");
-  EXPECT_THROW(await(db().photoUploads().replacePhotoPath("photos", "p", "front", "https://cdn/f.jpg")), FormatError);
-  await(db().photoUploads().replacePhotoPath("photos", "nobody", "front", "https://cdn/f.jpg"));
-  await(db().photoUploads().replaceUnitPhotoPath("photos", "front", "nobody", "https://cdn/f.jpg"));
+  EXPECT_THROW(await(db().photoUploads().replacePhotoPath(productPhoto, "https://cdn/f.jpg")), FormatError);
+  PendingPhotoUpload nobody = unitPhoto;
+  nobody.productId = "nobody";
+  nobody.unitId = "nobody";
+  EXPECT_FALSE(await(db().photoUploads().replacePhotoPath(nobody, "https://cdn/f.jpg")));
+  EXPECT_FALSE(await(db().photoUploads().replaceUnitPhotoPath(nobody, "https://cdn/f.jpg")));
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ TEST_F(PhotoWriteBackTest, AnUploadFillsOnlyTheSlotStillHoldingItsLocalPath) {
     exec("UPDATE product_attributes SET attributes_json = ?, sync_status = 'synced'", {c.stored});
     exec("UPDATE product_units SET attributes_json = ?, sync_status = 'synced'", {c.stored});
     const bool fills = std::string(c.stored) != c.expected;
-    EXPECT_EQ(await(db().photoUploads().fillUploadedPhoto(productRow, "https://cdn/f.jpg")), fills) << c.name;
-    EXPECT_EQ(await(db().photoUploads().fillUploadedPhoto(unitRow, "https://cdn/f.jpg")), fills) << c.name;
+    EXPECT_EQ(await(db().photoUploads().replacePhotoPath(productRow, "https://cdn/f.jpg")), fills) << c.name;
+    EXPECT_EQ(await(db().photoUploads().replaceUnitPhotoPath(unitRow, "https://cdn/f.jpg")), fills) << c.name;
     EXPECT_EQ(cell("SELECT attributes_json FROM product_attributes"), c.expected) << c.name;
     EXPECT_EQ(cell("SELECT attributes_json FROM product_units"), c.expected) << c.name;
     EXPECT_EQ(cell("SELECT sync_status FROM product_attributes"), fills ? "pending_update" : "synced") << c.name;
@@ -47,9 +47,9 @@ TEST_F(PhotoWriteBackTest, AnUploadFillsOnlyTheSlotStillHoldingItsLocalPath) {
   // Rows whose owner is gone fill nothing.
   PendingPhotoUpload orphan = productRow;
   orphan.productId = "nobody";
-  EXPECT_FALSE(await(db().photoUploads().fillUploadedPhoto(orphan, "https://cdn/f.jpg")));
+  EXPECT_FALSE(await(db().photoUploads().replacePhotoPath(orphan, "https://cdn/f.jpg")));
   unitRow.unitId = "nobody";
-  EXPECT_FALSE(await(db().photoUploads().fillUploadedPhoto(unitRow, "https://cdn/f.jpg")));
+  EXPECT_FALSE(await(db().photoUploads().replaceUnitPhotoPath(unitRow, "https://cdn/f.jpg")));
 }
 
 }  // namespace

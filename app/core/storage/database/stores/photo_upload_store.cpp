@@ -6,7 +6,9 @@
 #include "core/storage/database/stores/store_support.h"
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/storage/database/table_names.h"
+#include "core/storage/database/stores/sync_queue_store.h"
 #include "core/utils/clock.h"
+#include "core/utils/text.h"
 
 namespace qiro {
 
@@ -49,42 +51,27 @@ constexpr auto kWriteUnitValues =
              sync::sql(RowSyncStatus::PendingUpdate), " END WHERE id = ?");
 
 // The attribute values with `url` under the photos field's slot, or nothing
-// to write when the field holds no object.
+// to write when the field holds no object or the slot no longer holds the
+// photo's local path (removed or replaced since it was queued).
 std::optional<std::string> withPhotoUrl(const std::string& stored, const std::string& fieldKey,
-                                        const std::string& slot, const std::string& url) {
+                                        const std::string& slot, const std::string& localPath,
+                                        const std::string& url) {
   Json values = db::decodeStored(stored, "attribute values");
   if (!values.is_object()) return std::nullopt;
   const auto field = values.find(fieldKey);
   if (field == values.end() || !field->is_object()) return std::nullopt;
-  (*field)[slot] = url;
-  return json::dump(values);
-}
-
-// The values with `url` in place of `localPath` under the field's slot, or
-// nothing to write when the slot no longer holds that path.
-std::optional<std::string> withUploadedPhoto(const std::string& stored, const std::string& fieldKey,
-                                             const std::string& slot, const std::string& localPath,
-                                             const std::string& url) {
-  Json values = db::decodeStored(stored, "attribute values");
-  if (!values.is_object()) return std::nullopt;
-  const auto field = values.find(fieldKey);
-  if (field == values.end() || !field->is_object()) return std::nullopt;
-  const auto held = field->find(slot);
-  if (held == field->end() || !held->is_string() || held->get_ref<const std::string&>() != localPath) {
+  const auto current = field->find(slot);
+  if (current == field->end() || !current->is_string() || current->get<std::string>() != localPath) {
     return std::nullopt;
   }
-  *held = url;
+  *current = url;
   return json::dump(values);
 }
 
-// A unit row's slot in the unit's own values: what follows "u<unit>_".
-std::string unitSlotOf(const std::string& slot, const std::string& unitId) {
-  std::string prefix = "u";
-  for (char c : unitId) {
-    if (c != '-') prefix += c;
-  }
-  prefix += '_';
-  return slot.starts_with(prefix) ? slot.substr(prefix.size()) : slot;
+Json photoQueuePayload(const std::string& storeId) {
+  Json payload = Json::object();
+  payload["storeId"] = storeId;
+  return payload;
 }
 
 }  // namespace
@@ -128,49 +115,47 @@ Task<> PhotoUploadStore::clearPhotoUpload(std::string id) {
   co_await db::deleteByKey(db_, table::kPendingPhotoUploads, "id", std::move(id));
 }
 
-Task<> PhotoUploadStore::replacePhotoPath(std::string fieldKey, std::string productId, std::string slot,
-                                          std::string url) {
-  const SqlArgs key{productId};
-  const auto row = co_await db::selectFirst(db_, kProductValues.str(), key);
-  if (!row) co_return;
-  const auto values = withPhotoUrl(row->readText("attributes_json"), fieldKey, slot, url);
-  if (!values) co_return;
-  const SqlArgs args{*values, productId};
-  co_await db_.customStatement(kWriteProductValues.str(), args);
-}
-
-Task<> PhotoUploadStore::replaceUnitPhotoPath(std::string fieldKey, std::string slot, std::string unitId,
-                                              std::string url) {
-  const SqlArgs key{unitId};
-  const auto row = co_await db::selectFirst(db_, kUnitValues.str(), key);
-  if (!row) co_return;
-  const auto values = withPhotoUrl(row->readText("attributes_json"), fieldKey, slot, url);
-  if (!values) co_return;
-  const SqlArgs args{*values, clock().nowMillis(), unitId};
-  co_await db_.customStatement(kWriteUnitValues.str(), args);
-}
-
-Task<bool> PhotoUploadStore::fillUploadedPhoto(PendingPhotoUpload row, std::string url) {
-  if (row.unitId) {
-    const SqlArgs key{*row.unitId};
-    const auto unit = co_await db::selectFirst(db_, kUnitValues.str(), key);
-    if (!unit) co_return false;
-    const auto values = withUploadedPhoto(unit->readText("attributes_json"), row.fieldKey,
-                                          unitSlotOf(row.slot, *row.unitId), row.localPath, url);
+Task<bool> PhotoUploadStore::replacePhotoPath(PendingPhotoUpload photo, std::string url) {
+  co_return co_await db_.transaction([&]() -> Task<bool> {
+    const SqlArgs key{photo.productId};
+    const auto row = co_await db::selectFirst(db_, kProductValues.str(), key);
+    if (!row) co_return false;
+    const auto values = withPhotoUrl(row->readText("attributes_json"), photo.fieldKey, photo.slot, photo.localPath, url);
     if (!values) co_return false;
-    const SqlArgs args{*values, clock().nowMillis(), *row.unitId};
-    co_await db_.customStatement(kWriteUnitValues.str(), args);
+    const SqlArgs args{*values, photo.productId};
+    co_await db_.customStatement(kWriteProductValues.str(), args);
+    Json payload = photoQueuePayload(photo.storeId);
+    co_await db_.sync().enqueueEntity(sync::EntityType::ProductAttributes, photo.productId, sync::Operation::Update, std::move(payload));
     co_return true;
-  }
-  const SqlArgs key{row.productId};
-  const auto product = co_await db::selectFirst(db_, kProductValues.str(), key);
-  if (!product) co_return false;
-  const auto values =
-      withUploadedPhoto(product->readText("attributes_json"), row.fieldKey, row.slot, row.localPath, url);
-  if (!values) co_return false;
-  const SqlArgs args{*values, row.productId};
-  co_await db_.customStatement(kWriteProductValues.str(), args);
-  co_return true;
+  });
 }
+
+Task<bool> PhotoUploadStore::replaceUnitPhotoPath(PendingPhotoUpload photo, std::string url) {
+  const std::string unitId = text::trimmed(photo.unitId.value_or(""));
+  const std::string slot = unitSlotOf(photo.slot, unitId);
+  co_return co_await db_.transaction([&]() -> Task<bool> {
+    const SqlArgs key{unitId};
+    const auto row = co_await db::selectFirst(db_, kUnitValues.str(), key);
+    if (!row) co_return false;
+    const auto values = withPhotoUrl(row->readText("attributes_json"), photo.fieldKey, slot, photo.localPath, url);
+    if (!values) co_return false;
+    const SqlArgs args{*values, clock().nowMillis(), unitId};
+    co_await db_.customStatement(kWriteUnitValues.str(), args);
+    Json payload = photoQueuePayload(photo.storeId);
+    co_await db_.sync().enqueueEntity(sync::EntityType::ProductUnit, unitId, sync::Operation::Update, std::move(payload));
+    co_return true;
+  });
+}
+
+std::string PhotoUploadStore::unitSlotOf(const std::string& slot, const std::string& unitId) {
+  std::string prefix = "u";
+  for (char c : unitId) {
+    if (c != '-') prefix += c;
+  }
+  prefix += '_';
+  if (slot.size() > prefix.size() && slot.starts_with(prefix)) return slot.substr(prefix.size());
+  return slot;
+}
+
 
 }  // namespace qiro

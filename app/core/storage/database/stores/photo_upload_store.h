@@ -27,18 +27,20 @@ class PhotoUploadStore {
   Task<std::vector<PendingPhotoUpload>> pendingPhotoUploads();
   Task<> markPhotoUploadAttempt(std::string id);
   Task<> clearPhotoUpload(std::string id);
-  // Writes the uploaded picture's URL under the field and slot of the
-  // product's attribute values, when that field holds an object.
-  Task<> replacePhotoPath(std::string fieldKey, std::string productId, std::string slot, std::string url);
-  // The same in a handset unit's own attribute values.
-  Task<> replaceUnitPhotoPath(std::string fieldKey, std::string slot, std::string unitId, std::string url);
-  // The write-back of one uploaded queue row: the URL takes the place of the
-  // row's local path in the unit's values (row with a unit; its slot there is
-  // the part after "u" + unit id without "-" + "_") or the product's, only
-  // while that slot still holds exactly the local path. A photo removed or
-  // replaced since it was queued stays away. True when the slot was filled;
-  // either way the caller drops the row.
-  Task<bool> fillUploadedPhoto(PendingPhotoUpload row, std::string url);
+  // Writes the uploaded picture's URL over the waiting photo's local path in
+  // the product's attribute values and queues the attributes' upload
+  // ({"storeId"}), in one transaction. Only a slot that still holds that
+  // local path is filled: a photo removed or replaced meanwhile stays as the
+  // user left it. True when written.
+  Task<bool> replacePhotoPath(PendingPhotoUpload photo, std::string url);
+  // The same in the handset unit's own attribute values (the unit's slot is
+  // the waiting slot without its "u<unit id>_" prefix), queueing the unit's
+  // update; a unit never uploaded stays a create.
+  Task<bool> replaceUnitPhotoPath(PendingPhotoUpload photo, std::string url);
+
+  // The unit's own slot of a waiting unit photo: `slot` without the
+  // "u" + unit id (dashes removed) + "_" prefix it was queued under.
+  static std::string unitSlotOf(const std::string& slot, const std::string& unitId);
 
  private:
   AppDatabase& db_;
