@@ -522,6 +522,8 @@ QtObject {
         readonly property color rowBorderColor: theme.dark ? QiroPalette.darkLine : QiroPalette.lightLine
         readonly property color sheetFill: theme.dark ? QiroPalette.night : QiroPalette.white
         readonly property color salespersonBadge: QiroPalette.info
+    }
+
     // ---- Pictures: the product image box, the gallery, the full-screen viewer ----
     readonly property QtObject photo: QtObject {
         // A picture loading or missing: a plain box in this colour.
