@@ -110,15 +110,21 @@ class SilentHost {
   SilentHost() {
     server_.listen(QHostAddress::LocalHost);
     QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* s = server_.nextPendingConnection()) sockets_.push_back(s);
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        sockets_.push_back(s);
+        QObject::connect(s, &QTcpSocket::readyRead, [this, s] { received_ += s->readAll(); });
+      }
     });
   }
   std::string uploadUrl() const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + "/upload"; }
-  bool connected() const { return !sockets_.empty(); }
+  // The whole form has arrived (its closing boundary): the client now waits
+  // for an answer, under its receive time-out.
+  bool requestReceived() const { return received_.endsWith("--\r\n"); }
 
  private:
   QTcpServer server_;
   std::vector<QTcpSocket*> sockets_;
+  QByteArray received_;
 };
 
 TEST(SignedImageUploadTest, AnImageHostSilentForSixtySecondsTimesOut) {
@@ -133,7 +139,7 @@ TEST(SignedImageUploadTest, AnImageHostSilentForSixtySecondsTimesOut) {
   std::optional<Result<ImageHostAnswer>> answer;
   auto call = [&]() -> Task<> { answer = co_await image_host::post(*client, params, writeFile(dir.file("a.jpg"))); };
   auto task = call();
-  ASSERT_TRUE(spinUntil([&] { return silent.connected(); }));
+  ASSERT_TRUE(spinUntil([&] { return silent.requestReceived(); }));
   drainEvents();
   fake.advance(59s);
   drainEvents();
