@@ -133,4 +133,20 @@ T* locate(ServiceRegistry& registry = ServiceRegistry::current()) {
   return registry.find<T>();
 }
 
+// The instance of T in force for state classes that views create: the
+// registry's own T first (what a test put in force), else the locator's
+// (built now when needed); nullptr when neither has one or it fails to build.
+template <class T>
+T* serviceInForce(ServiceRegistry& registry = ServiceRegistry::current()) {
+  if (T* found = registry.find<T>()) return found;
+  if (ServiceLocator* locator = registry.find<ServiceLocator>()) {
+    try {
+      return &locator->get<T>();
+    } catch (const std::exception&) {
+      return nullptr;  // not registered in this build, or failed to build
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace qiro

@@ -48,21 +48,6 @@ constexpr design::IconCode settings = 0xE8B8;
 
 }  // namespace
 
-// A service of the application: the one in force in the registry, else the
-// locator's (built now); null when there is none or it fails to build.
-template <class T>
-T* applicationService() {
-  ServiceRegistry& registry = ServiceRegistry::current();
-  if (T* found = registry.find<T>()) return found;
-  ServiceLocator* locator = registry.find<ServiceLocator>();
-  if (!locator) return nullptr;
-  try {
-    return &locator->get<T>();
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
-
 std::vector<SidebarItem> sidebarItems(const StoreModel* store, const SidebarFacts& facts) {
   const bool sellsProducts = !store || store->sellsProducts();
   const bool offersServices = store && store->offersServices();
@@ -102,7 +87,7 @@ std::vector<SidebarItem> sidebarItems(const StoreModel* store, const SidebarFact
 SidebarSources applicationSidebarSources() {
   SidebarSources sources;
   sources.sellsPhones = [](std::string storeId) -> Task<bool> {
-    AppDatabase* db = applicationService<AppDatabase>();
+    AppDatabase* db = serviceInForce<AppDatabase>();
     if (!db) co_return false;
     try {
       co_return co_await db->handsets().sellsPhones(std::move(storeId));
@@ -112,7 +97,7 @@ SidebarSources applicationSidebarSources() {
     }
   };
   sources.employeeId = []() -> Task<std::optional<std::string>> {
-    SecureStorageService* secure = applicationService<SecureStorageService>();
+    SecureStorageService* secure = serviceInForce<SecureStorageService>();
     if (!secure) co_return std::nullopt;
     try {
       co_return co_await secure->read(std::string(SecureStorageService::kEmployeeId));
@@ -146,7 +131,7 @@ Task<SidebarFacts> sidebarFacts(const SidebarSources& sources, std::string store
 }  // namespace router
 
 SidebarModel::SidebarModel(QObject* parent)
-    : SidebarModel(router::applicationService<StoreBloc>(), router::applicationService<LocaleCubit>(),
+    : SidebarModel(serviceInForce<StoreBloc>(), serviceInForce<LocaleCubit>(),
                    router::applicationSidebarSources(), parent) {}
 
 SidebarModel::SidebarModel(StoreBloc* stores, LocaleCubit* locale, router::SidebarSources sources, QObject* parent)

@@ -16,20 +16,6 @@
 
 namespace qiro::auth {
 
-template <class T>
-T* serviceInForce() {
-  ServiceRegistry& registry = ServiceRegistry::current();
-  if (T* found = registry.find<T>()) return found;
-  if (ServiceLocator* sl = registry.find<ServiceLocator>()) {
-    try {
-      return &sl->get<T>();
-    } catch (const std::exception&) {
-      return nullptr;  // not registered in this build
-    }
-  }
-  return nullptr;
-}
-
 // The navigator in force; null before the router exists (a view shown on
 // its own, such as a screenshot).
 Navigator* navigatorInForce();

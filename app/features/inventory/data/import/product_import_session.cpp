@@ -42,33 +42,6 @@ Json ProductImportSession::wireRows(const std::vector<ParsedProductRow>& validRo
   return out;
 }
 
-LocalProduct ProductImportSession::localRowOf(const ProductModel& p, const std::string& storeId, TimePoint now) {
-  LocalProduct row;
-  row.id = p.id;
-  row.storeId = storeId;
-  row.globalProductId = p.globalProductId;
-  row.customName = p.customName;
-  row.minPrice = p.minPrice;
-  row.costPrice = p.costPrice;
-  row.sellingPrice = p.sellingPrice;
-  row.quantity = p.quantity;
-  row.lowStockThreshold = p.lowStockThreshold;
-  row.tracksStock = p.tracksStock;
-  row.category = p.category;
-  row.unit = p.unit;
-  row.globalNameEn = p.globalNameEn;
-  row.globalNameFr = p.globalNameFr;
-  row.imageUrl = p.imageUrl;
-  row.imagePublicId = p.imagePublicId;
-  row.expiryDate = p.expiryDate;
-  row.isActive = p.isActive;
-  if (p.deletedAt) row.deletedAt = p.deletedAt->toTimePoint();
-  row.syncStatus = "synced";
-  row.createdAt = p.createdAt ? p.createdAt->toTimePoint() : now;
-  row.updatedAt = p.updatedAt ? p.updatedAt->toTimePoint() : now;
-  return row;
-}
-
 Task<Either<ImportResult>> ProductImportSession::commit(std::string storeId, std::string storeName,
                                                        std::vector<ParsedProductRow> rows, std::string mode) {
   std::vector<ParsedProductRow> valid = validRows(rows);
@@ -86,7 +59,7 @@ Task<> ProductImportSession::hydrate(std::string storeId) {
     const TimePoint now = clock().now();
     std::vector<LocalProduct> rows;
     rows.reserve(pulled->size());
-    for (const ProductModel& p : *pulled) rows.push_back(localRowOf(p, storeId, now));
+    for (const ProductModel& p : *pulled) rows.push_back(localRowOfServerProduct(p, storeId, now));
     co_await products_.mergePulledProducts(storeId, std::move(rows));
   } catch (const std::exception&) {
     // The import stands whatever the refresh met; the next refresh retries.

@@ -53,10 +53,6 @@ class ProductImportSession {
   // Handset units taken in by the import stay.
   Task<Either<std::int64_t>> undo(std::string storeId, std::string batchId);
 
-  // A server product as a local row of `storeId`, marked synced; missing
-  // times take `now`.
-  static LocalProduct localRowOf(const ProductModel& product, const std::string& storeId, TimePoint now);
-
  private:
   InventoryRepository& repository_;
   ProductStore& products_;

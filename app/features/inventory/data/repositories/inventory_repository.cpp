@@ -10,6 +10,8 @@
 #include "core/network/api_client.h"
 #include "core/network/api_path.h"
 #include "core/network/http_client.h"
+#include "core/storage/database/stores/product_store.h"
+#include "core/utils/date_time.h"
 #include "core/utils/task.h"
 
 namespace qiro {
@@ -201,6 +203,33 @@ Task<SignedPhotoParams> InventoryRepository::signedPhotoParams(std::string store
   const Json* data = ird::memberOf(result->data, "data");
   if (data && data->is_object()) out.params = *data;
   co_return out;
+}
+
+LocalProduct localRowOfServerProduct(const ProductModel& p, const std::string& storeId, TimePoint now) {
+  LocalProduct row;
+  row.id = p.id;
+  row.storeId = storeId;
+  row.globalProductId = p.globalProductId;
+  row.customName = p.customName;
+  row.minPrice = p.minPrice;
+  row.costPrice = p.costPrice;
+  row.sellingPrice = p.sellingPrice;
+  row.quantity = p.quantity;
+  row.lowStockThreshold = p.lowStockThreshold;
+  row.tracksStock = p.tracksStock;
+  row.category = p.category;
+  row.unit = p.unit;
+  row.globalNameEn = p.globalNameEn;
+  row.globalNameFr = p.globalNameFr;
+  row.imageUrl = p.imageUrl;
+  row.imagePublicId = p.imagePublicId;
+  row.expiryDate = p.expiryDate;
+  row.isActive = p.isActive;
+  if (p.deletedAt) row.deletedAt = p.deletedAt->toTimePoint();
+  row.syncStatus = "synced";
+  row.createdAt = p.createdAt ? p.createdAt->toTimePoint() : now;
+  row.updatedAt = p.updatedAt ? p.updatedAt->toTimePoint() : now;
+  return row;
 }
 
 }  // namespace qiro

@@ -20,10 +20,13 @@
 
 #include "core/error/either.h"
 #include "core/models/product_model.h"
+#include "core/utils/clock.h"
 #include "core/utils/json.h"
 #include "core/utils/task_fwd.h"
 
 namespace qiro {
+
+struct LocalProduct;
 
 class ApiClient;
 
@@ -88,5 +91,10 @@ class InventoryRepository {
  private:
   ApiClient& api_;
 };
+
+// A product from the server as a local row in sync with it: every value the
+// server sent, its active flag and times (now where it sent none). Callers
+// that also take the server id as the remote id set it themselves.
+LocalProduct localRowOfServerProduct(const ProductModel& product, const std::string& storeId, TimePoint now);
 
 }  // namespace qiro

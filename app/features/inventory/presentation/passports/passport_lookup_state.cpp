@@ -15,18 +15,7 @@ namespace qiro::inventory {
 
 namespace passport_lookup_detail {
 
-DevicePassportRepository* passportRepositoryInForce() {
-  ServiceRegistry& registry = ServiceRegistry::current();
-  if (auto* found = registry.find<DevicePassportRepository>()) return found;
-  if (ServiceLocator* sl = registry.find<ServiceLocator>()) {
-    try {
-      return &sl->get<DevicePassportRepository>();
-    } catch (const std::exception&) {
-      return nullptr;  // not registered in this build
-    }
-  }
-  return nullptr;
-}
+DevicePassportRepository* passportRepositoryInForce() { return serviceInForce<DevicePassportRepository>(); }
 
 // Adds a passport found, or replaces the copy already listed in its place.
 void keepFound(std::vector<DevicePassport>& found, DevicePassport passport) {

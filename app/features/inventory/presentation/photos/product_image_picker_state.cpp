@@ -16,22 +16,8 @@
 namespace qiro {
 namespace product_image_picker_detail {
 
-template <class T>
-T* photoServiceInForce() {
-  ServiceRegistry& registry = ServiceRegistry::current();
-  if (T* found = registry.find<T>()) return found;
-  if (ServiceLocator* sl = registry.find<ServiceLocator>()) {
-    try {
-      return &sl->get<T>();
-    } catch (const std::exception&) {
-      return nullptr;
-    }
-  }
-  return nullptr;
-}
-
 QString photoText(std::string_view key) {
-  const LocaleCubit* locale = photoServiceInForce<LocaleCubit>();
+  const LocaleCubit* locale = serviceInForce<LocaleCubit>();
   return l10n::featureText(kProductPhotoTexts, key, locale ? locale->language() : Language::english);
 }
 
@@ -52,7 +38,7 @@ std::optional<std::filesystem::path> chosenPath(const QVariant& file) {
 using namespace product_image_picker_detail;
 
 ProductImagePickerState::ProductImagePickerState(QObject* parent)
-    : ProductImagePickerState(photoServiceInForce<ProductPhotoServices>(), parent) {}
+    : ProductImagePickerState(serviceInForce<ProductPhotoServices>(), parent) {}
 
 ProductImagePickerState::ProductImagePickerState(ProductPhotoServices* services, QObject* parent)
     : QObject(parent), services_(services) {}

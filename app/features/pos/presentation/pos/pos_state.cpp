@@ -62,30 +62,9 @@ ProductModel productOfRow(const LocalProduct& row) {
 // A product from the server as the local row the point of sale writes:
 // active, synced, under its server id, times from the server else now.
 LocalProduct rowOfPulledProduct(const ProductModel& p, const std::string& storeId, TimePoint now) {
-  LocalProduct row;
-  row.id = p.id;
-  row.storeId = storeId;
-  row.globalProductId = p.globalProductId;
-  row.customName = p.customName;
-  row.minPrice = p.minPrice;
-  row.costPrice = p.costPrice;
-  row.sellingPrice = p.sellingPrice;
-  row.quantity = p.quantity;
-  row.lowStockThreshold = p.lowStockThreshold;
-  row.tracksStock = p.tracksStock;
-  row.category = p.category;
-  row.unit = p.unit;
-  row.globalNameEn = p.globalNameEn;
-  row.globalNameFr = p.globalNameFr;
-  row.imageUrl = p.imageUrl;
-  row.imagePublicId = p.imagePublicId;
-  row.expiryDate = p.expiryDate;
+  LocalProduct row = localRowOfServerProduct(p, storeId, now);
   row.isActive = true;
   row.remoteId = p.id;
-  row.syncStatus = "synced";
-  if (p.deletedAt) row.deletedAt = p.deletedAt->toTimePoint();
-  row.createdAt = p.createdAt ? p.createdAt->toTimePoint() : now;
-  row.updatedAt = p.updatedAt ? p.updatedAt->toTimePoint() : now;
   return row;
 }
 

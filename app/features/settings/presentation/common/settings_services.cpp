@@ -20,35 +20,20 @@ namespace qiro::settings {
 
 namespace settings_services_detail {
 
-template <class T>
-T* settingsServiceInForce() {
-  ServiceRegistry& registry = ServiceRegistry::current();
-  if (T* found = registry.find<T>()) return found;
-  if (ServiceLocator* sl = registry.find<ServiceLocator>()) {
-    try {
-      return &sl->get<T>();
-    } catch (const std::exception&) {
-      return nullptr;  // not registered in this build
-    }
-  }
-  return nullptr;
-}
-
 Navigator* settingsNavigator() { return ServiceRegistry::current().find<Navigator>(); }
 
 }  // namespace settings_services_detail
 
-
 SettingsServices SettingsServices::inForce() {
   SettingsServices s;
-  s.auth = settings_services_detail::settingsServiceInForce<auth::AuthBloc>();
-  s.stores = settings_services_detail::settingsServiceInForce<StoreBloc>();
-  s.sync = settings_services_detail::settingsServiceInForce<SyncStatusCubit>();
-  s.theme = settings_services_detail::settingsServiceInForce<ThemeCubit>();
-  s.locale = settings_services_detail::settingsServiceInForce<LocaleCubit>();
-  if (AppDatabase* db = settings_services_detail::settingsServiceInForce<AppDatabase>()) s.queue = &db->sync();
-  if (ApiClient* api = settings_services_detail::settingsServiceInForce<ApiClient>()) s.http = &api->http();
-  if (SyncWorker* worker = settings_services_detail::settingsServiceInForce<SyncWorker>()) {
+  s.auth = serviceInForce<auth::AuthBloc>();
+  s.stores = serviceInForce<StoreBloc>();
+  s.sync = serviceInForce<SyncStatusCubit>();
+  s.theme = serviceInForce<ThemeCubit>();
+  s.locale = serviceInForce<LocaleCubit>();
+  if (AppDatabase* db = serviceInForce<AppDatabase>()) s.queue = &db->sync();
+  if (ApiClient* api = serviceInForce<ApiClient>()) s.http = &api->http();
+  if (SyncWorker* worker = serviceInForce<SyncWorker>()) {
     s.forceRetryAll = [worker]() { return worker->forceRetryAll(); };
     s.backupPendingToRecovery = [worker]() { return worker->backupPendingToRecovery(); };
   }
