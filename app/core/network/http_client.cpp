@@ -91,7 +91,8 @@ HttpFailureKind kindOf(QNetworkReply::NetworkError error) {
 struct ReplyWatch {
   Completion<bool> finished;
   std::optional<HttpFailureKind> timedOut;
-  Timer timer;  // the connect time-out, then the receive time-out
+  Timer timer;  // the connect time-out, then the send or receive time-out
+  bool uploading = false;  // part of the body is out, the rest still to go
 };
 
 }  // namespace
@@ -218,14 +219,19 @@ Task<HttpResult> HttpClient::transmit(const HttpRequest& request) {
       watch->timer.cancel();
     }
   };
-  QObject::connect(reply, &QNetworkReply::requestSent, reply, activity);
+  // The request going out (its headers) starts the wait for an answer, but
+  // not while the body is still being sent: the send time-out holds then.
+  QObject::connect(reply, &QNetworkReply::requestSent, reply, [watch, activity] {
+    if (!watch->uploading) activity();
+  });
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, activity);
   QObject::connect(reply, &QNetworkReply::readyRead, reply, activity);
   const std::optional<Millis> sendTimeout = options_.sendTimeout;
   QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
                    [watch, sendTimeout, activity, expire](qint64 sent, qint64 total) {
                      if (sent <= 0 || watch->finished.isSet()) return;
-                     if (sendTimeout && (total < 0 || sent < total)) {
+                     watch->uploading = total < 0 || sent < total;
+                     if (sendTimeout && watch->uploading) {
                        watch->timer =
                            clock().singleShot(*sendTimeout, [expire] { expire(HttpFailureKind::sendTimeout); });
                      } else {
