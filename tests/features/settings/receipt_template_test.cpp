@@ -109,6 +109,10 @@ TEST_F(ReceiptTemplateRepositoryTest, StoredLayoutIsReadOnceAndKept) {
   // The cache answers; the database is not read again.
   test::run(store().saveReceiptTemplate("st-1", R"({"paper":"mm58"})"));
   EXPECT_EQ(forStore(repo, "st-1"), first);
+  // Until the store's entry is dropped (a newer layout saved): then the
+  // stored one is read again.
+  repo.forget("st-1");
+  EXPECT_EQ(forStore(repo, "st-1").paper, ReceiptPaper::mm58);
 }
 
 TEST_F(ReceiptTemplateRepositoryTest, MissingOrUnreadableGivesTheDefaultAndKeepsIt) {

@@ -8,15 +8,22 @@
 #include "features/dashboard/data/notification_cubit.h"
 #include "features/dashboard/data/store_repository.h"
 #include "features/dashboard/domain/dashboard_cubit.h"
+#include "features/settings/data/receipt_template_repository.h"
 
 namespace qiro {
 
 namespace dashboard_services_detail {
 
 void registerDashboardServices(ServiceLocator& sl) {
-  // Listing the stores copies their receipt layouts into the local database.
+  // Listing the stores copies their receipt layouts into the local
+  // database; the layout kept for a store whose layout was saved is dropped.
   sl.registerLazySingleton<StoreRepository>([](ServiceLocator& sl) {
-    return std::make_unique<StoreRepository>(sl.get<ApiClient>(), &sl.get<AppDatabase>());
+    return std::make_unique<StoreRepository>(sl.get<ApiClient>(), &sl.get<AppDatabase>(),
+                                             [&sl](const std::string& storeId) {
+                                               if (sl.isBuilt<settings::ReceiptTemplateRepository>()) {
+                                                 sl.get<settings::ReceiptTemplateRepository>().forget(storeId);
+                                               }
+                                             });
   });
   // The unread-notification counter counts once when it is first built.
   sl.registerLazySingleton<NotificationCubit>([](ServiceLocator& sl) {

@@ -10,6 +10,8 @@ namespace qiro::settings {
 
 ReceiptTemplateRepository::ReceiptTemplateRepository(ReceiptTemplateStore& store) : store_(store) {}
 
+void ReceiptTemplateRepository::forget(const std::string& storeId) { cache_.erase(storeId); }
+
 Task<ReceiptTemplate> ReceiptTemplateRepository::forStore(std::string storeId) {
   if (const auto it = cache_.find(storeId); it != cache_.end()) co_return it->second;
   ReceiptTemplate layout = co_await readStored(storeId);

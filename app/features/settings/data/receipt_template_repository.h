@@ -24,6 +24,9 @@ class ReceiptTemplateRepository {
   // Never fails. Two calls for a store not yet read may both read the
   // database; the later one's result stays.
   Task<ReceiptTemplate> forStore(std::string storeId);
+  // Drops what is kept for the store: its next read goes to the database
+  // (after a newer layout was saved there).
+  void forget(const std::string& storeId);
 
  private:
   Task<ReceiptTemplate> readStored(std::string storeId);
