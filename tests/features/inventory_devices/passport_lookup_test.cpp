@@ -100,6 +100,18 @@ TEST_F(PassportLookupTest, NothingFoundShowsThePanelOnceSearched) {
   EXPECT_EQ(haptics.events, std::vector<design::HapticKind>{design::HapticKind::light});
 }
 
+// Run under the sanitizers, this shows that a search still running when the
+// screen goes touches nothing of it.
+TEST_F(PassportLookupTest, ASearchEndingAfterTheScreenClosedChangesNothing) {
+  save(kImeiA, "699", std::nullopt);
+  auto state = std::make_unique<PassportLookupState>(&passports, nullptr);
+  state->setQuery("699");
+  state->search();
+  state.reset();
+  test::drainEvents();
+  EXPECT_EQ(search("699"), std::vector<std::string>{kImeiA});
+}
+
 TEST_F(PassportLookupTest, AFailingLookupEndsQuietlyWithWhatItFound) {
   PassportLookupState state(nullptr, nullptr);  // no repository: the first look-up fails
   state.setQuery(QString::fromStdString(kImeiA));
