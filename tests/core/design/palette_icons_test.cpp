@@ -126,7 +126,9 @@ TEST(QiroIcons, CategoryIconsAreOutlinedGlyphsWithTheGenericOneForUnknownKeys) {
     }
     const auto [it, fresh] = owners.emplace(row.code, std::string(row.key));
     // Only the phone and the screen share a picture.
-    if (!fresh) EXPECT_EQ(it->second + "/" + std::string(row.key), "phone/screen");
+    if (!fresh) {
+      EXPECT_EQ(it->second + "/" + std::string(row.key), "phone/screen");
+    }
   }
   EXPECT_EQ(icons::kCategoryIcons.size(), 29u);
   EXPECT_EQ(owners.size(), 28u);

@@ -116,7 +116,9 @@ TEST(CartRules, DiscountDecisionsAgainstTheFloor) {
     const DiscountDecision d = decideDiscount(cart, c.type, c.value, c.belowMin);
     EXPECT_EQ(d.outcome, c.outcome);
     EXPECT_EQ(d.room, c.room);
-    if (c.outcome != O::Apply) EXPECT_EQ(d.excess, c.excess);
+    if (c.outcome != O::Apply) {
+      EXPECT_EQ(d.excess, c.excess);
+    }
   }
 }
 

@@ -166,7 +166,7 @@ TEST_F(PosTest, ServicesLoadForServiceStoresAndTheToggleOnlyForHybrids) {
     bool toggle;
     std::size_t services;
   };
-  for (const Case c : {Case{"retail", "products", false, 0}, Case{"hybrid", "products", true, 2},
+  for (const Case& c : {Case{"retail", "products", false, 0}, Case{"hybrid", "products", true, 2},
                        Case{"service", "services", false, 2}}) {
     SCOPED_TRACE(c.type);
     state.reset();

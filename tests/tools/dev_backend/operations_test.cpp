@@ -80,7 +80,9 @@ TEST_F(OperationsTest, TheDemoHandsetsComeOnTheirOwnFlagAlsoIntoAnEarlierState) 
     std::sort(daysInStock.begin(), daysInStock.end());
     EXPECT_EQ(daysInStock, (std::vector<std::int64_t>{70, 130}));
     for (const Json& product : as(owner, "GET", "/stores/" + owner.storeId + "/products").data()["products"]) {
-      if (product["customName"] == "Samsung Galaxy A14") EXPECT_EQ(product["quantity"], 7);
+      if (product["customName"] == "Samsung Galaxy A14") {
+        EXPECT_EQ(product["quantity"], 7);
+      }
     }
     std::map<std::string, std::string> byImei;
     const Json pulled = as(owner, "GET", passports).data()["passports"];
