@@ -16,6 +16,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -178,6 +179,21 @@ void collect(QQuickItem* item, const QString& name, QQuickItem*& last) {
   for (QQuickItem* child : item->childItems()) collect(child, name, last);
 }
 
+bool showsText(const QQuickItem* item, const QString& text) {
+  if (item->property("text").toString() == text) return true;
+  const auto children = item->childItems();
+  return std::any_of(children.begin(), children.end(), [&](const QQuickItem* c) { return showsText(c, text); });
+}
+
+void collectPrefixedShowing(QQuickItem* item, const QString& prefix, const QString& text, QQuickItem*& first) {
+  if (first || !item->isVisible()) return;
+  if (item->objectName().startsWith(prefix) && onScreen(item) && showsText(item, text)) {
+    first = item;
+    return;
+  }
+  for (QQuickItem* child : item->childItems()) collectPrefixedShowing(child, prefix, text, first);
+}
+
 void collectPrefixed(QQuickItem* item, const QString& prefix, QQuickItem*& first) {
   if (first || !item->isVisible()) return;
   if (item->objectName().startsWith(prefix) && onScreen(item)) {
@@ -194,6 +210,14 @@ QQuickItem* AppWindowTest::findByPrefix(const QString& prefix) const {
   if (!w) return nullptr;
   QQuickItem* found = nullptr;
   collectPrefixed(w->contentItem(), prefix, found);
+  return found;
+}
+
+QQuickItem* AppWindowTest::findByPrefixShowing(const QString& prefix, const QString& text) const {
+  QQuickWindow* w = window();
+  if (!w) return nullptr;
+  QQuickItem* found = nullptr;
+  collectPrefixedShowing(w->contentItem(), prefix, text, found);
   return found;
 }
 
@@ -298,6 +322,55 @@ std::vector<devbackend::RecordedRequest> AppWindowTest::requestsTo(const std::st
     if (r.method == method && (r.path == full || r.path == path)) out.push_back(r);
   }
   return out;
+}
+
+void AppWindowTest::signInAsOwner(const QString& storeName) {
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/welcome"), 15s)) << location().toStdString();
+  click(QStringLiteral("logInButton"));
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/login"))) << location().toStdString();
+  click(QStringLiteral("phoneField"));
+  // The phone field holds the national number; the country code is picked.
+  type(std::string(devbackend::demo::kOwnerPhone).substr(4));
+  click(QStringLiteral("continueButton"));
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/login/pin"))) << location().toStdString();
+  ASSERT_NE(waitFor(QStringLiteral("pinPad")), nullptr);
+  settle(400ms);
+  type(devbackend::demo::kOwnerPin);
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/store-picker"))) << location().toStdString();
+  QQuickItem* card = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (card = findByPrefixShowing(QStringLiteral("storeCard_"), storeName)) != nullptr; }))
+      << "no store card showing " << storeName.toStdString();
+  settle(400ms);
+  click(card);
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/dashboard"))) << location().toStdString();
+}
+
+void AppWindowTest::signInAsSalesperson() {
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/welcome"), 15s)) << location().toStdString();
+  click(QStringLiteral("salespersonLink"));
+  ASSERT_NE(waitFor(QStringLiteral("emailField")), nullptr);
+  settle(400ms);
+  click(QStringLiteral("emailField"));
+  type(devbackend::demo::kSalespersonEmail);
+  click(QStringLiteral("continueButton"));
+  ASSERT_NE(waitFor(QStringLiteral("foundCard")), nullptr);
+  click(QStringLiteral("continueButton"));
+  ASSERT_NE(waitFor(QStringLiteral("pinPad")), nullptr);
+  settle(400ms);
+  type(devbackend::demo::kSalespersonPin);
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/salesperson"), 15s)) << location().toStdString();
+}
+
+void AppWindowTest::pushRoute(const QString& path) {
+  QQmlComponent component(engine());
+  component.setData("import QtQml\nimport Qiro.Router\nQtObject { property string path\n"
+                    "function go() { Router.pushTo(path) } }",
+                    QUrl(QStringLiteral("qrc:/e2e/PushRoute.qml")));
+  std::unique_ptr<QObject> pusher(component.create());
+  ASSERT_TRUE(pusher) << component.errorString().toStdString();
+  pusher->setProperty("path", path);
+  QMetaObject::invokeMethod(pusher.get(), "go");
+  ASSERT_TRUE(waitForLocation(path)) << "wanted " << path.toStdString() << ", at " << location().toStdString();
 }
 
 }  // namespace qiro::e2e

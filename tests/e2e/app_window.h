@@ -105,6 +105,19 @@ class AppWindowTest : public ::testing::Test {
   bool waitForLocation(const QString& expected, std::chrono::milliseconds timeout = 10s);
   // The `text` property of the item named `objectName` ("" when absent).
   QString textOf(const QString& objectName) const;
+  // The first on-screen item whose objectName starts with `prefix` and that
+  // shows `text` in it (its own `text` or a descendant's), or null.
+  QQuickItem* findByPrefixShowing(const QString& prefix, const QString& text) const;
+
+  // From the welcome screen: the demo owner signs in by phone and PIN and
+  // picks the store named `storeName` (the app lands on /dashboard).
+  void signInAsOwner(const QString& storeName = QString::fromUtf8(devbackend::demo::kFirstStoreName));
+  // From the welcome screen: the demo salesperson signs in by e-mail and PIN
+  // (the app lands on /salesperson).
+  void signInAsSalesperson();
+  // Pushes `path` through the router as a button of the app does, and waits
+  // until the router is there. What follows is real input again.
+  void pushRoute(const QString& path);
 
   devbackend::DevBackend& backend() { return *backend_; }
   // Requests the application sent to the backend for `method` and `path`

@@ -16,23 +16,7 @@ using DashboardWindowTest = AppWindowTest;
 
 TEST_F(DashboardWindowTest, TheOwnerSeesTheSeededFiguresAndReachesSettingsFromMoreOnANarrowWindow) {
   startApp();
-  ASSERT_TRUE(waitForLocation(QStringLiteral("/welcome"), 15s)) << location().toStdString();
-  click(QStringLiteral("logInButton"));
-  ASSERT_TRUE(waitForLocation(QStringLiteral("/login"))) << location().toStdString();
-  click(QStringLiteral("phoneField"));
-  type("670000001");
-  click(QStringLiteral("continueButton"));
-  ASSERT_TRUE(waitForLocation(QStringLiteral("/login/pin"))) << location().toStdString();
-  ASSERT_NE(waitFor(QStringLiteral("pinPad")), nullptr);
-  settle(400ms);
-  type(demo::kOwnerPin);
-  ASSERT_TRUE(waitForLocation(QStringLiteral("/store-picker"))) << location().toStdString();
-
-  QQuickItem* card = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (card = findByPrefix(QStringLiteral("storeCard_"))) != nullptr; }));
-  settle(400ms);
-  click(card);  // the first store: Boutique Akwa
-  ASSERT_TRUE(waitForLocation(QStringLiteral("/dashboard"))) << location().toStdString();
+  signInAsOwner();
   EXPECT_EQ(textOf(QStringLiteral("dashboardTitle")), QString::fromUtf8(demo::kFirstStoreName));
 
   // The pull brings the seeded sales; the figure counts up to today's revenue.
