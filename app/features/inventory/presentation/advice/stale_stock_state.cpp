@@ -40,7 +40,7 @@ StaleStockState::StaleStockState(StaleStockServices services, QObject* parent)
   detach(load());
 }
 
-StaleStockState::~StaleStockState() { *alive_ = false; }
+StaleStockState::~StaleStockState() = default;
 
 QVariantList StaleStockState::thresholds() { return {30, 60, 90}; }
 
@@ -95,7 +95,7 @@ std::int64_t StaleStockState::tiedUp() const {
 }
 
 Task<> StaleStockState::load() {
-  const auto alive = alive_;
+  const auto alive = life_.watch();
   const std::string storeId = currentStoreId();
   if (storeId.empty() || !services_.load) {
     loading_ = false;
@@ -106,7 +106,7 @@ Task<> StaleStockState::load() {
   std::vector<StaleUnit> loaded = co_await services_.load(storeId, threshold_);
   // A load that an older threshold or an earlier refresh started gives way
   // to the newest one.
-  if (!*alive || mine != newestLoad_) co_return;
+  if (!alive || mine != newestLoad_) co_return;
   items_ = std::move(loaded);
   loading_ = false;
   emit changed();
@@ -139,7 +139,7 @@ void StaleStockState::keep(const QString& unitId) {
 void StaleStockState::drop(const QString& unitId) { detach(dropPrice(unitId.toStdString())); }
 
 Task<> StaleStockState::dropPrice(std::string unitId) {
-  const auto alive = alive_;
+  const auto alive = life_.watch();
   haptics().perform(HapticKind::medium);
   // The right may have been taken away since the screen opened.
   if (!mayManage()) {
@@ -153,7 +153,7 @@ Task<> StaleStockState::dropPrice(std::string unitId) {
   if (it == items_.end() || !services_.save) co_return;
   ProductUnit lowered = it->unit.copyWith(it->advice.suggestedPrice);
   co_await services_.save(std::move(lowered));
-  if (!*alive) co_return;
+  if (!alive) co_return;
   emit priceUpdated();
   co_await load();
 }

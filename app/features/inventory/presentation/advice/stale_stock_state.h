@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
 
@@ -107,7 +108,7 @@ class StaleStockState : public QObject {
   bool loading_ = true;
   bool allowed_ = false;
   std::uint64_t newestLoad_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  LifeToken life_;
 };
 
 }  // namespace qiro::inventory

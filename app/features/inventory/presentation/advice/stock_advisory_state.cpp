@@ -36,7 +36,7 @@ StockAdvisoryState::StockAdvisoryState(StockAdvisoryServices services, QObject* 
   detach(start());
 }
 
-StockAdvisoryState::~StockAdvisoryState() { *alive_ = false; }
+StockAdvisoryState::~StockAdvisoryState() = default;
 
 bool StockAdvisoryState::french() const { return services_.locale && services_.locale->isFrench(); }
 
@@ -45,7 +45,7 @@ QString StockAdvisoryState::money(std::int64_t amount) const {
 }
 
 Task<> StockAdvisoryState::start() {
-  const auto alive = alive_;
+  const auto alive = life_.watch();
   std::string id;
   if (services_.stores) {
     const auto& current = services_.stores->state().currentStore;
@@ -53,7 +53,7 @@ Task<> StockAdvisoryState::start() {
   }
   if (id.empty() && services_.savedStoreId) {
     const std::optional<std::string> saved = co_await services_.savedStoreId();
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (saved) id = *saved;
   }
   if (id.empty()) {
@@ -64,18 +64,18 @@ Task<> StockAdvisoryState::start() {
   storeId_ = id;
   if (services_.prepare) {
     co_await services_.prepare(id);
-    if (!*alive) co_return;
+    if (!alive) co_return;
   }
   co_await reload();
 }
 
 Task<> StockAdvisoryState::reload() {
   if (storeId_.empty() || !services_.load) co_return;
-  const auto alive = alive_;
+  const auto alive = life_.watch();
   const std::uint64_t mine = ++newestLoad_;
   std::vector<ModelAvailability> loaded = co_await services_.load(storeId_, search_.toStdString(), french());
   // An answer for an older search gives way to the newest one.
-  if (!*alive || mine != newestLoad_) co_return;
+  if (!alive || mine != newestLoad_) co_return;
   models_ = std::move(loaded);
   loading_ = false;
   emit changed();

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
 #include "features/inventory/domain/advisory/stock_availability.h"
 
@@ -102,7 +103,7 @@ class StockAdvisoryState : public QObject {
   std::string storeId_;
   bool loading_ = true;
   std::uint64_t newestLoad_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  LifeToken life_;
 };
 
 }  // namespace qiro::inventory
