@@ -327,4 +327,96 @@ TestCase {
         compare(findChild(body, "detailPillText_cond_back").text, "Scratched")
         compare(findChild(body, "detailPercent_battery_health").text, "87%")
     }
+
+    Component {
+        id: editorComponent
+        Loader { width: 480; height: 900; source: "qrc:/Qiro/Inventory/CategoryEditorScreen.qml" }
+    }
+    Component {
+        id: managerComponent
+        Loader { width: 480; height: 900; source: "qrc:/Qiro/Inventory/CategoryManagerScreen.qml" }
+    }
+
+    function sheetOf(screen) {
+        for (let i = 0; i < screen.data.length; ++i) {
+            if (screen.data[i].objectName === "fieldSheet")
+                return screen.data[i]
+        }
+        return null
+    }
+
+    function test_theFieldSheetAddsAChoiceFieldAndTheHandleOrderDropsIt() {
+        const loader = createTemporaryObject(editorComponent, testCase)
+        tryVerify(() => loader.status === Loader.Ready)
+        const screen = loader.item
+        const editor = screen.editorState
+        compare(findChild(screen, "editorTitle").text, "New category")
+        verify(findChild(screen, "noFieldsPanel").visible)
+
+        const sheet = sheetOf(screen)
+        for (const name of ["Size", "Colour"]) {
+            sheet.edit(-1)
+            tryVerify(() => sheet.opened)
+            sheet.sheetState.name = name
+            sheet.save()
+            tryVerify(() => !sheet.visible)
+        }
+        // A choice type without choices stays open with its message.
+        sheet.edit(-1)
+        tryVerify(() => sheet.opened)
+        sheet.sheetState.name = "Grade"
+        sheet.sheetState.type = "select"
+        sheet.save()
+        verify(sheet.visible)
+        verify(findChild(sheet.contentItem, "choicesError").visible)
+        sheet.sheetState.addChoice(" Good ")
+        verify(!findChild(sheet.contentItem, "choicesError").visible)
+        sheet.save()
+        tryVerify(() => !sheet.visible)
+        compare(editor.fields.map(f => f.key), ["size", "colour", "grade"])
+        compare(findChild(screen, "fieldsCount").text, "3 fields")
+
+        // The last row dropped in the first gap, then the first row after the last.
+        const list = findChild(screen, "fieldList")
+        list.drop(2, 0)
+        compare(editor.fields.map(f => f.key), ["grade", "size", "colour"])
+        list.drop(0, 3)
+        compare(editor.fields.map(f => f.key), ["size", "colour", "grade"])
+
+        // Saving without a name shows the error until the name changes.
+        screen.save()
+        verify(findChild(screen, "nameError").visible)
+        editor.name = "S"
+        verify(!findChild(screen, "nameError").visible)
+    }
+
+    function test_aDraggedRowLandsInTheGapItsCentreIsIn() {
+        const loader = createTemporaryObject(editorComponent, testCase)
+        tryVerify(() => loader.status === Loader.Ready)
+        const screen = loader.item
+        const sheet = sheetOf(screen)
+        for (const name of ["A", "B", "C"]) {
+            sheet.sheetState.openFrom("", screen.editorState.otherKeys(-1))
+            sheet.sheetState.name = name
+            sheet.sheetState.commitTo(screen.editorState, -1)
+        }
+        const list = findChild(screen, "fieldList")
+        tryVerify(() => findChild(list, "fieldRow_c").y > 0)   // laid out
+        const rowA = findChild(list, "fieldRow_a")
+        const rowC = findChild(list, "fieldRow_c")
+        // A's centre dropped below C's centre: gap 3; C's above A's: gap 0.
+        compare(list.gapFor(0, rowC.y + rowC.height), 3)
+        compare(list.gapFor(2, rowA.y), 0)
+        compare(list.gapFor(1, findChild(list, "fieldRow_b").y + 1), 1)
+    }
+
+    function test_theManagerWithoutAStoreShowsEmptyListsAndNoLock() {
+        const loader = createTemporaryObject(managerComponent, testCase)
+        tryVerify(() => loader.status === Loader.Ready)
+        const screen = loader.item
+        tryVerify(() => !screen.managerState.loading)
+        verify(!findChild(screen, "lockPanel").visible)
+        verify(findChild(screen, "noOwnPanel").visible)
+        verify(findChild(screen, "newCategoryButton").visible)
+    }
 }
