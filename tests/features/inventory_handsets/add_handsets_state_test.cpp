@@ -189,7 +189,7 @@ TEST_F(AddHandsetsTest, AHandsetIsTakenInWithWhatDiffersAndTheRestCopied) {
   EXPECT_NE(state->pendingUnitId().toStdString(), pending);
   EXPECT_EQ(values.valueOf("photos"), nullptr);
   EXPECT_EQ(*values.valueOf("cond_screen"), "scratched");
-  EXPECT_EQ(values.textOf("battery_health"), "95");
+  EXPECT_EQ(*values.valueOf("battery_health"), "95");
   EXPECT_EQ(state->priceText(), "140 000");
 }
 
@@ -269,8 +269,8 @@ TEST_F(AddHandsetsTest, ARemovalThatWritesNothingKeepsTheEntry) {
 }
 
 TEST_F(AddHandsetsTest, AScannedImeiIsAddedAtOnce) {
-  RecordingNavigator navigator;
-  ScopedService<Navigator> scoped(navigator);
+  testing::RecordingNavigator nav;
+  ScopedService<Navigator> scoped(nav);
   auto state = open();
   struct Case {
     const char* name;
@@ -286,8 +286,8 @@ TEST_F(AddHandsetsTest, AScannedImeiIsAddedAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     state->scan();
-    ASSERT_TRUE(test::spinUntil([&] { return navigator.lastLocation() == "/scan-imei"; }));
-    navigator.popWith(c.scanned);
+    ASSERT_TRUE(test::spinUntil([&] { return nav.lastLocation() == "/scan-imei"; }));
+    nav.popWith(c.scanned);
     test::drainEvents();
     EXPECT_EQ(state->errorKey(), c.error);
     EXPECT_EQ(state->addedCount(), c.added);

@@ -116,7 +116,8 @@ TEST_F(ProductUnitsTest, ATileShowsItsRangeAndItsUnitsConditions) {
   EXPECT_EQ(rows[0].toMap()["condition"], "Scratched");
   EXPECT_EQ(rows[0].toMap()["severity"], 1);
   EXPECT_EQ(rows[0].toMap()["priceText"], "230,000");
-  EXPECT_EQ(rows[1].toMap()["condition"], "Cracked, spider");
+  EXPECT_EQ(rows[1].toMap()["condition"].toString(), "Cracked, spider, tested working");
+  EXPECT_EQ(rows[1].toMap()["severity"], 3);
   EXPECT_EQ(state->unitOf("b")["sellingPrice"].toLongLong(), 250'000);
 
   state->toggle("128 GB");

@@ -30,6 +30,8 @@ Basic.Popup {
     signal dismissed()
 
     property bool finishing: false
+    // The open sheet's state (null while closed), for hosts' tests.
+    readonly property var handsetsState: bodyLoader.item ? bodyLoader.item.handsetsState : null
 
     // The condition inputs: one per chosen field, drawn by the category
     // field input bound to the sheet's values.
@@ -73,6 +75,7 @@ Basic.Popup {
 
         Flickable {
             id: scroller
+            property alias handsetsState: handsets
             implicitHeight: column.implicitHeight
             contentHeight: column.implicitHeight
             clip: true
@@ -84,6 +87,7 @@ Basic.Popup {
                 productId: sheet.productId
                 storeId: sheet.storeId
                 model: sheet.model
+                french: Texts.language === "fr"
                 Component.onCompleted: start()
                 onImeiFocusRequested: imeiField.takeFocus()
                 onRemoved: (imei) => SnackBar.show(sheet.contentItem, sheet.texts.handsetsRemoved.arg(imei))

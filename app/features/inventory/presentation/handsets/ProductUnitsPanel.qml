@@ -44,6 +44,7 @@ Item {
         productId: panel.productId
         storeId: panel.storeId
         productName: panel.productName
+        french: Texts.language === "fr"
         Component.onCompleted: start()
     }
 

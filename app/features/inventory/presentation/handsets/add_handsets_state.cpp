@@ -135,7 +135,16 @@ void AddHandsetsState::setModel(const QString& model) {
   emit inputsChanged();
 }
 
-bool AddHandsetsState::french() const { return services_.locale && services_.locale->isFrench(); }
+bool AddHandsetsState::french() const {
+  if (french_) return *french_;
+  return services_.locale && services_.locale->isFrench();
+}
+
+void AddHandsetsState::setFrench(bool french) {
+  if (french_ == french) return;
+  french_ = french;
+  emit changed();
+}
 
 bool AddHandsetsState::mayManage() const {
   if (!services_.stores) return false;

@@ -117,7 +117,9 @@ class AddHandsetsState : public QObject {
   // Newest first: {unitId, imei, summary}.
   Q_PROPERTY(QVariantList added READ added NOTIFY changed)
   Q_PROPERTY(int addedCount READ addedCount NOTIFY changed)
-  Q_PROPERTY(bool french READ french NOTIFY changed)
+  // Option and field labels in French; the language state's choice until a
+  // view sets it.
+  Q_PROPERTY(bool french READ french WRITE setFrench NOTIFY changed)
 
  public:
   static constexpr std::string_view kPriceKey = "__price";
@@ -151,6 +153,7 @@ class AddHandsetsState : public QObject {
   QVariantList added() const;
   int addedCount() const { return static_cast<int>(added_.size()); }
   bool french() const;
+  void setFrench(bool french);
   const std::vector<std::string>& chosen() const { return chosen_; }
 
   // Reads the product and its earlier units; the view calls it once the
@@ -214,6 +217,7 @@ class AddHandsetsState : public QObject {
   std::unique_ptr<CategoryIntakeController> controller_;
   std::string pendingUnitId_;
   std::vector<AddedHandset> added_;
+  std::optional<bool> french_;
   LifeToken life_;
 };
 

@@ -73,7 +73,7 @@ ProductUnitsState::ProductUnitsState(QObject* parent) : ProductUnitsState(Produc
 
 ProductUnitsState::ProductUnitsState(ProductUnitsServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), groups_(new UnitGroupListModel(*this, this)) {
-  const auto follow = [this] { delivered(); };
+  const auto follow = [this] { followLater(); };
   connect(groups_, &QAbstractItemModel::rowsInserted, this, follow);
   connect(groups_, &QAbstractItemModel::rowsRemoved, this, follow);
   connect(groups_, &QAbstractItemModel::rowsMoved, this, follow);
@@ -106,7 +106,17 @@ void ProductUnitsState::setProductName(const QString& name) {
 
 QObject* ProductUnitsState::groupsObject() const { return groups_; }
 
-bool ProductUnitsState::french() const { return services_.locale && services_.locale->isFrench(); }
+bool ProductUnitsState::french() const {
+  if (french_) return *french_;
+  return services_.locale && services_.locale->isFrench();
+}
+
+void ProductUnitsState::setFrench(bool french) {
+  if (french_ == french) return;
+  french_ = french;
+  groups_->refreshAll();
+  emit changed();
+}
 
 bool ProductUnitsState::shown() const { return loaded_ && (!groups_->rows().empty() || tracksUnits()); }
 
@@ -183,9 +193,20 @@ void ProductUnitsState::start() {
   started_ = true;
   if (services_.watchGroups) {
     groups_->setWatch(services_.watchGroups(productId_));
-    watching_ = true;
   }
   detach(loadTemplate());
+}
+
+void ProductUnitsState::followLater() {
+  if (followPending_) return;
+  followPending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        followPending_ = false;
+        delivered();
+      },
+      Qt::QueuedConnection);
 }
 
 void ProductUnitsState::delivered() {

@@ -87,6 +87,9 @@ class ProductUnitsState : public QObject {
   Q_PROPERTY(bool multipleConditions READ multipleConditions NOTIFY changed)
   // What the add-handsets sheet names the handsets after.
   Q_PROPERTY(QString sheetModel READ sheetModel NOTIFY changed)
+  // French condition phrases; the language state's choice until a view
+  // sets it.
+  Q_PROPERTY(bool french READ french WRITE setFrench NOTIFY changed)
 
  public:
   explicit ProductUnitsState(QObject* parent = nullptr);
@@ -110,6 +113,7 @@ class ProductUnitsState : public QObject {
   bool multipleConditions() const;
   QString sheetModel() const;
   bool french() const;
+  void setFrench(bool french);
   bool isOpen(const std::string& key) const { return open_.contains(key); }
   const std::optional<CategoryTemplate>& categoryTemplate() const { return template_; }
 
@@ -136,6 +140,9 @@ class ProductUnitsState : public QObject {
   void changed();
 
  private:
+  // After the model has taken a whole delivery (its row signals come one
+  // change at a time): once per turn of the event loop.
+  void followLater();
   void delivered();
 
   ProductUnitsServices services_;
@@ -144,10 +151,10 @@ class ProductUnitsState : public QObject {
   std::string productName_;
   bool started_ = false;
   bool loaded_ = false;
-  bool watching_ = false;
-  bool templateRead_ = false;
+  bool followPending_ = false;
   std::optional<CategoryTemplate> template_;
   std::set<std::string> open_;
+  std::optional<bool> french_;
   UnitGroupListModel* groups_;
   LifeToken life_;
 };
