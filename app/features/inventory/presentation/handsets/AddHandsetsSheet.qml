@@ -33,10 +33,6 @@ Basic.Popup {
     // The open sheet's state (null while closed), for hosts' tests.
     readonly property var handsetsState: bodyLoader.item ? bodyLoader.item.handsetsState : null
 
-    // The condition inputs: one per chosen field, drawn by the category
-    // field input bound to the sheet's values.
-    readonly property url fieldInputSource: "qrc:/Qiro/Inventory/CategoryFieldInput.qml"
-
     parent: T.Overlay.overlay
     modal: true
     dim: true
@@ -221,20 +217,40 @@ Basic.Popup {
                     color: DeviceStyle.handsets.error
                 }
 
+                // One input per chosen field, in the template's order. Photos
+                // are kept under the handset about to be added.
                 Repeater {
                     objectName: "fieldInputs"
-                    model: handsets.loading ? [] : handsets.inputs
+                    model: handsets.inputs
                     delegate: Loader {
                         id: fieldInput
                         required property var modelData
                         objectName: "fieldInput_" + modelData.key
                         Layout.fillWidth: true
-                        Component.onCompleted: setSource(sheet.fieldInputSource, {
-                            "field": modelData,
-                            "fieldKey": modelData.key,
-                            "controller": handsets.controller,
-                            "french": handsets.french
-                        })
+                        sourceComponent: modelData.type === "photos" ? photoInput : categoryInput
+
+                        Component {
+                            id: categoryInput
+                            CategoryFieldInput {
+                                controller: handsets.controller
+                                fieldKey: fieldInput.modelData.key
+                                french: handsets.french
+                                texts: sheet.texts
+                            }
+                        }
+                        Component {
+                            id: photoInput
+                            ConditionPhotoSlots {
+                                readonly property var values: handsets.controller
+                                field: values.fieldRow(fieldInput.modelData.key, handsets.french)
+                                slotMap: (values.revision, values.photoMapOf(fieldInput.modelData.key))
+                                productId: sheet.productId
+                                unitId: handsets.pendingUnitId
+                                french: handsets.french
+                                texts: sheet.texts
+                                onMapWritten: (map) => values.setPhotoMap(fieldInput.modelData.key, map)
+                            }
+                        }
                     }
                 }
 

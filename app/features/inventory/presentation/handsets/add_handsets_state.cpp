@@ -111,7 +111,9 @@ AddHandsetsState::AddHandsetsState(QObject* parent) : AddHandsetsState(AddHandse
 
 AddHandsetsState::AddHandsetsState(AddHandsetsServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), pendingUnitId_(newUnitId()) {
-  if (services_.locale) connect(services_.locale, &LocaleCubit::localeChanged, this, &AddHandsetsState::changed);
+  if (services_.locale) {
+    connect(services_.locale, &LocaleCubit::localeChanged, this, &AddHandsetsState::choiceChanged);
+  }
 }
 
 AddHandsetsState::~AddHandsetsState() = default;
@@ -143,7 +145,7 @@ bool AddHandsetsState::french() const {
 void AddHandsetsState::setFrench(bool french) {
   if (french_ == french) return;
   french_ = french;
-  emit changed();
+  emit choiceChanged();
 }
 
 bool AddHandsetsState::mayManage() const {
@@ -329,9 +331,9 @@ Task<> AddHandsetsState::load() {
     if (const auto it = productValues_.find(field.key); it != productValues_.end()) seeded[field.key] = *it;
   }
   controller_ = std::make_unique<CategoryIntakeController>(template_, std::move(seeded), productId_);
-  connect(controller_.get(), &CategoryIntakeController::changed, this, &AddHandsetsState::changed);
   loading_ = false;
   emit changed();
+  emit choiceChanged();
 }
 
 void AddHandsetsState::toggleKey(const QString& key) {
@@ -343,7 +345,7 @@ void AddHandsetsState::toggleKey(const QString& key) {
   } else {
     chosen_.push_back(k);
   }
-  emit changed();
+  emit choiceChanged();
 }
 
 void AddHandsetsState::add() { detach(addHandset()); }

@@ -103,23 +103,23 @@ class AddHandsetsState : public QObject {
   Q_PROPERTY(QString imei READ imei WRITE setImei NOTIFY changed)
   Q_PROPERTY(QString priceText READ priceText WRITE setPriceText NOTIFY changed)
   // "handsetsExplainSealed" when nothing is chosen, else "handsetsExplainUsed".
-  Q_PROPERTY(QString explanationKey READ explanationKey NOTIFY changed)
+  Q_PROPERTY(QString explanationKey READ explanationKey NOTIFY choiceChanged)
   // The chips: {key, label, selected} per field offered, in template order,
   // then the selling price ({key: "__price"}).
-  Q_PROPERTY(QVariantList offered READ offered NOTIFY changed)
+  Q_PROPERTY(QVariantList offered READ offered NOTIFY choiceChanged)
   // The chosen fields in template order: {key, type, label, options
   // [{value, label, severity}]} (the type's stored name).
-  Q_PROPERTY(QVariantList inputs READ inputs NOTIFY changed)
-  Q_PROPERTY(bool priceChosen READ priceChosen NOTIFY changed)
+  Q_PROPERTY(QVariantList inputs READ inputs NOTIFY choiceChanged)
+  Q_PROPERTY(bool priceChosen READ priceChosen NOTIFY choiceChanged)
   // The values of the next handset (null while loading).
-  Q_PROPERTY(QObject* controller READ controllerObject NOTIFY changed)
+  Q_PROPERTY(QObject* controller READ controllerObject NOTIFY choiceChanged)
   Q_PROPERTY(QString pendingUnitId READ pendingUnitId NOTIFY changed)
   // Newest first: {unitId, imei, summary}.
   Q_PROPERTY(QVariantList added READ added NOTIFY changed)
   Q_PROPERTY(int addedCount READ addedCount NOTIFY changed)
   // Option and field labels in French; the language state's choice until a
   // view sets it.
-  Q_PROPERTY(bool french READ french WRITE setFrench NOTIFY changed)
+  Q_PROPERTY(bool french READ french WRITE setFrench NOTIFY choiceChanged)
 
  public:
   static constexpr std::string_view kPriceKey = "__price";
@@ -180,6 +180,9 @@ class AddHandsetsState : public QObject {
  signals:
   void inputsChanged();
   void changed();
+  // The chosen keys, the language or the loaded template changed (the
+  // inputs are drawn anew only then).
+  void choiceChanged();
   // After an add: the IMEI box takes the focus again.
   void imeiFocusRequested();
   // A handset was written off ("Removed " + its IMEI).
