@@ -83,6 +83,9 @@ struct Options {
   // With `seed`: also the category demo data ("Spare parts", a phone with
   // category values and no unit, a charger), on a flag of its own likewise.
   bool seedCategories = false;
+  // With `seed`: also the market references and a low, an out-of-stock and a
+  // deleted product of the first store, on a flag of its own likewise.
+  bool seedInventoryList = false;
   bool maintenance = false;  // start in maintenance
   bool logRequests = false;  // one log line per request (no bodies)
   std::shared_ptr<Clock> clock;  // null: the system clock

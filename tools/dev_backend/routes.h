@@ -62,6 +62,7 @@ std::span<const Route> syncRoutes();
 std::span<const Route> settingsRoutes();
 std::span<const Route> importRoutes();
 std::span<const Route> photoRoutes();
+std::span<const Route> inventoryRoutes();
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.
@@ -117,5 +118,8 @@ void seedStaleHandsets(State& state);
 // Seeds the demo pictures (a product picture, a phone's condition photos)
 // kept by the image host at `origin`, once the backend's address is known.
 void seedPhotos(State& state, const std::string& origin);
+// The market references and a low, an out-of-stock and a deleted product
+// of the first store, once (routes_inventory.cpp).
+void seedInventoryList(State& state);
 
 }  // namespace qiro::devbackend
