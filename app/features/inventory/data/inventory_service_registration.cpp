@@ -1,6 +1,7 @@
 // The inventory's services: the products repository, category templates
-// and product attributes, handset passports and units. A unit write asks
-// the upload worker for a pass once it is committed, without waiting for it.
+// and product attributes, handset passports and units, the swap attestation
+// printer. A unit write asks the upload worker for a pass once it is
+// committed, without waiting for it.
 #include "core/bloc/store_bloc.h"
 #include "core/di/feature_services.h"
 #include "core/di/service_locator.h"
@@ -16,6 +17,7 @@
 #include "features/inventory/data/repositories/inventory_repository.h"
 #include "features/inventory/data/repositories/product_attributes_repository.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/inventory/data/swaps/attestation_printer.h"
 
 namespace qiro {
 
@@ -28,6 +30,8 @@ void registerInventoryServices(ServiceLocator& sl) {
     return std::make_unique<ProductUnitRepository>(sl.get<AppDatabase>(), sl.get<DevicePassportRepository>(),
                                                    [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
   });
+  // Swap attestations outlive the screen that asks for them.
+  sl.registerLazySingleton<AttestationPrinter>([](ServiceLocator&) { return std::make_unique<AttestationPrinter>(); });
   // Category templates and product attributes; a save asks the upload
   // worker for a pass without waiting for it.
   sl.registerLazySingleton<CategoryTemplateRepository>([](ServiceLocator& sl) {

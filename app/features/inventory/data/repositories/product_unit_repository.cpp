@@ -3,6 +3,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <chrono>
+#include <stdexcept>
 #include <utility>
 
 #include "core/storage/database/app_database.h"
@@ -22,6 +24,38 @@ namespace product_unit_repository_detail {
 
 constexpr std::string_view kWriteOffReason = "write_off";
 constexpr std::string_view kIntakeReason = "intake";
+constexpr std::string_view kSwapOutReason = "swap_out";
+constexpr std::string_view kTradeInProductName = "Trade-in";
+
+std::int64_t epochMillis(TimePoint at) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+}
+
+// The `valuation_json` of a swap row: base, amount, confidence and one
+// {label, delta} per factor, its English label and its whole percent change.
+std::string swapValuationJson(const Valuation& valuation) {
+  Json factors = Json::array();
+  for (const ValuationFactor& factor : valuation.factors) {
+    Json line = Json::object();
+    line["label"] = factor.labelEn;
+    line["delta"] = factor.percentDelta();
+    factors.push_back(std::move(line));
+  }
+  Json out = Json::object();
+  out["base"] = valuation.base;
+  out["amount"] = valuation.amount;
+  out["confidence"] = valuation.confidence;
+  out["factors"] = std::move(factors);
+  return json::dump(out);
+}
+
+// Blank counts as absent; anything else is kept trimmed.
+std::optional<std::string> present(const std::optional<std::string>& value) {
+  if (!value) return std::nullopt;
+  std::string t = text::trimmed(*value);
+  if (t.empty()) return std::nullopt;
+  return t;
+}
 
 std::string newUnitId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString(); }
 
@@ -198,6 +232,184 @@ Task<bool> ProductUnitRepository::writeOffUnit(std::string storeId, std::string 
   });
   if (wrote) afterCommit();
   co_return wrote;
+}
+
+Task<std::string> ProductUnitRepository::resolveIncomingProduct(const SwapCommit& swap, const std::string& name,
+                                                                std::int64_t price, TimePoint now) {
+  const std::string wanted = text::lowerAscii(name);
+  const std::vector<LocalProduct> products = co_await db_.products().getProductsForStore(swap.storeId);
+  for (const LocalProduct& product : products) {
+    if (!product.customName) continue;
+    if (text::lowerAscii(text::trimmedView(*product.customName)) == wanted) co_return product.id;
+  }
+
+  const std::string id = "prod_" + std::to_string(product_unit_repository_detail::epochMillis(now));
+  std::optional<std::string> category;
+  if (!swap.outgoingProductId.empty()) {
+    const std::optional<LocalProduct> outgoing = co_await db_.products().getProduct(swap.outgoingProductId);
+    if (outgoing) category = outgoing->category;
+  }
+  LocalProductsCompanion row;
+  row.id = id;
+  row.storeId = swap.storeId;
+  row.customName = name;
+  row.costPrice = swap.quote.incomingValue;
+  row.sellingPrice = price;
+  row.quantity = 0;
+  row.tracksStock = true;
+  row.category = category;
+  row.isActive = true;
+  row.syncStatus = sync::textOf(sync::RowSyncStatus::PendingCreate);
+  row.createdAt = now;
+  row.updatedAt = now;
+  co_await db_.products().insertProduct(row);
+
+  Json payload = Json::object();
+  payload["storeId"] = swap.storeId;
+  payload["customName"] = name;
+  payload["costPrice"] = swap.quote.incomingValue;
+  payload["sellingPrice"] = price;
+  payload["quantity"] = 0;
+  payload["tracksStock"] = true;
+  if (category) payload["category"] = *category;
+  SyncQueueCompanion entry;
+  entry.id = sync::recordQueueId(id);
+  entry.entityType = sync::textOf(sync::EntityType::Product);
+  entry.operation = sync::textOf(sync::Operation::Create);
+  entry.localId = id;
+  entry.payload = json::dump(payload);
+  entry.status = sync::textOf(sync::QueueStatus::Pending);
+  entry.createdAt = now;
+  co_await db_.sync().enqueueSync(entry);
+  co_return id;
+}
+
+Task<Result<SwapResult>> ProductUnitRepository::commitSwap(SwapCommit swap) {
+  using namespace product_unit_repository_detail;
+  if (!swap.quote.canCommit()) co_return fail(ErrorKind::Permanent, "the swap cannot go ahead");
+  const TimePoint now = clock().now();
+
+  std::optional<std::string> incomingImei;
+  if (const auto given = present(swap.incomingImei)) {
+    const ImeiResult checked = Imei::check(*given);
+    if (checked.problem && *checked.problem != ImeiProblem::BadCheckDigit) {
+      co_return fail(ErrorKind::InvalidInput, "an IMEI is 15 digits");
+    }
+    incomingImei = checked.imei;
+  }
+  const std::optional<std::string> model = present(swap.incomingModel);
+  const std::int64_t price = swap.resalePrice > 0 ? swap.resalePrice : swap.quote.incomingValue;
+  const std::string swapId = newUnitId();
+
+  Result<SwapResult> done = co_await db_.transaction([&]() -> Task<Result<SwapResult>> {
+    // Everything that refuses the swap is read before anything is written.
+    const std::optional<QueryRow> outgoingRow = co_await db_.handsets().loadUnit(swap.outgoingUnitId);
+    if (!outgoingRow) co_return fail(ErrorKind::NotFound, "the outgoing unit does not exist");
+    const ProductUnit outgoing = ProductUnit::fromRow(*outgoingRow);
+    if (outgoing.status != UnitStatus::InStock) co_return fail(ErrorKind::NotFound, "the outgoing unit is not in stock");
+    // The passport as it is now, not as the quote saw it.
+    std::optional<DevicePassport> incomingPassport;
+    if (incomingImei) {
+      incomingPassport = co_await passports_.byImei(*incomingImei);
+      if (incomingPassport && incomingPassport->status == PassportStatus::Blocked) {
+        co_return fail(ErrorKind::Permanent, "the device is reported stolen or barred");
+      }
+      const std::optional<std::string> holder =
+          co_await db_.handsets().otherInStockUnitWithImei(swap.storeId, *incomingImei, std::string());
+      if (holder) co_return fail(ErrorKind::Conflict, "another unit in stock carries this IMEI");
+    }
+
+    const std::string productId =
+        co_await resolveIncomingProduct(swap, model.value_or(std::string(kTradeInProductName)), price, now);
+
+    UnitIntake in;
+    in.acquiredFrom = UnitAcquisition::SwappedIn;
+    in.attributes = swap.incomingAttributes.is_object() ? swap.incomingAttributes : Json::object();
+    in.costPrice = swap.quote.incomingValue;
+    in.imei = incomingImei;
+    in.productId = productId;
+    in.sellingPrice = price;
+    in.storeId = swap.storeId;
+    in.storeName = swap.storeName;
+    in.variantLabel = model;
+    in.model = model;
+    in.warrantyFromNetwork = incomingPassport && incomingPassport->origin == PassportOrigin::InNetwork;
+    in.note = swap.note;
+    in.now = now;
+    in.deferSync = true;
+    Result<ProductUnit> taken = co_await intake(std::move(in));
+    // Checked above: a refusal here means the rows changed under the
+    // transaction, so nothing of it may stay.
+    if (!taken) throw std::runtime_error("swap intake refused: " + taken.error().message);
+
+    co_await db_.handsets().setUnitStatus(outgoing.id, std::string(toText(UnitStatus::SwappedOut)));
+    NewStockMovement movement{.id = "swapout_" + outgoing.id,
+                              .storeId = swap.storeId,
+                              .productId = outgoing.productId,
+                              .delta = -1,
+                              .reason = std::string(kSwapOutReason),
+                              .refId = swapId,
+                              .unitId = outgoing.id,
+                              .note = std::nullopt,
+                              .at = now};
+    co_await db_.products().recordStockMovement(std::move(movement));
+
+    RowMap row;
+    row["id"] = SqlValue(swapId);
+    row["store_id"] = SqlValue(swap.storeId);
+    row["swap_type"] = SqlValue(std::string(toText(swap.quote.type)));
+    row["incoming_imei"] = SqlValue(incomingImei);
+    row["incoming_unit_id"] = SqlValue(taken->id);
+    row["incoming_value"] = SqlValue(swap.quote.incomingValue);
+    row["outgoing_imei"] = SqlValue(outgoing.imei);
+    row["outgoing_unit_id"] = SqlValue(outgoing.id);
+    row["outgoing_price"] = SqlValue(swap.quote.outgoingPrice);
+    row["cash_difference"] = SqlValue(swap.quote.cashDifference);
+    row["direction"] = SqlValue(std::string(toText(swap.quote.type)));
+    row["payment_method"] = SqlValue();
+    row["customer_id"] = SqlValue();
+    row["customer_name"] = SqlValue(swap.customerName);
+    row["customer_cni"] = SqlValue(swap.customerCniNumber);
+    row["customer_cni_name"] = SqlValue(swap.customerCniHolder);
+    row["imei_check_note"] = SqlValue(swap.manualCheckNote);
+    row["customer_phone"] = SqlValue(swap.customerPhone);
+    row["valuation_json"] = SqlValue(swapValuationJson(swap.quote.valuation));
+    row["note"] = SqlValue(swap.note);
+    row["created_at"] = SqlValue(epochMillis(now));
+    co_await db_.handsets().insertSwap(std::move(row));
+
+    co_await queueUnit(outgoing.id, swap.storeId);
+
+    if (incomingImei) {
+      PassportStatusChange swapped{.imei = *incomingImei,
+                                   .now = now,
+                                   .status = PassportStatus::Swapped,
+                                   .storeId = swap.storeId,
+                                   .storeName = swap.storeName,
+                                   .note = "Swapped in against " + (hasImei(outgoing) ? *outgoing.imei : outgoing.id)};
+      co_await passports_.setStatus(std::move(swapped));
+    }
+    if (hasImei(outgoing)) {
+      PassportSale sold{.imei = *outgoing.imei,
+                        .saleId = swapId,
+                        .storeId = swap.storeId,
+                        .storeName = swap.storeName,
+                        .customerName = swap.customerName,
+                        .customerPhone = swap.customerPhone,
+                        .now = now};
+      co_await passports_.recordSale(std::move(sold));
+    }
+
+    Json payload = Json::object();
+    payload["storeId"] = swap.storeId;
+    co_await db_.sync().enqueueEntity(sync::EntityType::Swap, swapId, sync::Operation::Create, std::move(payload));
+    co_return SwapResult{.swapId = swapId,
+                         .type = swap.quote.type,
+                         .incomingUnit = std::move(*taken),
+                         .cashDifference = swap.quote.cashDifference};
+  });
+  if (done) afterCommit();
+  co_return done;
 }
 
 Task<std::optional<ProductUnit>> ProductUnitRepository::byId(std::string unitId) {

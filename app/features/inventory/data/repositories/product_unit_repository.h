@@ -14,6 +14,20 @@
 //   Permanent     the IMEI's passport is blocked (reported stolen or barred)
 //   Conflict      another in-stock unit of the store carries the IMEI
 // Database errors are thrown to the caller.
+//
+// `commitSwap` records a quoted swap as one transaction: the incoming phone
+// filed under the store's active product of its model's name (any case,
+// surrounding blanks ignored; "Trade-in" for a blank model), created on first
+// use with the outgoing product's category; the incoming unit taken in; the
+// outgoing unit "swapped_out" with its -1 movement "swapout_" + unit id; the
+// `swap_transactions` row; both passports; the queue entries. Its refusals
+// come back before anything is written:
+//   Permanent     the quote carries block reasons, or the incoming IMEI's
+//                 passport, as read at commit time, is blocked
+//   NotFound      the outgoing unit is gone or no longer in stock
+//   InvalidInput  a given incoming IMEI holds a letter or is not 15 digits
+//   Conflict      an in-stock unit of the store already carries that IMEI
+// The sync worker is asked to run once, after the commit.
 #include "core/utils/task.h"
 
 #include <cstdint>
@@ -31,6 +45,7 @@
 #include "features/inventory/domain/models/product_unit.h"
 #include "features/inventory/domain/pricing/valuation.h"
 #include "features/inventory/domain/pricing/valuation_engine.h"
+#include "features/inventory/domain/swaps/swap_engine.h"
 
 namespace qiro {
 
@@ -85,6 +100,24 @@ struct UnitSale {
   std::optional<std::string> customerName;
 };
 
+struct SwapCommit {
+  std::string storeId;
+  std::string storeName;
+  SwapQuote quote;
+  std::string outgoingUnitId;
+  std::string outgoingProductId;  // gives a newly made incoming product its category
+  std::optional<std::string> incomingImei;
+  std::optional<std::string> incomingModel;
+  Json incomingAttributes = Json::object();
+  std::int64_t resalePrice = 0;  // below 1: the incoming value
+  std::optional<std::string> customerName;
+  std::optional<std::string> customerPhone;
+  std::optional<std::string> customerCniNumber;
+  std::optional<std::string> customerCniHolder;
+  std::optional<std::string> manualCheckNote;
+  std::optional<std::string> note;
+};
+
 class ProductUnitRepository {
  public:
   // `requestSync` asks the sync worker for a pass without waiting for it.
@@ -107,6 +140,8 @@ class ProductUnitRepository {
   // one from the count (movement "writeoff_" + unit id, the reason as its
   // note). False when the unit does not exist, so nothing was written.
   Task<bool> writeOffUnit(std::string storeId, std::string unitId, std::optional<std::string> reason = {});
+
+  Task<Result<SwapResult>> commitSwap(SwapCommit swap);
 
   Task<std::optional<ProductUnit>> byId(std::string unitId);
   // By variant label (unlabelled first), then selling price.
@@ -135,6 +170,9 @@ class ProductUnitRepository {
   Task<> writeUnit(const ProductUnit& unit, const std::string& queueStoreId);
   Task<> queueUnit(const std::string& unitId, const std::string& storeId);
   void afterCommit();
+  // The store's active product named `name` (any case), else a new one.
+  Task<std::string> resolveIncomingProduct(const SwapCommit& swap, const std::string& name, std::int64_t price,
+                                           TimePoint now);
 
   AppDatabase& db_;
   DevicePassportRepository& passports_;
