@@ -62,6 +62,10 @@ std::span<const Route> syncRoutes();
 std::span<const Route> settingsRoutes();
 std::span<const Route> importRoutes();
 std::span<const Route> photoRoutes();
+std::span<const Route> catalogueRoutes();
+
+// The collection of the shared catalogue's global products (store "").
+inline constexpr const char* kGlobalProducts = "global_products";
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.
@@ -117,5 +121,7 @@ void seedStaleHandsets(State& state);
 // Seeds the demo pictures (a product picture, a phone's condition photos)
 // kept by the image host at `origin`, once the backend's address is known.
 void seedPhotos(State& state, const std::string& origin);
+// The shared catalogue of global products with market prices by city, once.
+void seedGlobalCatalogue(State& state);
 
 }  // namespace qiro::devbackend
