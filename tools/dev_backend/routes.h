@@ -63,6 +63,10 @@ std::span<const Route> settingsRoutes();
 std::span<const Route> importRoutes();
 std::span<const Route> photoRoutes();
 std::span<const Route> inventoryRoutes();
+std::span<const Route> catalogueRoutes();
+
+// The collection of the shared catalogue's global products (store "").
+inline constexpr const char* kGlobalProducts = "global_products";
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.
@@ -121,5 +125,7 @@ void seedPhotos(State& state, const std::string& origin);
 // The market references and a low, an out-of-stock and a deleted product
 // of the first store, once (routes_inventory.cpp).
 void seedInventoryList(State& state);
+// The shared catalogue of global products with market prices by city, once.
+void seedGlobalCatalogue(State& state);
 
 }  // namespace qiro::devbackend

@@ -12,6 +12,7 @@
 #include "features/inventory/data/photo_upload_queue.h"
 #include "features/inventory/data/photos/photo_files.h"
 #include "features/inventory/data/photos/product_photo_services.h"
+#include "features/inventory/data/products/product_creation.h"
 #include "features/inventory/data/repositories/category_template_repository.h"
 #include "features/inventory/data/repositories/device_passport_repository.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
@@ -41,6 +42,13 @@ void registerInventoryServices(ServiceLocator& sl) {
   sl.registerLazySingleton<ProductAttributesRepository>([](ServiceLocator& sl) {
     return std::make_unique<ProductAttributesRepository>(sl.get<AppDatabase>(),
                                                          [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
+  });
+  // Products created on this device: row, attributes and create entry in
+  // one transaction, then the first handset of an IMEI, then a sync pass.
+  sl.registerLazySingleton<ProductCreation>([](ServiceLocator& sl) {
+    return std::make_unique<ProductCreation>(sl.get<AppDatabase>(), sl.get<ProductAttributesRepository>(),
+                                             sl.get<ProductUnitRepository>(),
+                                             [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
   });
   // The product calls to the backend outside the upload queue.
   sl.registerLazySingleton<InventoryRepository>(

@@ -20,12 +20,17 @@ Task<std::optional<ProductAttributes>> ProductAttributesRepository::forProduct(s
 
 Task<> ProductAttributesRepository::save(std::optional<std::string> categoryId, std::string productId,
                                          std::string storeId, Json values) {
+  co_await write(std::move(categoryId), std::move(productId), std::move(storeId), std::move(values));
+  if (requestSync_) requestSync_();
+}
+
+Task<> ProductAttributesRepository::write(std::optional<std::string> categoryId, std::string productId,
+                                          std::string storeId, Json values) {
   co_await db_.catalogue().saveProductAttributes(std::move(values), std::move(categoryId), productId, storeId);
   Json payload = Json::object();
   payload["storeId"] = storeId;
   co_await db_.sync().enqueueEntity(sync::EntityType::ProductAttributes, productId, sync::Operation::Update,
                                     std::move(payload));
-  if (requestSync_) requestSync_();
 }
 
 }  // namespace qiro

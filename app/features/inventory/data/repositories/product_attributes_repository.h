@@ -28,6 +28,10 @@ class ProductAttributesRepository {
   // Stores the values unchanged (callers pass the form's values, which leave
   // out empty entries) with the category, which may be absent.
   Task<> save(std::optional<std::string> categoryId, std::string productId, std::string storeId, Json values);
+  // The row and its queue entry only, without asking for a sync pass: for a
+  // caller that writes them inside its own transaction and asks after the
+  // commit.
+  Task<> write(std::optional<std::string> categoryId, std::string productId, std::string storeId, Json values);
 
  private:
   AppDatabase& db_;

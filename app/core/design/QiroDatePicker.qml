@@ -1,0 +1,184 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Layouts
+import Qiro.Design
+
+// The date picker dialog: a modal month grid between `firstDate` and
+// `lastDate` (days outside are greyed and inert), opening on `initialDate`'s
+// month with it selected. "OK" emits `picked(year, month, day)` (month 1 to
+// 12) and closes; "Cancel", Escape or a tap outside close with nothing. The
+// caller passes the button texts and the locale of the day and month names.
+Basic.Popup {
+    id: root
+
+    property date firstDate: new Date()
+    property date lastDate: new Date()
+    property date initialDate: new Date()
+    property string cancelText: ""
+    property string okText: ""
+    property var locale: Qt.locale()
+
+    // The month shown and the day chosen.
+    property int shownYear: initialDate.getFullYear()
+    property int shownMonth: initialDate.getMonth()  // 0 to 11
+    property int chosenYear: initialDate.getFullYear()
+    property int chosenMonth: initialDate.getMonth()
+    property int chosenDay: initialDate.getDate()
+
+    signal picked(int year, int month, int day)
+
+    function dayKey(y, m, d) { return y * 10000 + m * 100 + d }
+    function inRange(y, m, d) {
+        const key = dayKey(y, m, d)
+        return key >= dayKey(firstDate.getFullYear(), firstDate.getMonth(), firstDate.getDate())
+            && key <= dayKey(lastDate.getFullYear(), lastDate.getMonth(), lastDate.getDate())
+    }
+    function monthKey(y, m) { return y * 12 + m }
+    readonly property bool canGoBack: monthKey(shownYear, shownMonth) > monthKey(firstDate.getFullYear(), firstDate.getMonth())
+    readonly property bool canGoOn: monthKey(shownYear, shownMonth) < monthKey(lastDate.getFullYear(), lastDate.getMonth())
+    function moveMonth(step) {
+        const k = monthKey(shownYear, shownMonth) + step
+        shownYear = Math.floor(k / 12)
+        shownMonth = k % 12
+    }
+
+    onAboutToShow: {
+        shownYear = initialDate.getFullYear()
+        shownMonth = initialDate.getMonth()
+        chosenYear = shownYear
+        chosenMonth = shownMonth
+        chosenDay = initialDate.getDate()
+    }
+
+    modal: true
+    focus: true
+    closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
+    anchors.centerIn: Basic.Overlay.overlay
+    width: Theme.datePicker.width
+    padding: Theme.datePicker.padding
+
+    background: Rectangle {
+        radius: Theme.datePicker.radius
+        color: Theme.surface
+        border.width: Theme.size.hairline
+        border.color: Theme.line
+    }
+
+    contentItem: ColumnLayout {
+        spacing: Theme.space.sm
+
+        QiroText {
+            objectName: "datePickerChosen"
+            text: root.locale.toString(new Date(root.chosenYear, root.chosenMonth, root.chosenDay), "d MMMM yyyy")
+            textStyle: Theme.heading3
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            QiroPressable {
+                objectName: "datePickerPrevious"
+                enabled: root.canGoBack
+                opacity: enabled ? 1 : 0.3
+                implicitWidth: Theme.datePicker.cell
+                implicitHeight: Theme.datePicker.cell
+                onTapped: root.moveMonth(-1)
+                QiroIcon { anchors.centerIn: parent; glyph: "\ue5cb"; size: Theme.size.icon; color: Theme.textColor } // chevron_left
+            }
+            QiroText {
+                objectName: "datePickerMonth"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: root.locale.standaloneMonthName(root.shownMonth, Locale.LongFormat) + " " + root.shownYear
+                textStyle: Theme.label
+            }
+            QiroPressable {
+                objectName: "datePickerNext"
+                enabled: root.canGoOn
+                opacity: enabled ? 1 : 0.3
+                implicitWidth: Theme.datePicker.cell
+                implicitHeight: Theme.datePicker.cell
+                onTapped: root.moveMonth(1)
+                QiroIcon { anchors.centerIn: parent; glyph: "\ue5cc"; size: Theme.size.icon; color: Theme.textColor } // chevron_right
+            }
+        }
+
+        Basic.DayOfWeekRow {
+            Layout.fillWidth: true
+            locale: root.locale
+            delegate: QiroText {
+                required property string shortName
+                horizontalAlignment: Text.AlignHCenter
+                text: shortName
+                textStyle: Theme.labelSmall
+                color: Theme.grey
+            }
+        }
+
+        Basic.MonthGrid {
+            id: grid
+            objectName: "datePickerGrid"
+            Layout.fillWidth: true
+            locale: root.locale
+            year: root.shownYear
+            month: root.shownMonth
+            delegate: Item {
+                id: cell
+                required property int day
+                required property int month
+                required property int year
+                readonly property bool inMonth: month === grid.month
+                readonly property bool usable: inMonth && root.inRange(year, month, day)
+                readonly property bool chosen: year === root.chosenYear && month === root.chosenMonth
+                                               && day === root.chosenDay
+                objectName: inMonth ? "datePickerDay_" + day : ""
+                implicitHeight: Theme.datePicker.cell
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: Theme.datePicker.cell
+                    height: Theme.datePicker.cell
+                    radius: width / 2
+                    visible: cell.inMonth
+                    color: cell.chosen ? Theme.datePicker.selectedFill : "transparent"
+                }
+                QiroText {
+                    anchors.centerIn: parent
+                    visible: cell.inMonth
+                    text: cell.day
+                    textStyle: Theme.bodyMedium
+                    color: cell.chosen ? Theme.datePicker.selectedText
+                                       : (cell.usable ? Theme.textColor : Theme.datePicker.disabledText)
+                }
+                TapHandler {
+                    enabled: cell.usable
+                    onTapped: {
+                        root.chosenYear = cell.year
+                        root.chosenMonth = cell.month
+                        root.chosenDay = cell.day
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: Theme.space.md
+            QiroPressable {
+                objectName: "datePickerCancel"
+                implicitWidth: cancelLabel.implicitWidth + 2 * Theme.space.sm
+                implicitHeight: Theme.datePicker.cell
+                onTapped: root.close()
+                QiroText { id: cancelLabel; anchors.centerIn: parent; text: root.cancelText; textStyle: Theme.label; color: Theme.accent }
+            }
+            QiroPressable {
+                objectName: "datePickerOk"
+                implicitWidth: okLabel.implicitWidth + 2 * Theme.space.sm
+                implicitHeight: Theme.datePicker.cell
+                onTapped: {
+                    root.picked(root.chosenYear, root.chosenMonth + 1, root.chosenDay)
+                    root.close()
+                }
+                QiroText { id: okLabel; anchors.centerIn: parent; text: root.okText; textStyle: Theme.label; color: Theme.accent }
+            }
+        }
+    }
+}
