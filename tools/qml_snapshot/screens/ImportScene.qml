@@ -53,7 +53,7 @@ QiroSnackBarHost {
             { number: "2", name: "Haircut", cost: "0", selling: "2000", quantity: t.importUntracked, category: "-", status: "ok", issues: "" },
             { number: "3", name: "Savon", cost: "3000", selling: "2500", quantity: "4", category: "-", status: "warning", issues: t.importIssueSellingBelowCost },
             { number: "4", name: "-", cost: "1000", selling: "1200", quantity: "3", category: "-", status: "blocked", issues: t.importIssueMissingName },
-            { number: "5", name: "Samsung A14", cost: "80000", selling: "95000", quantity: "abc", category: "Phones", status: "blocked",
+            { number: "5", name: "Samsung A14", cost: "80000", selling: "95000", quantity: t.importUntracked, category: "Phones", status: "blocked",
               issues: t.importIssueInvalidQuantity + ", " + t.importIssueInvalidImei }
         ]
         property int totalCount: 5

@@ -96,50 +96,49 @@ Rectangle {
                 }
 
                 // The draft being walked through.
-                ColumnLayout {
+                QiroText {
                     objectName: "voiceDraft"
                     visible: screen.voice.hasDraft
+                    text: screen.texts.voiceCheckTitle
+                    textStyle: Theme.heading4
+                }
+                QiroText {
+                    visible: screen.voice.hasDraft
                     Layout.fillWidth: true
-                    spacing: Theme.space.sm
-                    QiroText { text: screen.texts.voiceCheckTitle; textStyle: Theme.heading4 }
-                    QiroText {
+                    wrapMode: Text.WordWrap
+                    text: screen.texts.voiceCheckBody
+                    textStyle: Theme.bodyMedium
+                    color: Theme.grey
+                }
+                QiroText {
+                    objectName: "voiceNothingToReview"
+                    visible: screen.voice.hasDraft && screen.voice.draftEmpty
+                    text: screen.texts.voiceNothingToReview
+                    textStyle: Theme.bodyMedium
+                }
+                QiroText {
+                    visible: screen.voice.hasDraft && screen.voice.transcript.length > 0
+                    text: screen.texts.voiceHeard
+                    textStyle: Theme.label
+                    color: Theme.grey
+                }
+                QiroText {
+                    objectName: "voiceTranscript"
+                    visible: screen.voice.hasDraft && screen.voice.transcript.length > 0
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: screen.voice.transcript
+                    textStyle: Theme.bodyMedium
+                }
+                Repeater {
+                    model: screen.voice.hasDraft ? screen.voice.unparsedLines : []
+                    delegate: QiroText {
+                        required property var modelData
                         Layout.fillWidth: true
                         wrapMode: Text.WordWrap
-                        text: screen.texts.voiceCheckBody
-                        textStyle: Theme.bodyMedium
-                        color: Theme.grey
-                    }
-                    QiroText {
-                        objectName: "voiceNothingToReview"
-                        visible: screen.voice.draftEmpty
-                        text: screen.texts.voiceNothingToReview
-                        textStyle: Theme.bodyMedium
-                    }
-                    QiroText {
-                        visible: screen.voice.transcript.length > 0
-                        Layout.topMargin: Theme.space.sm
-                        text: screen.texts.voiceHeard
-                        textStyle: Theme.label
-                        color: Theme.grey
-                    }
-                    QiroText {
-                        objectName: "voiceTranscript"
-                        visible: screen.voice.transcript.length > 0
-                        Layout.fillWidth: true
-                        wrapMode: Text.WordWrap
-                        text: screen.voice.transcript
-                        textStyle: Theme.bodyMedium
-                    }
-                    Repeater {
-                        model: screen.voice.unparsedLines
-                        delegate: QiroText {
-                            required property var modelData
-                            Layout.fillWidth: true
-                            wrapMode: Text.WordWrap
-                            text: modelData
-                            textStyle: Theme.bodySmall
-                            color: Theme.warning
-                        }
+                        text: modelData
+                        textStyle: Theme.bodySmall
+                        color: Theme.warning
                     }
                 }
             }
@@ -151,6 +150,7 @@ Rectangle {
             objectName: "voiceRecordButton"
             Layout.fillWidth: true
             Layout.margins: Theme.space.md
+            implicitWidth: recordRow.implicitWidth
             implicitHeight: IntakeTheme.recordButtonHeight
             opacity: screen.voice.buttonState === "unavailable" ? IntakeTheme.unavailableOpacity : 1
             onTapped: screen.voice.tap()
@@ -164,6 +164,7 @@ Rectangle {
                        : screen.voice.buttonState === "unavailable" ? IntakeTheme.unavailable : Theme.accent
             }
             Row {
+                id: recordRow
                 anchors.centerIn: parent
                 spacing: Theme.space.sm
                 QiroIcon {
