@@ -37,8 +37,18 @@ std::vector<std::string> split(std::string_view pattern) {
 const std::vector<CompiledRoute>& routeTable() {
   static const std::vector<CompiledRoute> table = [] {
     std::vector<CompiledRoute> out;
-    for (auto routes : {authRoutes(), storeRoutes(), syncRoutes(), settingsRoutes(), importRoutes(), photoRoutes(),
-                        inventoryRoutes(), catalogueRoutes()}) {
+    // One group per line: each area's routes file adds its own.
+    for (auto routes : {
+             authRoutes(),
+             storeRoutes(),
+             syncRoutes(),
+             settingsRoutes(),
+             importRoutes(),
+             photoRoutes(),
+             inventoryRoutes(),
+             catalogueRoutes(),
+             voiceRoutes(),
+         }) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }
     return out;
@@ -348,6 +358,10 @@ void DevBackend::admin(const httplib::Request& req, httplib::Response& res) {
       f.times = static_cast<int>(integer(body, "times", -1));
       injectFault(text(body, "method"), text(body, "path"), f);
       send(res, 201, {{"data", {{"added", true}}}});
+    } else if (what == "/voice-draft" && (req.method == "POST" || req.method == "DELETE")) {
+      const Json body = req.method == "POST" ? parseBody(req.body) : Json::object();
+      std::scoped_lock lock(stateMutex_);
+      send(res, 200, {{"data", setNextVoiceDraft(*state_, req.method, body)}});
     } else if (what == "/faults" && req.method == "DELETE") {
       clearFaults();
       send(res, 200, {{"data", {{"cleared", true}}}});
@@ -442,6 +456,13 @@ std::vector<RecordedRequest> DevBackend::requests() const {
 void DevBackend::clearRequests() {
   std::scoped_lock lock(mutex_);
   requests_.clear();
+}
+
+std::vector<Json> DevBackend::storedRecords(const std::string& collection, const std::string& storeId) {
+  std::scoped_lock lock(stateMutex_);
+  std::vector<Json> out;
+  for (const Record& r : state_->records(collection, storeId, std::nullopt, false)) out.push_back(r.body);
+  return out;
 }
 
 std::string DevBackend::addSalesperson(const std::string& storeId, const std::string& email,

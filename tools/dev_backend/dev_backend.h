@@ -17,7 +17,8 @@
 //   - extra routes added by tests (route()), which win over the built-in ones;
 //   - the admin path /__admin/... (loopback callers only; the application
 //     never calls it): GET/PUT maintenance {"on": bool}, POST/DELETE faults,
-//     GET/DELETE requests (secrets redacted).
+//     GET/DELETE requests (secrets redacted), POST/DELETE voice-draft (the
+//     next answer of the voice intake).
 //
 // Phone verification (the development verifier): POST
 // /auth/register/verify-phone/send-code {phone, purpose: "signup"|"reset"}
@@ -26,6 +27,7 @@
 // {setupToken}. In memory mode the code is always 123456 unless
 // Options::verificationCode says otherwise.
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -156,6 +158,10 @@ class DevBackend {
   // own. `permissions` are the flags granted, e.g. "can_view_credit".
   // Returns the new user's id; throws std::runtime_error for an unknown
   // store or an e-mail already in use.
+  // The bodies of a store's live records of `collection` in change order
+  // (what a route kept, e.g. "voice_intake_calls"), for tests.
+  std::vector<nlohmann::ordered_json> storedRecords(const std::string& collection, const std::string& storeId);
+
   std::string addSalesperson(const std::string& storeId, const std::string& email,
                              const std::string& fullName, const std::string& pin,
                              bool temporaryPin, const std::vector<std::string>& permissions);

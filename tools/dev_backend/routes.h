@@ -64,9 +64,14 @@ std::span<const Route> importRoutes();
 std::span<const Route> photoRoutes();
 std::span<const Route> inventoryRoutes();
 std::span<const Route> catalogueRoutes();
+std::span<const Route> voiceRoutes();
 
 // The collection of the shared catalogue's global products (store "").
 inline constexpr const char* kGlobalProducts = "global_products";
+
+// The admin path's /voice-draft: POST {"draft": object} makes it the next
+// answer of POST /stores/{id}/voice-intake (once); DELETE forgets it.
+Json setNextVoiceDraft(State& state, const std::string& method, const Json& body);
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.

@@ -1,0 +1,81 @@
+// Importing products in the real window: the owner opens the import screen,
+// the file picker is answered with a workbook written by LibreOffice, the
+// columns are matched, the rows reviewed and imported, and "Done" closes
+// the screen. The backend receives the valid rows once, and the device
+// fetches the store's products afterwards.
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QUrl>
+
+#include <memory>
+
+#include "app_window.h"
+
+namespace qiro::e2e {
+namespace {
+
+// The committed workbook the import tests read.
+constexpr const char* kWorkbook = QIRO_SOURCE_DIR "/tests/features/inventory_import/files/book_libreoffice.xlsx";
+
+class ImportWindowTest : public AppWindowTest {
+ protected:
+  // The next "Choose file" is answered with `file` instead of the picker.
+  void answerFilePicker(const QString& file) {
+    QQmlComponent component(engine());
+    component.setData("import QtQml\nimport Qiro.Inventory\nQtObject { property url file\n"
+                      "function answer() { ImportFileSeam.nextFile = file } }",
+                      QUrl(QStringLiteral("qrc:/e2e/AnswerFilePicker.qml")));
+    std::unique_ptr<QObject> answerer(component.create());
+    ASSERT_TRUE(answerer) << component.errorString().toStdString();
+    answerer->setProperty("file", QUrl::fromLocalFile(file));
+    QMetaObject::invokeMethod(answerer.get(), "answer");
+  }
+
+  // Requests whose path ends with `suffix`.
+  std::vector<devbackend::RecordedRequest> requestsEndingWith(const std::string& method, const std::string& suffix) {
+    std::vector<devbackend::RecordedRequest> out;
+    for (const auto& r : backend().requests()) {
+      if (r.method == method && r.path.size() >= suffix.size() &&
+          r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        out.push_back(r);
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(ImportWindowTest, TheOwnerImportsAWorkbookAndClosesTheScreenWithDone) {
+  startApp();
+  signInAsOwner();
+  pushRoute(QStringLiteral("/import-products"));
+  ASSERT_NE(waitFor(QStringLiteral("importIntro")), nullptr);
+  settle(400ms);  // the page has entered
+
+  answerFilePicker(QString::fromUtf8(kWorkbook));
+  click(QStringLiteral("importChooseFile"));
+  ASSERT_NE(waitFor(QStringLiteral("importMapping")), nullptr);
+  EXPECT_NE(find(QStringLiteral("importMappingRow_imei")), nullptr);
+  click(QStringLiteral("importContinue"));
+
+  ASSERT_NE(waitFor(QStringLiteral("importPreview")), nullptr);
+  QQuickItem* send = waitFor(QStringLiteral("importSend"));
+  ASSERT_NE(send, nullptr);
+  EXPECT_TRUE(send->property("enabled").toBool());
+  const std::size_t fetchesBefore = requestsEndingWith("GET", "/products").size();
+  click(send);
+
+  ASSERT_NE(waitFor(QStringLiteral("importCompleteTitle"), 20s), nullptr);
+  const auto imports = requestsEndingWith("POST", "/product-import");
+  ASSERT_EQ(imports.size(), 1);
+  EXPECT_NE(imports[0].body.find("\"Rice 5kg\""), std::string::npos) << imports[0].body;
+  EXPECT_NE(imports[0].body.find("\"mode\":\"skip\""), std::string::npos) << imports[0].body;
+  // After the import the device fetches the store's products.
+  EXPECT_TRUE(waitUntil([&] { return requestsEndingWith("GET", "/products").size() > fetchesBefore; }));
+
+  click(QStringLiteral("importDone"));
+  EXPECT_TRUE(waitForLocation(QStringLiteral("/dashboard"))) << location().toStdString();
+}
+
+}  // namespace
+}  // namespace qiro::e2e
