@@ -37,7 +37,7 @@ std::vector<std::string> split(std::string_view pattern) {
 const std::vector<CompiledRoute>& routeTable() {
   static const std::vector<CompiledRoute> table = [] {
     std::vector<CompiledRoute> out;
-    for (auto routes : {authRoutes(), storeRoutes(), syncRoutes(), settingsRoutes(), importRoutes(), photoRoutes()}) {
+    for (auto routes : {authRoutes(), storeRoutes(), syncRoutes(), settingsRoutes(), importRoutes(), photoRoutes(), salesRoutes()}) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }
     return out;
@@ -158,6 +158,7 @@ DevBackend::DevBackend(Options options) : options_(std::move(options)) {
   if (options_.seed && options_.seedDashboard) seedDashboardDemo(*state_);
   if (options_.seed && options_.seedPointOfSale) seedPointOfSale(*state_);
   if (options_.seed && options_.seedCategories) seedCategories(*state_);
+  if (options_.seed && options_.seedSales) seedSalesHistory(*state_);
 
   server_.set_payload_max_length(4 * 1024 * 1024);
   server_.set_pre_routing_handler(

@@ -83,6 +83,8 @@ struct Options {
   // With `seed`: also the category demo data ("Spare parts", a phone with
   // category values and no unit, a charger), on a flag of its own likewise.
   bool seedCategories = false;
+  // The sales history: a services-only sale and assistant orders.
+  bool seedSales = false;
   bool maintenance = false;  // start in maintenance
   bool logRequests = false;  // one log line per request (no bodies)
   std::shared_ptr<Clock> clock;  // null: the system clock

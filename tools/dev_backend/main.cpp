@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   options.seedDashboard = true;
   options.seedPointOfSale = true;
   options.seedCategories = true;
+  options.seedSales = true;
   long long port = 0;
   bool memory = false;
   for (int i = 1; i < argc; ++i) {
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
       options.seedDashboard = false;
       options.seedPointOfSale = false;
       options.seedCategories = false;
+      options.seedSales = false;
     } else if (arg == "--maintenance") {
       options.maintenance = true;
     } else if (arg == "--log-requests") {

@@ -62,6 +62,7 @@ std::span<const Route> syncRoutes();
 std::span<const Route> settingsRoutes();
 std::span<const Route> importRoutes();
 std::span<const Route> photoRoutes();
+std::span<const Route> salesRoutes();
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.
@@ -112,6 +113,8 @@ void seedDemo(State& state, bool handsets);
 void seedPointOfSale(State& state);
 // The category demo data of the first store (seed_categories.cpp).
 void seedCategories(State& state);
+// The sales history: a services-only sale and assistant orders (seed_sales.cpp).
+void seedSalesHistory(State& state);
 // With the handsets: two units that have sat in stock 70 and 130 days.
 void seedStaleHandsets(State& state);
 // Seeds the demo pictures (a product picture, a phone's condition photos)
