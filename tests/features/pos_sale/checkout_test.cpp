@@ -95,8 +95,6 @@ class CheckoutTest : public PosTest {
     return l;
   }
 
-  FakeClock fakeClock{TimePoint{std::chrono::seconds{1'765'000'000}}};
-  ScopedClock scopedClock{fakeClock};
   int syncRequests = 0;
   std::vector<QVariantMap> opened;
 };

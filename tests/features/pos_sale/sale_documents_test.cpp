@@ -100,8 +100,6 @@ class SaleDocumentsTest : public PosTest {
                                        .receiptPhone = {}};
   }
 
-  FakeClock fakeClock{TimePoint{std::chrono::seconds{1'765'000'000}}};
-  ScopedClock scopedClock{fakeClock};
   BoxReceiptCounterStore counters{boxes};
 };
 
