@@ -159,7 +159,9 @@ TEST_F(CheckoutTest, EachCartShapeWritesItsLinesAndMovements) {
     }
     EXPECT_EQ(movements(), c.movements);
     for (const auto& l : c.lines) {
-      if (l.unitId) EXPECT_EQ(unitStatus(*l.unitId), "sold");
+      if (l.unitId) {
+        EXPECT_EQ(unitStatus(*l.unitId), "sold");
+      }
     }
     EXPECT_EQ(syncRequests, 1);
 
