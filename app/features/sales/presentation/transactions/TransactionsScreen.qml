@@ -330,7 +330,7 @@ Item {
                 Layout.fillWidth: true
                 label: screen.texts.refundReasonLabel
                 hint: screen.texts.refundReasonHint
-                field.maximumLength: 120
+                onTextEdited: t => { if (t.length > 120) reasonField.text = t.substring(0, 120) }
             }
             RowLayout {
                 ColumnLayout {
