@@ -5,7 +5,8 @@ import Qiro.Bloc
 // The screens after the till as scripts/screenshots renders them, in the
 // theme and language given. No services run: the sale-completed screen
 // shows the route's figures (steps: "customer" with a customer name) and
-// the transactions ledger its "No active store" panel.
+// the transactions ledger its "No active store" panel, the assistant orders
+// their "No orders yet" panel.
 QiroSnackBarHost {
     id: root
 
@@ -27,6 +28,8 @@ QiroSnackBarHost {
                     subtotal: 50500, discountAmount: 5000, itemCount: 3,
                     timestamp: new Date(2026, 11, 15, 9, 41),
                     customerName: root.scene === "customer" ? "Awa Ngono" : null })
+            } else if (root.screen === "AgentOrdersScreen") {
+                setSource("qrc:/Qiro/Pos/AgentOrdersScreen.qml", { texts: texts })
             } else {
                 setSource("qrc:/Qiro/Sales/TransactionsScreen.qml", { texts: texts })
             }
