@@ -48,6 +48,7 @@ const std::vector<CompiledRoute>& routeTable() {
              inventoryRoutes(),
              catalogueRoutes(),
              voiceRoutes(),
+             salesRoutes(),
          }) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }
@@ -171,6 +172,7 @@ DevBackend::DevBackend(Options options) : options_(std::move(options)) {
   if (options_.seed && options_.seedCategories) seedCategories(*state_);
   if (options_.seed && options_.seedInventoryList) seedInventoryList(*state_);
   if (options_.seed) seedGlobalCatalogue(*state_);
+  if (options_.seed && options_.seedSales) seedSalesHistory(*state_);
 
   server_.set_payload_max_length(4 * 1024 * 1024);
   server_.set_pre_routing_handler(

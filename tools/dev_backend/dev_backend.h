@@ -88,6 +88,8 @@ struct Options {
   // With `seed`: also the market references and a low, an out-of-stock and a
   // deleted product of the first store, on a flag of its own likewise.
   bool seedInventoryList = false;
+  // The sales history: a services-only sale and assistant orders.
+  bool seedSales = false;
   bool maintenance = false;  // start in maintenance
   bool logRequests = false;  // one log line per request (no bodies)
   std::shared_ptr<Clock> clock;  // null: the system clock

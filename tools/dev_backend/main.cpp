@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   options.seedPointOfSale = true;
   options.seedCategories = true;
   options.seedInventoryList = true;
+  options.seedSales = true;
   long long port = 0;
   bool memory = false;
   for (int i = 1; i < argc; ++i) {
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
       options.seedPointOfSale = false;
       options.seedCategories = false;
       options.seedInventoryList = false;
+      options.seedSales = false;
     } else if (arg == "--maintenance") {
       options.maintenance = true;
     } else if (arg == "--log-requests") {

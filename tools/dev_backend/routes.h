@@ -72,6 +72,7 @@ inline constexpr const char* kGlobalProducts = "global_products";
 // The admin path's /voice-draft: POST {"draft": object} makes it the next
 // answer of POST /stores/{id}/voice-intake (once); DELETE forgets it.
 Json setNextVoiceDraft(State& state, const std::string& method, const Json& body);
+std::span<const Route> salesRoutes();
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.
@@ -122,6 +123,8 @@ void seedDemo(State& state, bool handsets);
 void seedPointOfSale(State& state);
 // The category demo data of the first store (seed_categories.cpp).
 void seedCategories(State& state);
+// The sales history: a services-only sale and assistant orders (seed_sales.cpp).
+void seedSalesHistory(State& state);
 // With the handsets: two units that have sat in stock 70 and 130 days.
 void seedStaleHandsets(State& state);
 // Seeds the demo pictures (a product picture, a phone's condition photos)

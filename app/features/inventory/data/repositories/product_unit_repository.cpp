@@ -162,7 +162,12 @@ Task<Result<ProductUnit>> ProductUnitRepository::intake(UnitIntake in) {
 }
 
 Task<> ProductUnitRepository::recordSale(UnitSale sale) {
-  const bool wrote = co_await db_.transaction([&]() -> Task<bool> {
+  const bool wrote = co_await db_.transaction([&]() -> Task<bool> { co_return co_await markSold(sale); });
+  if (wrote) afterCommit();
+}
+
+Task<bool> ProductUnitRepository::markSold(UnitSale sale) {
+  co_return co_await db_.transaction([&]() -> Task<bool> {
     const std::optional<QueryRow> row = co_await db_.handsets().loadUnit(sale.unitId);
     if (!row) co_return false;
     const ProductUnit unit = ProductUnit::fromRow(*row);
@@ -180,7 +185,6 @@ Task<> ProductUnitRepository::recordSale(UnitSale sale) {
     }
     co_return true;
   });
-  if (wrote) afterCommit();
 }
 
 Task<int> ProductUnitRepository::restoreSoldUnits(TimePoint at, std::string saleId, std::string storeId,

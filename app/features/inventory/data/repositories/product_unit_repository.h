@@ -132,6 +132,10 @@ class ProductUnitRepository {
   // Marks the unit sold under the sale, whatever its status, and records the
   // sale on its passport. A unit id without a row writes nothing.
   Task<> recordSale(UnitSale sale);
+  // The writes of `recordSale` without the sync request, for a caller that
+  // runs them inside its own transaction and asks for the sync after its
+  // commit. False when the unit does not exist (nothing written).
+  Task<bool> markSold(UnitSale sale);
   // Puts every unit sold under the sale back in stock (sale link cleared,
   // passport back "in_stock" at `at`); returns how many. No movement: the
   // refund books its own.

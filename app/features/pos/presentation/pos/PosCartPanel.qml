@@ -41,6 +41,7 @@ Rectangle {
         QiroButton {
             objectName: "posPeekComplete"
             label: panel.texts.posCompleteSale
+            isLoading: panel.pos.processing
             onPressed: panel.pos.completeSale()
         }
     }
@@ -182,6 +183,7 @@ Rectangle {
                 Layout.fillWidth: true
                 label: panel.texts.posCompleteSale
                 enabled: panel.pos.cartCount > 0
+                isLoading: panel.pos.processing
                 onPressed: panel.pos.completeSale()
             }
         }

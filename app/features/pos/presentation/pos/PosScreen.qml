@@ -18,9 +18,19 @@ Item {
     property var texts: AppTexts.current
     readonly property alias posState: pos
 
+    // The router's page this screen was built for: the stack's depth and
+    // path at that moment. The screen is on top while both still hold.
+    property int pageDepth: -1
+    property string pagePath: ""
+    Component.onCompleted: {
+        pageDepth = Router.depth
+        pagePath = Router.currentPath
+    }
+
     PosState {
         id: pos
         objectName: "posState"
+        onTop: screen.pageDepth < 0 || (Router.depth === screen.pageDepth && Router.currentPath === screen.pagePath)
         onMessage: (text, tone) => {
             if (tone === "warning") Haptics.heavy()
             SnackBar.show(screen, text,

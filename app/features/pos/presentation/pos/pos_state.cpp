@@ -24,6 +24,7 @@
 #include "core/utils/text.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
+#include "core/router/app_router.h"
 #include "features/pos/data/cart_book.h"
 #include "features/pos/data/store_services.h"
 #include "features/pos/presentation/pos/pos_texts.h"
@@ -100,6 +101,7 @@ PosState::PosState(QObject* parent) : QObject(parent) {
   s.stores = locate<StoreBloc>();
   s.carts = locate<CartBook>();
   if (!s.carts) s.carts = &fallbackBook;
+  if (const CheckoutServices* checkout = locate<CheckoutServices>()) s.checkout = *checkout;
   services_deps_ = std::move(s);
   init();
 }
@@ -133,6 +135,15 @@ void PosState::init() {
     };
   }
   if (!s.language) s.language = [] { return deviceLanguage(); };
+  if (!s.openSaleCompleted) {
+    s.openSaleCompleted = [](QVariantMap extras) {
+      try {
+        detach(navigator().push("/sale-completed", QVariant(std::move(extras))));
+      } catch (const std::exception& e) {
+        logLine("PosState", std::string("the sale-completed screen was not opened: ") + e.what());
+      }
+    };
+  }
   try {
     showPriceOptions_ = s.showPriceOptions();
   } catch (const std::exception&) {
@@ -360,6 +371,11 @@ Cart& PosState::mutableCart() {
     noStoreCart_ = Cart{};
     return noStoreCart_;
   }
+  // A cart being checked out is frozen: a change made now is thrown away.
+  if (processing()) {
+    frozenScratch_ = cart();
+    return frozenScratch_;
+  }
   return services_deps_.carts->cartFor(*storeId_);
 }
 
@@ -519,6 +535,7 @@ QVariantList PosState::cartLines() const {
 // ---- adding to the cart ----------------------------------------------------------
 
 void PosState::tapTile(int index) {
+  if (processing()) return;
   const auto tiles = currentTiles();
   if (index < 0 || static_cast<std::size_t>(index) >= tiles.size()) return;
   const PosTile& tile = tiles[static_cast<std::size_t>(index)];
@@ -528,6 +545,7 @@ void PosState::tapTile(int index) {
 }
 
 void PosState::tapPill(int index) {
+  if (processing()) return;
   const auto tiles = currentTiles();
   if (index < 0 || static_cast<std::size_t>(index) >= tiles.size()) return;
   const PosTile& tile = tiles[static_cast<std::size_t>(index)];
@@ -665,6 +683,7 @@ void PosState::addUnit(const ProductModel& product, const ProductUnit& unit, std
 }
 
 void PosState::tapService(int index) {
+  if (processing()) return;
   const auto shown = filteredServices();
   if (index < 0 || static_cast<std::size_t>(index) >= shown.size()) return;
   const LocalService& service = shown[static_cast<std::size_t>(index)];
@@ -881,6 +900,7 @@ void PosState::decreaseLine(int index) {
 }
 
 void PosState::editLineQuantity(int index) {
+  if (processing()) return;
   if (index < 0 || static_cast<std::size_t>(index) >= cart().lines.size()) return;
   const CartLine& line = cart().lines[static_cast<std::size_t>(index)];
   if (line.maxQuantity < 1) return;
@@ -912,6 +932,7 @@ void PosState::setCartCollapsed(bool collapsed) {
 // ---- discount --------------------------------------------------------------------
 
 void PosState::openDiscountSheet() {
+  if (processing()) return;
   if (!canDiscount()) {
     emit message(text("posDiscountNotAllowed"), QStringLiteral("warning"));
     return;
@@ -1001,6 +1022,7 @@ void PosState::clearDiscount() {
 // ---- customer --------------------------------------------------------------------
 
 void PosState::openCustomerSheet() {
+  if (processing()) return;
   customerDraft_ = customerName();
   openSheet(QStringLiteral("customer"), text("posAddCustomer"), Flow::Customer);
 }
@@ -1037,8 +1059,31 @@ void PosState::clearCustomer() {
 
 // ---- payment ---------------------------------------------------------------------
 
+bool PosState::processing() const {
+  return storeId_ && services_deps_.carts && services_deps_.carts->checkingOut(*storeId_);
+}
+
+void PosState::setOnTop(bool onTop) {
+  if (onTop == onTop_) return;
+  onTop_ = onTop;
+  emit onTopChanged();
+}
+
 void PosState::completeSale() {
-  if (!storeId_ || cart().lines.empty()) return;
+  if (cart().lines.empty() || processing()) return;
+  if (!storeId_) {
+    error_ = text("posNoStore");
+    notify();
+    return;
+  }
+  // The discount may have outgrown its room since it was set (lines were
+  // removed or made cheaper): only a user allowed below the floor keeps it.
+  if (!canDiscountBelowMinimum() && cart().discountAmount() > cart().discountRoom()) {
+    const std::int64_t room = cart().discountRoom();
+    const QString refusal = room < 1 ? text("posNoDiscountRoom") : text("posDiscountTooLarge").arg(money(room));
+    emit message(refusal, QStringLiteral("error"));
+    return;
+  }
   std::optional<std::string> remembered;
   try {
     remembered = services_deps_.rememberedPayment(*storeId_);
@@ -1094,6 +1139,37 @@ void PosState::commitPayment(const std::string& methodId, std::optional<std::str
   }
   closeSheet();
   emit checkoutRequested(psd::qs(methodId), note ? psd::qs(*note) : QString(), note.has_value());
+  if (!services_deps_.carts || !services_deps_.checkout.db) return;
+
+  CheckoutRequest request{.storeId = *storeId_, .storeName = "", .methodId = methodId, .note = std::move(note)};
+  if (const StoreModel* store = currentStore(); store && store->id() == *storeId_) request.storeName = store->name();
+  for (const ProductModel& p : products_) request.productCosts.emplace(p.id, p.costPrice);
+  detach(runCheckout(std::move(request)));
+}
+
+// The cart book writes the sale; this state only reflects it, and only
+// while it lives.
+Task<> PosState::runCheckout(CheckoutRequest request) {
+  const auto alive = life_.watch();
+  CartBook* book = services_deps_.carts;
+  CheckoutServices services = services_deps_.checkout;
+  std::function<void(QVariantMap)> open = services_deps_.openSaleCompleted;
+  const std::string storeId = request.storeId;
+  auto running = book->checkout(std::move(request), std::move(services));
+  if (alive) {
+    notify();
+    emit processingChanged();
+  }
+  const Result<CompletedSale> done = co_await std::move(running);
+  if (!alive) co_return;
+  notify();
+  emit processingChanged();
+  if (!done) {
+    emit message(text("posCheckoutFailed"), QStringLiteral("error"));
+    co_return;
+  }
+  if (storeId_ != storeId || !onTop_) co_return;
+  if (open) open(saleCompletedExtras(*done));
 }
 
 }  // namespace qiro::pos

@@ -40,6 +40,8 @@
 #include "core/utils/task_fwd.h"
 #include "features/inventory/domain/models/product_unit.h"
 #include "features/pos/domain/cart.h"
+#include "core/utils/life_token.h"
+#include "features/pos/data/sale_checkout.h"
 #include "features/pos/domain/catalogue.h"
 
 namespace qiro {
@@ -70,6 +72,12 @@ struct PosServices {
   std::function<void(const std::string& storeId, const std::string& methodId)> rememberPayment;
   // The interface language.
   std::function<Language()> language;
+  // What a checkout writes through (none: choosing a method only emits
+  // `checkoutRequested`).
+  CheckoutServices checkout;
+  // Opens the sale-completed screen with its extras (the router's push by
+  // default).
+  std::function<void(QVariantMap extras)> openSaleCompleted;
 };
 
 class PosState : public QObject {
@@ -129,6 +137,12 @@ class PosState : public QObject {
   Q_PROPERTY(QVariantList paymentMethods READ paymentMethodList NOTIFY sheetChanged)
   Q_PROPERTY(bool askingPaymentNote READ askingPaymentNote NOTIFY sheetChanged)
   Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
+  // A checkout of the bound store's cart is being written: the cart is
+  // frozen and both "Complete Sale" buttons show a spinner.
+  Q_PROPERTY(bool processing READ processing NOTIFY processingChanged)
+  // Whether the screen is the router's top page (the view keeps it true only
+  // then); the sale-completed screen opens only while it is.
+  Q_PROPERTY(bool onTop READ onTop WRITE setOnTop NOTIFY onTopChanged)
 
  public:
   // From the application's services; binds to the current store at once.
@@ -174,6 +188,9 @@ class PosState : public QObject {
   QVariantList paymentMethodList() const;
   bool askingPaymentNote() const { return askingNote_; }
   QString currencySymbol() const;
+  bool processing() const;
+  bool onTop() const { return onTop_; }
+  void setOnTop(bool onTop);
 
   // ---- catalogue ----
   // Pull-to-refresh and Retry: binds again, by force, to the bound store, or
@@ -255,6 +272,8 @@ class PosState : public QObject {
   void productDetailRequested(const QString& productId);
   // The payment method is chosen: the checkout takes over from here.
   void checkoutRequested(const QString& methodId, const QString& note, bool hasNote);
+  void processingChanged();
+  void onTopChanged();
 
  private:
   enum class Flow { None, ProductTap, ProductQuantity, LineQuantity, ServicePrice, Discount, Customer, Payment };
@@ -277,6 +296,7 @@ class PosState : public QObject {
   void openSheet(QString sheet, QString title, Flow flow);
   void closeSheet();
   void commitPayment(const std::string& methodId, std::optional<std::string> note);
+  Task<> runCheckout(CheckoutRequest request);
 
   bool tracksUnits(const std::string& productId) const;
   std::int64_t heldFor(const std::string& productId) const;
@@ -334,6 +354,9 @@ class PosState : public QObject {
   QString paymentAmountText_;
   std::vector<PaymentMethod> paymentOrder_;
   bool askingNote_ = false;
+  bool onTop_ = true;
+  Cart frozenScratch_;
+  LifeToken life_;
 };
 
 }  // namespace qiro::pos

@@ -7,7 +7,7 @@
 
 namespace qiro::pos {
 
-inline constexpr std::array<l10n::FeatureText, 68> kPosTexts{{
+inline constexpr std::array<l10n::FeatureText, 69> kPosTexts{{
     // Frame and catalogue
     {"posTitle", {"Point of Sale", "Point de Vente"}},
     {"posSearchHint", {"Search products...", "Rechercher des produits..."}},
@@ -21,6 +21,8 @@ inline constexpr std::array<l10n::FeatureText, 68> kPosTexts{{
     {"posStockLeft", {"%1 %2 left", "%1 %2 restants"}},
     {"posPieces", {"pcs", "pcs"}},
     {"posHeld", {"%1 held for invoices", "%1 réservés pour des factures"}},
+    {"posCheckoutFailed",
+     {"Could not save this sale. Please try again.", "Impossible d'enregistrer cette vente. Veuillez réessayer."}},
     {"posNothingLeft",
      {"Nothing left to sell: the stock is held for invoices.",
       "Plus rien à vendre : le stock est réservé pour des factures."}},

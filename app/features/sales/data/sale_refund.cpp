@@ -1,0 +1,55 @@
+#include "features/sales/data/sale_refund.h"
+
+#include <chrono>
+#include <exception>
+#include <utility>
+
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/customer_store.h"
+#include "core/storage/database/stores/sales_store.h"
+#include "core/utils/log.h"
+#include "core/utils/task.h"
+#include "core/utils/text.h"
+#include "features/inventory/data/repositories/product_unit_repository.h"
+
+namespace qiro::sales {
+
+std::string refundIdFor(TimePoint startedAt, const std::string& saleId) {
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(startedAt.time_since_epoch()).count();
+  return "refund_" + std::to_string(micros) + "_" + (saleId.size() <= 6 ? std::string() : saleId.substr(6));
+}
+
+Task<RefundOutcome> refundSale(AppDatabase& db, ProductUnitRepository* units, RefundRequest request,
+                               TimePoint* refundedAtOut) {
+  const std::string id = refundIdFor(clock().now(), request.sale.id);
+  const TimePoint refundedAt = clock().now();
+  if (refundedAtOut) *refundedAtOut = refundedAt;
+  std::optional<std::string> reason;
+  if (request.reason) {
+    std::string trimmed = text::trimmed(*request.reason);
+    if (!trimmed.empty()) reason = std::move(trimmed);
+  }
+  SaleRefund refund{.amount = request.sale.grandTotal,
+                    .id = id,
+                    .reason = reason,
+                    .refundedAt = refundedAt,
+                    .restock = request.restock,
+                    .saleId = request.sale.id,
+                    .storeId = request.storeId};
+  const bool recorded = co_await db.transaction([&]() -> Task<bool> {
+    if (!co_await db.sales().refundSale(refund)) co_return false;
+    co_await db.customers().reverseCreditsForSale(refund.saleId);
+    co_return true;
+  });
+  if (!recorded) co_return RefundOutcome::AlreadyRefunded;
+  if (request.restock && units) {
+    try {
+      co_await units->restoreSoldUnits(refundedAt, request.sale.id, request.storeId, request.storeName);
+    } catch (const std::exception& e) {
+      logLine("SaleRefund", std::string("the sold units were not put back: ") + e.what());
+    }
+  }
+  co_return RefundOutcome::Refunded;
+}
+
+}  // namespace qiro::sales

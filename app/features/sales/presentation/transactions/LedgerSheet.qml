@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
+import QtQuick.Layouts
+import Qiro.Design
+
+// A modal bottom sheet of the transactions ledger with a drag handle;
+// closing it from outside is a dismissal.
+Basic.Popup {
+    id: sheet
+    default property alias content: column.data
+
+    parent: T.Overlay.overlay
+    modal: true
+    dim: true
+    width: parent ? Math.min(parent.width, Theme.size.sheetMaxWidth) : 0
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? parent.height - height : 0
+    padding: Theme.quantitySheet.padding
+    bottomPadding: Theme.quantitySheet.padding + Qt.inputMethod.keyboardRectangle.height
+    closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
+
+    background: Rectangle {
+        radius: Theme.pos.sheetRadius
+        color: Theme.bottomSheet.color
+    }
+    contentItem: ColumnLayout {
+        id: column
+        spacing: Theme.space.smd
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: Theme.quantitySheet.handleWidth
+            implicitHeight: Theme.quantitySheet.handleHeight
+            radius: Theme.quantitySheet.handleRadius
+            color: Theme.quantitySheet.handle
+        }
+    }
+}
