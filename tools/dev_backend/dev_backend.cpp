@@ -160,19 +160,39 @@ const char* codeForStatus(int status) {
   }
 }
 
+// The demo data seeded after the account, in this order (the handsets go
+// with the account itself, and their pictures once the address is known).
+struct DemoSeed {
+  DemoData kind;
+  void (*run)(State&);
+};
+constexpr DemoSeed kDemoSeeds[] = {
+    {DemoData::dashboard, seedDashboardDemo},
+    {DemoData::pointOfSale, seedPointOfSale},
+    {DemoData::categories, seedCategories},
+    {DemoData::inventoryList, seedInventoryList},
+    {DemoData::sales, seedSalesHistory},
+};
+
 }  // namespace
+
+std::set<DemoData> allDemoData() {
+  std::set<DemoData> all{DemoData::handsets};
+  for (const DemoSeed& seed : kDemoSeeds) all.insert(seed.kind);
+  return all;
+}
 
 DevBackend::DevBackend(Options options) : options_(std::move(options)) {
   clock_ = options_.clock ? options_.clock : std::make_shared<SystemClock>();
   maintenance_ = options_.maintenance;
   state_ = std::make_unique<State>(options_, *clock_, [this](const std::string& line) { logLine(line); });
-  if (options_.seed) seedDemo(*state_, options_.seedHandsets);
-  if (options_.seed && options_.seedDashboard) seedDashboardDemo(*state_);
-  if (options_.seed && options_.seedPointOfSale) seedPointOfSale(*state_);
-  if (options_.seed && options_.seedCategories) seedCategories(*state_);
-  if (options_.seed && options_.seedInventoryList) seedInventoryList(*state_);
-  if (options_.seed) seedGlobalCatalogue(*state_);
-  if (options_.seed && options_.seedSales) seedSalesHistory(*state_);
+  if (options_.seed) {
+    seedDemo(*state_, options_.demoData.contains(DemoData::handsets));
+    for (const auto& [kind, run] : kDemoSeeds) {
+      if (options_.demoData.contains(kind)) run(*state_);
+    }
+    seedGlobalCatalogue(*state_);
+  }
 
   server_.set_payload_max_length(4 * 1024 * 1024);
   server_.set_pre_routing_handler(
@@ -432,7 +452,7 @@ std::optional<int> DevBackend::start(int port) {
   int bound = port == 0 ? server_.bind_to_any_port(host) : (server_.bind_to_port(host, port) ? port : -1);
   if (bound <= 0) return std::nullopt;
   port_ = bound;
-  if (options_.seed && options_.seedHandsets) {
+  if (options_.seed && options_.demoData.contains(DemoData::handsets)) {
     std::scoped_lock lock(stateMutex_);
     seedPhotos(*state_, "http://127.0.0.1:" + std::to_string(port_));
   }

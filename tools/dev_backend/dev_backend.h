@@ -35,6 +35,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +59,18 @@ inline constexpr const char* kFirstStoreName = "Boutique Akwa";
 inline constexpr const char* kSecondStoreName = "Epicerie Bastos";
 }  // namespace demo
 
+// Kinds of demo data beyond the account (see README "Demo data").
+enum class DemoData {
+  handsets,       // units and passports, the demo pictures, slow sellers
+  dashboard,      // sales, debts, expenses and a receipt layout for the figures
+  pointOfSale,    // a hybrid first store, services, customers, an unpaid invoice
+  categories,     // "Spare parts", a phone with category values and no unit, a charger
+  inventoryList,  // market references; a low, an out-of-stock and a deleted product
+  sales,          // the sales history: a services-only sale, assistant orders
+};
+// Every kind, as the program seeds them.
+std::set<DemoData> allDemoData();
+
 struct Options {
   // Folder of the state file (created when missing); empty keeps the state
   // in memory for the life of the object.
@@ -71,25 +84,11 @@ struct Options {
   // mode, a fresh random code per request with a data folder.
   std::optional<std::string> verificationCode;
   bool seed = true;         // seed the demo account into an empty state
-  // With `seed`: also the demo handsets (units and passports), on a flag of
-  // their own so that a state seeded before them gains them. The program
-  // turns it on; in-process backends of the tests leave it off.
-  bool seedHandsets = false;
-  // With `seed`: also the dashboard's demo figures (sales, debts, expenses,
-  // a receipt layout), likewise on a marker of their own.
-  bool seedDashboard = false;
-  // With `seed`: also the point of sale's demo data (a hybrid first store,
-  // services, customers, an unpaid invoice), on its own flag likewise. The
-  // program turns it on; in-process backends of the tests leave it off.
-  bool seedPointOfSale = false;
-  // With `seed`: also the category demo data ("Spare parts", a phone with
-  // category values and no unit, a charger), on a flag of its own likewise.
-  bool seedCategories = false;
-  // With `seed`: also the market references and a low, an out-of-stock and a
-  // deleted product of the first store, on a flag of its own likewise.
-  bool seedInventoryList = false;
-  // The sales history: a services-only sale and assistant orders.
-  bool seedSales = false;
+  // With `seed`: these kinds of demo data too. Each is kept under a marker
+  // of its own in the state, so that a state seeded before a kind existed
+  // gains it at the next start. The program seeds them all; in-process
+  // backends of the tests name what they need.
+  std::set<DemoData> demoData;
   bool maintenance = false;  // start in maintenance
   bool logRequests = false;  // one log line per request (no bodies)
   std::shared_ptr<Clock> clock;  // null: the system clock

@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "  --lock-minutes N       how long a lock lasts (default 15)\n"
     "  --verification-code C  the one code the phone verifier accepts\n"
     "                         (default: 123456 with --memory, else a random code per request, logged)\n"
-    "  --no-seed              do not seed the demo account (nor its handsets) into an empty state\n"
+    "  --no-seed              do not seed the demo account (nor its demo data) into an empty state\n"
     "  --maintenance          start in maintenance (503 MAINTENANCE_MODE on every route but /health)\n"
     "  --log-requests         log one line per request\n"
     "Admin path (loopback only): /__admin/maintenance, /__admin/faults, /__admin/requests\n";
@@ -40,12 +40,7 @@ bool number(const char* text, long long& out) {
 
 int main(int argc, char** argv) {
   qiro::devbackend::Options options;
-  options.seedHandsets = true;
-  options.seedDashboard = true;
-  options.seedPointOfSale = true;
-  options.seedCategories = true;
-  options.seedInventoryList = true;
-  options.seedSales = true;
+  options.demoData = qiro::devbackend::allDemoData();
   long long port = 0;
   bool memory = false;
   for (int i = 1; i < argc; ++i) {
@@ -79,12 +74,6 @@ int main(int argc, char** argv) {
       options.verificationCode = argv[++i];
     } else if (arg == "--no-seed") {
       options.seed = false;
-      options.seedHandsets = false;
-      options.seedDashboard = false;
-      options.seedPointOfSale = false;
-      options.seedCategories = false;
-      options.seedInventoryList = false;
-      options.seedSales = false;
     } else if (arg == "--maintenance") {
       options.maintenance = true;
     } else if (arg == "--log-requests") {

@@ -42,7 +42,7 @@ TEST_F(CategorySeedTest, TheCategoryDemoComesOnItsOwnFlagAlsoIntoAnEarlierState)
 
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run == 0 ? "gained by a state seeded before" : "not seeded twice");
-    start(Options{.dataDir = dir.str(), .seedCategories = true});
+    start(Options{.dataDir = dir.str(), .demoData = {DemoData::categories}});
     const Json listed = as(owner, "GET", categories).data()["categories"];
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0]["nameEn"], "Spare parts");

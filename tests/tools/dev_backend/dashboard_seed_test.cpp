@@ -48,7 +48,7 @@ TEST_F(DashboardSeedTest, TheDemoFiguresComeOnceAlsoIntoAnEarlierState) {
 
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run == 0 ? "gained by a state seeded before" : "not seeded twice");
-    start(Options{.dataDir = dir.str(), .seedDashboard = true});
+    start(Options{.dataDir = dir.str(), .demoData = {DemoData::dashboard}});
     const Session owner = signInOwner();
     const Json sales = as(owner, "GET", "/sales?storeId=" + owner.storeId + "&page=1&limit=500").data()["sales"];
     ASSERT_EQ(sales.size(), 7u);

@@ -64,7 +64,7 @@ TEST_F(OperationsTest, TheDemoHandsetsComeOnTheirOwnFlagAlsoIntoAnEarlierState) 
 
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run == 0 ? "gained by a state seeded before" : "not seeded twice");
-    start(Options{.dataDir = dir.str(), .seedHandsets = true});
+    start(Options{.dataDir = dir.str(), .demoData = {DemoData::handsets}});
     const Json seeded = as(owner, "GET", units).data()["units"];
     // The five of the product's first quantity, and two slow sellers that
     // raised it to seven.

@@ -106,7 +106,7 @@ TEST_F(PhotoRoutesTest, TheHostRefusesFormsItDidNotSign) {
 
 TEST_F(PhotoRoutesTest, DemoPicturesAreSeededOnceTheAddressIsKnown) {
   Options options;
-  options.seedHandsets = true;
+  options.demoData = {DemoData::handsets};
   start(options);
   const Session owner = signInOwner();
   const Answer products = as(owner, "GET", "/stores/" + owner.storeId + "/products");

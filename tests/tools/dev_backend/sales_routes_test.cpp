@@ -30,7 +30,7 @@ TEST_F(SalesRoutesTest, ASaleIsReadByItsServerOrLocalId) {
 }
 
 TEST_F(SalesRoutesTest, AssistantOrdersFollowBothFilters) {
-  start(Options{.seedSales = true});
+  start(Options{.demoData = {DemoData::sales}});
   const Session owner = signInOwner();
   const std::string path = "/stores/" + owner.storeId + "/agent-orders";
 

@@ -10,7 +10,7 @@ namespace {
 using SeedPosTest = BackendTest;
 
 TEST_F(SeedPosTest, TheFirstStoreSellsProductsAndServicesWithHoldsAndCustomers) {
-  start(Options{.seedPointOfSale = true});
+  start(Options{.demoData = {DemoData::pointOfSale}});
   const Session owner = signInOwner();
   const std::string store = "/stores/" + owner.storeId;
 
