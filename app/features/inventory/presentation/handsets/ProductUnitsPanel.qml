@@ -9,7 +9,8 @@ import Qiro.Inventory
 // price). Follows the unit writes of the device as they happen.
 //
 // API:
-//   productId, storeId  the product and its store (required)
+//   productId, storeId  the product and its store (the panel starts once
+//                       the product id is set)
 //   productName         the product's name, handed to the add-handsets
 //                       sheet as the handsets' model
 //   mayManage           the host's right to manage stock: "Add handsets"
@@ -25,8 +26,8 @@ Item {
     id: panel
     objectName: "productUnitsPanel"
 
-    required property string productId
-    required property string storeId
+    property string productId: ""
+    property string storeId: ""
     property string productName: ""
     property bool mayManage: false
     property var texts: AppTexts.current
@@ -46,6 +47,7 @@ Item {
         productName: panel.productName
         french: Texts.language === "fr"
         Component.onCompleted: start()
+        onInputsChanged: start()
     }
 
     AddHandsetsSheet {

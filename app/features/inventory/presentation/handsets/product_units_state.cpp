@@ -189,7 +189,7 @@ QVariantMap ProductUnitsState::unitOf(const QString& unitId) const {
 }
 
 void ProductUnitsState::start() {
-  if (started_ || productId_.empty()) return;
+  if (started_ || productId_.empty() || storeId_.empty()) return;
   started_ = true;
   if (services_.watchGroups) {
     groups_->setWatch(services_.watchGroups(productId_));
