@@ -15,8 +15,7 @@ import Qiro.Inventory
 //                       sheet as the handsets' model
 //   mayManage           the host's right to manage stock: "Add handsets"
 //                       shows only with it and a category that tracks units
-//   unitTapped(var unit)  a unit row was tapped: the unit's JSON form
-//                       (id, imei, variantLabel, sellingPrice, status, ...)
+//   unitTapped(string unitId)  a unit row was tapped
 //   addRequested()      "Add handsets" was pressed (the panel then opens
 //                       its add-handsets sheet)
 //   handsetsAdded(int count)  the sheet closed with "Done" after adding some
@@ -32,7 +31,7 @@ Item {
     property bool mayManage: false
     property var texts: AppTexts.current
 
-    signal unitTapped(var unit)
+    signal unitTapped(string unitId)
     signal addRequested()
     signal handsetsAdded(int count)
 
@@ -230,7 +229,7 @@ Item {
                                     Layout.fillWidth: true
                                     haptic: true
                                     implicitHeight: rowContent.implicitHeight + 2 * DeviceStyle.handsets.rowPadding
-                                    onTapped: panel.unitTapped(panelState.unitOf(unitRow.modelData.unitId))
+                                    onTapped: panel.unitTapped(unitRow.modelData.unitId)
                                     RowLayout {
                                         id: rowContent
                                         anchors.fill: parent

@@ -14,7 +14,6 @@
 #include "features/inventory/data/repositories/product_attributes_repository.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
 #include "features/inventory/domain/advisory/stock_advisor.h"
-#include "features/inventory/presentation/categories/category_intake_controller.h"
 
 namespace qiro::inventory {
 
@@ -176,16 +175,6 @@ QVariantList ProductUnitsState::unitRows(const ProductVariantGroup& group) const
     rows.push_back(row);
   }
   return rows;
-}
-
-QVariantMap ProductUnitsState::unitOf(const QString& unitId) const {
-  const std::string id = unitId.toStdString();
-  for (const ProductVariantGroup& group : groups_->rows()) {
-    for (const ProductUnit& unit : group.units) {
-      if (unit.id == id) return categoryValueToVariant(unit.toJson()).toMap();
-    }
-  }
-  return {};
 }
 
 void ProductUnitsState::start() {
