@@ -87,7 +87,7 @@ Item {
         }
 
         QiroButton {
-            objectName: "addHandsetsButton"
+            objectName: "unitsPanelAddButton"
             Layout.fillWidth: true
             visible: panelState.tracksUnits && panel.mayManage
             label: panel.texts.unitsAddHandsets

@@ -76,6 +76,7 @@ ProductUnitsState::ProductUnitsState(ProductUnitsServices services, QObject* par
   connect(groups_, &QAbstractItemModel::rowsInserted, this, follow);
   connect(groups_, &QAbstractItemModel::rowsRemoved, this, follow);
   connect(groups_, &QAbstractItemModel::rowsMoved, this, follow);
+  connect(groups_, &QAbstractItemModel::modelReset, this, follow);
   connect(groups_, &QAbstractItemModel::dataChanged, this, [this] { emit changed(); });
   if (services_.locale) {
     connect(services_.locale, &LocaleCubit::localeChanged, this, [this] {
