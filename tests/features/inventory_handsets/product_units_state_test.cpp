@@ -118,7 +118,6 @@ TEST_F(ProductUnitsTest, ATileShowsItsRangeAndItsUnitsConditions) {
   EXPECT_EQ(rows[0].toMap()["priceText"], "230,000");
   EXPECT_EQ(rows[1].toMap()["condition"].toString(), "Cracked, spider, tested working");
   EXPECT_EQ(rows[1].toMap()["severity"], 3);
-  EXPECT_EQ(state->unitOf("b")["sellingPrice"].toLongLong(), 250'000);
 
   state->toggle("128 GB");
   EXPECT_FALSE(tiles.data(tiles.index(0), role("open")).toBool());

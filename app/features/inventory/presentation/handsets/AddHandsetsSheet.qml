@@ -12,9 +12,10 @@ import Qiro.Inventory
 // API:
 //   productId, storeId  the product and its store (set before open())
 //   model               the product's name: the explanation line and the
-//                       passports' model
+//                       passports' model (also settable as productName)
 //   open()              shows the sheet; its state is made anew each time
 //   done(int count)     "Done": the number of handsets added since it opened
+//   added(int count)    the same, only when that number is above 0
 //   dismissed()         closed any other way (Escape, a tap outside)
 // Rights are read from the store state before every write.
 Basic.Popup {
@@ -24,9 +25,11 @@ Basic.Popup {
     property string productId
     property string storeId
     property string model
+    property alias productName: sheet.model
     property var texts: AppTexts.current
 
     signal done(int count)
+    signal added(int count)
     signal dismissed()
 
     property bool finishing: false
@@ -335,6 +338,7 @@ Basic.Popup {
                         const count = handsets.addedCount
                         sheet.close()
                         sheet.done(count)
+                        if (count > 0) sheet.added(count)
                     }
                 }
             }

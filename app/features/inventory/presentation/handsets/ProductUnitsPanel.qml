@@ -9,13 +9,13 @@ import Qiro.Inventory
 // price). Follows the unit writes of the device as they happen.
 //
 // API:
-//   productId, storeId  the product and its store (required)
+//   productId, storeId  the product and its store (the panel starts once
+//                       the product id is set)
 //   productName         the product's name, handed to the add-handsets
 //                       sheet as the handsets' model
 //   mayManage           the host's right to manage stock: "Add handsets"
 //                       shows only with it and a category that tracks units
-//   unitTapped(var unit)  a unit row was tapped: the unit's JSON form
-//                       (id, imei, variantLabel, sellingPrice, status, ...)
+//   unitTapped(string unitId)  a unit row was tapped
 //   addRequested()      "Add handsets" was pressed (the panel then opens
 //                       its add-handsets sheet)
 //   handsetsAdded(int count)  the sheet closed with "Done" after adding some
@@ -25,13 +25,13 @@ Item {
     id: panel
     objectName: "productUnitsPanel"
 
-    required property string productId
-    required property string storeId
+    property string productId: ""
+    property string storeId: ""
     property string productName: ""
     property bool mayManage: false
     property var texts: AppTexts.current
 
-    signal unitTapped(var unit)
+    signal unitTapped(string unitId)
     signal addRequested()
     signal handsetsAdded(int count)
 
@@ -46,6 +46,7 @@ Item {
         productName: panel.productName
         french: Texts.language === "fr"
         Component.onCompleted: start()
+        onInputsChanged: start()
     }
 
     AddHandsetsSheet {
@@ -86,7 +87,7 @@ Item {
         }
 
         QiroButton {
-            objectName: "addHandsetsButton"
+            objectName: "unitsPanelAddButton"
             Layout.fillWidth: true
             visible: panelState.tracksUnits && panel.mayManage
             label: panel.texts.unitsAddHandsets
@@ -228,7 +229,7 @@ Item {
                                     Layout.fillWidth: true
                                     haptic: true
                                     implicitHeight: rowContent.implicitHeight + 2 * DeviceStyle.handsets.rowPadding
-                                    onTapped: panel.unitTapped(panelState.unitOf(unitRow.modelData.unitId))
+                                    onTapped: panel.unitTapped(unitRow.modelData.unitId)
                                     RowLayout {
                                         id: rowContent
                                         anchors.fill: parent

@@ -14,7 +14,6 @@
 #include "features/inventory/data/repositories/product_attributes_repository.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
 #include "features/inventory/domain/advisory/stock_advisor.h"
-#include "features/inventory/presentation/categories/category_intake_controller.h"
 
 namespace qiro::inventory {
 
@@ -77,6 +76,7 @@ ProductUnitsState::ProductUnitsState(ProductUnitsServices services, QObject* par
   connect(groups_, &QAbstractItemModel::rowsInserted, this, follow);
   connect(groups_, &QAbstractItemModel::rowsRemoved, this, follow);
   connect(groups_, &QAbstractItemModel::rowsMoved, this, follow);
+  connect(groups_, &QAbstractItemModel::modelReset, this, follow);
   connect(groups_, &QAbstractItemModel::dataChanged, this, [this] { emit changed(); });
   if (services_.locale) {
     connect(services_.locale, &LocaleCubit::localeChanged, this, [this] {
@@ -178,18 +178,8 @@ QVariantList ProductUnitsState::unitRows(const ProductVariantGroup& group) const
   return rows;
 }
 
-QVariantMap ProductUnitsState::unitOf(const QString& unitId) const {
-  const std::string id = unitId.toStdString();
-  for (const ProductVariantGroup& group : groups_->rows()) {
-    for (const ProductUnit& unit : group.units) {
-      if (unit.id == id) return categoryValueToVariant(unit.toJson()).toMap();
-    }
-  }
-  return {};
-}
-
 void ProductUnitsState::start() {
-  if (started_ || productId_.empty()) return;
+  if (started_ || productId_.empty() || storeId_.empty()) return;
   started_ = true;
   if (services_.watchGroups) {
     groups_->setWatch(services_.watchGroups(productId_));

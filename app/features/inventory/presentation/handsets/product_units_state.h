@@ -125,8 +125,6 @@ class ProductUnitsState : public QObject {
   // The add-handsets sheet closed with this many added: above 0 the
   // template is read again.
   Q_INVOKABLE void sheetClosed(int added);
-  // The unit of a row, as its JSON form (with `id`), for the host.
-  Q_INVOKABLE QVariantMap unitOf(const QString& unitId) const;
 
   Task<> loadTemplate();
 

@@ -1,0 +1,204 @@
+#pragma once
+// The product page's three sheets: edit pricing, edit details and restock.
+// Each is made for one opening and ends with it: it holds its fields, works
+// out what it previews from them and the page's copy of the product, and
+// saves through the page (ProductDetailState), which writes and replaces its
+// copy. A sheet asks to be closed (`closeRequested`) once its save is done;
+// its saving flag is never cleared, so one opening saves at most once.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+
+#include "core/utils/life_token.h"
+#include "core/utils/task_fwd.h"
+#include "features/inventory/presentation/detail/product_detail_state.h"
+
+namespace qiro::inventory {
+
+// Cost and selling price (at least 1 each) and an optional minimum price,
+// with a preview of the profit per unit, the margin and the profit over the
+// stock on hand.
+class PricingSheetState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(qiro::inventory::ProductDetailState* detail READ detail WRITE setDetail NOTIFY detailChanged)
+  Q_PROPERTY(QString costText READ costText WRITE setCostText NOTIFY changed)
+  Q_PROPERTY(QString sellingText READ sellingText WRITE setSellingText NOTIFY changed)
+  Q_PROPERTY(QString minText READ minText WRITE setMinText NOTIFY changed)
+  Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY detailChanged)
+  Q_PROPERTY(bool showPreview READ showPreview NOTIFY changed)
+  Q_PROPERTY(QString profitText READ profitText NOTIFY changed)
+  Q_PROPERTY(bool profitNegative READ profitNegative NOTIFY changed)
+  Q_PROPERTY(QString marginText READ marginText NOTIFY changed)
+  Q_PROPERTY(QString marginTone READ marginToneName NOTIFY changed)
+  Q_PROPERTY(QString totalLabel READ totalLabel NOTIFY changed)
+  Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+  Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+  Q_PROPERTY(bool saving READ saving NOTIFY changed)
+
+ public:
+  using QObject::QObject;
+  ~PricingSheetState() override;
+
+  ProductDetailState* detail() const { return detail_; }
+  // Prefills the fields from the page's copy.
+  void setDetail(ProductDetailState* detail);
+  QString costText() const { return cost_; }
+  void setCostText(const QString& text);
+  QString sellingText() const { return selling_; }
+  void setSellingText(const QString& text);
+  QString minText() const { return min_; }
+  void setMinText(const QString& text);
+  QString currencySymbol() const;
+
+  std::int64_t cost() const;
+  std::int64_t selling() const;
+  bool showPreview() const { return cost() > 0 && selling() > 0; }
+  QString profitText() const;
+  bool profitNegative() const { return selling() - cost() < 0; }
+  double margin() const;
+  QString marginText() const;
+  QString marginToneName() const;
+  QString totalLabel() const;
+  QString totalText() const;
+  bool canSave() const { return cost() >= 1 && selling() >= 1 && !saving_; }
+  bool saving() const { return saving_; }
+
+  Q_INVOKABLE void save();
+  Task<> saveAsync();
+
+ signals:
+  void detailChanged();
+  void changed();
+  void closeRequested();
+
+ private:
+  QPointer<ProductDetailState> detail_;
+  QString cost_;
+  QString selling_;
+  QString min_;
+  bool saving_ = false;
+  LifeToken life_;
+};
+
+// A required custom name, unique among the store's other products, and an
+// optional category and unit.
+class DetailsSheetState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(qiro::inventory::ProductDetailState* detail READ detail WRITE setDetail NOTIFY detailChanged)
+  Q_PROPERTY(QString nameText READ nameText WRITE setNameText NOTIFY changed)
+  Q_PROPERTY(QString categoryText READ categoryText WRITE setCategoryText NOTIFY changed)
+  Q_PROPERTY(QString unitText READ unitText WRITE setUnitText NOTIFY changed)
+  // Shown under the name field; typing in it clears it.
+  Q_PROPERTY(QString error READ error NOTIFY changed)
+  Q_PROPERTY(bool saving READ saving NOTIFY changed)
+
+ public:
+  using QObject::QObject;
+  ~DetailsSheetState() override;
+
+  ProductDetailState* detail() const { return detail_; }
+  void setDetail(ProductDetailState* detail);
+  QString nameText() const { return name_; }
+  void setNameText(const QString& text);
+  QString categoryText() const { return category_; }
+  void setCategoryText(const QString& text);
+  QString unitText() const { return unit_; }
+  void setUnitText(const QString& text);
+  QString error() const { return error_; }
+  bool saving() const { return saving_; }
+
+  Q_INVOKABLE void save();
+  Task<> saveAsync();
+
+ signals:
+  void detailChanged();
+  void changed();
+  void closeRequested();
+
+ private:
+  QPointer<ProductDetailState> detail_;
+  QString name_;
+  QString category_;
+  QString unit_;
+  QString error_;
+  bool saving_ = false;
+  bool checking_ = false;
+  LifeToken life_;
+};
+
+// The delivered quantity, an optional new batch price (behind "Price
+// changed?") and a note. The preview works from the page's copy; the
+// confirmation from the product row as it is then.
+class RestockSheetState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(qiro::inventory::ProductDetailState* detail READ detail WRITE setDetail NOTIFY detailChanged)
+  Q_PROPERTY(QString quantityText READ quantityText WRITE setQuantityText NOTIFY changed)
+  Q_PROPERTY(bool priceChanged READ priceChanged WRITE setPriceChanged NOTIFY changed)
+  Q_PROPERTY(QString batchText READ batchText WRITE setBatchText NOTIFY changed)
+  Q_PROPERTY(QString noteText READ noteText WRITE setNoteText NOTIFY changed)
+  Q_PROPERTY(QString currentStockText READ currentStockText NOTIFY detailChanged)
+  Q_PROPERTY(bool showPreview READ showPreview NOTIFY changed)
+  Q_PROPERTY(QString newUnitCostText READ newUnitCostText NOTIFY changed)
+  Q_PROPERTY(QString oldUnitCostText READ oldUnitCostText NOTIFY changed)
+  Q_PROPERTY(QString averageCostText READ averageCostText NOTIFY changed)
+  Q_PROPERTY(QString newProfitText READ newProfitText NOTIFY changed)
+  Q_PROPERTY(bool newProfitNegative READ newProfitNegative NOTIFY changed)
+  Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
+  Q_PROPERTY(bool submitting READ submitting NOTIFY changed)
+
+ public:
+  using QObject::QObject;
+  ~RestockSheetState() override;
+
+  ProductDetailState* detail() const { return detail_; }
+  void setDetail(ProductDetailState* detail);
+  QString quantityText() const { return quantity_; }
+  void setQuantityText(const QString& text);
+  bool priceChanged() const { return priceChanged_; }
+  void setPriceChanged(bool on);
+  QString batchText() const { return batch_; }
+  void setBatchText(const QString& text);
+  QString noteText() const { return note_; }
+  void setNoteText(const QString& text);
+
+  std::int64_t quantity() const;
+  std::int64_t batchCost() const;
+  std::int64_t newUnitCost() const;
+  std::int64_t averageCost() const;
+  QString currentStockText() const;
+  bool showPreview() const { return priceChanged_ && quantity() > 0 && batchCost() > 0; }
+  QString newUnitCostText() const;
+  QString oldUnitCostText() const;
+  QString averageCostText() const;
+  QString newProfitText() const;
+  bool newProfitNegative() const;
+  bool canConfirm() const { return quantity() >= 1 && !submitting_; }
+  bool submitting() const { return submitting_; }
+
+  Q_INVOKABLE void confirm();
+  Task<> confirmAsync();
+
+ signals:
+  void detailChanged();
+  void changed();
+  void closeRequested();
+
+ private:
+  QString money(std::int64_t amount) const;
+
+  QPointer<ProductDetailState> detail_;
+  QString quantity_;
+  bool priceChanged_ = false;
+  QString batch_;
+  QString note_;
+  bool submitting_ = false;
+  LifeToken life_;
+};
+
+}  // namespace qiro::inventory
