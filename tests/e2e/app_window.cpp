@@ -100,6 +100,7 @@ void AppWindowTest::SetUp() {
   devbackend::Options options;
   options.log = [](const std::string&) {};
   options.demoData = devbackend::allDemoData();  // the demo data, as the program seeds it
+  configureBackend(options);
   backend_ = std::make_unique<devbackend::DevBackend>(options);
   ASSERT_TRUE(backend_->start().has_value()) << "the development backend could not bind";
   writeSettings();

@@ -127,6 +127,10 @@ class AppWindowTest : public ::testing::Test {
   QQuickWindow* window() const;
   QQmlEngine* engine() const;
 
+  // Lets a fixture change the development backend's options (more demo
+  // data, say) before SetUp starts it.
+  virtual void configureBackend(devbackend::Options& options) { (void)options; }
+
   // What settings.json holds besides the backend's origin (added by SetUp).
   std::string supportWhatsApp = "237600000000";
 

@@ -11,6 +11,8 @@
 #include "core/router/recording_navigator.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/handset_store.h"
+#include "features/inventory/data/repositories/device_passport_repository.h"
+#include "features/inventory/data/repositories/product_unit_repository.h"
 #include "features/inventory/presentation/list/inventory_list_state.h"
 #include "inventory_list_fixture.h"
 
@@ -434,6 +436,46 @@ TEST_F(InventoryListStateTest, DeviceMenuIsReadAgainWhenUnitsChange) {
   deviceStock = true;
   ASSERT_TRUE(unitsChanged);
   unitsChanged();
+  drainEvents();
+  EXPECT_TRUE(state.showDeviceMenu());
+}
+
+TEST_F(InventoryListStateTest, DeviceMenuReadsTheStoresInStockUnits) {
+  DevicePassportRepository passports{db()};
+  ProductUnitRepository units{db(), passports, [] {}};
+  productRow("p1");
+  loadStores();
+  InventoryListServices s = services();
+  s.hasDeviceStock = [&units](std::string storeId) -> Task<bool> {
+    const std::vector<ProductUnit> available = co_await units.availableForStore(std::move(storeId));
+    co_return !available.empty();
+  };
+  s.onUnitsChanged = [this](std::function<void()> changed) {
+    return db().tableUpdates(TableUpdateQuery{{"product_units"}, std::nullopt},
+                             [changed = std::move(changed)](const std::vector<TableUpdate>&) { changed(); });
+  };
+  InventoryListState state(std::move(s), nullptr);
+  drainEvents();
+  EXPECT_FALSE(state.showDeviceMenu());
+
+  await(db().handsets().upsertUnit(RowMap{{"id", "u1"},
+                                          {"product_id", "p1"},
+                                          {"store_id", "s1"},
+                                          {"selling_price", 1000},
+                                          {"cost_price", 800},
+                                          {"status", "in_stock"},
+                                          {"created_at", kNow}}));
+  drainEvents();
+  EXPECT_FALSE(state.showDeviceMenu());  // a unit written as a pull writes it tells no one...
+  state.setSearch("p");                  // ...the next keystroke reads the units again
+  drainEvents();
+  EXPECT_TRUE(state.showDeviceMenu());
+  await(db().handsets().setUnitStatus("u1", "sold", std::string("sale-1")));
+  setQuantity("p1", 9);  // the sale's count change redraws the list
+  drainEvents();
+  EXPECT_FALSE(state.showDeviceMenu());
+  await(db().handsets().setUnitStatus("u1", "in_stock", std::nullopt));
+  state.setTab(1);  // a tab change reads them again too
   drainEvents();
   EXPECT_TRUE(state.showDeviceMenu());
 }

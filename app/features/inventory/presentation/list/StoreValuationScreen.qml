@@ -63,7 +63,7 @@ Rectangle {
             objectName: "worthError"
             anchors.centerIn: parent
             width: Math.min(parent.width - 2 * InventoryTheme.sideMargin, Theme.size.content)
-            visible: !worth.loading && worth.error !== ""
+            visible: !worth.loading && worth.errorKind !== ""
             spacing: Theme.space.md
             QiroIcon {
                 Layout.alignment: Qt.AlignHCenter
@@ -76,13 +76,15 @@ Rectangle {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: worth.error
+                text: worth.errorKind === "noStore" ? screen.texts.worthNoStore
+                      : worth.errorKind === "offline" ? screen.texts.worthOffline : screen.texts.worthFailed
                 textStyle: Theme.bodyMedium
                 color: Theme.grey
             }
             QiroButton {
                 objectName: "worthRetry"
                 Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: false
                 Layout.preferredWidth: InventoryTheme.retryWidth
                 label: screen.texts.worthRetry
                 onPressed: worth.reload()

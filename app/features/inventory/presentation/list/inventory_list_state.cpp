@@ -112,7 +112,9 @@ InventoryListState::InventoryListState(InventoryListServices services, QObject* 
     models_[i]->setWatch(Watch<std::vector<InventoryCard>>(feeds_[i]));
   }
   if (services_.onUnitsChanged) {
-    unitChanges_ = services_.onUnitsChanged([this] { detach(reloadDeviceFlags()); });
+    // Read on the next turn of the event loop, once the write that told us has ended.
+    unitChanges_ = services_.onUnitsChanged(
+        [this] { QMetaObject::invokeMethod(this, [this] { detach(reloadDeviceFlags()); }, Qt::QueuedConnection); });
   }
   if (services_.stores) connect(services_.stores, &StoreBloc::stateChanged, this, [this] { followStore(); });
   followStore();
@@ -289,6 +291,7 @@ void InventoryListState::setTab(int tab) {
   // The cut-off is taken anew each time a tab's list is built.
   refilter();
   emit changed();
+  detach(reloadDeviceFlags());
 }
 
 void InventoryListState::setSearch(const QString& text) {
@@ -297,6 +300,8 @@ void InventoryListState::setSearch(const QString& text) {
   query_ = inventoryQuery(text.toStdString());
   refilter();
   emit changed();
+  // Units pulled from the server tell no one: every redraw reads them again.
+  detach(reloadDeviceFlags());
 }
 
 QVariantList InventoryListState::tabModels() const {

@@ -17,7 +17,9 @@
 // silent. A refresh goes on writing after the screen has closed.
 //
 // Device menu: shown while the store has at least one handset in stock
-// (read again whenever the store's rows or units change); "Take a phone in"
+// (read again whenever the store's rows or units change, and on every
+// keystroke and tab change, since units pulled from the server announce
+// nothing); "Take a phone in"
 // and "Swap" only in a store that sells phones and grants `can_trade_in` /
 // `can_swap`.
 #include <QObject>

@@ -132,16 +132,16 @@ Task<> StoreValuationState::load() {
   const auto alive = life_.watch();
   const std::string storeId = currentStoreId();
   if (storeId.empty()) {
-    error_ = text("worthNoStore");
+    errorKind_ = QStringLiteral("noStore");
     loading_ = false;
     emit changed();
     co_return;
   }
   loading_ = true;
-  error_.clear();
+  errorKind_.clear();
   emit changed();
   if (!services_.api) {
-    error_ = text("worthOffline");
+    errorKind_ = QStringLiteral("offline");
     loading_ = false;
     emit changed();
     co_return;
@@ -150,16 +150,22 @@ Task<> StoreValuationState::load() {
   const HttpResult result = co_await services_.api->http().get(std::move(path));
   if (!alive) co_return;
   if (!result) {
-    error_ = text("worthOffline");
+    errorKind_ = QStringLiteral("offline");
   } else {
     try {
       valuation_ = valuationOf(result->data);
     } catch (const std::exception&) {
-      error_ = text("worthFailed");
+      errorKind_ = QStringLiteral("failed");
     }
   }
   loading_ = false;
   emit changed();
+}
+
+QString StoreValuationState::error() const {
+  if (errorKind_.isEmpty()) return {};
+  if (errorKind_ == QLatin1String("noStore")) return text("worthNoStore");
+  return text(errorKind_ == QLatin1String("offline") ? "worthOffline" : "worthFailed");
 }
 
 QString StoreValuationState::revenueText() const {

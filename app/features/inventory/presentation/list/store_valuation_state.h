@@ -59,7 +59,10 @@ class StoreValuationState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
-  Q_PROPERTY(QString error READ error NOTIFY changed)  // "" when none
+  // "" when none, else "noStore", "offline" or "failed" (the screen shows
+  // the text of each); `error` is that text in the interface language.
+  Q_PROPERTY(QString errorKind READ errorKind NOTIFY changed)
+  Q_PROPERTY(QString error READ error NOTIFY changed)
   Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
   Q_PROPERTY(QString revenueText READ revenueText NOTIFY changed)
   Q_PROPERTY(QString capitalText READ capitalText NOTIFY changed)
@@ -78,8 +81,9 @@ class StoreValuationState : public QObject {
   ~StoreValuationState() override;
 
   bool loading() const { return loading_; }
-  QString error() const { return error_; }
-  bool loaded() const { return !loading_ && error_.isEmpty() && valuation_.has_value(); }
+  QString errorKind() const { return errorKind_; }
+  QString error() const;
+  bool loaded() const { return !loading_ && errorKind_.isEmpty() && valuation_.has_value(); }
   QString revenueText() const;
   QString capitalText() const;
   QString profitText() const;
@@ -107,7 +111,7 @@ class StoreValuationState : public QObject {
   StoreValuationServices services_;
   std::optional<StoreValuation> valuation_;
   bool loading_ = true;
-  QString error_;
+  QString errorKind_;
   LifeToken life_;
 };
 
