@@ -1,8 +1,8 @@
-// Importing products in the real window: the owner opens the import screen,
-// the file picker is answered with a workbook written by LibreOffice, the
-// columns are matched, the rows reviewed and imported, and "Done" closes
-// the screen. The backend receives the valid rows once, and the device
-// fetches the store's products afterwards.
+// Importing products in the real window: the owner opens the import screen
+// from the inventory list, the file picker is answered with a workbook
+// written by LibreOffice, the columns are matched, the rows reviewed and
+// imported, and "Done" returns to the list, which shows the new products.
+// The backend receives the valid rows once.
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -45,10 +45,14 @@ class ImportWindowTest : public AppWindowTest {
   }
 };
 
-TEST_F(ImportWindowTest, TheOwnerImportsAWorkbookAndClosesTheScreenWithDone) {
+TEST_F(ImportWindowTest, TheOwnerImportsAWorkbookAndTheListShowsItsProducts) {
   startApp();
   signInAsOwner();
-  pushRoute(QStringLiteral("/import-products"));
+  pushRoute(QStringLiteral("/inventory"));
+  ASSERT_NE(waitFor(QStringLiteral("inventoryScreen")), nullptr);
+  settle(400ms);
+  click(QStringLiteral("importButton"));
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/import-products"))) << location().toStdString();
   ASSERT_NE(waitFor(QStringLiteral("importIntro")), nullptr);
   settle(400ms);  // the page has entered
 
@@ -74,7 +78,14 @@ TEST_F(ImportWindowTest, TheOwnerImportsAWorkbookAndClosesTheScreenWithDone) {
   EXPECT_TRUE(waitUntil([&] { return requestsEndingWith("GET", "/products").size() > fetchesBefore; }));
 
   click(QStringLiteral("importDone"));
-  EXPECT_TRUE(waitForLocation(QStringLiteral("/dashboard"))) << location().toStdString();
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/inventory"))) << location().toStdString();
+  QQuickItem* search = waitFor(QStringLiteral("inventorySearch"));
+  ASSERT_NE(search, nullptr);
+  settle(400ms);
+  click(search);
+  type("Rice");
+  EXPECT_TRUE(waitUntil([&] { return findByPrefixShowing(QStringLiteral("productCard_"), "Rice 5kg") != nullptr; }))
+      << "the imported product is listed";
 }
 
 }  // namespace
