@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Layouts
 import Qiro.Design
+import Qiro.Inventory
 
 // One category field input per condition field, bound to the form's intake
-// controller. The inputs are the category views' own, loaded by URL.
+// controller.
 ColumnLayout {
     id: inputs
     objectName: "conditionInputs"
@@ -16,11 +17,12 @@ ColumnLayout {
 
     Repeater {
         model: inputs.fields
-        delegate: Loader {
+        delegate: CategoryFieldInput {
             required property var modelData
             Layout.fillWidth: true
-            Component.onCompleted: setSource("qrc:/Qiro/Inventory/CategoryFieldInput.qml",
-                                             { field: modelData, controller: inputs.controller, french: inputs.french })
+            controller: inputs.controller
+            fieldKey: modelData.key
+            french: inputs.french
         }
     }
 }
