@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Qiro.Design
+import Qiro.Bloc
 
 // The network verdict of an IMEI check: red for a blocked passport, green
 // for a known one, blue when no passport was found. Fades in and slides up
