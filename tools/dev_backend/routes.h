@@ -127,6 +127,8 @@ void seedCategories(State& state);
 void seedSalesHistory(State& state);
 // With the handsets: two units that have sat in stock 70 and 130 days.
 void seedStaleHandsets(State& state);
+// With the handsets: a passport of a phone resold elsewhere (seed_swaps.cpp).
+void seedSwapPassports(State& state);
 // Seeds the demo pictures (a product picture, a phone's condition photos)
 // kept by the image host at `origin`, once the backend's address is known.
 void seedPhotos(State& state, const std::string& origin);

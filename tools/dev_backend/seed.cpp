@@ -179,6 +179,7 @@ void seedDemo(State& st, bool handsets) {
   seedAccount(st);
   if (handsets) seedHandsets(st);
   if (handsets) seedStaleHandsets(st);
+  if (handsets) seedSwapPassports(st);
 }
 
 }  // namespace qiro::devbackend

@@ -3,10 +3,7 @@
 // that outlives the screen asking for it.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QPdfDocument>
-#include <QPdfSelection>
 
 #include "core/models/store_model.h"
 #include "core/storage/database/records/sales_records.h"
@@ -19,8 +16,6 @@
 
 namespace qiro::test {
 namespace {
-
-const QString kNarrowSpace = QString(QChar(0x202F));
 
 SwapRecord recorded(std::int64_t difference) {
   SwapRecord r;
@@ -44,16 +39,6 @@ StoreModel store(std::optional<std::string> address, std::string city) {
   f.address = std::move(address);
   f.city = std::move(city);
   return StoreModel(std::move(f));
-}
-
-// The first page's text as the PDF engine of the preview reads it.
-QString pageText(const QByteArray& pdf) {
-  QBuffer buffer;
-  buffer.setData(pdf);
-  buffer.open(QIODevice::ReadOnly);
-  QPdfDocument document;
-  document.load(&buffer);
-  return document.getAllText(0).text();
 }
 
 QByteArray printed(const Attestation& a, const std::string& code) {
@@ -128,10 +113,11 @@ TEST_F(AttestationTest, APageInFrenchWithTheShopPayingBack) {
         "IMEI non vérifié auprès d'un registre national.", "Signature, boutique", "Signature, client"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
   }
-  // poppler reads U+202F back as a plain space; the page's own text keeps it.
+  // Text readers give U+202F back as a plain space; the document's character
+  // map shows the narrow no-break space is what the page holds.
   EXPECT_TRUE(text.contains(QStringLiteral("FCFA 12 500")));
-  const QString page = pageText(pdf);
-  EXPECT_TRUE(page.contains(QStringLiteral("FCFA 12") + kNarrowSpace + QStringLiteral("500"))) << page.toStdString();
+  EXPECT_TRUE(pdf.contains("<202F>"));
+  EXPECT_FALSE(printed(attestationForSwap(recorded(-12'500), "FCFA", false, &akwa), "en").contains("<202F>"));
   EXPECT_TRUE(text.contains(QStringLiteral("FCFA 137 500")));
   EXPECT_TRUE(squeezed(text).contains(QStringLiteral("IMEI:490154203237518")));
   EXPECT_FALSE(text.contains(QStringLiteral("Vérification IMEI")));  // no note: the unchecked text alone

@@ -91,11 +91,13 @@ TEST_F(OperationsTest, TheDemoHandsetsComeOnTheirOwnFlagAlsoIntoAnEarlierState) 
           p["status"].get<std::string>() + " " + p["origin"].get<std::string>() + " " + p["ownerPhone"].dump() +
           " " + p["warrantyMonths"].dump() + " " + (p["externalReceiptNote"].is_string() ? "true" : "false");
     }
-    ASSERT_EQ(byImei.size(), 3u);
+    ASSERT_EQ(byImei.size(), 4u);
     EXPECT_EQ(byImei["356938035643809"], "blocked in_network null 0 false");
+    // Resold by another shop: a swap refuses it.
+    EXPECT_EQ(byImei["352099001761705"], "resold external null 0 false");
     std::vector<std::string> others;
     for (const auto& [imei, summary] : byImei) {
-      if (imei != "356938035643809") others.push_back(summary);
+      if (imei != "356938035643809" && imei != "352099001761705") others.push_back(summary);
     }
     std::sort(others.begin(), others.end());
     EXPECT_EQ(others, (std::vector<std::string>{"active in_network \"237699000000\" 12 false",

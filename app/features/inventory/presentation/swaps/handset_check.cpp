@@ -1,0 +1,60 @@
+#include "features/inventory/presentation/swaps/handset_check.h"
+
+#include <QJsonDocument>
+
+#include "core/bloc/store_bloc.h"
+#include "core/models/store_model.h"
+#include "core/utils/text.h"
+#include "features/inventory/presentation/swaps/swap_texts.h"
+
+namespace qiro::inventory {
+
+QString swapText(std::string_view key, Language language) {
+  return l10n::featureText(kSwapTexts, key, language);
+}
+
+std::optional<ImeiProblem> typedImeiProblem(std::string_view typed) {
+  if (text::trimmedView(typed).empty()) return std::nullopt;
+  const ImeiResult checked = Imei::check(typed);
+  if (!checked.problem || *checked.problem == ImeiProblem::Empty) return std::nullopt;
+  return checked.problem;
+}
+
+QString imeiProblemText(ImeiProblem problem, Language language) {
+  switch (problem) {
+    case ImeiProblem::NotNumeric: return swapText("swapImeiNotNumeric", language);
+    case ImeiProblem::WrongLength: return swapText("swapImeiWrongLength", language);
+    case ImeiProblem::BadCheckDigit: return swapText("swapImeiBadCheckDigit", language);
+    case ImeiProblem::Empty: break;
+  }
+  return {};
+}
+
+bool imeiRefused(std::string_view typed) {
+  if (text::trimmedView(typed).empty()) return false;
+  const ImeiResult checked = Imei::check(typed);
+  return checked.problem && *checked.problem != ImeiProblem::BadCheckDigit;
+}
+
+QString verdictOf(const std::optional<DevicePassport>& passport) {
+  if (!passport) return QStringLiteral("unknown");
+  return passport->status == PassportStatus::Blocked ? QStringLiteral("blocked") : QStringLiteral("known");
+}
+
+QVariantList conditionFieldsOf(const CategoryTemplate& templ) {
+  QVariantList fields;
+  for (const CategoryField& field : templ.fields) {
+    if (field.group != CategoryFieldGroup::Physical) continue;
+    const std::string text = json::dump(field.toJson());
+    fields.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(text)).toVariant());
+  }
+  return fields;
+}
+
+bool storeGrants(const StoreBloc* stores, std::string_view right) {
+  if (!stores) return true;
+  const auto& current = stores->state().currentStore;
+  return !current || current->hasPermission(right);
+}
+
+}  // namespace qiro::inventory
