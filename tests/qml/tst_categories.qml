@@ -365,7 +365,11 @@ TestCase {
         sheet.edit(-1)
         tryVerify(() => sheet.opened)
         sheet.sheetState.name = "Grade"
-        sheet.sheetState.type = "select"
+        const chip = findChild(sheet.contentItem, "type_select")
+        tryVerify(() => chip.width > 0)
+        tryVerify(() => chip.x + chip.width <= chip.parent.width)   // wrapped
+        mouseClick(chip)
+        compare(sheet.sheetState.type, "select")
         sheet.save()
         verify(sheet.visible)
         verify(findChild(sheet.contentItem, "choicesError").visible)

@@ -34,6 +34,7 @@ ColumnLayout {
     }
     Flow {
         Layout.fillWidth: true
+        Layout.preferredWidth: 0   // wraps within the width it is given
         spacing: CategoryStyle.input.chipGap
         Repeater {
             model: input.field.options

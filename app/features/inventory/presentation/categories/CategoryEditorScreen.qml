@@ -141,6 +141,7 @@ Rectangle {
                             }
                             Flow {
                                 Layout.fillWidth: true
+                                Layout.preferredWidth: 0   // wraps within the width it is given
                                 spacing: Theme.space.xs
                                 CategoryMetaChip { tone: screen.tone; objectName: "previewFields"; visible: editor.fields.length > 0; label: screen.fieldsText(editor.fields.length) }
                                 CategoryMetaChip { tone: screen.tone; visible: editor.warrantyMonths > 0; label: screen.warrantyText(editor.warrantyMonths) }
@@ -189,6 +190,7 @@ Rectangle {
                 Flow {
                     objectName: "iconPicker"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0   // wraps within the width it is given
                     spacing: Theme.space.sm
                     Repeater {
                         model: screen.iconKeys
@@ -216,6 +218,7 @@ Rectangle {
                 Flow {
                     objectName: "colourPicker"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0   // wraps within the width it is given
                     spacing: Theme.space.sm
                     Repeater {
                         model: screen.colours
@@ -257,6 +260,7 @@ Rectangle {
                 Flow {
                     objectName: "warrantyChoices"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0   // wraps within the width it is given
                     spacing: Theme.space.sm
                     Repeater {
                         model: screen.warranties

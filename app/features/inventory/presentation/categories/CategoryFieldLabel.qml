@@ -28,8 +28,8 @@ ColumnLayout {
         }
         QiroText {
             objectName: "fieldLabel_" + label.field.key
-            Layout.fillWidth: label.field.required ? false : true
-            Layout.maximumWidth: parent.width - labelIcon.width - 2 * Theme.space.sm - CategoryStyle.input.requiredDot
+            Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
             elide: Text.ElideRight
             text: label.field.label
             textStyle: Theme.restyle(Theme.label, { weight: Font.DemiBold })
@@ -43,7 +43,7 @@ ColumnLayout {
             radius: width / 2
             color: label.error ? CategoryStyle.error : CategoryStyle.accent
         }
-        Item { Layout.fillWidth: true; visible: label.field.required === true }
+        Item { Layout.fillWidth: true }
     }
     QiroText {
         visible: (label.field.help || "") !== ""

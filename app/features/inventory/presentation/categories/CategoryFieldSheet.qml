@@ -79,6 +79,7 @@ Basic.Popup {
         }
         Flickable {
             id: scroll
+            objectName: "fieldSheetScroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredHeight: body.implicitHeight
@@ -137,6 +138,7 @@ Basic.Popup {
                 Label { text: sheet.texts.catInputType }
                 Flow {
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0   // wraps within the width it is given
                     spacing: Theme.space.sm
                     Repeater {
                         model: sheet.types.length
@@ -155,6 +157,7 @@ Basic.Popup {
                 Label { text: sheet.texts.catSection }
                 Flow {
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0   // wraps within the width it is given
                     spacing: Theme.space.sm
                     Repeater {
                         model: sheet.groups.length
@@ -178,6 +181,7 @@ Basic.Popup {
                     Label { text: sheet.texts.catChoices }
                     Flow {
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 0   // wraps within the width it is given
                         spacing: Theme.space.sm
                         Repeater {
                             model: fieldState.choiceLabels

@@ -60,6 +60,7 @@ QiroPressable {
                 objectName: "pickerChips"
                 visible: tile.row.fieldCount > 0 || tile.row.warranty > 0
                 Layout.fillWidth: true
+                Layout.preferredWidth: 0   // wraps within the width it is given
                 spacing: Theme.space.xs
                 CategoryMetaChip {
                     visible: tile.row.fieldCount > 0

@@ -23,6 +23,14 @@ CategoryEditorState::CategoryEditorState(QObject* parent)
 CategoryEditorState::CategoryEditorState(CategoryScreenServices services, QObject* parent)
     : QObject(parent), services_(services) {
   locked_ = !mayManageCategories(services_.stores);
+  if (services_.stores) {
+    connect(services_.stores, &StoreBloc::stateChanged, this, [this] {
+      const bool locked = !mayManageCategories(services_.stores);
+      if (locked == locked_) return;
+      locked_ = locked;
+      emit changed();
+    });
+  }
   id_ = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString();
 }
 

@@ -62,6 +62,16 @@ CategoryManagerState::CategoryManagerState(QObject* parent)
 CategoryManagerState::CategoryManagerState(CategoryScreenServices services, QObject* parent)
     : QObject(parent), services_(services) {
   locked_ = !mayManageCategories(services_.stores);
+  // The stores may arrive, or the rights change, while the screen is open.
+  if (services_.stores) {
+    connect(services_.stores, &StoreBloc::stateChanged, this, [this] {
+      const bool locked = !mayManageCategories(services_.stores);
+      if (locked == locked_) return;
+      locked_ = locked;
+      emit changed();
+      if (!locked_) detach(load());
+    });
+  }
 }
 
 CategoryManagerState::~CategoryManagerState() { *alive_ = false; }
