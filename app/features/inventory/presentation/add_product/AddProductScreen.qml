@@ -658,7 +658,7 @@ Rectangle {
         initialDate: form.expiryInitial
         cancelText: screen.texts.addProductCancel
         okText: screen.texts.addProductOk
-        locale: Qt.locale(form.localeName)
+        dayLocale: Qt.locale(form.localeName)
         onPicked: (year, month, day) => form.setExpiryDay(year, month, day)
     }
 
