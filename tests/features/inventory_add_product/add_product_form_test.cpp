@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSignalSpy>
 
 #include "add_product_fixture.h"
 #include "features/inventory/domain/catalog/built_in_categories.h"
@@ -373,6 +374,27 @@ TEST_F(AddProductFormTest, ChoosingATemplateReplacesTheIntakeAndNoneClearsTheCat
   form->applyTemplate(std::nullopt);
   EXPECT_EQ(form->categoryText(), "");
   EXPECT_TRUE(form->selectedTemplate().isEmpty());
+}
+
+TEST_F(AddProductFormTest, BackFromTheCategoryManagerTheTemplatesReloadAndThePickerOpensAgain) {
+  loadStore();
+  auto form = makeForm();
+  EXPECT_TRUE(form->templates().empty());
+  QSignalSpy wanted(form.get(), &AddProductState::pickerWanted);
+  offeredTemplates.assign(builtInCategories().begin(), builtInCategories().end());
+
+  form->openCategoryManager();
+  EXPECT_EQ(navigator.lastLocation(), "/categories");
+  EXPECT_EQ(wanted.count(), 0);
+  navigator.popWith();
+  drainEvents();
+  EXPECT_EQ(form->templates().size(), builtInCategories().size());
+  EXPECT_EQ(wanted.count(), 1);
+
+  form->pickTemplate(form->templateValues().front());
+  EXPECT_EQ(form->chosenTemplate()->id, builtInCategories().front().id);
+  form->pickTemplate(QVariant::fromValue(nullptr));
+  EXPECT_FALSE(form->chosenTemplate());
 }
 
 }  // namespace
