@@ -2,6 +2,10 @@
 // searches, each with the prices shops reported for it, by city. Seeded once
 // on a flag of its own, so a state seeded before it gains it on the next
 // start. The catalogue belongs to no store (records of store "").
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "crypto.h"
 #include "routes.h"
 
@@ -15,10 +19,13 @@ struct CatalogueEntry {
   const char* category;
   const char* unit;
   // city -> reported selling prices
-  std::initializer_list<std::pair<const char*, std::initializer_list<std::int64_t>>> prices;
+  std::vector<std::pair<std::string, std::vector<std::int64_t>>> prices;
 };
 
-const CatalogueEntry kCatalogue[] = {
+// Built when seeding (nested brace lists in a static table would not keep
+// their values alive).
+std::vector<CatalogueEntry> catalogueEntries() {
+  return {
     {"Rice 5kg", "Riz 5kg", "Groceries", "bag",
      {{"Douala", {4200, 4500, 4500, 4800, 5000}}, {"Yaoundé", {4300, 4600, 4900}}}},
     {"Vegetable oil 1L", "Huile végétale 1L", "Groceries", "bottle",
@@ -34,16 +41,17 @@ const CatalogueEntry kCatalogue[] = {
      {{"Douala", {95000, 98000, 100000, 105000}}, {"Yaoundé", {99000, 104000}}}},
     // A product nobody has reported a price for yet.
     {"Tecno Spark 20", "Tecno Spark 20", "Phones", "pcs", {}},
-};
+  };
+}
 
 }  // namespace seed_catalogue_detail
 
 void seedGlobalCatalogue(State& st) {
   if (st.meta("seeded_global_catalogue")) return;
   SQLite::Transaction tx(st.db());
-  for (const auto& entry : seed_catalogue_detail::kCatalogue) {
+  for (const auto& entry : seed_catalogue_detail::catalogueEntries()) {
     Json prices = Json::object();
-    for (const auto& [city, reported] : entry.prices) prices[city] = Json(std::vector<std::int64_t>(reported));
+    for (const auto& [city, reported] : entry.prices) prices[city] = reported;
     Record r{std::string(kGlobalProducts), newUuid(), "",
              Json{{"nameEn", entry.nameEn},
                   {"nameFr", entry.nameFr},

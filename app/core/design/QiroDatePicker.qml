@@ -16,7 +16,7 @@ Basic.Popup {
     property date initialDate: new Date()
     property string cancelText: ""
     property string okText: ""
-    property var locale: Qt.locale()
+    property var dayLocale: Qt.locale()
 
     // The month shown and the day chosen.
     property int shownYear: initialDate.getFullYear()
@@ -53,7 +53,9 @@ Basic.Popup {
     modal: true
     focus: true
     closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
-    anchors.centerIn: Basic.Overlay.overlay
+    // Centred over the item it is declared in.
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 2 : 0
     width: Theme.datePicker.width
     padding: Theme.datePicker.padding
 
@@ -69,7 +71,7 @@ Basic.Popup {
 
         QiroText {
             objectName: "datePickerChosen"
-            text: root.locale.toString(new Date(root.chosenYear, root.chosenMonth, root.chosenDay), "d MMMM yyyy")
+            text: root.dayLocale.toString(new Date(root.chosenYear, root.chosenMonth, root.chosenDay), "d MMMM yyyy")
             textStyle: Theme.heading3
         }
 
@@ -88,7 +90,7 @@ Basic.Popup {
                 objectName: "datePickerMonth"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: root.locale.standaloneMonthName(root.shownMonth, Locale.LongFormat) + " " + root.shownYear
+                text: root.dayLocale.standaloneMonthName(root.shownMonth, Locale.LongFormat) + " " + root.shownYear
                 textStyle: Theme.label
             }
             QiroPressable {
@@ -104,7 +106,7 @@ Basic.Popup {
 
         Basic.DayOfWeekRow {
             Layout.fillWidth: true
-            locale: root.locale
+            locale: root.dayLocale
             delegate: QiroText {
                 required property string shortName
                 horizontalAlignment: Text.AlignHCenter
@@ -118,7 +120,7 @@ Basic.Popup {
             id: grid
             objectName: "datePickerGrid"
             Layout.fillWidth: true
-            locale: root.locale
+            locale: root.dayLocale
             year: root.shownYear
             month: root.shownMonth
             delegate: Item {

@@ -19,10 +19,6 @@ Rectangle {
     property var prefill: null
     property var texts: AppTexts.current
     property alias formState: form
-    // Where the category picker and the add-handsets sheet come from.
-    property url pickerSource: "qrc:/Qiro/Inventory/CategoryPicker.qml"
-    property url intakeSource: "qrc:/Qiro/Inventory/CategoryIntakeSection.qml"
-    property url handsetsSource: "qrc:/Qiro/Inventory/AddHandsetsSheet.qml"
 
     AddProductState {
         id: form
@@ -34,26 +30,15 @@ Rectangle {
         onHandsetsWanted: (productId, storeId, model) => screen.openHandsets(productId, storeId, model)
     }
 
-    CategoryPickerState {
-        id: pickerState
-        onAnswered: {
-            pickerHost.active = false
-            form.pickerAnswered(pickerState)
-        }
-    }
-
     function openPicker() {
-        form.preparePicker(pickerState)
-        pickerHost.active = true
+        pickerSheet.showWith(form.templateValue, form.templateValues)
     }
 
     function openHandsets(productId, storeId, model) {
-        handsetsHost.setSource(screen.handsetsSource, { productId: productId, storeId: storeId, model: model })
-        if (handsetsHost.status !== Loader.Ready) {
-            // No sheet to offer: the save finishes as without one.
-            handsetsHost.source = ""
-            form.handsetsSheetClosed(0)
-        }
+        handsetsSheet.productId = productId
+        handsetsSheet.storeId = storeId
+        handsetsSheet.model = model
+        handsetsSheet.open()
     }
 
     function errorOf(key) { return form.fieldErrors[key] || "" }
@@ -615,29 +600,26 @@ Rectangle {
                 }
             }
 
-            // The chosen category's own fields.
-            Loader {
-                id: intakeHost
+            // The chosen category's own fields; they fade and slide in.
+            CategoryIntakeSection {
+                id: intakeSection
                 objectName: "addProductIntake"
+                visible: form.intake !== null
                 Layout.fillWidth: true
-                active: form.intake !== null
-                visible: active && status === Loader.Ready
-                opacity: 0
-                Component.onCompleted: setSource(screen.intakeSource, {})
-                onLoaded: {
-                    if (item.hasOwnProperty("controller")) item.controller = Qt.binding(function() { return form.intake })
-                    if (item.changeRequested) item.changeRequested.connect(screen.openPicker)
-                    intakeFade.restart()
-                }
+                controller: form.intake
+                french: form.french
+                texts: screen.texts
+                onChangeCategory: screen.openPicker()
+                onVisibleChanged: if (visible) intakeEntrance.restart()
+                transform: Translate { y: (1 - intakeSection.opacity) * Theme.addProduct.intakeSlide }
                 NumberAnimation {
-                    id: intakeFade
-                    target: intakeHost
+                    id: intakeEntrance
+                    target: intakeSection
                     property: "opacity"
                     from: 0
                     to: 1
                     duration: Motion.scaled(Theme.addProduct.intakeEntrance)
                 }
-                transform: Translate { y: (1 - intakeHost.opacity) * Theme.addProduct.intakeSlide }
             }
 
             Item { implicitHeight: Theme.space.sm }
@@ -658,35 +640,25 @@ Rectangle {
         initialDate: form.expiryInitial
         cancelText: screen.texts.addProductCancel
         okText: screen.texts.addProductOk
-        locale: Qt.locale(form.localeName)
+        dayLocale: Qt.locale(form.localeName)
         onPicked: (year, month, day) => form.setExpiryDay(year, month, day)
     }
 
-    // The category picker sheet (from the categories screens), answering
-    // through `pickerState`.
-    Loader {
-        id: pickerHost
-        objectName: "addProductPickerHost"
-        active: false
-        anchors.fill: parent
-        z: 10
-        Component.onCompleted: setSource(screen.pickerSource, { pickerState: pickerState })
+    CategoryPickerSheet {
+        id: pickerSheet
+        objectName: "addProductPicker"
+        french: form.french
+        texts: screen.texts
+        onPicked: (template) => form.pickTemplate(template)
+        onManageRequested: form.openCategoryManager()
     }
 
-    // The add-handsets sheet for a category counted unit by unit; it reports
-    // how many handsets it added through `finished(count)`.
-    Loader {
-        id: handsetsHost
-        objectName: "addProductHandsetsHost"
-        anchors.fill: parent
-        z: 10
-        Connections {
-            target: handsetsHost.item
-            ignoreUnknownSignals: true
-            function onFinished(count) {
-                handsetsHost.source = ""
-                form.handsetsSheetClosed(count)
-            }
-        }
+    // For a category counted unit by unit, once the product is saved.
+    AddHandsetsSheet {
+        id: handsetsSheet
+        objectName: "addProductHandsets"
+        texts: screen.texts
+        onDone: (count) => form.handsetsSheetClosed(count)
+        onDismissed: form.handsetsSheetClosed(0)
     }
 }

@@ -25,7 +25,6 @@
 #include "features/inventory/data/repositories/category_template_repository.h"
 #include "features/inventory/domain/identity/imei.h"
 #include "features/inventory/presentation/add_product/add_product_texts.h"
-#include "features/inventory/presentation/categories/category_picker_state.h"
 #include "features/voice_intake/domain/spoken_category.h"
 
 namespace qiro::inventory {
@@ -512,24 +511,25 @@ void AddProductState::applyTemplateById(const QString& id) {
   if (it != templates_.end()) applyTemplate(*it);
 }
 
-void AddProductState::preparePicker(QObject* pickerState) const {
-  auto* picker = qobject_cast<CategoryPickerState*>(pickerState);
-  if (!picker) return;
-  picker->setFrench(french());
-  picker->open(template_, templates_);
+QVariant AddProductState::templateValue() const {
+  return template_ ? QVariant::fromValue(*template_) : QVariant::fromValue(nullptr);
 }
 
-void AddProductState::pickerAnswered(QObject* pickerState) {
-  auto* picker = qobject_cast<CategoryPickerState*>(pickerState);
-  if (!picker) return;
-  const std::optional<CategoryPickResult> answer = picker->answer();
-  if (!answer) return;
-  if (answer->manage) {
-    detach(manageCategories());
-    return;
-  }
-  applyTemplate(answer->templ);
+QVariantList AddProductState::templateValues() const {
+  QVariantList list;
+  for (const CategoryTemplate& t : templates_) list.push_back(QVariant::fromValue(t));
+  return list;
 }
+
+void AddProductState::pickTemplate(const QVariant& templ) {
+  if (templ.metaType() == QMetaType::fromType<CategoryTemplate>()) {
+    applyTemplate(templ.value<CategoryTemplate>());
+  } else {
+    applyTemplate(std::nullopt);
+  }
+}
+
+void AddProductState::openCategoryManager() { detach(manageCategories()); }
 
 Task<> AddProductState::manageCategories() {
   const auto alive = life_.watch();

@@ -51,7 +51,6 @@
 
 namespace qiro {
 class StoreBloc;
-class CategoryPickerState;
 }  // namespace qiro
 
 namespace qiro::inventory {
@@ -119,6 +118,10 @@ class AddProductState : public QObject, public QQmlParserStatus {
   // Empty without a template; else {id, name, iconKey, color, tracksUnits}.
   Q_PROPERTY(QVariantMap selectedTemplate READ selectedTemplate NOTIFY changed)
   Q_PROPERTY(qiro::CategoryIntakeController* intake READ intake NOTIFY changed)
+  // What the category picker offers: the selected template (a
+  // CategoryTemplate value, or null) and the loaded ones.
+  Q_PROPERTY(QVariant templateValue READ templateValue NOTIFY changed)
+  Q_PROPERTY(QVariantList templateValues READ templateValues NOTIFY changed)
   Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
   // The language of the texts the state makes; the view sets it from the
   // shell's language (else the registry's language state decides).
@@ -184,6 +187,8 @@ class AddProductState : public QObject, public QQmlParserStatus {
   const std::optional<CategoryTemplate>& chosenTemplate() const { return template_; }
   const std::vector<CategoryTemplate>& templates() const { return templates_; }
   CategoryIntakeController* intake() const { return intake_.get(); }
+  QVariant templateValue() const;
+  QVariantList templateValues() const;
   QString currencySymbol() const;
   bool french() const;
   void setFrench(bool french);
@@ -214,11 +219,12 @@ class AddProductState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void clearExpiry();
   // The template with this id among the loaded ones; "" for none.
   Q_INVOKABLE void applyTemplateById(const QString& id);
-  // Fills a category picker's state with the selection and the templates.
-  Q_INVOKABLE void preparePicker(QObject* pickerState) const;
-  // The picker's answer: a template, none, or the category manager (the
-  // templates reload when it returns and the picker opens again).
-  Q_INVOKABLE void pickerAnswered(QObject* pickerState);
+  // The category picker's answer: a CategoryTemplate value, or null for no
+  // category.
+  Q_INVOKABLE void pickTemplate(const QVariant& templ);
+  // The picker asked for the category manager: the templates reload when
+  // it returns and the picker is wanted again.
+  Q_INVOKABLE void openCategoryManager();
   Q_INVOKABLE void save();
   // The add-handsets sheet closed having added `added` handsets.
   Q_INVOKABLE void handsetsSheetClosed(int added);
@@ -235,7 +241,7 @@ class AddProductState : public QObject, public QQmlParserStatus {
 
  signals:
   void changed();
-  // Open the category picker (after preparePicker).
+  // Open the category picker again (back from the category manager).
   void pickerWanted();
   // Open the add-handsets sheet for the product just saved; answer with
   // handsetsSheetClosed.
