@@ -65,6 +65,9 @@ std::span<const Route> photoRoutes();
 std::span<const Route> inventoryRoutes();
 std::span<const Route> catalogueRoutes();
 std::span<const Route> voiceRoutes();
+// The shared market reference's figures for a product, by its id or the
+// name of one of the caller's products (routes_inventory.cpp).
+std::optional<Json> marketReferenceFigures(Ctx& c, const std::string& productId);
 
 // The collection of the shared catalogue's global products (store "").
 inline constexpr const char* kGlobalProducts = "global_products";

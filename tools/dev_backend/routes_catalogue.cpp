@@ -2,7 +2,9 @@
 // GET /global-products?search= (names in either language holding the text,
 // any letter case; an empty search lists them all) and
 // GET /market/prices?productId=&city= (the statistics of the prices shops
-// reported for the product, in the city when one is given, else everywhere).
+// reported for the product, in the city when one is given, else everywhere;
+// for a product outside the catalogue, the shared market reference that
+// names it, else zeros).
 #include <QString>
 
 #include <algorithm>
@@ -39,8 +41,14 @@ Reply searchGlobalProducts(Ctx& c) {
 Reply marketPrices(Ctx& c) {
   const std::string id = c.req.has_param("productId") ? c.req.get_param_value("productId") : "";
   const std::string city = c.req.has_param("city") ? c.req.get_param_value("city") : "";
+  if (id.empty()) throw ApiError(400, "INVALID_FIELD", "productId is required", {{"field", "productId"}});
   const auto product = c.state.record(kGlobalProducts, id);
-  if (!product || product->deleted) throw ApiError(404, "NOT_FOUND", "global product " + id + " not found");
+  if (!product || product->deleted) {
+    // Not a catalogue product: a shared market reference may name it, else
+    // nobody has reported a price for it.
+    if (auto figures = marketReferenceFigures(c, id)) return ok(*figures);
+    return ok({{"productId", id}, {"average", 0}, {"min", 0}, {"max", 0}, {"suggested", 0}, {"sampleSize", 0}});
+  }
   std::vector<std::int64_t> prices;
   const Json reported = product->body.value("marketPrices", Json::object());
   for (auto it = reported.begin(); it != reported.end(); ++it) {

@@ -36,12 +36,13 @@ Reply marketPriceList(Ctx& c) {
   return ok({{"items", std::move(items)}});
 }
 
-// GET /market/prices?productId=…[&city=…]: the figures of the reference
-// that names the product (its global id, or the name of one of the
-// caller's products); zeros when none does. The city narrows nothing here.
-Reply marketPricesForProduct(Ctx& c) {
-  const std::string productId = c.req.has_param("productId") ? c.req.get_param_value("productId") : "";
-  if (productId.empty()) throw ApiError(400, "INVALID_FIELD", "productId is required", {{"field", "productId"}});
+}  // namespace inventory_routes_detail
+
+// The figures of the market reference that names the product (a reference's
+// global id, or the name of one of the caller's products); none when no
+// reference does. The city narrows nothing here.
+std::optional<Json> marketReferenceFigures(Ctx& c, const std::string& productId) {
+  using namespace inventory_routes_detail;
   std::string name;
   if (auto product = c.state.record("products", productId)) {
     for (const auto& [store, member] : storesOf(c.state, c.caller())) {
@@ -53,14 +54,16 @@ Reply marketPricesForProduct(Ctx& c) {
     const bool byName = !name.empty() && foldedName(text(r.body, "name")) == name;
     if (!byId && !byName) continue;
     const std::int64_t average = integer(r.body, "average");
-    return ok({{"average", average},
-               {"min", integer(r.body, "min")},
-               {"max", integer(r.body, "max")},
-               {"suggested", average},
-               {"sampleSize", integer(r.body, "sampleSize")}});
+    return Json{{"average", average},
+                {"min", integer(r.body, "min")},
+                {"max", integer(r.body, "max")},
+                {"suggested", average},
+                {"sampleSize", integer(r.body, "sampleSize")}};
   }
-  return ok({{"average", 0}, {"min", 0}, {"max", 0}, {"suggested", 0}, {"sampleSize", 0}});
+  return std::nullopt;
 }
+
+namespace inventory_routes_detail {
 
 // GET /stores/{id}/valuation: the worth of the live products' stock.
 Reply valuation(Ctx& c) {
@@ -122,7 +125,6 @@ Reply valuation(Ctx& c) {
 
 constexpr Route kInventoryRoutes[] = {
     {"GET", "/market-prices", Access::Account, marketPriceList},
-    {"GET", "/market/prices", Access::Account, marketPricesForProduct},
     {"GET", "/stores/{}/valuation", Access::Store, valuation},
 };
 

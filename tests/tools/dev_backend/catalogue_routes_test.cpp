@@ -57,7 +57,9 @@ TEST_F(CatalogueRoutesTest, MarketPricesAreTheReportedPricesOfTheCityOrOfEverywh
 
   const Json none = as(owner, "GET", "/market/prices?productId=" + idOf(all, "Tecno Spark 20")).data();
   EXPECT_EQ(none["sampleSize"], 0);
-  EXPECT_EQ(as(owner, "GET", "/market/prices?productId=nope").status, 404);
+  const Answer unknown = as(owner, "GET", "/market/prices?productId=nope");
+  EXPECT_EQ(unknown.status, 200);
+  EXPECT_EQ(unknown.data()["sampleSize"], 0);
 }
 
 }  // namespace

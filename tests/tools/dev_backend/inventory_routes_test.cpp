@@ -76,7 +76,7 @@ TEST_F(InventoryRoutesTest, StoreWorthOfAnotherOwnersStoreIsRefused) {
 }
 
 TEST_F(InventoryRoutesTest, MarketReferencesAndTheFiguresOfOneProduct) {
-  start(Options{.seedInventoryList = true});
+  start(Options{.demoData = {DemoData::inventoryList}});
   const Session owner = signInOwner();
   const Answer all = as(owner, "GET", "/market-prices");
   ASSERT_EQ(all.status, 200);
@@ -114,7 +114,7 @@ TEST_F(InventoryRoutesTest, MarketReferencesAndTheFiguresOfOneProduct) {
 }
 
 TEST_F(InventoryRoutesTest, TheInventoryDemoComesOnItsFlagOnce) {
-  start(Options{.seedInventoryList = true});
+  start(Options{.demoData = {DemoData::inventoryList}});
   const Session owner = signInOwner();
   const Answer pulled = as(owner, "GET", "/stores/" + owner.storeId + "/products?page=1&limit=500");
   std::map<std::string, Json> byName;
