@@ -16,6 +16,8 @@
 #include "core/utils/task.h"
 #include "core/utils/text.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/inventory/data/swaps/attestation_printer.h"
+#include "features/inventory/domain/swaps/attestation.h"
 #include "features/sales/data/sale_refund.h"
 #include "features/sales/presentation/transactions/transactions_texts.h"
 
@@ -29,6 +31,14 @@ std::string lastEight(const std::string& id) { return id.size() <= 8 ? id : id.s
 
 DateTime dayOf(const QDate& d) { return DateTime::local({.year = d.year(), .month = d.month(), .day = d.day()}); }
 
+// A swap's attestation again, through the application's printer (which
+// outlives this screen and presents the document even after it closed).
+Task<bool> reprintThroughPrinter(AttestationPrinter* printer, SwapRecord swap, StoreModel store, std::string symbol,
+                                 bool french) {
+  Attestation attestation = attestationForSwap(swap, std::move(symbol), french, &store);
+  co_return co_await printer->print(std::move(attestation), french ? "fr" : "en", swap.id);
+}
+
 }  // namespace transactions_state_detail
 
 namespace tsd = transactions_state_detail;
@@ -39,6 +49,13 @@ TransactionsState::TransactionsState(QObject* parent) : QObject(parent) {
   s.stores = locate<StoreBloc>();
   s.units = locate<ProductUnitRepository>();
   if (const auto* documents = locate<SaleDocumentServices>()) s.documents = *documents;
+  if (auto* printer = locate<AttestationPrinter>()) {
+    s.reprintAttestation = [printer, stores = s.stores](const SwapRecord& swap, const StoreModel& store) {
+      return transactions_state_detail::reprintThroughPrinter(printer, swap, store,
+                                                              std::string(currencyOf(stores).symbol),
+                                                              deviceLanguage() == Language::french);
+    };
+  }
   services_ = std::move(s);
   if (!services_.language) services_.language = [] { return deviceLanguage(); };
   if (!services_.present) services_.present = &shareOrPrintPdf;
