@@ -37,7 +37,8 @@ std::vector<std::string> split(std::string_view pattern) {
 const std::vector<CompiledRoute>& routeTable() {
   static const std::vector<CompiledRoute> table = [] {
     std::vector<CompiledRoute> out;
-    for (auto routes : {authRoutes(), storeRoutes(), syncRoutes(), settingsRoutes(), importRoutes(), photoRoutes()}) {
+    for (auto routes : {authRoutes(), storeRoutes(), syncRoutes(), settingsRoutes(), importRoutes(), photoRoutes(),
+                        productHistoryRoutes()}) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }
     return out;

@@ -179,6 +179,7 @@ void seedDemo(State& st, bool handsets) {
   seedAccount(st);
   if (handsets) seedHandsets(st);
   if (handsets) seedStaleHandsets(st);
+  seedDemoRestock(st);
 }
 
 }  // namespace qiro::devbackend
