@@ -159,6 +159,8 @@ constexpr auto kRoutes = std::to_array<RouteDef>({
     {.pattern = "/stock-history", .screen = "qrc:/Qiro/Inventory/StockLedgerScreen.qml", .kind = K::sharedAxis,
      .extra = X::textMap, .fields = kStockLedgerFields},
     {.pattern = "/scan-imei", .screen = "qrc:/Qiro/Inventory/ImeiScanScreen.qml", .kind = K::sharedAxis},
+    // Answers the path of the picture taken, or nothing when closed.
+    {.pattern = "/camera", .screen = "qrc:/Qiro/Inventory/InAppCameraScreen.qml", .kind = K::sharedAxis},
     {.pattern = "/swap", .screen = "qrc:/Qiro/Inventory/SwapScreen.qml", .kind = K::section, .chromePath = "/swap",
      .extra = X::text, .extraProperty = "preselectedUnitId", .textNullDefault = true},
     {.pattern = "/categories", .screen = "qrc:/Qiro/Inventory/CategoryManagerScreen.qml", .kind = K::sharedAxis},

@@ -1,13 +1,18 @@
 #include "features/inventory/presentation/categories/category_intake_controller.h"
 
+#include <QDateTime>
+#include <QJSValue>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <utility>
 
+#include "core/utils/date_time.h"
 #include "core/utils/text.h"
+#include "features/inventory/presentation/categories/category_colors.h"
 
 namespace qiro {
 
@@ -71,6 +76,7 @@ std::optional<double> parseDecimal(std::string_view s) {
 CategoryIntakeController::CategoryIntakeController(CategoryTemplate templ, Json initialValues,
                                                    std::optional<std::string> productId, QObject* parent)
     : QObject(parent), template_(std::move(templ)), productId_(std::move(productId)) {
+  connect(this, &CategoryIntakeController::changed, this, [this] { ++revision_; });
   values_ = template_.seedValues();
   if (initialValues.is_object()) {
     for (auto& [key, value] : initialValues.items()) {
@@ -292,6 +298,180 @@ QString CategoryIntakeController::imeiProblemFor(const QString& key) const {
   return p ? QString::fromUtf8(category_intake_detail::problemName(*p).data()) : QString();
 }
 
+namespace category_intake_detail {
+
+QString qtext(const std::optional<std::string>& s) { return s ? QString::fromStdString(*s) : QString(); }
+
+const std::optional<std::string>& localised(const std::optional<std::string>& en,
+                                            const std::optional<std::string>& fr, bool french) {
+  return french && fr ? fr : en;
+}
+
+QDate todayForForms() { return DateTime::now().toQDateTime().date(); }
+
+}  // namespace category_intake_detail
+
+QVariantMap CategoryIntakeController::templateRow(bool french) const {
+  return {
+      {"id", QString::fromStdString(template_.id)},
+      {"name", QString::fromStdString(template_.name(french))},
+      {"iconKey", QString::fromStdString(template_.iconKey)},
+      {"color", QColor::fromRgba(static_cast<QRgb>(template_.colorValue))},
+  };
+}
+
+QVariantList CategoryIntakeController::groupRows(bool french) const {
+  QVariantList out;
+  for (CategoryFieldGroup group : template_.activeGroups()) {
+    QVariantList fields;
+    for (const CategoryField& f : template_.fieldsIn(group)) fields.push_back(fieldRow(QString::fromStdString(f.key), french));
+    out.push_back(QVariantMap{{"group", QString::fromUtf8(nameOf(group).data(), static_cast<qsizetype>(nameOf(group).size()))},
+                              {"fields", fields}});
+  }
+  return out;
+}
+
+QVariantMap CategoryIntakeController::fieldRow(const QString& key, bool french) const {
+  using category_intake_detail::localised;
+  using category_intake_detail::qtext;
+  const CategoryField* f = fieldOf(key);
+  if (!f) return {};
+  QVariantList options;
+  for (const CategoryFieldOption& o : f->options) {
+    options.push_back(QVariantMap{{"value", QString::fromStdString(o.value)},
+                                  {"label", QString::fromStdString(labelOf(o, french))},
+                                  {"severity", o.severity},
+                                  {"color", categorySeverityColor(o.severity)}});
+  }
+  const std::string_view type = nameOf(f->type);
+  const std::string_view group = nameOf(f->group);
+  QVariantMap row{
+      {"key", key},
+      {"type", QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size()))},
+      {"group", QString::fromUtf8(group.data(), static_cast<qsizetype>(group.size()))},
+      {"label", QString::fromStdString(labelOf(*f, french))},
+      {"hint", qtext(localised(f->hintEn, f->hintFr, french))},
+      {"help", qtext(localised(f->helpEn, f->helpFr, french))},
+      {"suffix", qtext(localised(f->suffix, f->suffixFr, french))},
+      {"iconKey", qtext(f->iconKey)},
+      {"required", f->isRequired},
+      {"options", options},
+  };
+  if (f->minValue) row.insert("minValue", static_cast<qlonglong>(*f->minValue));
+  if (f->maxValue) row.insert("maxValue", static_cast<qlonglong>(*f->maxValue));
+  return row;
+}
+
+int CategoryIntakeController::groupRequiredTotal(const QString& group) const {
+  const CategoryFieldGroup g = categoryFieldGroupFromName(group.toStdString());
+  int n = 0;
+  for (const CategoryField& f : template_.fields) n += (f.group == g && f.isRequired) ? 1 : 0;
+  return n;
+}
+
+int CategoryIntakeController::groupRequiredDone(const QString& group) const {
+  const CategoryFieldGroup g = categoryFieldGroupFromName(group.toStdString());
+  int n = 0;
+  for (const CategoryField& f : template_.fields) n += (f.group == g && f.isRequired && !isMissing(f)) ? 1 : 0;
+  return n;
+}
+
+bool CategoryIntakeController::groupShowsError(const QString& group) const {
+  const CategoryFieldGroup g = categoryFieldGroupFromName(group.toStdString());
+  return std::any_of(template_.fields.begin(), template_.fields.end(),
+                     [&](const CategoryField& f) { return f.group == g && showsError(f); });
+}
+
+QString CategoryIntakeController::filteredText(const QString& key, const QString& typed) const {
+  const CategoryField* f = fieldOf(key);
+  if (!f) return typed;
+  const bool digitsOnly = f->type == CategoryFieldType::Number || f->type == CategoryFieldType::Money ||
+                          f->type == CategoryFieldType::Identifier;
+  if (!digitsOnly) return typed;
+  QString out;
+  for (const QChar c : typed) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out.push_back(c);
+  }
+  if (f->type == CategoryFieldType::Identifier && f->maxValue && *f->maxValue >= 0 && out.size() > *f->maxValue) {
+    out.truncate(static_cast<qsizetype>(*f->maxValue));
+  }
+  return out;
+}
+
+QVariantMap CategoryIntakeController::percentOf(const QString& key) const {
+  const CategoryField* f = fieldOf(key);
+  const double lower = f && f->minValue ? static_cast<double>(*f->minValue) : 0.0;
+  const double upper = f && f->maxValue ? static_cast<double>(*f->maxValue) : 100.0;
+  const double raw = doubleValueOf(key.toStdString(), upper);
+  const double value = std::clamp(raw, std::min(lower, upper), std::max(lower, upper));
+  const auto divisions = std::clamp<long>(std::lround(upper - lower), 1, 100);
+  return {
+      {"lower", lower},
+      {"upper", upper},
+      {"value", value},
+      {"shown", static_cast<qlonglong>(std::llround(value))},
+      {"divisions", static_cast<int>(divisions)},
+      {"color", conditionPercentColor(value)},
+  };
+}
+
+void CategoryIntakeController::setPercent(const QString& key, double value) {
+  setValue(key.toStdString(), std::to_string(std::llround(value)));
+}
+
+QDate CategoryIntakeController::pickerDateOf(const QString& key) const {
+  const Json* v = valueOf(key.toStdString());
+  if (v && v->is_string()) {
+    if (const auto parsed = DateTime::tryParse(v->get_ref<const std::string&>())) {
+      const DateTime::Parts p = parsed->parts();
+      const QDate day(p.year, p.month, p.day);
+      if (day.isValid()) return day;
+    }
+  }
+  return category_intake_detail::todayForForms();
+}
+
+QDate CategoryIntakeController::firstPickerDate() const {
+  return QDate(category_intake_detail::todayForForms().year() - 20, 1, 1);
+}
+
+QDate CategoryIntakeController::lastPickerDate() const {
+  return QDate(category_intake_detail::todayForForms().year() + 20, 1, 1);
+}
+
+void CategoryIntakeController::setDate(const QString& key, const QDate& day) {
+  if (!day.isValid()) return;
+  setValue(key.toStdString(), day.toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+}
+
+QVariantMap CategoryIntakeController::photoMapOf(const QString& key) const {
+  QVariantMap out;
+  const Json* v = valueOf(key.toStdString());
+  if (!v || !v->is_object()) return out;
+  for (const auto& [slot, ref] : v->items()) {
+    out.insert(QString::fromStdString(slot), QString::fromStdString(category_intake_detail::textFormOf(ref)));
+  }
+  return out;
+}
+
+void CategoryIntakeController::setPhotoMap(const QString& key, const QVariantMap& map) {
+  if (map.isEmpty()) {
+    setValue(key.toStdString(), nullptr);
+    return;
+  }
+  Json out = Json::object();
+  for (auto it = map.begin(); it != map.end(); ++it) out[it.key().toStdString()] = it.value().toString().toStdString();
+  setValue(key.toStdString(), std::move(out));
+}
+
+QString CategoryIntakeController::identifierErrorKey(const QString& key) const {
+  const QString problem = imeiProblemFor(key);
+  if (problem == QLatin1String("notNumeric")) return QStringLiteral("catImeiDigitsOnly");
+  if (problem == QLatin1String("wrongLength")) return QStringLiteral("catImeiLength");
+  if (problem == QLatin1String("badCheckDigit")) return QStringLiteral("catImeiCheckDigit");
+  return QStringLiteral("catRequired");
+}
+
 QVariant categoryValueToVariant(const Json& value) {
   if (value.is_null()) return {};
   if (value.is_string()) return QString::fromStdString(value.get<std::string>());
@@ -309,6 +489,8 @@ QVariant categoryValueToVariant(const Json& value) {
 }
 
 Json categoryValueFromVariant(const QVariant& value) {
+  // A JavaScript value handed over as it is (an object or array from a view).
+  if (value.metaType() == QMetaType::fromType<QJSValue>()) return categoryValueFromVariant(value.value<QJSValue>().toVariant());
   if (!value.isValid() || value.isNull()) return nullptr;
   switch (value.typeId()) {
     case QMetaType::Bool:

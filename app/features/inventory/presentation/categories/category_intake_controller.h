@@ -12,10 +12,13 @@
 // `markErrors` and a key loses its mark on setValue or a toggle of that key;
 // typing keeps the mark, but `showsError` drops an error the value no longer
 // has. The owner (a screen or sheet) creates and deletes the controller.
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <map>
@@ -37,6 +40,8 @@ class CategoryIntakeController : public QObject {
   Q_PROPERTY(int requiredTotal READ requiredTotal NOTIFY changed)
   Q_PROPERTY(int requiredDone READ requiredDone NOTIFY changed)
   Q_PROPERTY(QString productId READ productIdText CONSTANT)
+  // Bumped after every change, for bindings that read through the invokables.
+  Q_PROPERTY(int revision READ revision NOTIFY changed)
 
  public:
   explicit CategoryIntakeController(CategoryTemplate templ, Json initialValues = Json::object(),
@@ -44,6 +49,7 @@ class CategoryIntakeController : public QObject {
 
   const CategoryTemplate& categoryTemplate() const { return template_; }
   const std::optional<std::string>& productId() const { return productId_; }
+  int revision() const { return revision_; }
 
   // Null or an empty text removes the key; any other value is kept as given.
   void setValue(const std::string& key, Json value);
@@ -79,6 +85,7 @@ class CategoryIntakeController : public QObject {
   std::vector<CategoryField> invalidFields() const;
   // Marks the missing and invalid fields; true when there are none.
   bool markErrors();
+  Q_INVOKABLE bool validate() { return markErrors(); }
   bool showsError(const CategoryField& field) const;
   const std::set<std::string>& errorMarks() const { return marks_; }
   // Required fields not missing over required fields (1 without any).
@@ -105,10 +112,54 @@ class CategoryIntakeController : public QObject {
   // "", "notNumeric", "wrongLength", "badCheckDigit" or "empty".
   Q_INVOKABLE QString imeiProblemFor(const QString& key) const;
 
+  // What the form's views draw, with the French texts when `french` and
+  // present. The template: {id, name, iconKey, color}.
+  Q_INVOKABLE QVariantMap templateRow(bool french) const;
+  // The groups holding fields, in group order: {group, fields: [fieldRow]}.
+  Q_INVOKABLE QVariantList groupRows(bool french) const;
+  // {key, type, group, label, hint, help, suffix, iconKey, required,
+  // minValue, maxValue (absent when unset), options: [{value, label,
+  // severity, color}]}; an empty map for no such field.
+  Q_INVOKABLE QVariantMap fieldRow(const QString& key, bool french) const;
+  // Required fields of a group, those not missing, and whether one shows an error.
+  Q_INVOKABLE int groupRequiredTotal(const QString& group) const;
+  Q_INVOKABLE int groupRequiredDone(const QString& group) const;
+  Q_INVOKABLE bool groupShowsError(const QString& group) const;
+  // The typed or pasted text as the field's box keeps it: digits only for
+  // number, money and identifier fields (an identifier at most `maxValue`
+  // characters long); any other field's text unchanged.
+  Q_INVOKABLE QString filteredText(const QString& key, const QString& typed) const;
+  // The percent input: {lower, upper, value (clamped; the upper bound when
+  // unset), shown (rounded, halves away from zero), divisions, color}.
+  Q_INVOKABLE QVariantMap percentOf(const QString& key) const;
+  // Stores the slider's value as its rounded whole number in text.
+  Q_INVOKABLE void setPercent(const QString& key, double value);
+  // The date picker: the stored ISO date (or date-time) as its first day,
+  // today when none or unreadable; the range is 1 January of this year -20
+  // to 1 January of this year +20.
+  QDate pickerDateOf(const QString& key) const;
+  QDate firstPickerDate() const;
+  QDate lastPickerDate() const;
+  // Stores the picked day as "2025-03-07".
+  void setDate(const QString& key, const QDate& day);
+  // The same for the views, a day as [year, month 1-12, day].
+  Q_INVOKABLE QVariantList pickerDayOf(const QString& key) const { return dayList(pickerDateOf(key)); }
+  Q_INVOKABLE QVariantList firstPickerDay() const { return dayList(firstPickerDate()); }
+  Q_INVOKABLE QVariantList lastPickerDay() const { return dayList(lastPickerDate()); }
+  Q_INVOKABLE void setDay(const QString& key, int year, int month, int day) { setDate(key, QDate(year, month, day)); }
+  // A photos field's map of slot to reference (texts); empty when no map.
+  Q_INVOKABLE QVariantMap photoMapOf(const QString& key) const;
+  // Stores the map, or removes the key when it is empty.
+  Q_INVOKABLE void setPhotoMap(const QString& key, const QVariantMap& map);
+  // The text key of an identifier's error under its box: catImeiDigitsOnly,
+  // catImeiLength, catImeiCheckDigit, else catRequired.
+  Q_INVOKABLE QString identifierErrorKey(const QString& key) const;
+
  signals:
   void changed();
 
  private:
+  static QVariantList dayList(const QDate& d) { return {d.year(), d.month(), d.day()}; }
   QString productIdText() const { return QString::fromStdString(productId_.value_or("")); }
   void store(const std::string& key, Json value);
   const CategoryField* fieldOf(const QString& key) const { return template_.field(key.toStdString()); }
@@ -118,6 +169,7 @@ class CategoryIntakeController : public QObject {
   Json values_ = Json::object();
   std::map<std::string, std::string> texts_;
   std::set<std::string> marks_;
+  int revision_ = 0;
 };
 
 // A value for the views: texts, booleans, numbers, lists and maps.

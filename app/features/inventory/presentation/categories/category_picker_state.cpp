@@ -1,13 +1,74 @@
 #include "features/inventory/presentation/categories/category_picker_state.h"
 
 #include <QColor>
+#include <QJSValue>
 #include <QVariantMap>
 
 #include <utility>
 
+#include "core/di/service_locator.h"
+#include "core/utils/task.h"
+#include "features/inventory/data/repositories/category_template_repository.h"
 #include "features/inventory/domain/catalog/category_editing.h"
+#include "features/inventory/presentation/categories/category_intake_controller.h"
 
 namespace qiro {
+
+CategoryPickerState::CategoryPickerState(QObject* parent)
+    : CategoryPickerState(serviceInForce<CategoryTemplateRepository>(), parent) {}
+
+CategoryPickerState::CategoryPickerState(CategoryTemplateRepository* templates, QObject* parent)
+    : QObject(parent), templates_(templates) {}
+
+CategoryPickerState::~CategoryPickerState() = default;
+
+namespace category_picker_detail {
+
+// A CategoryTemplate value, or a template's JSON form as a map.
+std::optional<CategoryTemplate> offeredTemplateOf(const QVariant& given) {
+  const QVariant value =
+      given.metaType() == QMetaType::fromType<QJSValue>() ? given.value<QJSValue>().toVariant() : given;
+  if (value.metaType() == QMetaType::fromType<CategoryTemplate>()) return value.value<CategoryTemplate>();
+  if (value.typeId() == QMetaType::QVariantMap) {
+    Result<CategoryTemplate> read = CategoryTemplate::fromJson(categoryValueFromVariant(value));
+    if (read) return std::move(*read);
+  }
+  return std::nullopt;
+}
+
+}  // namespace category_picker_detail
+
+void CategoryPickerState::openWith(const QVariant& selected, const QVariantList& offered) {
+  std::optional<CategoryTemplate> chosen = category_picker_detail::offeredTemplateOf(selected);
+  std::vector<CategoryTemplate> list;
+  for (const QVariant& t : offered) {
+    if (auto read = category_picker_detail::offeredTemplateOf(t)) list.push_back(std::move(*read));
+  }
+  open(std::move(chosen), std::move(list));
+  emit opened();
+}
+
+void CategoryPickerState::openForStore(const QString& storeId, const QString& selectedId) {
+  detach(loadStore(storeId.toStdString(), selectedId.toStdString()));
+}
+
+Task<> CategoryPickerState::loadStore(std::string storeId, std::string selectedId) {
+  if (!templates_) co_return;
+  const auto alive = life_.watch();
+  const CategoryTemplateList list = co_await templates_->all(storeId);
+  if (!alive) co_return;
+  std::optional<CategoryTemplate> selected;
+  for (const CategoryTemplate& t : *list) {
+    if (!selectedId.empty() && t.id == selectedId) selected = t;
+  }
+  open(std::move(selected), *list);
+  emit opened();
+}
+
+QVariant CategoryPickerState::answerTemplate() const {
+  if (!answer_ || !answer_->templ) return {};
+  return QVariant::fromValue(*answer_->templ);
+}
 
 void CategoryPickerState::open(std::optional<CategoryTemplate> selected, std::vector<CategoryTemplate> offered) {
   selectedId_ = selected ? std::optional<std::string>(selected->id) : std::nullopt;

@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "core/utils/life_token.h"
+#include "core/utils/task_fwd.h"
 #include "features/inventory/domain/models/category_template.h"
 
 namespace qiro {
+
+class CategoryTemplateRepository;
 
 struct CategoryPickResult {
   std::optional<CategoryTemplate> templ;  // none: no category (or, with manage, no choice)
@@ -36,9 +40,20 @@ class CategoryPickerState : public QObject {
   Q_PROPERTY(QVariantList ownRows READ ownRows NOTIFY changed)
 
  public:
-  explicit CategoryPickerState(QObject* parent = nullptr) : QObject(parent) {}
+  // The repository of the registry, for openForStore.
+  explicit CategoryPickerState(QObject* parent = nullptr);
+  CategoryPickerState(CategoryTemplateRepository* templates, QObject* parent);
+  ~CategoryPickerState() override;
 
   void open(std::optional<CategoryTemplate> selected, std::vector<CategoryTemplate> offered);
+  // The same from a view: the selected template (a CategoryTemplate value,
+  // or null) and the templates to offer (CategoryTemplate values, or
+  // templates in their JSON form as maps).
+  Q_INVOKABLE void openWith(const QVariant& selected, const QVariantList& offered);
+  // Offers the store's templates (built-ins first) with the one of this id
+  // selected (empty: no category); `opened` follows once they are read.
+  Q_INVOKABLE void openForStore(const QString& storeId, const QString& selectedId);
+  Task<> loadStore(std::string storeId, std::string selectedId);
 
   bool french() const { return french_; }
   void setFrench(bool french);
@@ -54,6 +69,10 @@ class CategoryPickerState : public QObject {
   // The offered templates that match the query, in the given order.
   std::vector<CategoryTemplate> matching() const;
   std::optional<CategoryPickResult> answer() const { return answer_; }
+  // The answer for a view: the chosen template (null for no category or
+  // for manage), and whether it asked to manage the categories.
+  Q_INVOKABLE QVariant answerTemplate() const;
+  Q_INVOKABLE bool answerManage() const { return answer_ && answer_->manage; }
 
   Q_INVOKABLE void pick(const QString& id);
   Q_INVOKABLE void pickNone();
@@ -63,6 +82,8 @@ class CategoryPickerState : public QObject {
   void changed();
   // The sheet closes with `answer()`.
   void answered();
+  // The offered templates are in place (after openForStore).
+  void opened();
 
  private:
   QVariantList rows(bool builtIn) const;
@@ -73,6 +94,8 @@ class CategoryPickerState : public QObject {
   QString typed_;
   std::string queryText_;
   std::optional<CategoryPickResult> answer_;
+  CategoryTemplateRepository* templates_ = nullptr;
+  LifeToken life_;
 };
 
 }  // namespace qiro
