@@ -26,6 +26,49 @@ QtObject {
         readonly property real barHeight: 56
     }
 
+    // The add-handsets sheet and the product units panel.
+    readonly property QtObject handsets: QtObject {
+        readonly property real sheetRadius: 20
+        readonly property real sheetPadding: 20
+        readonly property real handle: 40
+        readonly property real handleHeight: 4
+        readonly property real chipGap: 8
+        readonly property real sectionGap: 16
+        readonly property real badgePaddingH: 10
+        readonly property real badgePaddingV: 3
+        readonly property real badgeRadius: 10
+        readonly property real imeiLetterSpacing: 1.2
+        readonly property real rowPadding: 10
+        readonly property real tileGap: 8
+        readonly property real tileRadius: 14
+        readonly property real tilePadding: 14
+        readonly property real dot: 8
+        readonly property real divider: 1
+        readonly property real chipRadius: 10
+        readonly property real chipPaddingH: 10
+        readonly property real chipPaddingV: 4
+        readonly property real slide: 8
+        readonly property int fadeMs: 240
+        readonly property int chevronMs: 240
+        readonly property int expandMs: 260
+        readonly property color accent: "#E94560"
+        readonly property color price: "#10B981"
+        readonly property color conditionsChip: "#3B82F6"
+        readonly property color remove: "#EF4444"
+        readonly property color error: "#EF4444"
+        readonly property color muted: "#6B7280"
+        readonly property real tintOpacity: 0.12
+        // Option severities: 0 green, 1 amber, 2 amber blended 55 % towards
+        // red, anything else red.
+        readonly property color severity0: "#10B981"
+        readonly property color severity1: "#F59E0B"
+        readonly property color severity2: Qt.rgba(241.7 / 255, 108.5 / 255, 42.35 / 255, 1)
+        readonly property color severityHigh: "#EF4444"
+        function severityColor(severity) {
+            return severity === 0 ? severity0 : severity === 1 ? severity1 : severity === 2 ? severity2 : severityHigh
+        }
+    }
+
     readonly property QtObject camera: QtObject {
         readonly property real shutterRing: 76
         readonly property real shutterDisc: 60
@@ -75,5 +118,9 @@ QtObject {
         readonly property string shield: "\ue9e0"
         readonly property string shieldCrossed: "\ue9d4"
         readonly property string info: "\ue88e"
+        readonly property string qrCode: "\uef6b"
+        readonly property string add: "\ue145"
+        readonly property string expand: "\ue5cf"
+        readonly property string scan: "\uf206"
     }
 }

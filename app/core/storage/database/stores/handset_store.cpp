@@ -170,19 +170,23 @@ HandsetStore::HandsetStore(AppDatabase& db) : db_(db) {}
 
 // ---- local writers ----
 
+// The device's own unit writes wake the watched unit lists (a product's
+// units panel); pulls and upload write-backs stay silent.
+TableSet HandsetStore::unitTables() { return TableSet{std::string(table::kProductUnits)}; }
+
 Task<> HandsetStore::upsertUnit(RowMap row) {
-  co_await db::writeLocal(db_, kLocalUnit, std::move(row));
+  co_await db::writeLocal(db_, kLocalUnit, std::move(row), unitTables());
 }
 
 Task<> HandsetStore::setUnitStatus(std::string unitId, std::string status,
                                             std::optional<std::string> saleId) {
   const SqlArgs args{status, saleId, clock().nowMillis(), unitId};
-  co_await db_.customStatement(kSetUnitStatus.str(), args);
+  co_await db_.customUpdate(kSetUnitStatus.str(), args, unitTables());
 }
 
 Task<> HandsetStore::restoreUnitToStock(std::string unitId, std::string status) {
   const SqlArgs args{status, clock().nowMillis(), unitId};
-  co_await db_.customStatement(kRestoreUnit.str(), args);
+  co_await db_.customUpdate(kRestoreUnit.str(), args, unitTables());
 }
 
 Task<> HandsetStore::upsertPassport(RowMap row) {
@@ -205,6 +209,11 @@ Task<std::optional<QueryRow>> HandsetStore::loadUnit(std::string unitId) {
 Task<std::vector<QueryRow>> HandsetStore::loadUnitsForProduct(std::string productId, bool inStockOnly) {
   const SqlArgs args{productId, inStockOnly};
   co_return co_await db_.customSelect(kUnitsOfProduct.str(), args);
+}
+
+Watch<std::vector<QueryRow>> HandsetStore::watchUnitsForProduct(std::string productId, bool inStockOnly) {
+  SqlArgs args{std::move(productId), inStockOnly};
+  return db_.watchCustomSelect(kUnitsOfProduct.str(), std::move(args), unitTables());
 }
 
 Task<std::vector<QueryRow>> HandsetStore::loadAvailableUnitsForStore(std::string storeId) {

@@ -16,6 +16,7 @@
 
 #include "core/storage/database/records/local_rows.h"
 #include "core/storage/database/sql_value.h"
+#include "core/storage/database/watch.h"
 #include "core/utils/json.h"
 
 namespace qiro {
@@ -47,6 +48,10 @@ class HandsetStore {
   Task<std::optional<QueryRow>> loadUnit(std::string unitId);
   // By variant label (unlabelled first), then selling price.
   Task<std::vector<QueryRow>> loadUnitsForProduct(std::string productId, bool inStockOnly);
+  // The same rows, delivered now and again after every unit write made on
+  // the device (intake, sale, restore, write-off, price change); pulled
+  // units show at the next of those.
+  Watch<std::vector<QueryRow>> watchUnitsForProduct(std::string productId, bool inStockOnly);
   // The store's in-stock units, newest first, at most 300.
   Task<std::vector<QueryRow>> loadAvailableUnitsForStore(std::string storeId);
   // Product id -> number of the store's in-stock units.
@@ -112,6 +117,8 @@ class HandsetStore {
   static std::optional<std::int64_t> _epochMillisOrNull(const Json& value);
 
  private:
+  static TableSet unitTables();
+
   AppDatabase& db_;
 };
 

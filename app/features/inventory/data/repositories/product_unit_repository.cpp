@@ -211,6 +211,27 @@ Task<std::vector<ProductUnit>> ProductUnitRepository::forProduct(std::string pro
   co_return product_unit_repository_detail::unitsOf(rows);
 }
 
+Watch<std::vector<ProductVariantGroup>> ProductUnitRepository::watchInStockGroups(std::string productId) {
+  using Groups = std::vector<ProductVariantGroup>;
+  using Rows = std::vector<QueryRow>;
+  // The groups' watch owns the rows' watch: ending or dropping the first
+  // ends the second.
+  auto state = std::make_shared<Watch<Groups>::State>();
+  auto rows = std::make_shared<Watch<Rows>>(db_.handsets().watchUnitsForProduct(std::move(productId), true));
+  std::weak_ptr<Watch<Groups>::State> weak = state;
+  const auto deliver = [weak](const Rows& read) {
+    if (auto s = weak.lock()) s->deliver(ProductVariantGroup::group(product_unit_repository_detail::unitsOf(read)));
+  };
+  rows->setOnData(deliver);
+  rows->setOnError([weak](std::exception_ptr error) {
+    if (auto s = weak.lock()) s->fail(error);
+  });
+  state->refresh = [rows] { rows->refresh(); };
+  state->registration = Subscription([rows] { rows->stop(); });
+  if (rows->latest()) deliver(*rows->latest());
+  return Watch<Groups>(std::move(state));
+}
+
 Task<std::vector<ProductUnit>> ProductUnitRepository::availableForStore(std::string storeId) {
   const std::vector<QueryRow> rows = co_await db_.handsets().loadAvailableUnitsForStore(std::move(storeId));
   co_return product_unit_repository_detail::unitsOf(rows);

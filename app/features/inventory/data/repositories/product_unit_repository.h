@@ -26,6 +26,7 @@
 #include "core/error/result.h"
 #include "core/utils/clock.h"
 #include "core/utils/json.h"
+#include "core/storage/database/watch.h"
 #include "features/inventory/domain/advisory/stock_availability.h"
 #include "features/inventory/domain/models/product_unit.h"
 #include "features/inventory/domain/pricing/valuation.h"
@@ -110,6 +111,9 @@ class ProductUnitRepository {
   Task<std::optional<ProductUnit>> byId(std::string unitId);
   // By variant label (unlabelled first), then selling price.
   Task<std::vector<ProductUnit>> forProduct(std::string productId, bool availableOnly = false);
+  // The product's in-stock units grouped by variant (groups sorted by
+  // label), delivered now and again after every unit write made here.
+  Watch<std::vector<ProductVariantGroup>> watchInStockGroups(std::string productId);
   // The store's in-stock units, newest first, at most 300.
   Task<std::vector<ProductUnit>> availableForStore(std::string storeId);
   // Product id -> number of the store's in-stock units (no cap).

@@ -200,6 +200,8 @@ std::optional<std::string> ProductUnit::buildVariantKey(const Json& attributes, 
   return out;
 }
 
+std::string ProductUnit::flattenValue(const Json& value) { return product_unit_detail::flattened(value); }
+
 std::optional<std::string> ProductUnit::buildVariantLabel(const Json& attributes, const std::vector<std::string>& keys,
                                                           const VariantLabelLookup& labelFor) {
   const auto parts = product_unit_detail::variantParts(attributes, keys);

@@ -79,6 +79,9 @@ struct ProductUnit {
   // joined by " · "; absent when `keys` is empty or no key has a value.
   static std::optional<std::string> buildVariantLabel(const Json& attributes, const std::vector<std::string>& keys,
                                                       const VariantLabelLookup& labelFor = {});
+  // One attribute value as a key or label shows it: a list's non-empty
+  // trimmed elements joined by "+", a map nothing, anything else trimmed.
+  static std::string flattenValue(const Json& value);
 
   bool operator==(const ProductUnit&) const = default;
 };
@@ -100,6 +103,8 @@ struct ProductVariantGroup {
   // byte order (upper case before lower case); equal labels keep the order
   // of first appearance.
   static std::vector<ProductVariantGroup> group(const std::vector<ProductUnit>& units);
+
+  bool operator==(const ProductVariantGroup&) const = default;
 };
 
 }  // namespace qiro
