@@ -4,6 +4,9 @@
 // into the smallest set of row insertions, moves, removals and data changes,
 // so that QML views keep their scroll position, selection and animations.
 //
+// A delivery that brings or takes more than 100 rows at once is shown by one
+// model reset instead (views start again from the top).
+//
 // Rows are told apart by a key (an id; keys are unique within one delivery)
 // and compared with operator== to find the ones whose data changed. The roles
 // are a small per-row description: a name for QML and how to read it.
@@ -92,7 +95,20 @@ class WatchedListModel : public QAbstractListModel {
   // row whose values differ.
   void show(const std::vector<Row>& next) {
     std::unordered_set<std::string> wanted;
+    wanted.reserve(next.size());
     for (const auto& row : next) wanted.insert(key_(row));
+    // Many rows coming or going at once (a search typed over a long list):
+    // single steps would each shift the rest of the list, so one reset
+    // takes their place; views start again from the top, as for a new list.
+    std::size_t leaving = 0;
+    for (const auto& row : rows_) leaving += wanted.contains(key_(row)) ? 0 : 1;
+    const std::size_t arriving = next.size() - (rows_.size() - leaving);
+    if (leaving + arriving > kMostSingleSteps) {
+      beginResetModel();
+      rows_ = next;
+      endResetModel();
+      return;
+    }
     for (int i = static_cast<int>(rows_.size()) - 1; i >= 0; --i) {
       if (wanted.contains(key_(rows_[static_cast<std::size_t>(i)]))) continue;
       int first = i;
@@ -102,21 +118,28 @@ class WatchedListModel : public QAbstractListModel {
       endRemoveRows();
       i = first;
     }
+    // The keys shown after the removals: a new row is inserted without a
+    // search through the rest (a search text cleared over a long list brings
+    // back thousands of rows at once).
+    std::unordered_set<std::string> shown;
+    shown.reserve(rows_.size());
+    for (const auto& row : rows_) shown.insert(key_(row));
     for (std::size_t i = 0; i < next.size(); ++i) {
       const std::string key = key_(next[i]);
       if (i < rows_.size() && key_(rows_[i]) == key) {
         changeIfDifferent(i, next[i]);
         continue;
       }
-      const auto found = std::find_if(rows_.begin() + static_cast<std::ptrdiff_t>(i), rows_.end(),
-                                      [&](const Row& r) { return key_(r) == key; });
       const int at = static_cast<int>(i);
-      if (found == rows_.end()) {
+      if (!shown.contains(key)) {
         beginInsertRows({}, at, at);
         rows_.insert(rows_.begin() + at, next[i]);
         endInsertRows();
+        shown.insert(key);
         continue;
       }
+      const auto found = std::find_if(rows_.begin() + static_cast<std::ptrdiff_t>(i), rows_.end(),
+                                      [&](const Row& r) { return key_(r) == key; });
       const int from = static_cast<int>(found - rows_.begin());
       beginMoveRows({}, from, from, {}, at);
       std::rotate(rows_.begin() + at, found, found + 1);
@@ -131,6 +154,9 @@ class WatchedListModel : public QAbstractListModel {
     const QModelIndex changed = index(static_cast<int>(i));
     emit dataChanged(changed, changed);
   }
+
+  // Above this many insertions and removals in one delivery, a reset.
+  static constexpr std::size_t kMostSingleSteps = 100;
 
   std::vector<ListRole<Row>> roles_;
   Key key_;

@@ -82,6 +82,33 @@ TEST_F(WatchedListModelTest, RowsAppearChangeMoveAndGoWithTheTable) {
   EXPECT_EQ(reset.count(), 0);
 }
 
+TEST_F(WatchedListModelTest, ManyRowsComingOrGoingAtOnceAreOneReset) {
+  // 100 rows arrive one by one as single insertions; 101 at once are one reset.
+  struct Case {
+    int rows;
+    int inserted;
+    int resets;
+  };
+  const Case cases[] = {{100, 100, 0}, {101, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    await(db().customStatement("DELETE FROM local_products"));
+    model.setWatch(db().products().watchProductsForStore("s1"));
+    drainEvents();
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    await(db().transaction([&]() -> Task<> {
+      for (int i = 0; i < c.rows; ++i) co_await put("p" + std::to_string(i), "P", 1000 - i);
+    }));
+    drainEvents();
+    ASSERT_EQ(model.rowCount(), c.rows);
+    EXPECT_EQ(shown().front(), "p0:P");
+    EXPECT_EQ(shown().back(), "p" + std::to_string(c.rows - 1) + ":P");
+    EXPECT_EQ(inserted.count(), c.inserted);
+    EXPECT_EQ(reset.count(), c.resets);
+  }
+}
+
 TEST_F(WatchedListModelTest, ANewWatchReplacesTheRowsAndTheOldOneStopsFeedingIt) {
   await(put("a", "Rice", 10));
   drainEvents();

@@ -1,0 +1,412 @@
+#include "features/inventory/presentation/list/inventory_list_state.h"
+
+#include <QVariantMap>
+
+#include <exception>
+#include <utility>
+
+#include "core/bloc/locale_cubit.h"
+#include "core/bloc/store_bloc.h"
+#include "core/di/service_locator.h"
+#include "core/l10n/feature_texts.h"
+#include "core/models/store_model.h"
+#include "core/router/app_router.h"
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/handset_store.h"
+#include "core/storage/database/stores/product_store.h"
+#include "core/storage/database/table_names.h"
+#include "core/utils/bootstrap_strings.h"
+#include "core/utils/clock.h"
+#include "core/utils/currency.h"
+#include "core/utils/date_time.h"
+#include "core/utils/log.h"
+#include "core/utils/task.h"
+#include "features/inventory/data/repositories/inventory_repository.h"
+#include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/inventory/presentation/list/inventory_list_texts.h"
+
+namespace qiro::inventory {
+
+namespace inventory_list_state_detail {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::optional<std::string>& s) { return s ? QString::fromStdString(*s) : QString(); }
+
+using CardFeed = Watch<std::vector<InventoryCard>>::State;
+
+struct DeviceEntry {
+  const char* value;
+  const char* textKey;
+  const char* route;
+};
+constexpr DeviceEntry kDeviceEntries[] = {
+    {"lookup", "invDeviceLookup", "/device-lookup"},    {"tradein", "invDeviceTradeIn", "/trade-in"},
+    {"swap", "invDeviceSwap", "/swap"},                 {"advisory", "invDeviceAdvisory", "/stock-advisory"},
+    {"stale", "invDeviceStale", "/stale-stock"},
+};
+
+}  // namespace inventory_list_state_detail
+
+namespace ilsd = inventory_list_state_detail;
+
+InventoryCardModel::InventoryCardModel(QObject* parent)
+    : WatchedListModel(
+          {
+              {"productId", [](const InventoryCard& c) { return QVariant(ilsd::qs(c.id)); }},
+              {"name", [](const InventoryCard& c) { return QVariant(c.name); }},
+              {"imageUrl", [](const InventoryCard& c) { return QVariant(c.imageUrl); }},
+              {"category", [](const InventoryCard& c) { return QVariant(c.category); }},
+              {"stockLabel", [](const InventoryCard& c) { return QVariant(c.stockLabel); }},
+              {"stock", [](const InventoryCard& c) { return QVariant(c.stock); }},
+              {"deleted", [](const InventoryCard& c) { return QVariant(c.deleted); }},
+              {"expired", [](const InventoryCard& c) { return QVariant(c.expired); }},
+              {"expiringSoon", [](const InventoryCard& c) { return QVariant(c.expiringSoon); }},
+              {"syncFailed", [](const InventoryCard& c) { return QVariant(c.syncFailed); }},
+              {"priceText", [](const InventoryCard& c) { return QVariant(c.priceText); }},
+              {"profitText", [](const InventoryCard& c) { return QVariant(c.profitText); }},
+              {"profitNegative", [](const InventoryCard& c) { return QVariant(c.profitNegative); }},
+          },
+          [](const InventoryCard& c) { return c.id; }, parent) {}
+
+InventoryListServices InventoryListServices::fromRegistry() {
+  InventoryListServices s;
+  s.stores = locate<StoreBloc>();
+  if (AppDatabase* db = locate<AppDatabase>()) {
+    s.watchProducts = [db](std::string storeId) { return db->products().watchProductsForStore(std::move(storeId)); };
+    s.mergeProducts = [db](std::string storeId, std::vector<LocalProduct> rows) {
+      return db->products().mergePulledProducts(std::move(storeId), std::move(rows));
+    };
+    s.sellsPhones = [db](std::string storeId) { return db->handsets().sellsPhones(std::move(storeId)); };
+    s.onUnitsChanged = [db](std::function<void()> changed) {
+      return db->tableUpdates(TableUpdateQuery{{std::string(db::table::kProductUnits)}, std::nullopt},
+                              [changed = std::move(changed)](const std::vector<TableUpdate>&) { changed(); });
+    };
+  }
+  if (InventoryRepository* repository = locate<InventoryRepository>()) {
+    s.pullProducts = [repository](std::string storeId) { return repository->getProducts(std::move(storeId)); };
+  }
+  if (ProductUnitRepository* units = locate<ProductUnitRepository>()) {
+    s.hasDeviceStock = [units](std::string storeId) -> Task<bool> {
+      const std::vector<ProductUnit> available = co_await units->availableForStore(std::move(storeId));
+      co_return !available.empty();
+    };
+  }
+  if (LocaleCubit* locale = locate<LocaleCubit>()) {
+    s.language = [locale] { return locale->language(); };
+  }
+  return s;
+}
+
+InventoryListState::InventoryListState(QObject* parent)
+    : InventoryListState(InventoryListServices::fromRegistry(), parent) {
+  if (LocaleCubit* locale = locate<LocaleCubit>()) {
+    connect(locale, &LocaleCubit::localeChanged, this, &InventoryListState::relabel);
+  }
+}
+
+InventoryListState::InventoryListState(InventoryListServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
+  for (std::size_t i = 0; i < models_.size(); ++i) {
+    models_[i] = new InventoryCardModel(this);
+    feeds_[i] = std::make_shared<ilsd::CardFeed>();
+    models_[i]->setWatch(Watch<std::vector<InventoryCard>>(feeds_[i]));
+  }
+  if (services_.onUnitsChanged) {
+    unitChanges_ = services_.onUnitsChanged([this] { detach(reloadDeviceFlags()); });
+  }
+  if (services_.stores) connect(services_.stores, &StoreBloc::stateChanged, this, [this] { followStore(); });
+  followStore();
+}
+
+InventoryListState::~InventoryListState() {
+  unitChanges_.cancel();
+  watch_.stop();
+}
+
+// ---- store and rows -----------------------------------------------------------
+
+std::string InventoryListState::currentStoreId() const {
+  if (services_.currentStoreId) return services_.currentStoreId();
+  if (!services_.stores) return {};
+  const auto& current = services_.stores->state().currentStore;
+  return current ? current->id() : std::string();
+}
+
+bool InventoryListState::currentStoreGrants(std::string_view permission) const {
+  if (!services_.stores) return true;
+  const auto& current = services_.stores->state().currentStore;
+  return !current || current->hasPermission(permission);
+}
+
+void InventoryListState::followStore() {
+  const std::string storeId = currentStoreId();
+  if (storeId == storeId_ && (watch_.active() || storeId.empty())) {
+    emit changed();  // the store's rights may have changed
+    return;
+  }
+  storeId_ = storeId;
+  watch_.stop();
+  ready_ = false;
+  rows_.clear();
+  showRows({});
+  ready_ = false;
+  if (!storeId_.empty() && services_.watchProducts) {
+    watch_ = services_.watchProducts(storeId_);
+    watch_.setOnData([this](const std::vector<LocalProduct>& rows) {
+      showRows(rows);
+      detach(reloadDeviceFlags());
+    });
+    if (watch_.latest()) showRows(*watch_.latest());
+  }
+  detach(reloadDeviceFlags());
+  if (!storeId_.empty() && storeId_ != lastRefreshedStore_) {
+    lastRefreshedStore_ = storeId_;
+    detach(hydrate(storeId_, false));
+  }
+  emit changed();
+}
+
+void InventoryListState::showRows(const std::vector<LocalProduct>& rows) {
+  rows_ = rows;
+  ready_ = true;
+  counts_ = inventoryCounts(rows_);
+  rebuildCards();
+  refilter();
+  emit changed();
+}
+
+Language InventoryListState::language() const { return services_.language ? services_.language() : deviceLanguage(); }
+
+QString InventoryListState::text(const char* key) const {
+  return l10n::featureText(kInventoryListTexts, key, language());
+}
+
+ProductModel InventoryListState::productOfRow(const LocalProduct& row) {
+  ProductModel p({.id = row.id,
+                  .storeId = row.storeId,
+                  .customName = row.customName,
+                  .globalNameEn = row.globalNameEn,
+                  .globalNameFr = row.globalNameFr,
+                  .costPrice = row.costPrice,
+                  .sellingPrice = row.sellingPrice,
+                  .minPrice = row.minPrice,
+                  .quantity = row.quantity,
+                  .lowStockThreshold = row.lowStockThreshold,
+                  .tracksStock = row.tracksStock,
+                  .category = row.category,
+                  .unit = row.unit,
+                  .imageUrl = row.imageUrl,
+                  .imagePublicId = row.imagePublicId,
+                  .expiryDate = row.expiryDate,
+                  .isActive = row.isActive,
+                  .syncStatus = row.syncStatus});
+  if (row.deletedAt) p.deletedAt = DateTime::fromTimePoint(*row.deletedAt);
+  return p;
+}
+
+InventoryCard InventoryListState::cardOf(const LocalProduct& row) const {
+  const Language lang = language();
+  const ProductModel product = productOfRow(row);
+  InventoryCard card;
+  card.id = row.id;
+  card.name = ilsd::qs(displayNameOf(row, lang));
+  card.imageUrl = ilsd::qs(row.imageUrl);
+  card.category = ilsd::qs(row.category);
+  const ProductStockState state = stockStateOf(row);
+  card.stock = static_cast<int>(state);
+  if (!row.tracksStock) {
+    card.stockLabel = text("invNotTracked");
+  } else if (state == ProductStockState::out) {
+    card.stockLabel = text("invOutOfStock");
+  } else if (state == ProductStockState::low) {
+    card.stockLabel = QString::number(row.quantity) + text("invLeft");
+  } else {
+    card.stockLabel = QString::number(row.quantity) + text("invInStock");
+  }
+  card.deleted = row.deletedAt.has_value();
+  card.expired = product.isExpired();
+  card.expiringSoon = !card.expired && product.isExpiringSoon();
+  card.syncFailed = product.hasSyncFailed();
+  // An XAF store reads "400 F"; any other currency shows its own form.
+  const QiroCurrency& currency = currencyOf(services_.stores);
+  card.priceText = currency.code == "XAF" ? QString::number(row.sellingPrice) + QStringLiteral(" F")
+                                          : ilsd::qs(currency.format(row.sellingPrice));
+  const std::int64_t profit = row.sellingPrice - row.costPrice;
+  card.profitNegative = profit < 0;
+  card.profitText = (profit >= 0 ? QStringLiteral("+") : QString()) + QString::number(profit) + text("invProfit");
+  return card;
+}
+
+void InventoryListState::relabel() {
+  rebuildCards();
+  refilter();
+  emit changed();
+}
+
+void InventoryListState::rebuildCards() {
+  const Language lang = language();
+  keys_.clear();
+  cards_.clear();
+  keys_.reserve(rows_.size());
+  cards_.reserve(rows_.size());
+  for (const LocalProduct& row : rows_) {
+    keys_.push_back(searchKeyOf(row, lang));
+    cards_.push_back(cardOf(row));
+  }
+}
+
+void InventoryListState::refilter() {
+  const TimePoint now = clock().now();
+  for (int t = 0; t < kInventoryTabCount; ++t) {
+    const std::vector<std::size_t> picked =
+        inventoryTabRows(rows_, keys_, static_cast<InventoryTab>(t), query_, now);
+    std::vector<InventoryCard> shown;
+    shown.reserve(picked.size());
+    for (std::size_t i : picked) shown.push_back(cards_[i]);
+    sizes_[static_cast<std::size_t>(t)] = static_cast<int>(shown.size());
+    feeds_[static_cast<std::size_t>(t)]->deliver(std::move(shown));
+  }
+}
+
+// ---- header and tabs ------------------------------------------------------------
+
+QString InventoryListState::countText() const {
+  if (counts_.products == 1) return text("invOneProduct");
+  return QString::number(counts_.products) + text("invProducts");
+}
+
+QString InventoryListState::lowBadge() const {
+  return counts_.low > 0 ? QString::number(counts_.low) + text("invLowBadge") : QString();
+}
+
+QString InventoryListState::outBadge() const {
+  return counts_.out > 0 ? QString::number(counts_.out) + text("invOutBadge") : QString();
+}
+
+void InventoryListState::setTab(int tab) {
+  if (tab < 0 || tab >= kInventoryTabCount || tab == tab_) return;
+  tab_ = tab;
+  // The cut-off is taken anew each time a tab's list is built.
+  refilter();
+  emit changed();
+}
+
+void InventoryListState::setSearch(const QString& text) {
+  if (text == search_) return;
+  search_ = text;
+  query_ = inventoryQuery(text.toStdString());
+  refilter();
+  emit changed();
+}
+
+QVariantList InventoryListState::tabModels() const {
+  QVariantList list;
+  for (InventoryCardModel* model : models_) list.push_back(QVariant::fromValue(static_cast<QObject*>(model)));
+  return list;
+}
+
+QVariantList InventoryListState::tabSizes() const {
+  QVariantList list;
+  for (int size : sizes_) list.push_back(size);
+  return list;
+}
+
+// ---- device menu ------------------------------------------------------------------
+
+QVariantList InventoryListState::deviceEntries() const {
+  QVariantList list;
+  for (const auto& entry : ilsd::kDeviceEntries) {
+    const std::string_view value = entry.value;
+    if (value == "tradein" && !(sellsPhones_ && currentStoreGrants(permission::kTradeIn))) continue;
+    if (value == "swap" && !(sellsPhones_ && currentStoreGrants(permission::kSwap))) continue;
+    list.push_back(QVariantMap{{"value", QString::fromLatin1(entry.value)},
+                               {"label", text(entry.textKey)},
+                               {"route", QString::fromLatin1(entry.route)}});
+  }
+  return list;
+}
+
+Task<> InventoryListState::reloadDeviceFlags() {
+  const auto alive = life_.watch();
+  const std::string storeId = storeId_;
+  const std::uint64_t mine = ++newestDeviceRead_;
+  bool sells = false;
+  bool stock = false;
+  if (!storeId.empty()) {
+    try {
+      if (services_.sellsPhones) sells = co_await services_.sellsPhones(storeId);
+      if (!alive) co_return;
+      if (services_.hasDeviceStock) stock = co_await services_.hasDeviceStock(storeId);
+    } catch (const std::exception& e) {
+      logLine("Inventory", std::string("device stock not read: ") + e.what());
+      sells = false;
+      stock = false;
+    }
+  }
+  // Only the newest read for the store now shown counts.
+  if (!alive || mine != newestDeviceRead_ || storeId != storeId_) co_return;
+  if (sells == sellsPhones_ && stock == deviceStock_) co_return;
+  sellsPhones_ = sells;
+  deviceStock_ = stock;
+  emit changed();
+}
+
+// ---- refresh and navigation -------------------------------------------------------
+
+void InventoryListState::refresh() {
+  if (storeId_.empty()) return;
+  detach(hydrate(storeId_, true));
+}
+
+Task<> InventoryListState::hydrate(std::string storeId, bool force) {
+  const auto alive = life_.watch();
+  if (refreshesRunning_ > 0 && !force) co_return;
+  if (!services_.pullProducts || !services_.mergeProducts) co_return;
+  ++refreshesRunning_;
+  emit changed();
+  // Copies: the write goes on after the screen has closed.
+  auto merge = services_.mergeProducts;
+  auto pulled = co_await services_.pullProducts(storeId);
+  if (pulled) {
+    const TimePoint now = clock().now();
+    std::vector<LocalProduct> rows;
+    rows.reserve(pulled->size());
+    for (const ProductModel& p : *pulled) {
+      LocalProduct row = localRowOfServerProduct(p, storeId, now);
+      row.remoteId = p.id;
+      rows.push_back(std::move(row));
+    }
+    try {
+      co_await merge(storeId, std::move(rows));
+    } catch (const std::exception& e) {
+      logLine("Inventory", std::string("refreshed products were not written: ") + e.what());
+    }
+  }
+  if (!alive) co_return;
+  --refreshesRunning_;
+  emit changed();
+}
+
+void InventoryListState::openProduct(const QString& productId) {
+  const std::string id = productId.toStdString();
+  for (const LocalProduct& row : rows_) {
+    if (row.id != id) continue;
+    detach([](ProductModel product) -> Task<> {
+      co_await navigator().push("/product-detail", QVariant::fromValue(std::move(product)));
+    }(productOfRow(row)));
+    return;
+  }
+}
+
+void InventoryListState::openImport() { detach(importProducts()); }
+
+Task<> InventoryListState::importProducts() {
+  const auto alive = life_.watch();
+  const QVariant answer = co_await navigator().push("/import-products");
+  if (!alive) co_return;
+  if (answer.typeId() == QMetaType::Bool && answer.toBool() && !storeId_.empty()) {
+    co_await hydrate(storeId_, true);
+  }
+}
+
+}  // namespace qiro::inventory

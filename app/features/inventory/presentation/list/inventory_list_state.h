@@ -1,0 +1,199 @@
+#pragma once
+// The inventory screen's state: the current store's products from a watched
+// query, sorted into five tabs (All, Low Stock, Out of Stock, In Stock,
+// Deleted) and filtered by the search text; the header counts; the refresh
+// from the server; and the device menu of stores that hold handsets.
+//
+// Lists: one WatchedListModel of cards per tab, fed anew on every delivery
+// of the store's rows, every keystroke and every change of language. A
+// product deleted more than 30 days ago shows in no tab but still counts in
+// the header.
+//
+// Refresh: the store's whole product list from the server, written over the
+// local rows through the store pull's merge, so a row with unsent changes
+// keeps them and a row made here is not doubled. It runs once per store when
+// the store becomes current (skipped while another runs), and forced by the
+// refresh button and after the import screen answers true. A failure is
+// silent. A refresh goes on writing after the screen has closed.
+//
+// Device menu: shown while the store has at least one handset in stock
+// (read again whenever the store's rows or units change); "Take a phone in"
+// and "Swap" only in a store that sells phones and grants `can_trade_in` /
+// `can_swap`.
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/error/either.h"
+#include "core/models/product_model.h"
+#include "core/storage/database/change_notifications.h"
+#include "core/storage/database/tables.h"
+#include "core/storage/database/watched_list_model.h"
+#include "core/utils/language.h"
+#include "core/utils/life_token.h"
+#include "core/utils/task_fwd.h"
+#include "features/inventory/domain/listing/inventory_listing.h"
+
+namespace qiro {
+class StoreBloc;
+}
+
+namespace qiro::inventory {
+
+// One product card as the list shows it; every text is ready to show.
+struct InventoryCard {
+  std::string id;
+  QString name;
+  QString imageUrl;
+  QString category;
+  QString stockLabel;
+  int stock = 0;  // ProductStockState: 0 healthy, 1 low, 2 out
+  bool deleted = false;
+  bool expired = false;
+  bool expiringSoon = false;
+  bool syncFailed = false;
+  QString priceText;   // "400 F" in an XAF store, else the store currency's own form
+  QString profitText;  // "+100 profit", "-100 profit"
+  bool profitNegative = false;
+
+  bool operator==(const InventoryCard&) const = default;
+};
+
+// The cards of one tab.
+class InventoryCardModel : public WatchedListModel<InventoryCard> {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by InventoryListState")
+
+ public:
+  explicit InventoryCardModel(QObject* parent = nullptr);
+};
+
+struct InventoryListServices {
+  StoreBloc* stores = nullptr;  // none: no current store
+  // The current store's id when set; else the store state's.
+  std::function<std::string()> currentStoreId;
+  std::function<Watch<std::vector<LocalProduct>>(std::string storeId)> watchProducts;
+  std::function<Task<Either<std::vector<ProductModel>>>(std::string storeId)> pullProducts;
+  // Writes pulled rows over the store's local rows (the store pull's merge).
+  std::function<Task<>(std::string storeId, std::vector<LocalProduct> rows)> mergeProducts;
+  std::function<Task<bool>(std::string storeId)> sellsPhones;
+  // At least one handset unit of the store in stock.
+  std::function<Task<bool>(std::string storeId)> hasDeviceStock;
+  // Calls back after every change of the handset units.
+  std::function<Subscription(std::function<void()>)> onUnitsChanged;
+  std::function<Language()> language;
+
+  // The registry's store state, database and repositories.
+  static InventoryListServices fromRegistry();
+};
+
+class InventoryListState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString storeId READ storeId NOTIFY changed)
+  // No store, or the store's rows not read yet: the skeleton shows.
+  Q_PROPERTY(bool waiting READ waiting NOTIFY changed)
+  Q_PROPERTY(bool hasProducts READ hasProducts NOTIFY changed)
+  Q_PROPERTY(QString countText READ countText NOTIFY changed)
+  Q_PROPERTY(QString lowBadge READ lowBadge NOTIFY changed)  // "" when no row is low
+  Q_PROPERTY(QString outBadge READ outBadge NOTIFY changed)  // "" when no row is out
+  Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY changed)
+  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
+  // The five tabs' card models, in tab order, and how many cards each shows.
+  Q_PROPERTY(QVariantList tabModels READ tabModels CONSTANT)
+  Q_PROPERTY(QVariantList tabSizes READ tabSizes NOTIFY changed)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+  Q_PROPERTY(bool showDeviceMenu READ showDeviceMenu NOTIFY changed)
+  // The device menu's entries: { value, label, route }.
+  Q_PROPERTY(QVariantList deviceEntries READ deviceEntries NOTIFY changed)
+
+ public:
+  explicit InventoryListState(QObject* parent = nullptr);
+  InventoryListState(InventoryListServices services, QObject* parent);
+  ~InventoryListState() override;
+
+  QString storeId() const { return QString::fromStdString(storeId_); }
+  bool waiting() const { return storeId_.empty() || !ready_; }
+  bool hasProducts() const { return !rows_.empty(); }
+  QString countText() const;
+  QString lowBadge() const;
+  QString outBadge() const;
+  int tab() const { return tab_; }
+  void setTab(int tab);
+  QString search() const { return search_; }
+  void setSearch(const QString& text);
+  QVariantList tabModels() const;
+  QVariantList tabSizes() const;
+  bool refreshing() const { return refreshesRunning_ > 0; }
+  bool showDeviceMenu() const { return deviceStock_; }
+  QVariantList deviceEntries() const;
+
+  InventoryCardModel& tabModel(InventoryTab tab) { return *models_[static_cast<std::size_t>(tab)]; }
+  const InventoryCounts& counts() const { return counts_; }
+
+  // The refresh button: a forced refresh of the current store.
+  Q_INVOKABLE void refresh();
+  // Opens the product's detail.
+  Q_INVOKABLE void openProduct(const QString& productId);
+  // Opens the import; a "Done" (true) answer refreshes from the server.
+  Q_INVOKABLE void openImport();
+
+  // The same steps as tasks, for callers that wait for their end.
+  Task<> hydrate(std::string storeId, bool force);
+  Task<> importProducts();
+  Task<> reloadDeviceFlags();
+
+  // Texts and search keys anew, after a change of language.
+  void relabel();
+
+  // The product the detail screen receives for a row.
+  static ProductModel productOfRow(const LocalProduct& row);
+
+ signals:
+  void changed();
+
+ private:
+  void followStore();
+  void showRows(const std::vector<LocalProduct>& rows);
+  void rebuildCards();
+  void refilter();
+  InventoryCard cardOf(const LocalProduct& row) const;
+  Language language() const;
+  QString text(const char* key) const;
+  std::string currentStoreId() const;
+  bool currentStoreGrants(std::string_view permission) const;
+
+  InventoryListServices services_;
+  std::string storeId_;
+  std::string lastRefreshedStore_;
+  Watch<std::vector<LocalProduct>> watch_;
+  Subscription unitChanges_;
+  std::vector<LocalProduct> rows_;
+  std::vector<InventorySearchKey> keys_;
+  std::vector<InventoryCard> cards_;
+  InventoryCounts counts_;
+  std::array<InventoryCardModel*, kInventoryTabCount> models_{};
+  std::array<std::shared_ptr<Watch<std::vector<InventoryCard>>::State>, kInventoryTabCount> feeds_{};
+  std::array<int, kInventoryTabCount> sizes_{};
+  bool ready_ = false;
+  int tab_ = 0;
+  QString search_;
+  std::string query_;
+  int refreshesRunning_ = 0;
+  bool sellsPhones_ = false;
+  bool deviceStock_ = false;
+  std::uint64_t newestDeviceRead_ = 0;
+  LifeToken life_;
+};
+
+}  // namespace qiro::inventory

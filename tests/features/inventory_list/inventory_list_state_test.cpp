@@ -1,0 +1,488 @@
+// The inventory list's state: which tab shows a product and how its card
+// reads, the search, the header counts, the refresh from the server through
+// the shared merge, the device menu and the navigation out of the list.
+#include <gtest/gtest.h>
+
+#include <QVariantMap>
+
+#include <set>
+
+#include "core/network/completion.h"
+#include "core/router/recording_navigator.h"
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/handset_store.h"
+#include "features/inventory/presentation/list/inventory_list_state.h"
+#include "inventory_list_fixture.h"
+
+namespace qiro::test {
+namespace {
+
+using inventory::InventoryCard;
+using inventory::InventoryListServices;
+using inventory::InventoryListState;
+using inventory::InventoryTab;
+using testing::RecordingNavigator;
+
+constexpr InventoryTab kTabs[] = {InventoryTab::all, InventoryTab::low, InventoryTab::out, InventoryTab::healthy,
+                                  InventoryTab::deleted};
+
+// A server product as the pull hands it over.
+ProductModel serverProduct(const std::string& id, std::int64_t quantity, std::optional<std::string> name = {}) {
+  return ProductModel({.id = id,
+                       .storeId = "s1",
+                       .customName = name ? name : std::optional<std::string>(id),
+                       .costPrice = 500,
+                       .sellingPrice = 900,
+                       .quantity = quantity,
+                       .lowStockThreshold = 5,
+                       .tracksStock = true});
+}
+
+class InventoryListStateTest : public InventoryListTest {
+ protected:
+  // The real database and merge; the pull answers `pulled` (or waits at a gate while `gated`).
+  InventoryListServices services() {
+    InventoryListServices s;
+    s.stores = &stores;
+    s.watchProducts = [this](std::string id) { return db().products().watchProductsForStore(std::move(id)); };
+    s.mergeProducts = [this](std::string id, std::vector<LocalProduct> rows) {
+      return db().products().mergePulledProducts(std::move(id), std::move(rows));
+    };
+    s.pullProducts = [this](std::string id) -> Task<Either<std::vector<ProductModel>>> {
+      pulls.push_back(id);
+      // Copies: the state (and this function with it) may be gone when its gate opens.
+      Either<std::vector<ProductModel>> answer = pulled;
+      if (gated) {
+        Completion<int> waitFor;
+        gates.push_back(waitFor);
+        co_await waitFor;
+      }
+      co_return answer;
+    };
+    s.sellsPhones = [this](std::string) -> Task<bool> { co_return sellsPhones; };
+    s.hasDeviceStock = [this](std::string) -> Task<bool> { co_return deviceStock; };
+    s.onUnitsChanged = [this](std::function<void()> changed) {
+      unitsChanged = std::move(changed);
+      return Subscription([this] { unitsChanged = nullptr; });
+    };
+    s.language = [this] { return language; };
+    return s;
+  }
+
+  // The ids a tab shows, in order.
+  static std::vector<std::string> ids(InventoryListState& state, InventoryTab tab) {
+    std::vector<std::string> out;
+    for (const InventoryCard& c : state.tabModel(tab).rows()) out.push_back(c.id);
+    return out;
+  }
+  static std::set<InventoryTab> tabsOf(InventoryListState& state, const std::string& id) {
+    std::set<InventoryTab> out;
+    for (InventoryTab t : kTabs) {
+      for (const InventoryCard& c : state.tabModel(t).rows()) {
+        if (c.id == id) out.insert(t);
+      }
+    }
+    return out;
+  }
+  static const InventoryCard* cardOf(InventoryListState& state, const std::string& id) {
+    for (const InventoryCard& c : state.tabModel(InventoryTab::all).rows()) {
+      if (c.id == id) return &c;
+    }
+    for (const InventoryCard& c : state.tabModel(InventoryTab::deleted).rows()) {
+      if (c.id == id) return &c;
+    }
+    return nullptr;
+  }
+  static QStringList entryValues(const InventoryListState& state) {
+    QStringList out;
+    for (const QVariant& e : state.deviceEntries()) out << e.toMap()["value"].toString();
+    return out;
+  }
+
+  std::vector<std::string> pulls;
+  Either<std::vector<ProductModel>> pulled = std::vector<ProductModel>{};
+  // While set, each pull waits until the test opens the gates.
+  bool gated = false;
+  std::vector<Completion<int>> gates;
+  void openGates() {
+    gated = false;
+    const std::vector<Completion<int>> waiting = std::move(gates);
+    gates.clear();
+    for (const Completion<int>& g : waiting) g.set(1);
+  }
+  bool sellsPhones = false;
+  bool deviceStock = false;
+  std::function<void()> unitsChanged;
+  Language language = Language::english;
+};
+
+TEST_F(InventoryListStateTest, EachProductLandsInItsTabWithItsStockLabel) {
+  struct Case {
+    const char* id;
+    bool tracks;
+    std::int64_t quantity;
+    std::int64_t threshold;
+    std::optional<std::int64_t> deletedDaysAgo;
+    std::set<InventoryTab> tabs;
+    const char* label;
+    int stock;  // 0 healthy, 1 low, 2 out
+  };
+  using T = InventoryTab;
+  const std::vector<Case> cases = {
+      {"low-3-of-5", true, 3, 5, {}, {T::all, T::low}, "3 left", 1},
+      {"at-threshold", true, 5, 5, {}, {T::all, T::low}, "5 left", 1},
+      {"above-6", true, 6, 5, {}, {T::all, T::healthy}, "6 in stock", 0},
+      {"zero", true, 0, 5, {}, {T::all, T::out}, "Out of stock", 2},
+      {"negative", true, -2, 5, {}, {T::all, T::out}, "Out of stock", 2},
+      {"untracked-0", false, 0, 5, {}, {T::all, T::healthy}, "Not tracked", 0},
+      {"one-threshold-0", true, 1, 0, {}, {T::all, T::healthy}, "1 in stock", 0},
+      {"deleted-10d-low", true, 2, 5, 10, {T::all, T::deleted}, "2 left", 1},
+      {"deleted-31d", true, 10, 5, 31, {}, nullptr, 0},
+      {"deleted-30d-exactly", true, 10, 5, 30, {}, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    RowMap extra{{"tracks_stock", c.tracks}, {"quantity", c.quantity}, {"low_stock_threshold", c.threshold}};
+    if (c.deletedDaysAgo) extra["deleted_at"] = daysAgo(*c.deletedDaysAgo);
+    productRow(c.id, std::move(extra));
+  }
+  loadStores();
+  InventoryListState state(services(), nullptr);
+  drainEvents();
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(tabsOf(state, c.id), c.tabs);
+    if (!c.label) continue;
+    const InventoryCard* card = cardOf(state, c.id);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->stockLabel, c.label);
+    EXPECT_EQ(card->stock, c.stock);
+    EXPECT_EQ(card->deleted, c.deletedDaysAgo.has_value());
+  }
+  // Every row counts in the header, deleted ones of any age too.
+  EXPECT_EQ(state.countText(), "10 products");
+  EXPECT_EQ(state.lowBadge(), "3 low");  // low-3-of-5, at-threshold, deleted-10d-low
+  EXPECT_EQ(state.outBadge(), "2 out");
+}
+
+TEST_F(InventoryListStateTest, AllPutsRecentlyDeletedProductsLast) {
+  productRow("newest-deleted", {{"deleted_at", daysAgo(1)}, {"updated_at", kNow / 1000}});
+  productRow("middle", {{"updated_at", kNow / 1000 - 10}});
+  productRow("oldest", {{"updated_at", kNow / 1000 - 20}});
+  loadStores();
+  InventoryListState state(services(), nullptr);
+  drainEvents();
+
+  EXPECT_EQ(ids(state, InventoryTab::all), (std::vector<std::string>{"middle", "oldest", "newest-deleted"}));
+  EXPECT_EQ(ids(state, InventoryTab::deleted), (std::vector<std::string>{"newest-deleted"}));
+}
+
+TEST_F(InventoryListStateTest, SearchMatchesNameOrCategoryTrimmedInAnyCase) {
+  productRow("p-name", {{"custom_name", "Rice 5kg"}});
+  productRow("p-category", {{"custom_name", "Grain sack"}, {"category", "rice"}});
+  productRow("p-unit", {{"custom_name", "Bag"}, {"unit", "rice"}});
+  productRow("p-global-fr", {{"custom_name", nullptr}, {"global_name_en", "Soap"}, {"global_name_fr", "Savon"}});
+  loadStores();
+  InventoryListState state(services(), nullptr);
+  drainEvents();
+
+  struct Case {
+    const char* typed;
+    Language language;
+    std::vector<std::string> found;
+  };
+  const std::vector<Case> cases = {
+      {"  RICE ", Language::english, {"p-name", "p-category"}},
+      {"", Language::english, {"p-name", "p-category", "p-unit", "p-global-fr"}},
+      {"soap", Language::english, {"p-global-fr"}},
+      {"soap", Language::french, {}},
+      {"SAVON", Language::french, {"p-global-fr"}},
+      {"nothing", Language::english, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    language = c.language;
+    state.relabel();
+    state.setSearch(QString::fromUtf8(c.typed));
+    std::vector<std::string> shown = ids(state, InventoryTab::all);
+    std::ranges::sort(shown);
+    std::vector<std::string> expected = c.found;
+    std::ranges::sort(expected);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(state.tabSizes()[0].toInt(), static_cast<int>(expected.size()));
+  }
+  // The header counts every row whatever the search.
+  EXPECT_EQ(state.countText(), "4 products");
+}
+
+TEST_F(InventoryListStateTest, PriceAndProfitReadInTheStoreCurrency) {
+  struct Case {
+    const char* currency;
+    std::int64_t cost;
+    const char* price;
+    const char* profit;
+    bool negative;
+  };
+  const std::vector<Case> cases = {
+      {"XAF", 500, "400 F", "-100 profit", true},
+      {"XAF", 300, "400 F", "+100 profit", false},
+      {"XAF", 400, "400 F", "+0 profit", false},
+      {"USD", 300, "$400.00", "+100 profit", false},
+  };
+  productRow("p1", {{"selling_price", 400}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.currency) + " cost " + std::to_string(c.cost));
+    exec("UPDATE local_products SET cost_price = ? WHERE id = 'p1'", {c.cost});
+    loadStores({"s1"}, c.currency);
+    InventoryListState state(services(), nullptr);
+    drainEvents();
+    const InventoryCard* card = cardOf(state, "p1");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->priceText, c.price);
+    EXPECT_EQ(card->profitText, c.profit);
+    EXPECT_EQ(card->profitNegative, c.negative);
+  }
+}
+
+TEST_F(InventoryListStateTest, CardFlagsSyncFailureExpiryAndTheOneProductCount) {
+  productRow("p1", {{"sync_status", "sync_failed"}, {"expiry_date", "2025-06-18T00:00:00.000Z"}});
+  loadStores();
+  InventoryListState state(services(), nullptr);
+  drainEvents();
+  const InventoryCard* card = cardOf(state, "p1");
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->syncFailed);
+  EXPECT_FALSE(card->expired);
+  EXPECT_TRUE(card->expiringSoon);  // three days after the fake now
+  EXPECT_EQ(state.countText(), "1 product");
+  EXPECT_EQ(state.lowBadge(), "");
+  EXPECT_EQ(state.outBadge(), "");
+
+  language = Language::french;
+  state.relabel();
+  setQuantity("p1", 0);
+  drainEvents();
+  EXPECT_EQ(state.countText(), "1 produit");
+  EXPECT_EQ(state.outBadge(), "1 épuisés");
+  EXPECT_EQ(cardOf(state, "p1")->stockLabel, "Rupture de stock");
+
+  await(db().products().insertProduct(LocalProductsCompanion{.id = "p2", .storeId = "s1", .customName = "p2",
+                                                            .costPrice = 500, .sellingPrice = 800, .quantity = 10,
+                                                            .expiryDate = std::optional<std::string>("2025-06-10")}));
+  drainEvents();
+  EXPECT_EQ(state.countText(), "2 produits");
+  EXPECT_TRUE(cardOf(state, "p2")->expired);
+  EXPECT_FALSE(cardOf(state, "p2")->expiringSoon);
+  EXPECT_FALSE(cardOf(state, "p2")->syncFailed);
+}
+
+TEST_F(InventoryListStateTest, ALocalChangeRedrawsTheList) {
+  productRow("p1", {{"quantity", 10}});
+  loadStores();
+  InventoryListState state(services(), nullptr);
+  drainEvents();
+  ASSERT_EQ(ids(state, InventoryTab::low), std::vector<std::string>{});
+  setQuantity("p1", 2);
+  drainEvents();
+  EXPECT_EQ(ids(state, InventoryTab::low), std::vector<std::string>{"p1"});
+  EXPECT_EQ(cardOf(state, "p1")->stockLabel, "2 left");
+}
+
+TEST_F(InventoryListStateTest, WithoutAStoreTheSkeletonStaysAndNothingIsPulled) {
+  InventoryListState state(services(), nullptr);
+  drainEvents();
+  EXPECT_TRUE(state.waiting());
+  EXPECT_EQ(state.storeId(), "");
+  state.refresh();
+  drainEvents();
+  EXPECT_TRUE(pulls.empty());
+}
+
+// ---- refresh ----
+
+TEST_F(InventoryListStateTest, RefreshKeepsUnsentEditsAndLocalValuesAndDoesNotDouble) {
+  // An edit not yet sent, a row with an expiry date the server does not
+  // know, and a product made here that the server already knows by its id.
+  productRow("edited", {{"custom_name", "Edited here"}, {"sync_status", "pending_update"}, {"quantity", 7}});
+  productRow("dated", {{"expiry_date", "2026-01-31"}, {"global_product_id", "g-9"}});
+  productRow("local-uuid", {{"custom_name", "Made here"}, {"remote_id", "srv-1"}});
+  pulled = std::vector<ProductModel>{serverProduct("edited", 3, "Server name"), serverProduct("dated", 4),
+                                     serverProduct("srv-1", 6, "Made here"), serverProduct("new", 9)};
+  loadStores();
+  InventoryListState state(services(), nullptr);
+  drainEvents();
+
+  ASSERT_EQ(pulls, std::vector<std::string>{"s1"});
+  EXPECT_EQ(cell("SELECT custom_name || '|' || quantity || '|' || sync_status FROM local_products WHERE id = 'edited'"),
+            "Edited here|7|pending_update");
+  EXPECT_EQ(cell("SELECT expiry_date || '|' || global_product_id || '|' || quantity FROM local_products "
+                 "WHERE id = 'dated'"),
+            "2026-01-31|g-9|4");
+  EXPECT_EQ(count("local_products", "custom_name = 'Made here'"), 1);
+  EXPECT_EQ(cell("SELECT quantity FROM local_products WHERE id = 'local-uuid'"), "6");
+  EXPECT_EQ(cell("SELECT remote_id || '|' || sync_status FROM local_products WHERE id = 'new'"), "new|synced");
+  EXPECT_EQ(state.counts().products, 4);
+}
+
+TEST_F(InventoryListStateTest, RefreshRunsOncePerStoreAndSkipsWhileOneRuns) {
+  gated = true;
+  loadStores({"s1", "s2"});
+  InventoryListState state(services(), nullptr);
+  drainEvents();
+  ASSERT_EQ(pulls, std::vector<std::string>{"s1"});
+  EXPECT_TRUE(state.refreshing());
+
+  // The store changes while the first refresh runs: the automatic one is skipped, not retried.
+  run(stores.handle(SwitchStore{"s2"}));
+  drainEvents();
+  EXPECT_EQ(state.storeId(), "s2");
+  openGates();
+  drainEvents();
+  EXPECT_FALSE(state.refreshing());
+  EXPECT_EQ(pulls, std::vector<std::string>{"s1"});
+
+  // The button forces one. Only the last store is remembered: going back to
+  // s1 refreshes it again, a state change that keeps the store does not.
+  state.refresh();
+  drainEvents();
+  EXPECT_EQ(pulls, (std::vector<std::string>{"s1", "s2"}));
+  run(stores.handle(SwitchStore{"s1"}));
+  drainEvents();
+  EXPECT_EQ(pulls, (std::vector<std::string>{"s1", "s2", "s1"}));
+  run(stores.handle(SwitchStore{"s1"}));
+  drainEvents();
+  EXPECT_EQ(pulls, (std::vector<std::string>{"s1", "s2", "s1"}));
+}
+
+TEST_F(InventoryListStateTest, AForcedRefreshRunsBesideARunningOne) {
+  gated = true;
+  loadStores();
+  InventoryListState state(services(), nullptr);
+  drainEvents();
+  state.refresh();
+  drainEvents();
+  EXPECT_EQ(pulls, (std::vector<std::string>{"s1", "s1"}));
+  openGates();
+  drainEvents();
+  EXPECT_FALSE(state.refreshing());
+}
+
+TEST_F(InventoryListStateTest, AFailedRefreshIsSilentAndKeepsTheList) {
+  productRow("p1");
+  pulled = left(std::string("offline"));
+  loadStores();
+  InventoryListState state(services(), nullptr);
+  drainEvents();
+  EXPECT_EQ(pulls.size(), 1u);
+  EXPECT_FALSE(state.refreshing());
+  EXPECT_EQ(ids(state, InventoryTab::all), std::vector<std::string>{"p1"});
+}
+
+TEST_F(InventoryListStateTest, ARefreshGoesOnWritingAfterTheScreenCloses) {
+  gated = true;
+  pulled = std::vector<ProductModel>{serverProduct("late", 2)};
+  loadStores();
+  {
+    InventoryListState state(services(), nullptr);
+    drainEvents();
+  }
+  openGates();
+  drainEvents();
+  EXPECT_EQ(count("local_products", "id = 'late'"), 1);
+}
+
+// ---- device menu ----
+
+TEST_F(InventoryListStateTest, DeviceMenuFollowsUnitsPhonesAndRights) {
+  struct Case {
+    const char* name;
+    bool units;
+    bool phones;
+    std::optional<Json> rights;  // none: the owner
+    QStringList entries;         // empty: no menu
+  };
+  const QStringList all{"lookup", "tradein", "swap", "advisory", "stale"};
+  const QStringList basic{"lookup", "advisory", "stale"};
+  const std::vector<Case> cases = {
+      {"no units", false, true, std::nullopt, {}},
+      {"owner of a phone shop", true, true, std::nullopt, all},
+      {"units but no phones category", true, false, std::nullopt, basic},
+      {"salesperson with both rights", true, true, Json{{"can_trade_in", true}, {"can_swap", true}}, all},
+      {"salesperson with trade-in only", true, true, Json{{"can_trade_in", true}},
+       {"lookup", "tradein", "advisory", "stale"}},
+      {"salesperson without rights", true, true, Json::object(), basic},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    deviceStock = c.units;
+    sellsPhones = c.phones;
+    loadStores({"s1"}, "XAF", c.rights);
+    InventoryListState state(services(), nullptr);
+    drainEvents();
+    EXPECT_EQ(state.showDeviceMenu(), !c.entries.isEmpty());
+    if (!c.entries.isEmpty()) {
+      EXPECT_EQ(entryValues(state), c.entries);
+    }
+  }
+}
+
+TEST_F(InventoryListStateTest, DeviceMenuIsReadAgainWhenUnitsChange) {
+  loadStores();
+  InventoryListState state(services(), nullptr);
+  drainEvents();
+  EXPECT_FALSE(state.showDeviceMenu());
+  deviceStock = true;
+  ASSERT_TRUE(unitsChanged);
+  unitsChanged();
+  drainEvents();
+  EXPECT_TRUE(state.showDeviceMenu());
+}
+
+// ---- navigation ----
+
+TEST_F(InventoryListStateTest, ImportRefreshesOnlyWhenItAnswersDone) {
+  RecordingNavigator nav;
+  ScopedService<Navigator> scopedNav(nav);
+  loadStores();
+  InventoryListState state(services(), nullptr);
+  drainEvents();
+  ASSERT_EQ(pulls.size(), 1u);
+
+  state.openImport();
+  drainEvents();
+  EXPECT_EQ(nav.lastLocation(), "/import-products");
+  nav.popWith();  // the back button
+  drainEvents();
+  EXPECT_EQ(pulls.size(), 1u);
+
+  state.openImport();
+  drainEvents();
+  nav.popWith(QVariant(true));  // "Done"
+  drainEvents();
+  EXPECT_EQ(pulls.size(), 2u);
+}
+
+TEST_F(InventoryListStateTest, TappingAProductOpensItsDetailWithTheRowsValues) {
+  RecordingNavigator nav;
+  ScopedService<Navigator> scopedNav(nav);
+  productRow("p/1?#", {{"custom_name", "Rice"}, {"expiry_date", "2026-01-31"}, {"sync_status", "pending_update"},
+                       {"deleted_at", daysAgo(2)}});
+  loadStores();
+  InventoryListState state(services(), nullptr);
+  drainEvents();
+  state.openProduct("p/1?#");
+  drainEvents();
+  ASSERT_EQ(nav.lastLocation(), "/product-detail");
+  const QVariant extra = nav.calls().back().value;
+  ASSERT_EQ(std::string(extra.metaType().name()), "qiro::ProductModel");
+  const ProductModel& product = *static_cast<const ProductModel*>(extra.constData());
+  EXPECT_EQ(product.id, "p/1?#");
+  EXPECT_EQ(product.customName, "Rice");
+  EXPECT_EQ(product.expiryDate, "2026-01-31");
+  EXPECT_EQ(product.syncStatus, "pending_update");
+  EXPECT_TRUE(product.deletedAt.has_value());
+  EXPECT_EQ(product.bulkQuantity, 1);
+}
+
+}  // namespace
+}  // namespace qiro::test
