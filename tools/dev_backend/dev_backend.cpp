@@ -49,6 +49,7 @@ const std::vector<CompiledRoute>& routeTable() {
              catalogueRoutes(),
              voiceRoutes(),
              salesRoutes(),
+             productHistoryRoutes(),
          }) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }
@@ -171,6 +172,7 @@ constexpr DemoSeed kDemoSeeds[] = {
     {DemoData::pointOfSale, seedPointOfSale},
     {DemoData::categories, seedCategories},
     {DemoData::inventoryList, seedInventoryList},
+    {DemoData::inventoryList, seedDemoRestock},  // a delivery of the earphones seeded just above
     {DemoData::sales, seedSalesHistory},
 };
 

@@ -76,6 +76,7 @@ inline constexpr const char* kGlobalProducts = "global_products";
 // answer of POST /stores/{id}/voice-intake (once); DELETE forgets it.
 Json setNextVoiceDraft(State& state, const std::string& method, const Json& body);
 std::span<const Route> salesRoutes();
+std::span<const Route> productHistoryRoutes();
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.
@@ -132,6 +133,8 @@ void seedSalesHistory(State& state);
 void seedStaleHandsets(State& state);
 // With the handsets: a passport of a phone resold elsewhere (seed_swaps.cpp).
 void seedSwapPassports(State& state);
+// A delivery of the first store's "Wired earphones", once (seed_restock.cpp).
+void seedDemoRestock(State& state);
 // Seeds the demo pictures (a product picture, a phone's condition photos)
 // kept by the image host at `origin`, once the backend's address is known.
 void seedPhotos(State& state, const std::string& origin);

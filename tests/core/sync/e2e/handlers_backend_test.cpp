@@ -166,7 +166,11 @@ TEST_F(HandlersBackendTest, AProductMadeOfflineReachesTheBackendWithItsStockRest
     EXPECT_EQ(row.front().readText("sync_status"), "synced") << id;
   }
 
-  const std::vector<Json> restocks = storedRecords("restocks");
+  // The demo account's own seeded delivery is of another product.
+  std::vector<Json> restocks;
+  for (const Json& r : storedRecords("restocks")) {
+    if (r["productId"] == serverId) restocks.push_back(r);
+  }
   ASSERT_EQ(restocks.size(), 1u);
   EXPECT_EQ(restocks.front()["productId"], serverId);
   EXPECT_EQ(restocks.front()["addQuantity"], 4);

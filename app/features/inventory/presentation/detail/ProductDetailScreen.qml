@@ -24,11 +24,6 @@ Rectangle {
     // The sheet or dialog open now, for tests and screenshots.
     property var openSheet: null
 
-    // Views of neighbouring features, hosted by their URLs.
-    readonly property url unitsPanelUrl: "qrc:/Qiro/Inventory/ProductUnitsPanel.qml"
-    readonly property url categoryCardUrl: "qrc:/Qiro/Inventory/CategoryDetailsCard.qml"
-    readonly property url addHandsetsUrl: "qrc:/Qiro/Inventory/AddHandsetsSheet.qml"
-
     ProductDetailState {
         id: detail
         objectName: "productDetailState"
@@ -68,14 +63,18 @@ Rectangle {
     function openDetailsSheet() { return openSheetOf(detailsSheet) }
     function openRestockSheet() { return openSheetOf(restockSheet) }
     function openAddHandsets() {
-        const component = Qt.createComponent(screen.addHandsetsUrl)
-        if (component.status !== Component.Ready) return null
-        const sheet = component.createObject(screen, {
-            productId: screen.page.productId, storeId: screen.page.storeId, productName: screen.page.displayName })
-        if (!sheet) return null
-        if (sheet.added !== undefined) sheet.added.connect(count => detail.handsetsAdded(count))
-        if (sheet.open !== undefined) sheet.open()
-        return sheet
+        addHandsets.open()
+        return addHandsets
+    }
+
+    AddHandsetsSheet {
+        id: addHandsets
+        objectName: "detailAddHandsetsSheet"
+        productId: screen.page.productId || ""
+        storeId: screen.page.storeId || ""
+        model: screen.page.displayName || ""
+        texts: screen.texts
+        onDone: (count) => detail.handsetsAdded(count)
     }
 
     Component { id: pricingSheet; EditPricingSheet {} }
@@ -288,32 +287,32 @@ Rectangle {
                     MetricCard { objectName: "thresholdCard"; label: screen.texts.pdLowStockAt; value: screen.page.thresholdText || ""; glyph: "\ue7f4" }
                 }
 
-                // ---- handset units and category details (their features' views) ----
-                Loader {
+                // ---- handset units and category details ----
+                // The panel's own "Add handsets" stays hidden: the page's
+                // action row offers it.
+                ProductUnitsPanel {
                     id: unitsPanel
-                    objectName: "unitsPanelLoader"
+                    objectName: "detailUnitsPanel"
                     Layout.fillWidth: true
-                    source: screen.unitsPanelUrl
-                    visible: status === Loader.Ready
-                    onLoaded: {
-                        if (item.productId !== undefined) item.productId = Qt.binding(() => screen.page.productId)
-                        if (item.storeId !== undefined) item.storeId = Qt.binding(() => screen.page.storeId)
-                        if (item.unitTapped !== undefined) item.unitTapped.connect(unitId => detail.tapUnit(unitId))
-                    }
+                    productId: screen.page.productId || ""
+                    storeId: screen.page.storeId || ""
+                    productName: screen.page.displayName || ""
+                    mayManage: false
+                    texts: screen.texts
+                    onUnitTapped: (unit) => { if (unit && unit.id) detail.tapUnit(unit.id) }
+                    onHandsetsAdded: (count) => detail.handsetsAdded(count)
+                }
+                CategoryDetailsCard {
+                    id: categoryCard
+                    objectName: "detailCategoryCard"
+                    Layout.fillWidth: true
+                    productId: screen.page.productId || ""
+                    storeId: screen.page.storeId || ""
+                    canManage: detail.canManage
+                    texts: screen.texts
                     Connections {
                         target: detail
-                        function onUnitsChanged() { if (unitsPanel.item && unitsPanel.item.reload !== undefined) unitsPanel.item.reload() }
-                    }
-                }
-                Loader {
-                    id: categoryCard
-                    objectName: "categoryCardLoader"
-                    Layout.fillWidth: true
-                    source: screen.categoryCardUrl
-                    visible: status === Loader.Ready
-                    onLoaded: {
-                        if (item.productId !== undefined) item.productId = Qt.binding(() => screen.page.productId)
-                        if (item.storeId !== undefined) item.storeId = Qt.binding(() => screen.page.storeId)
+                        function onUnitsChanged() { categoryCard.reload() }
                     }
                 }
 
