@@ -44,11 +44,11 @@ TEST_F(InventoryWindowTest, TheOwnerSearchesWalksTheTabsAndOpensStaleStockFromTh
 
   // The tabs.
   click(QStringLiteral("inventoryTab_1"));  // Low Stock
-  EXPECT_TRUE(waitUntil([&] { return card("Phone case") && !card("Wired earphones"); }));
+  EXPECT_TRUE(waitUntil([&] { return card("Phone case") && !card("Bluetooth speaker"); }));
   click(QStringLiteral("inventoryTab_2"));  // Out of Stock
-  EXPECT_TRUE(waitUntil([&] { return card("Wired earphones") && !card("Phone case"); }));
+  EXPECT_TRUE(waitUntil([&] { return card("Bluetooth speaker") && !card("Phone case"); }));
   click(QStringLiteral("inventoryTab_4"));  // Deleted
-  EXPECT_TRUE(waitUntil([&] { return card("Old car charger") && !card("Wired earphones"); }));
+  EXPECT_TRUE(waitUntil([&] { return card("Old car charger") && !card("Bluetooth speaker"); }));
   click(QStringLiteral("inventoryTab_0"));  // All
   EXPECT_TRUE(waitUntil([&] { return card("Samsung Galaxy A14") != nullptr; }));
 

@@ -172,7 +172,6 @@ constexpr DemoSeed kDemoSeeds[] = {
     {DemoData::pointOfSale, seedPointOfSale},
     {DemoData::categories, seedCategories},
     {DemoData::inventoryList, seedInventoryList},
-    {DemoData::inventoryList, seedDemoRestock},  // a delivery of the earphones seeded just above
     {DemoData::sales, seedSalesHistory},
 };
 

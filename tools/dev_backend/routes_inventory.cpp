@@ -169,7 +169,7 @@ void seedInventoryList(State& st) {
              {{"customName", "Phone case"}, {"costPrice", 1500}, {"sellingPrice", 3000}, {"quantity", 2},
               {"lowStockThreshold", 5}, {"tracksStock", true}, {"category", "Accessories"}});
   addProduct(st, storeId,
-             {{"customName", "Wired earphones"}, {"costPrice", 1200}, {"sellingPrice", 2500}, {"quantity", 0},
+             {{"customName", "Bluetooth speaker"}, {"costPrice", 1200}, {"sellingPrice", 2500}, {"quantity", 0},
               {"lowStockThreshold", 3}, {"tracksStock", true}, {"category", "Accessories"}});
   const std::string gone =
       addProduct(st, storeId,

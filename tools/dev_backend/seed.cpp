@@ -180,6 +180,7 @@ void seedDemo(State& st, bool handsets) {
   if (handsets) seedHandsets(st);
   if (handsets) seedStaleHandsets(st);
   if (handsets) seedSwapPassports(st);
+  seedDemoRestock(st);
 }
 
 }  // namespace qiro::devbackend

@@ -261,7 +261,9 @@ TEST_F(CategoryDetailsTest, EachValueIsDrawnByItsKind) {
     ASSERT_FALSE(row.isEmpty()) << c.key;
     EXPECT_EQ(row.value("kind").toString(), c.kind) << c.key;
     EXPECT_EQ(row.value("text").toString(), QString::fromUtf8(c.text)) << c.key;
-    if (c.color.isValid()) EXPECT_EQ(row.value("color").value<QColor>(), c.color) << c.key;
+    if (c.color.isValid()) {
+      EXPECT_EQ(row.value("color").value<QColor>(), c.color) << c.key;
+    }
     EXPECT_EQ(row.value("mark").toString(), c.mark) << c.key;
   }
   const QVariantList images = rowNamed(*state, "photos").value("images").toList();

@@ -466,8 +466,8 @@ TEST_F(InventoryListStateTest, DeviceMenuReadsTheStoresInStockUnits) {
                                           {"status", "in_stock"},
                                           {"created_at", kNow}}));
   drainEvents();
-  EXPECT_FALSE(state.showDeviceMenu());  // a unit written as a pull writes it tells no one...
-  state.setSearch("p");                  // ...the next keystroke reads the units again
+  EXPECT_TRUE(state.showDeviceMenu());  // unit writes wake the store's watches
+  state.setSearch("p");                 // a keystroke reads the units again: still shown
   drainEvents();
   EXPECT_TRUE(state.showDeviceMenu());
   await(db().handsets().setUnitStatus("u1", "sold", std::string("sale-1")));

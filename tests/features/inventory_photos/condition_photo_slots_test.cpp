@@ -123,7 +123,9 @@ TEST_F(ConditionPhotoSlotsTest, EachFailureByWhatHappensToTheSlotAndTheQueue) {
     EXPECT_EQ(messages[0].first, QString::fromUtf8(c.message)) << c.name;
     EXPECT_EQ(messages[0].second.rgba(), c.color) << c.name;
     EXPECT_EQ(waiting().size(), c.queued ? 1u : 0u) << c.name;
-    if (std::string(c.product).empty() || c.store.empty()) EXPECT_TRUE(signedFor.empty()) << c.name;
+    if (std::string(c.product).empty() || c.store.empty()) {
+      EXPECT_TRUE(signedFor.empty()) << c.name;
+    }
   }
 }
 

@@ -121,7 +121,7 @@ TEST_F(InventoryRoutesTest, TheInventoryDemoComesOnItsFlagOnce) {
   for (const Json& p : pulled.data()["products"]) byName[p["customName"].get<std::string>()] = p;
   ASSERT_TRUE(byName.contains("Phone case"));
   EXPECT_EQ(byName["Phone case"]["quantity"], 2);
-  EXPECT_EQ(byName["Wired earphones"]["quantity"], 0);
+  EXPECT_EQ(byName["Bluetooth speaker"]["quantity"], 0);
   EXPECT_TRUE(byName["Old car charger"]["deletedAt"].is_string());
   EXPECT_EQ(byName["Old car charger"]["isActive"], true);
 
