@@ -30,9 +30,13 @@ Item {
         pressedScale: root.pressedScale
     }
 
+    // The press is this item's alone (an exclusive grab): a pressable under
+    // it, on the page below a sheet or a menu, never gets the same tap. A
+    // list around it still takes the press over once it becomes a drag.
     TapHandler {
         id: tap
         enabled: root.enabled && (root.tapEnabled || root.longPressEnabled)
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         longPressThreshold: root.longPressEnabled ? 0.5 : 3600
         onPressedChanged: {
             if (!Motion.animate)
