@@ -205,6 +205,29 @@ Task<SignedPhotoParams> InventoryRepository::signedPhotoParams(std::string store
   co_return out;
 }
 
+ProductModel productOfLocalRow(const LocalProduct& row) {
+  ProductModel p({.id = row.id,
+                  .storeId = row.storeId,
+                  .customName = row.customName,
+                  .globalNameEn = row.globalNameEn,
+                  .globalNameFr = row.globalNameFr,
+                  .costPrice = row.costPrice,
+                  .sellingPrice = row.sellingPrice,
+                  .minPrice = row.minPrice,
+                  .quantity = row.quantity,
+                  .lowStockThreshold = row.lowStockThreshold,
+                  .tracksStock = row.tracksStock,
+                  .category = row.category,
+                  .unit = row.unit,
+                  .imageUrl = row.imageUrl,
+                  .imagePublicId = row.imagePublicId,
+                  .expiryDate = row.expiryDate,
+                  .isActive = row.isActive,
+                  .syncStatus = row.syncStatus});
+  if (row.deletedAt) p.deletedAt = DateTime::fromTimePoint(*row.deletedAt);
+  return p;
+}
+
 LocalProduct localRowOfServerProduct(const ProductModel& p, const std::string& storeId, TimePoint now) {
   LocalProduct row;
   row.id = p.id;

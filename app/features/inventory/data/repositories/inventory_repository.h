@@ -97,4 +97,7 @@ class InventoryRepository {
 // that also take the server id as the remote id set it themselves.
 LocalProduct localRowOfServerProduct(const ProductModel& product, const std::string& storeId, TimePoint now);
 
+// A local row as the screens see a product.
+ProductModel productOfLocalRow(const LocalProduct& row);
+
 }  // namespace qiro

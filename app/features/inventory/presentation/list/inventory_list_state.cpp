@@ -183,32 +183,9 @@ QString InventoryListState::text(const char* key) const {
   return l10n::featureText(kInventoryListTexts, key, language());
 }
 
-ProductModel InventoryListState::productOfRow(const LocalProduct& row) {
-  ProductModel p({.id = row.id,
-                  .storeId = row.storeId,
-                  .customName = row.customName,
-                  .globalNameEn = row.globalNameEn,
-                  .globalNameFr = row.globalNameFr,
-                  .costPrice = row.costPrice,
-                  .sellingPrice = row.sellingPrice,
-                  .minPrice = row.minPrice,
-                  .quantity = row.quantity,
-                  .lowStockThreshold = row.lowStockThreshold,
-                  .tracksStock = row.tracksStock,
-                  .category = row.category,
-                  .unit = row.unit,
-                  .imageUrl = row.imageUrl,
-                  .imagePublicId = row.imagePublicId,
-                  .expiryDate = row.expiryDate,
-                  .isActive = row.isActive,
-                  .syncStatus = row.syncStatus});
-  if (row.deletedAt) p.deletedAt = DateTime::fromTimePoint(*row.deletedAt);
-  return p;
-}
-
 InventoryCard InventoryListState::cardOf(const LocalProduct& row) const {
   const Language lang = language();
-  const ProductModel product = productOfRow(row);
+  const ProductModel product = productOfLocalRow(row);
   InventoryCard card;
   card.id = row.id;
   card.name = ilsd::qs(displayNameOf(row, lang));
@@ -398,7 +375,7 @@ void InventoryListState::openProduct(const QString& productId) {
     if (row.id != id) continue;
     detach([](ProductModel product) -> Task<> {
       co_await navigator().push("/product-detail", QVariant::fromValue(std::move(product)));
-    }(productOfRow(row)));
+    }(productOfLocalRow(row)));
     return;
   }
 }

@@ -159,7 +159,6 @@ class InventoryListState : public QObject {
   void relabel();
 
   // The product the detail screen receives for a row.
-  static ProductModel productOfRow(const LocalProduct& row);
 
  signals:
   void changed();

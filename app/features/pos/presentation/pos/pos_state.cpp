@@ -38,28 +38,6 @@ constexpr std::string_view kServicesMode = "services";
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-// A local row as the point of sale sees a product.
-ProductModel productOfRow(const LocalProduct& row) {
-  ProductModel p({.id = row.id,
-                  .storeId = row.storeId,
-                  .customName = row.customName,
-                  .globalNameEn = row.globalNameEn,
-                  .globalNameFr = row.globalNameFr,
-                  .costPrice = row.costPrice,
-                  .sellingPrice = row.sellingPrice,
-                  .minPrice = row.minPrice,
-                  .quantity = row.quantity,
-                  .lowStockThreshold = row.lowStockThreshold,
-                  .tracksStock = row.tracksStock,
-                  .category = row.category,
-                  .unit = row.unit,
-                  .imageUrl = row.imageUrl,
-                  .imagePublicId = row.imagePublicId,
-                  .isActive = row.isActive});
-  if (row.deletedAt) p.deletedAt = DateTime::fromTimePoint(*row.deletedAt);
-  return p;
-}
-
 // A product from the server as the local row the point of sale writes:
 // active, synced, under its server id, times from the server else now.
 LocalProduct rowOfPulledProduct(const ProductModel& p, const std::string& storeId, TimePoint now) {
@@ -235,7 +213,7 @@ void PosState::onProducts(const std::string& storeId, const std::vector<LocalPro
   if (storeId_ != storeId) return;
   std::vector<ProductModel> products;
   for (const LocalProduct& row : rows) {
-    ProductModel p = psd::productOfRow(row);
+    ProductModel p = productOfLocalRow(row);
     if (isSellable(p)) products.push_back(std::move(p));
   }
   products_ = std::move(products);
