@@ -118,6 +118,11 @@ class AppWindowTest : public ::testing::Test {
   // Pushes `path` through the router as a button of the app does, and waits
   // until the router is there. What follows is real input again.
   void pushRoute(const QString& path);
+  // Saves what the window shows now, live data and all, as
+  // build/screenshots/live/<name>-<light|dark>-<en|fr>.png: the theme and the
+  // language are switched in turn through the application's own settings and
+  // put back afterwards. A record for people; it checks nothing.
+  void captureScreens(const QString& name);
 
   devbackend::DevBackend& backend() { return *backend_; }
   // Requests the application sent to the backend for `method` and `path`

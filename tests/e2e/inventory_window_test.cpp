@@ -51,6 +51,7 @@ TEST_F(InventoryWindowTest, TheOwnerSearchesWalksTheTabsAndOpensStaleStockFromTh
   EXPECT_TRUE(waitUntil([&] { return card("Old car charger") && !card("Bluetooth speaker"); }));
   click(QStringLiteral("inventoryTab_0"));  // All
   EXPECT_TRUE(waitUntil([&] { return card("Samsung Galaxy A14") != nullptr; }));
+  captureScreens(QStringLiteral("InventoryScreen"));
 
   // The device menu, once the store's handsets are on the device.
   QQuickItem* deviceButton = waitFor(QStringLiteral("deviceMenuButton"), 20s);
