@@ -55,6 +55,7 @@ TEST_F(CategoriesWindowTest, TheOwnerCopiesAPhonesCategorySavesAndDeletesIt) {
   for (int i = 0; i < 40; ++i) key(XK_BackSpace);
   type("Used phones");
   EXPECT_EQ(textOf(QStringLiteral("previewName")), QStringLiteral("Used phones"));
+  captureScreens(QStringLiteral("CategoryEditorScreen"));
 
   // Saved: back on the manager, listed among the store's own.
   QQuickItem* save = waitFor(QStringLiteral("saveCategoryButton"));
@@ -64,6 +65,7 @@ TEST_F(CategoriesWindowTest, TheOwnerCopiesAPhonesCategorySavesAndDeletesIt) {
   QQuickItem* row = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (row = findByPrefixShowing(QStringLiteral("managerRow_"), QStringLiteral("Used phones"))); }));
   const std::string id = row->objectName().mid(QStringLiteral("managerRow_").size()).toStdString();
+  captureScreens(QStringLiteral("CategoryManagerScreen"));
   EXPECT_TRUE(waitUntil([&] { return categoryRequests("PUT", id) >= 1; }, 30s));
 
   // Deleted through its menu and the confirmation.

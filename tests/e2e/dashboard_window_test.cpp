@@ -24,6 +24,7 @@ TEST_F(DashboardWindowTest, TheOwnerSeesTheSeededFiguresAndReachesSettingsFromMo
       << textOf(QStringLiteral("heroRevenue")).toStdString();
   EXPECT_FALSE(requestsTo("GET", "/sales").empty());
   EXPECT_NE(find(QStringLiteral("topProducts")), nullptr);  // wide: the top products are there
+  captureScreens(QStringLiteral("DashboardScreen"));
 
   window()->setWidth(850);
   ASSERT_NE(waitFor(QStringLiteral("dashboardBottomBar")), nullptr);

@@ -60,16 +60,19 @@ TEST_F(ImportWindowTest, TheOwnerImportsAWorkbookAndTheListShowsItsProducts) {
   click(QStringLiteral("importChooseFile"));
   ASSERT_NE(waitFor(QStringLiteral("importMapping")), nullptr);
   EXPECT_NE(find(QStringLiteral("importMappingRow_imei")), nullptr);
+  captureScreens(QStringLiteral("ImportProductsScreen-mapping"));
   click(QStringLiteral("importContinue"));
 
   ASSERT_NE(waitFor(QStringLiteral("importPreview")), nullptr);
   QQuickItem* send = waitFor(QStringLiteral("importSend"));
   ASSERT_NE(send, nullptr);
   EXPECT_TRUE(send->property("enabled").toBool());
+  captureScreens(QStringLiteral("ImportProductsScreen-preview"));
   const std::size_t fetchesBefore = requestsEndingWith("GET", "/products").size();
   click(send);
 
   ASSERT_NE(waitFor(QStringLiteral("importCompleteTitle"), 20s), nullptr);
+  captureScreens(QStringLiteral("ImportProductsScreen-result"));
   const auto imports = requestsEndingWith("POST", "/product-import");
   ASSERT_EQ(imports.size(), 1);
   EXPECT_NE(imports[0].body.find("\"Rice 5kg\""), std::string::npos) << imports[0].body;

@@ -40,6 +40,7 @@ TEST_F(ProductDetailWindowTest, TheOwnerRestocksAProductAndFindsItInTheListTheLe
   click(card);
   ASSERT_TRUE(waitForLocation(QStringLiteral("/product-detail")));
   ASSERT_NE(waitFor(QStringLiteral("productDetailScreen")), nullptr);
+  captureScreens(QStringLiteral("ProductDetailScreen"));
 
   // Restock 3 for a batch of 6,000.
   click(QStringLiteral("restockButton"));
@@ -52,6 +53,7 @@ TEST_F(ProductDetailWindowTest, TheOwnerRestocksAProductAndFindsItInTheListTheLe
   type("6000");
   ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("previewAverage")) == QStringLiteral("1,540 FCFA"); }))
       << textOf(QStringLiteral("previewAverage")).toStdString();
+  captureScreens(QStringLiteral("ProductDetailScreen-restock"));
   click(QStringLiteral("confirmRestockButton"));
   ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("quantityField")) == nullptr; }));
   EXPECT_TRUE(waitUntil([&] {
@@ -70,6 +72,7 @@ TEST_F(ProductDetailWindowTest, TheOwnerRestocksAProductAndFindsItInTheListTheLe
   click(QStringLiteral("menu_history"));
   ASSERT_TRUE(waitForLocation(QStringLiteral("/stock-history")));
   EXPECT_TRUE(waitUntil([&] { return findByPrefixShowing(QStringLiteral("ledgerRow_"), QStringLiteral("+3")) != nullptr; }));
+  captureScreens(QStringLiteral("StockHistoryScreen"));
 
   // The backend receives the restock, its movement and the new cost.
   const std::string productPath = "/products/" + productId;
