@@ -54,6 +54,7 @@ Rectangle {
             console.warn("[inventory] a sheet of the product page could not be made:", component.errorString())
             return null
         }
+        sheet.texts = Qt.binding(() => screen.texts)  // follows a change of language while open
         screen.openSheet = sheet
         sheet.closed.connect(() => { if (screen && screen.openSheet === sheet) screen.openSheet = null })
         sheet.open()
