@@ -110,6 +110,8 @@ TEST_F(ImportSessionTest, AHandsetRowBringsOneUnitAndImportingTheFileAgainBrings
   ASSERT_TRUE(oil.has_value());
   EXPECT_EQ(oil->quantity, 3);
   EXPECT_EQ(oil->syncStatus, "synced");
+  // The refreshed row knows its server id, as the inventory's own refresh writes it.
+  EXPECT_EQ(oil->remoteId, std::optional<std::string>(oil->id));
 }
 
 TEST_F(ImportSessionTest, TheRefreshKeepsALocalEditNotYetUploaded) {

@@ -231,6 +231,7 @@ ProductModel productOfLocalRow(const LocalProduct& row) {
 LocalProduct localRowOfServerProduct(const ProductModel& p, const std::string& storeId, TimePoint now) {
   LocalProduct row;
   row.id = p.id;
+  row.remoteId = p.id;
   row.storeId = storeId;
   row.globalProductId = p.globalProductId;
   row.customName = p.customName;

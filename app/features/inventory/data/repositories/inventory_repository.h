@@ -93,8 +93,8 @@ class InventoryRepository {
 };
 
 // A product from the server as a local row in sync with it: every value the
-// server sent, its active flag and times (now where it sent none). Callers
-// that also take the server id as the remote id set it themselves.
+// server sent, its active flag and times (now where it sent none), and its
+// server id as the remote id.
 LocalProduct localRowOfServerProduct(const ProductModel& product, const std::string& storeId, TimePoint now);
 
 // A local row as the screens see a product.

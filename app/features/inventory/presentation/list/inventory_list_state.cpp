@@ -353,11 +353,7 @@ Task<> InventoryListState::hydrate(std::string storeId, bool force) {
     const TimePoint now = clock().now();
     std::vector<LocalProduct> rows;
     rows.reserve(pulled->size());
-    for (const ProductModel& p : *pulled) {
-      LocalProduct row = localRowOfServerProduct(p, storeId, now);
-      row.remoteId = p.id;
-      rows.push_back(std::move(row));
-    }
+    for (const ProductModel& p : *pulled) rows.push_back(localRowOfServerProduct(p, storeId, now));
     try {
       co_await merge(storeId, std::move(rows));
     } catch (const std::exception& e) {
