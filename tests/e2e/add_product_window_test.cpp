@@ -112,6 +112,9 @@ TEST_F(AddProductWindowTest, TheOwnerAddsACatalogueProductWithAPictureAndTheBack
 
   // Back on the list, which shows the product with its picture.
   ASSERT_TRUE(waitForLocation(QStringLiteral("/inventory"))) << location().toStdString();
+  EXPECT_TRUE(waitUntil([&] {
+    return textOf(QStringLiteral("snackMessage")) == QStringLiteral("Vegetable oil 1L saved. Syncing in background.");
+  })) << textOf(QStringLiteral("snackMessage")).toStdString();
   QQuickItem* card = nullptr;
   ASSERT_TRUE(waitUntil([&] {
     card = findByPrefixShowing(QStringLiteral("productCard_"), QStringLiteral("Vegetable oil 1L"));

@@ -118,6 +118,9 @@ TEST_F(VoiceWindowTest, TheOwnerDictatesAStockListAndWalksItsLinesThroughAddProd
   EXPECT_EQ(textOf(QStringLiteral("addProductSellingInput")), QStringLiteral("500"));
   EXPECT_EQ(textOf(QStringLiteral("addProductUnitInput")), QStringLiteral("bouteille"));
   EXPECT_EQ(form->property("costPerUnitText").toString(), QStringLiteral("Cost per unit: 375 FCFA"));
+  // No category of the store is "boissons": the spoken word is kept as typed.
+  EXPECT_TRUE(waitUntil([&] { return form->property("category").toString() == QStringLiteral("boissons"); }))
+      << form->property("category").toString().toStdString();
   settle(400ms);  // the page has entered
   captureScreens(QStringLiteral("AddProductScreen-voice"));
 
