@@ -2,8 +2,11 @@
 // the search path: the owner of "Epicerie Bastos" opens "Add stock by
 // voice" from the sidebar and records for two seconds; the backend receives
 // one WAV recording of two whole seconds, the draft it answers is kept on
-// the device (one draft "in_review", two lines "pending"), and the first
-// line opens the add-product form.
+// the device (one draft "in_review", two lines "pending"), and its lines
+// open the add-product form one after the other: the first (Malta) is
+// saved, the second is left with the back button, and the voice screen
+// counts one saved. A second recording whose draft has nothing to place
+// shows the draft's transcript and what was not understood.
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
@@ -11,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fstream>
@@ -53,7 +58,7 @@ class VoiceWindowTest : public AppWindowTest {
   std::string savedPath;
 };
 
-TEST_F(VoiceWindowTest, TheOwnerDictatesAStockListThatIsKeptAndOpensAddProduct) {
+TEST_F(VoiceWindowTest, TheOwnerDictatesAStockListAndWalksItsLinesThroughAddProduct) {
   startApp();
   signInAsOwner(QString::fromUtf8(devbackend::demo::kSecondStoreName));
 
@@ -99,6 +104,89 @@ TEST_F(VoiceWindowTest, TheOwnerDictatesAStockListThatIsKeptAndOpensAddProduct) 
   std::vector<std::string> seen;
   while (lines.executeStep()) seen.push_back(lines.getColumn(0).getString() + " " + lines.getColumn(1).getString());
   EXPECT_EQ(seen, (std::vector<std::string>{"Malta pending", "Sucre 1 kg pending"}));
+
+  // The first line, prefilled: 12 cartons of 24 bottles at 9,000 a carton,
+  // sold 500 a bottle.
+  QQuickItem* screen = waitFor(QStringLiteral("addProductScreen"));
+  ASSERT_NE(screen, nullptr);
+  auto* form = screen->property("formState").value<QObject*>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("addProductProgress")), QStringLiteral("1 of 2"));
+  EXPECT_EQ(textOf(QStringLiteral("addProductNameInput")), QStringLiteral("Malta"));
+  EXPECT_EQ(textOf(QStringLiteral("addProductQuantityInput")), QStringLiteral("288"));
+  EXPECT_EQ(textOf(QStringLiteral("addProductCostInput")), QStringLiteral("108000"));
+  EXPECT_EQ(textOf(QStringLiteral("addProductSellingInput")), QStringLiteral("500"));
+  EXPECT_EQ(textOf(QStringLiteral("addProductUnitInput")), QStringLiteral("bouteille"));
+  EXPECT_EQ(form->property("costPerUnitText").toString(), QStringLiteral("Cost per unit: 375 FCFA"));
+  // No category of the store is "boissons": the spoken word is kept as typed.
+  EXPECT_TRUE(waitUntil([&] { return form->property("category").toString() == QStringLiteral("boissons"); }))
+      << form->property("category").toString().toStdString();
+  settle(400ms);  // the page has entered
+  captureScreens(QStringLiteral("AddProductScreen-voice"));
+
+  // Saved: the second line opens in its place.
+  QQuickItem* scroller = find(QStringLiteral("addProductScroller"));
+  ASSERT_NE(scroller, nullptr);
+  scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+  settle(300ms);
+  click(QStringLiteral("addProductSave"));
+  ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("addProductProgress")) == QStringLiteral("2 of 2"); }))
+      << textOf(QStringLiteral("addProductProgress")).toStdString();
+  EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("addProductNameInput")) == QStringLiteral("Sucre 1 kg"); }));
+  {
+    SQLite::Database now(QDir(documents).filePath(QStringLiteral("qiro_app.sqlite")).toStdString(),
+                         SQLite::OPEN_READONLY);
+    SQLite::Statement malta(now, "SELECT quantity, cost_price, selling_price, unit FROM local_products "
+                                "WHERE custom_name = 'Malta' AND store_id = ?");
+    malta.bind(1, storeId);
+    ASSERT_TRUE(malta.executeStep()) << "the first line is a product of the store";
+    EXPECT_EQ(malta.getColumn(0).getInt64(), 288);
+    EXPECT_EQ(malta.getColumn(1).getInt64(), 375);
+    EXPECT_EQ(malta.getColumn(2).getInt64(), 500);
+    EXPECT_EQ(malta.getColumn(3).getString(), "bouteille");
+  }
+
+  // The second is left with the back button: the voice screen counts one.
+  settle(400ms);
+  click(QStringLiteral("backButton"));
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/voice-intake"))) << location().toStdString();
+  EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("voiceSaved")) == QStringLiteral("1 saved"); }))
+      << textOf(QStringLiteral("voiceSaved")).toStdString();
+  EXPECT_NE(waitFor(QStringLiteral("voiceHint")), nullptr);
+  EXPECT_EQ(find(QStringLiteral("voiceDraft")), nullptr) << "the walked draft is put away";
+  {
+    // The draft stays on the device as it was kept: the form saves products, not lines.
+    SQLite::Database now(QDir(documents).filePath(QStringLiteral("qiro_app.sqlite")).toStdString(),
+                         SQLite::OPEN_READONLY);
+    SQLite::Statement kept(now, "SELECT d.status, l.status, count(*) FROM voice_drafts d "
+                                "JOIN voice_draft_lines l ON l.draft_id = d.id GROUP BY d.id, d.status, l.status");
+    ASSERT_TRUE(kept.executeStep());
+    EXPECT_EQ(kept.getColumn(0).getString() + " " + kept.getColumn(1).getString(), "in_review pending");
+    EXPECT_EQ(kept.getColumn(2).getInt(), 2);
+    EXPECT_FALSE(kept.executeStep());
+  }
+
+  // A recording with nothing to place shows the draft itself.
+  httplib::Client admin("127.0.0.1", backend().port());
+  const nlohmann::ordered_json nothing = {
+      {"draft",
+       {{"transcript", "Euh, attendez, je reviens."},
+        {"language", "fr"},
+        {"unparsed_spans", nlohmann::ordered_json::array({"attendez"})},
+        {"lines", nlohmann::ordered_json::array()}}}};
+  const auto set = admin.Post("/__admin/voice-draft", nothing.dump(), "application/json");
+  ASSERT_TRUE(set && set->status == 200);
+  settle(400ms);
+  click(button);
+  ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("voiceRecordLabel")).startsWith("Click to stop"); }));
+  settle(1200ms);
+  click(button);
+  ASSERT_NE(waitFor(QStringLiteral("voiceNothingToReview"), 20s), nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("voiceTranscript")), QStringLiteral("Euh, attendez, je reviens."));
+  EXPECT_NE(findByPrefixShowing(QStringLiteral("voiceUnparsed"), QStringLiteral("Not understood: attendez")), nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("voiceSaved")), QStringLiteral("1 saved"));
+  EXPECT_EQ(location(), QStringLiteral("/voice-intake")) << "no line, no form";
+  captureScreens(QStringLiteral("VoiceIntakeScreen"));
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <memory>
 
 #include "core/di/service_registry.h"
 #include "core/network/http_client.h"
@@ -14,6 +18,8 @@
 #include "features/inventory/presentation/photos/product_image_picker_state.h"
 #include "image_host_fixture.h"
 #include "support/test_support.h"
+
+void qml_register_types_Qiro_Inventory();
 
 namespace qiro::test {
 namespace {
@@ -405,6 +411,23 @@ TEST(PhotoImagesTest, LocalPhotosAreLookedForAtEveryDraw) {
   EXPECT_EQ(remote.host(), "qiro-photo");
   EXPECT_TRUE(PhotoImages::isRemote("http://127.0.0.1/x.jpg"));
   EXPECT_FALSE(PhotoImages::isRemote("/data/http://x.jpg"));
+}
+
+// A view that names the singleton gets the caching provider on its engine:
+// without it every web picture fails with "Invalid image provider".
+TEST(PhotoImagesTest, AViewUsingTheSingletonHasTheProviderOnItsEngine) {
+  qml_register_types_Qiro_Inventory();
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  EXPECT_EQ(engine.imageProvider(QString::fromLatin1(PhotoImages::kProviderId)), nullptr);
+  QQmlComponent component(&engine);
+  component.setData("import QtQml\nimport Qiro.Inventory\n"
+                    "QtObject { property url source: PhotoImages.source(\"http://127.0.0.1/p.jpg\") }",
+                    QUrl(QStringLiteral("qrc:/test/RemotePicture.qml")));
+  std::unique_ptr<QObject> view(component.create());
+  ASSERT_TRUE(view) << component.errorString().toStdString();
+  EXPECT_EQ(view->property("source").toUrl().host(), "qiro-photo");
+  EXPECT_NE(engine.imageProvider(QString::fromLatin1(PhotoImages::kProviderId)), nullptr);
 }
 
 }  // namespace

@@ -486,9 +486,17 @@ Rectangle {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 0
-                            QiroText { text: screen.texts.addProductExpiry; textStyle: Theme.labelSmall; color: Theme.grey }
+                            QiroText {
+                                Layout.fillWidth: true
+                                elide: Text.ElideRight
+                                text: screen.texts.addProductExpiry
+                                textStyle: Theme.labelSmall
+                                color: Theme.grey
+                            }
                             QiroText {
                                 objectName: "addProductExpiryText"
+                                Layout.fillWidth: true
+                                elide: Text.ElideRight
                                 text: form.expiryText
                                 textStyle: Theme.bodyMedium
                             }

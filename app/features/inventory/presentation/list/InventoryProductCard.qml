@@ -65,6 +65,7 @@ QiroPressable {
             }
             Image {
                 id: photo
+                objectName: "productPhoto"
                 anchors.fill: parent
                 visible: status === Image.Ready
                 source: card.item.imageUrl

@@ -6,6 +6,10 @@
 // uploaded yet may be deleted or come back) and gives its file URL only
 // while the file exists. Anything else gives an empty source: the views
 // then show their fallback box.
+//
+// The engine builds the singleton through `create`, which installs the
+// provider; the type has no public constructor, since QML would otherwise
+// build it with that and leave the provider out.
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -31,7 +35,6 @@ class PhotoImages : public QObject {
  public:
   static constexpr const char* kProviderId = "qiro-photo";
 
-  using QObject::QObject;
   // Installs the image provider on `engine` (once per engine).
   static PhotoImages* create(QQmlEngine* engine, QJSEngine* js);
 
@@ -47,6 +50,9 @@ class PhotoImages : public QObject {
   static QString deleteGlyph();
   static QString photoLibraryGlyph();
   static QString noImageGlyph();
+
+ private:
+  PhotoImages() = default;
 };
 
 }  // namespace qiro

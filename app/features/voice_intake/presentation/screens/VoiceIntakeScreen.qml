@@ -134,6 +134,8 @@ Rectangle {
                     model: screen.voice.hasDraft ? screen.voice.unparsedLines : []
                     delegate: QiroText {
                         required property var modelData
+                        required property int index
+                        objectName: "voiceUnparsed_" + index
                         Layout.fillWidth: true
                         wrapMode: Text.WordWrap
                         text: modelData
