@@ -258,7 +258,11 @@ const LocalSale* TransactionsState::saleById(const std::string& id) const {
   return nullptr;
 }
 
+// While a sale's sheet is open it is the one acted on: a tap that reaches a
+// row under the sheet (a button's tap inside the sheet can) opens nothing
+// else, so a refund or a share never lands on another sale.
 void TransactionsState::openDetails(const QString& saleId) {
+  if (details_) return;
   const LocalSale* sale = saleById(saleId.toStdString());
   if (!sale) return;
   details_ = *sale;
