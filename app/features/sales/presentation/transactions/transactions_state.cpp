@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/bloc/locale_cubit.h"
 #include "core/bloc/store_bloc.h"
 #include "core/di/service_locator.h"
 #include "core/l10n/feature_texts.h"
@@ -60,6 +61,11 @@ TransactionsState::TransactionsState(QObject* parent) : QObject(parent) {
   if (!services_.language) services_.language = [] { return deviceLanguage(); };
   if (!services_.present) services_.present = &shareOrPrintPdf;
   if (services_.stores) connect(services_.stores, &StoreBloc::stateChanged, this, &TransactionsState::bindStore);
+  // The rows, the filter label and the sheet carry texts of the language.
+  if (auto* locale = locate<LocaleCubit>()) {
+    connect(locale, &LocaleCubit::localeChanged, this, &TransactionsState::changed);
+    connect(locale, &LocaleCubit::localeChanged, this, &TransactionsState::detailsChanged);
+  }
   bindStore();
 }
 
