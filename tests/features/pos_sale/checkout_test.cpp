@@ -1,12 +1,14 @@
 // Checkout through the point-of-sale state: what one sale writes (row, lines,
-// queue entry, stock movements, handset units), what it opens afterwards and
-// what a dismissed sheet or a failed write leaves behind.
+// queue entry, stock movements, handset units), what it opens afterwards,
+// what a dismissed sheet or a failed write leaves behind, and what the upload
+// worker then sends to the backend.
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
 #include "core/storage/database/stores/handset_store.h"
 #include "core/storage/database/stores/sales_store.h"
+#include "core/sync/sync_worker.h"
 #include "core/utils/clock.h"
 #include "features/pos/data/sale_checkout.h"
 #include "pos_fixture.h"
@@ -370,6 +372,47 @@ TEST_F(CheckoutTest, OnlyAScreenOnTopOpensTheSaleCompletedScreen) {
   EXPECT_EQ(saleRow()->paymentMethod, "momo_mtn");
   EXPECT_TRUE(cartOf("s1").lines.empty());
   EXPECT_TRUE(opened.empty());
+}
+
+// ---- the sale on its way to the server -------------------------------------------------
+
+// What the checkout queued is what the upload worker sends: the lines read
+// back from the device (the product by its server id, the service by its
+// own), the payload's figures, the sale's local id; the row is then synced
+// under the server's id and the entry leaves the queue.
+TEST_F(CheckoutTest, TheUploadWorkerSendsTheRecordedSale) {
+  constexpr const char* kServerProduct = "3f2b8c1e-9a4d-4e7b-8c2a-1d5e6f7a8b9c";
+  addProduct("a", "s1", 5, 1000);
+  run(db.customStatement("UPDATE local_products SET remote_id = ? WHERE id = 'a'", SqlArgs{std::string(kServerProduct)}));
+  loadStores({storeOf("s1")}, "s1");
+  run(memory->write("user_data", R"({"id":"emp-7"})"));
+  openForCheckout();
+  Cart& cart = cartOf("s1");
+  cart.lines = {line("a", 1000, 2), service("svc-1", 2000)};
+  cart.discountType = DiscountType::Fixed;
+  cart.discountValue = 500;
+  cart.customerName = "Awa Ngono";
+  pay("momo_orange");
+  ASSERT_TRUE(saleRow());
+  EXPECT_EQ(syncRequests, 1);
+  server.answer("POST", "/api/v1/sales", 201, R"({"data":{"id":"srv-sale-1"}})");
+
+  SyncWorker worker(SyncWorkerServices{.db = db, .api = api, .storage = secure});
+  worker.initializeForBackground();
+  run(worker.drainForBackground());
+
+  const auto sent = server.requests("POST", "/api/v1/sales");
+  ASSERT_EQ(sent.size(), 1u);
+  const Json expected = Json::parse(
+      R"({"storeId":"s1","salespersonId":"emp-7","items":[)"
+      R"({"storeProductId":"3f2b8c1e-9a4d-4e7b-8c2a-1d5e6f7a8b9c","itemName":"Item a","quantity":2,"unitPrice":1000,"costPrice":100},)"
+      R"({"storeServiceId":"svc-1","quantity":1,"unitPrice":2000}],)"
+      R"("discountAmount":500,"discountType":"fixed","customerName":"Awa Ngono","paymentMethod":"momo_orange",)"
+      R"("paymentNote":null,"belowMinAmount":0,"localId":"sale-0001"})");
+  EXPECT_EQ(Json::parse(sent[0].body), expected) << sent[0].body;
+  EXPECT_EQ(saleRow()->syncStatus, "synced");
+  EXPECT_EQ(saleRow()->remoteId, "srv-sale-1");
+  EXPECT_TRUE(rows("SELECT id FROM sync_queue WHERE id = ?", SqlArgs{std::string("sync_") + kSale}).empty());
 }
 
 }  // namespace

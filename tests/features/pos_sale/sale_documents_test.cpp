@@ -1,6 +1,7 @@
 // The documents of a recorded sale made again: the items fetched from the
 // backend for a synced sale the device has none of, the numbers and names,
-// the invoice's tax, and the sale-completed screen's receipt sharing.
+// the invoice's tax, what the receipt and the credit note print (read back
+// from the PDF), and the sale-completed screen's receipt sharing.
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -9,7 +10,10 @@
 #include "core/storage/database/stores/sales_store.h"
 #include "core/utils/clock.h"
 #include "features/pos/presentation/completed/sale_completed_state.h"
+#include "core/storage/database/stores/receipt_template_store.h"
 #include "features/sales/data/sale_documents.h"
+#include "features/settings/data/receipt_template_repository.h"
+#include "pdf_reading.h"
 #include "pos_fixture.h"
 
 namespace qiro::pos::test {
@@ -163,6 +167,95 @@ TEST_F(SaleDocumentsTest, TwoSalesInOneSecondGetDistinctInvoiceNumbers) {
   ASSERT_TRUE(first && second);
   EXPECT_TRUE(first->name.ends_with("-1111.pdf")) << first->name;
   EXPECT_TRUE(second->name.ends_with("-2222.pdf")) << second->name;
+}
+
+// ---- what the receipt and the credit note print ---------------------------------------
+
+// The sale's own payment method, in the document's language (the layout
+// prints it in capitals), never the cash default of a receipt that is given
+// none.
+TEST_F(SaleDocumentsTest, ReceiptAndCreditNotePrintTheSalesMethodInTheirLanguage) {
+  qiro::test::registerBundledFonts();
+  struct Case {
+    const char* method;
+    const char* language;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"cash", "en", "CASH"},
+      {"cash", "fr", "ESPÈCES"},
+      {"momo_mtn", "en", "MTN MOBILE MONEY"},
+      {"momo_mtn", "fr", "MTN MOBILE MONEY"},
+      {"momo_orange", "en", "ORANGE MONEY"},
+      {"momo_orange", "fr", "ORANGE MONEY"},
+      {"bank", "en", "BANK TRANSFER"},
+      {"bank", "fr", "VIREMENT BANCAIRE"},
+      {"other", "en", "OTHER"},
+      {"other", "fr", "AUTRE"},
+  };
+  const char* const others[] = {"CASH", "ESPECES", "ESPÈCES", "MTN MOBILE MONEY", "ORANGE MONEY",
+                                "BANK TRANSFER", "VIREMENT BANCAIRE"};
+  sales::SaleDocuments documents(documentServices());
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.language);
+    const std::string id = "sale-m" + std::to_string(n++);
+    addSale(id, "pending_create");
+    run(db.update(LocalSalesCompanion{.paymentMethod = std::string(c.method)}, AppDatabase::localSales.id.equals(id)));
+    addItem(id, "a");
+    const sales::DocumentContext context{.store = storeOf("s1"), .languageCode = c.language};
+
+    const auto receipt = run(documents.receipt(sale(id), context));
+    const auto note = run(documents.creditNote(sale(id), context, std::nullopt, DateTime::now()));
+    ASSERT_TRUE(receipt && note);
+    for (const QByteArray& pdf : {receipt->bytes, note->bytes}) {
+      const QString text = qiro::test::pdfText(pdf);
+      EXPECT_TRUE(text.contains(QString::fromUtf8(c.printed))) << text.toStdString();
+      for (const char* other : others) {
+        if (std::string_view(other) != c.printed) EXPECT_FALSE(text.contains(QString::fromUtf8(other))) << other;
+      }
+    }
+  }
+}
+
+// Two handsets of one product sold together: each line prints its own
+// unit's IMEI, once, on the receipt and on the credit note.
+TEST_F(SaleDocumentsTest, EachHandsetLinePrintsItsOwnImei) {
+  qiro::test::registerBundledFonts();
+  addSale("sale-h", "pending_create");
+  for (const char* unit : {"unit-1", "unit-2"}) {
+    const LocalSaleItemsCompanion item{.id = std::string("sale-h_") + unit,
+                                       .saleId = std::string("sale-h"),
+                                       .productId = std::string("p-phone"),
+                                       .productName = std::string("Galaxy A14 · ") + unit,
+                                       .quantity = 1,
+                                       .unitPrice = 1500,
+                                       .totalPrice = 1500};
+    run(db.insert(item));
+  }
+  addHandset("unit-1", "p-phone", "s1", "356938035643809", std::nullopt, std::nullopt, 1500);
+  addHandset("unit-2", "p-phone", "s1", " 490154203237518 ", std::nullopt, std::nullopt, 1500);
+  run(db.customStatement("UPDATE product_units SET status = 'sold', sold_sale_id = 'sale-h'"));
+  run(db.receiptTemplates().saveReceiptTemplate(
+      "s1", R"({"blocks":["storeDetails","items","itemIdentifiers","totals","paymentMethod"]})"));
+  settings::ReceiptTemplateRepository templates(db.receiptTemplates());
+  sales::SaleDocumentServices services = documentServices();
+  services.templates = &templates;
+  sales::SaleDocuments documents(services);
+  const sales::DocumentContext context{.store = storeOf("s1")};
+
+  const auto receipt = run(documents.receipt(sale("sale-h"), context));
+  const auto note = run(documents.creditNote(sale("sale-h"), context, std::nullopt, DateTime::now()));
+  ASSERT_TRUE(receipt && note);
+  for (const QByteArray& pdf : {receipt->bytes, note->bytes}) {
+    const QString text = qiro::test::pdfText(pdf);
+    EXPECT_EQ(qiro::test::occurrences(text, "IMEI/SN: 356938035643809"), 1) << text.toStdString();
+    EXPECT_EQ(qiro::test::occurrences(text, "IMEI/SN: 490154203237518"), 1) << text.toStdString();
+    // Each under its own line.
+    EXPECT_LT(text.indexOf("unit-1"), text.indexOf("356938035643809"));
+    EXPECT_LT(text.indexOf("356938035643809"), text.indexOf("unit-2"));
+    EXPECT_LT(text.indexOf("unit-2"), text.indexOf("490154203237518"));
+  }
 }
 
 // ---- the sale-completed screen --------------------------------------------------------

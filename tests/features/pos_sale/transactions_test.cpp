@@ -268,6 +268,31 @@ TEST_F(TransactionsTest, ARefundWithoutRestockLeavesStockAndUnits) {
   EXPECT_TRUE(run(db.customSelect("SELECT id FROM sale_refunds_table")).front().readText("id").ends_with("_"));
 }
 
+// A tap that reaches a row under the open sheet changes nothing: the refund
+// lands on the sale whose sheet is shown, not on the row tapped beneath it.
+TEST_F(TransactionsTest, TheOpenSheetKeepsItsSaleUntilItCloses) {
+  addSale("sale-shown", 1'765'000'100);
+  addSale("sale-under", 1'765'000'000);
+  addItem("sale-shown", "a", "A", 1);
+  addItem("sale-under", "a", "A", 1);
+  loadStores({storeOf("s1")}, "s1");
+  auto ledger = openLedger();
+  ledger->openDetails("sale-shown");
+  spinUntil([&] { return !ledger->detailsLoading(); });
+
+  ledger->openDetails("sale-under");
+  EXPECT_EQ(ledger->detailsTitle(), "Receipt #sale-shown");
+  run(ledger->refundTask(std::nullopt, false));
+  const auto refunded = run(db.customSelect("SELECT sale_id FROM sale_refunds_table"));
+  ASSERT_EQ(refunded.size(), 1u);
+  EXPECT_EQ(refunded.front().readText("sale_id"), "sale-shown");
+
+  // Once it closed, another sale opens.
+  ledger->closeDetails();
+  ledger->openDetails("sale-under");
+  EXPECT_EQ(ledger->detailsTitle(), "Receipt #sale-under");
+}
+
 TEST_F(TransactionsTest, WithoutTheRightThereIsNoRefundNorInvoice) {
   addSale("sale-1", 1'765'000'000);
   addItem("sale-1", "a", "A", 1);

@@ -126,12 +126,7 @@ Task<> checkoutAll(Fixture& f) {
 
 void OurCheckout(benchmark::State& state) {
   auto& f = fixture();
-  for (auto _ : state) {
-    state.PauseTiming();
-    f.reset();
-    state.ResumeTiming();
-    QCoro::waitFor(checkoutAll(f));
-  }
+  bench::timeAfterReset(state, [&] { f.reset(); }, [&] { QCoro::waitFor(checkoutAll(f)); });
 }
 
 // The same rows through plain prepared statements.
@@ -167,13 +162,8 @@ struct RawStatements {
     for (auto* s : {sale, line, queue, findMovement, movement, count, findUnit, unit}) sqlite3_finalize(s);
   }
   void prepare(sqlite3_stmt*& s, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
-  static void text(sqlite3_stmt* s, int i, const std::string& v) {
-    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-  }
-  static void step(sqlite3_stmt* s) {
-    sqlite3_step(s);
-    sqlite3_reset(s);
-  }
+  static void text(sqlite3_stmt* s, int i, const std::string& v) { bench::bindText(s, i, v); }
+  static void step(sqlite3_stmt* s) { bench::stepOnce(s); }
   void enqueue(const std::string& id, const char* entity, const char* operation, const std::string& local,
                const std::string& payload) {
     text(queue, 1, id);
@@ -267,12 +257,9 @@ struct RawStatements {
 void RawCheckout(benchmark::State& state) {
   auto& f = fixture();
   RawStatements statements(f.raw);
-  for (auto _ : state) {
-    state.PauseTiming();
-    f.reset();
-    state.ResumeTiming();
+  bench::timeAfterReset(state, [&] { f.reset(); }, [&] {
     for (int i = 0; i < kSales; ++i) statements.write(i);
-  }
+  });
 }
 
 // Commits wait for the disk, so wall-clock time is what counts; the runs of
@@ -282,20 +269,4 @@ BENCHMARK(OurCheckout)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetition
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  bench::TimeReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = reporter.best("OurCheckout"), raw = reporter.best("RawCheckout");  // ms per 2,000 sales
-  if (ours > 0 && raw > 0) {
-    std::printf("best runs: raw SQLite %.0f sales/s, ours %.0f sales/s\n", kSales / (raw / 1000.0),
-                kSales / (ours / 1000.0));
-  }
-  reporter.printRatio("OurCheckout", "RawCheckout", " (target: at most 1.50)");
-  return 0;
-}
+int main(int argc, char** argv) { return qiro::bench::runCheckoutAgainstRaw(argc, argv, kSales); }

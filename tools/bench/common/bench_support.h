@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QTemporaryDir>
 
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/storage/database/app_database.h"
 
@@ -70,5 +72,49 @@ class TimeReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> best_;
 };
+
+// Binds a copy of `v` to parameter `i` of `s`.
+inline void bindText(sqlite3_stmt* s, int i, const std::string& v) {
+  sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+}
+
+// Runs `s` once and makes it ready for its next bindings.
+inline void stepOnce(sqlite3_stmt* s) {
+  sqlite3_step(s);
+  sqlite3_reset(s);
+}
+
+// Each iteration of `state` times one `body`, after an untimed `reset`.
+template <class Reset, class Body>
+void timeAfterReset(benchmark::State& state, Reset&& reset, Body&& body) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    reset();
+    state.ResumeTiming();
+    body();
+  }
+}
+
+// The main of a benchmark that writes `sales` sales our way ("OurCheckout")
+// and through raw SQLite ("RawCheckout"): the runs of the two alternate in
+// random order, so that other work on the machine weighs on both alike, and
+// the best run of each is printed as sales per second, with the ratio.
+inline int runCheckoutAgainstRaw(int argc, char** argv, int sales) {
+  QCoreApplication app(argc, argv);
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  TimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double ours = reporter.best("OurCheckout"), raw = reporter.best("RawCheckout");  // ms per run
+  if (ours > 0 && raw > 0) {
+    std::printf("best runs: raw SQLite %.0f sales/s, ours %.0f sales/s\n", sales / (raw / 1000.0),
+                sales / (ours / 1000.0));
+  }
+  reporter.printRatio("OurCheckout", "RawCheckout", " (target: at most 1.50)");
+  return 0;
+}
 
 }  // namespace qiro::bench

@@ -82,12 +82,7 @@ Task<> checkoutAll(AppDatabase& db) {
 
 void OurCheckout(benchmark::State& state) {
   auto& f = fixture();
-  for (auto _ : state) {
-    state.PauseTiming();
-    f.reset();
-    state.ResumeTiming();
-    QCoro::waitFor(checkoutAll(*f.db));
-  }
+  bench::timeAfterReset(state, [&] { f.reset(); }, [&] { QCoro::waitFor(checkoutAll(*f.db)); });
 }
 
 // The same statements through plain prepared statements.
@@ -121,13 +116,8 @@ struct RawStatements {
   }
   void prepare(sqlite3_stmt*& s, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
 
-  static void text(sqlite3_stmt* s, int i, const std::string& v) {
-    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-  }
-  static void run(sqlite3_stmt* s) {
-    sqlite3_step(s);
-    sqlite3_reset(s);
-  }
+  static void text(sqlite3_stmt* s, int i, const std::string& v) { bench::bindText(s, i, v); }
+  static void run(sqlite3_stmt* s) { bench::stepOnce(s); }
 
   void write(const SaleCheckout& c) {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -196,12 +186,9 @@ struct RawStatements {
 void RawCheckout(benchmark::State& state) {
   auto& f = fixture();
   RawStatements statements(f.raw);
-  for (auto _ : state) {
-    state.PauseTiming();
-    f.reset();
-    state.ResumeTiming();
+  bench::timeAfterReset(state, [&] { f.reset(); }, [&] {
     for (int i = 0; i < kSales; ++i) statements.write(checkout(i));  // the same values, built the same way
-  }
+  });
 }
 
 // Commits wait for the disk, so wall-clock time is what counts. The runs of
@@ -212,20 +199,4 @@ BENCHMARK(OurCheckout)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetition
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  bench::TimeReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = reporter.best("OurCheckout"), raw = reporter.best("RawCheckout");  // ms per 10,000 sales
-  if (ours > 0 && raw > 0) {
-    std::printf("best runs: raw SQLite %.0f sales/s, ours %.0f sales/s\n", kSales / (raw / 1000.0),
-                kSales / (ours / 1000.0));
-  }
-  reporter.printRatio("OurCheckout", "RawCheckout", " (target: at most 1.50)");
-  return 0;
-}
+int main(int argc, char** argv) { return qiro::bench::runCheckoutAgainstRaw(argc, argv, kSales); }

@@ -56,6 +56,42 @@ std::string methodLabelOf(const LocalSale& sale, const std::string& languageCode
 
 constexpr auto kSameSecondSales = "SELECT 1 FROM local_sales WHERE store_id = ? AND recorded_at = ? AND id <> ? LIMIT 1";
 
+// What a receipt and a credit note of the sale print alike: its figures and
+// lines, the tax line, the identifiers under the lines, the store's name,
+// logo and layout, and the sale's payment method in the document's language.
+// The caller adds the number, the store's line and what only its kind prints.
+Task<documents::ReceiptRequest> receiptInputsOf(const SaleDocumentServices& services, const LocalSale& sale,
+                                                 const std::vector<LocalSaleItem>& items,
+                                                 const DocumentContext& context) {
+  AppDatabase& db = *services.db;
+  const StoreModel& store = context.store;
+  documents::ReceiptRequest request;
+  if (const auto tax = services.taxConfig(store.id())) {
+    request.taxLabel = tax->label;
+    request.taxPercent = tax->percent;
+  }
+  request.identifiers = co_await db.sales().receiptIdentifiersByLine(productIdsOf(items), sale.id);
+  if (services.logos) {
+    try {
+      request.storeLogoBytes = co_await services.logos->bytes(store.logoUrl());
+    } catch (const std::exception&) {
+      request.storeLogoBytes = std::nullopt;
+    }
+  }
+  if (services.templates) request.receiptTemplate = co_await services.templates->forStore(store.id());
+  request.currencySymbol = context.currencySymbol;
+  request.discountAmount = sale.discountAmount;
+  request.grandTotal = sale.grandTotal;
+  request.items = items;
+  request.languageCode = context.languageCode;
+  request.recordedAt = DateTime::fromTimePoint(sale.recordedAt);
+  request.saleId = sale.id;
+  request.storeName = store.name();
+  request.subtotal = sale.subtotal;
+  request.paymentMethod = methodLabelOf(sale, context.languageCode);
+  co_return request;
+}
+
 }  // namespace sale_documents_detail
 
 namespace sdd = sale_documents_detail;
@@ -181,41 +217,18 @@ Task<Result<SaleDocument>> SaleDocuments::receipt(const LocalSale& sale, const D
   if (items.empty()) co_return fail(ErrorKind::NotFound, "the sale has no items");
   try {
     AppDatabase& db = *services_.db;
-    documents::ReceiptRequest request;
-    request.receiptNumber = co_await nextReceiptNumber(store.id());
-    if (const auto tax = services_.taxConfig(store.id())) {
-      request.taxLabel = tax->label;
-      request.taxPercent = tax->percent;
-    }
-    request.identifiers = co_await db.sales().receiptIdentifiersByLine(sdd::productIdsOf(items), sale.id);
+    const std::string number = co_await nextReceiptNumber(store.id());
+    documents::ReceiptRequest request = co_await sdd::receiptInputsOf(services_, sale, items, context);
+    request.receiptNumber = number;
     const std::string customer = text::trimmed(sale.customerName.value_or(""));
     if (!customer.empty()) {
       const CustomerContact contact = co_await db.sales().customerContactByName(customer, store.id());
       request.customerPhone = contact.phone;
       request.customerAddress = contact.address;
     }
-    if (services_.logos) {
-      try {
-        request.storeLogoBytes = co_await services_.logos->bytes(store.logoUrl());
-      } catch (const std::exception&) {
-        request.storeLogoBytes = std::nullopt;
-      }
-    }
-    if (services_.templates) request.receiptTemplate = co_await services_.templates->forStore(store.id());
-    request.currencySymbol = context.currencySymbol;
-    request.discountAmount = sale.discountAmount;
-    request.grandTotal = sale.grandTotal;
-    request.items = items;
-    request.languageCode = context.languageCode;
-    request.recordedAt = DateTime::fromTimePoint(sale.recordedAt);
-    request.saleId = sale.id;
     request.storeAddress = sdd::storeLineOf(store);
-    request.storeName = store.name();
-    request.subtotal = sale.subtotal;
     request.customerName = sale.customerName;
     request.storePhone = services_.receiptPhone ? services_.receiptPhone(store) : std::nullopt;
-    request.paymentMethod = sdd::methodLabelOf(sale, context.languageCode);
-    const std::string number = request.receiptNumber;
     documents::ReceiptService renderer;
     QByteArray bytes = co_await renderer.generateReceipt(std::move(request));
     const bool fr = context.languageCode == "fr";
@@ -275,36 +288,14 @@ Task<Result<SaleDocument>> SaleDocuments::creditNote(const LocalSale& sale, cons
     AppDatabase& db = *services_.db;
     const auto items = co_await db.sales().getSaleItems(sale.id);
     if (items.empty()) co_return fail(ErrorKind::NotFound, "the sale has no items");
-    documents::ReceiptRequest request;
     const std::string number = co_await nextReceiptNumber(store.id());
-    if (const auto tax = services_.taxConfig(store.id())) {
-      request.taxLabel = tax->label;
-      request.taxPercent = tax->percent;
-    }
-    request.identifiers = co_await db.sales().receiptIdentifiersByLine(sdd::productIdsOf(items), sale.id);
-    if (services_.logos) {
-      try {
-        request.storeLogoBytes = co_await services_.logos->bytes(store.logoUrl());
-      } catch (const std::exception&) {
-        request.storeLogoBytes = std::nullopt;
-      }
-    }
-    if (services_.templates) request.receiptTemplate = co_await services_.templates->forStore(store.id());
-    request.currencySymbol = context.currencySymbol;
-    request.discountAmount = sale.discountAmount;
-    request.grandTotal = sale.grandTotal;
-    request.items = items;
-    request.languageCode = context.languageCode;
+    documents::ReceiptRequest request = co_await sdd::receiptInputsOf(services_, sale, items, context);
     request.receiptNumber = "REFUND-" + number;
-    request.recordedAt = DateTime::fromTimePoint(sale.recordedAt);
-    request.saleId = sale.id;
+    // The credit note names the store by its city and prints no contact.
     request.storeAddress = store.city();
-    request.storeName = store.name();
-    request.subtotal = sale.subtotal;
     request.isRefund = true;
     request.refundReason = std::move(reason);
     request.refundedAt = refundedAt;
-    request.paymentMethod = sdd::methodLabelOf(sale, context.languageCode);
     documents::ReceiptService renderer;
     QByteArray bytes = co_await renderer.generateReceipt(std::move(request));
     const bool fr = context.languageCode == "fr";

@@ -7,6 +7,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/bloc/locale_cubit.h"
 #include "core/bloc/store_bloc.h"
 #include "core/di/service_locator.h"
 #include "core/l10n/feature_texts.h"
@@ -71,6 +72,8 @@ AgentOrdersState::AgentOrdersState(QObject* parent) : QObject(parent) {
   services_.api = locate<ApiClient>();
   services_.stores = locate<StoreBloc>();
   services_.language = [] { return deviceLanguage(); };
+  // The cards carry texts of the language.
+  if (auto* locale = locate<LocaleCubit>()) connect(locale, &LocaleCubit::localeChanged, this, &AgentOrdersState::changed);
   load();
 }
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import QtQuick.Particles
+import Qiro.Bloc
 import Qiro.Design
 import Qiro.Pos
 

@@ -6,19 +6,19 @@ import Qiro.Design
 // One ledger row: a sale (receipt number, time, discount, total, refund
 // mark, sync state, share button) or a swap (customer, handsets, money).
 QiroPressable {
-    id: row
+    id: root
     required property var row
     required property var texts
-    readonly property bool isSale: row.kind === "sale"
+    readonly property bool isSale: root.row.kind === "sale"
     signal opened()
     signal shared()
     signal reprinted()
 
-    objectName: "ledgerRow_" + row.id
+    objectName: "ledgerRow_" + root.row.id
     tapEnabled: isSale
     implicitHeight: content.implicitHeight + 2 * Theme.space.smd
-    opacity: isSale && row.refunded ? 0.6 : 1
-    onTapped: if (isSale) row.opened()
+    opacity: isSale && root.row.refunded ? 0.6 : 1
+    onTapped: if (isSale) root.opened()
 
     Rectangle {
         anchors.fill: parent
@@ -38,13 +38,13 @@ QiroPressable {
             implicitWidth: Theme.size.panelIcon
             implicitHeight: Theme.size.panelIcon
             radius: Theme.radius.box
-            readonly property color tone: !row.isSale ? Theme.warning : row.row.refunded ? Theme.error : Theme.accent
+            readonly property color tone: !root.isSale ? Theme.warning : root.row.refunded ? Theme.error : Theme.accent
             color: Theme.alpha(tone, Theme.saleDone.chipTint)
             QiroIcon {
                 anchors.centerIn: parent
                 size: Theme.size.smallIcon
                 color: parent.tone
-                glyph: !row.isSale ? String.fromCodePoint(0xE8D4) : row.row.refunded ? String.fromCodePoint(0xE31B) : String.fromCodePoint(0xE8B0)
+                glyph: !root.isSale ? String.fromCodePoint(0xE8D4) : root.row.refunded ? String.fromCodePoint(0xE31B) : String.fromCodePoint(0xE8B0)
             }
         }
         ColumnLayout {
@@ -54,26 +54,26 @@ QiroPressable {
                 QiroText {
                     objectName: "ledgerRowTitle"
                     Layout.fillWidth: true
-                    text: row.row.title
+                    text: root.row.title
                     textStyle: Theme.bodyLarge
                     elide: Text.ElideRight
                 }
                 QiroTag {
                     objectName: "ledgerRowRefunded"
-                    visible: row.isSale && row.row.refunded
-                    label: row.texts.ledgerRefundedTag
+                    visible: root.isSale && root.row.refunded
+                    label: root.texts.ledgerRefundedTag
                     color: Theme.error
                 }
             }
             QiroText {
-                text: row.isSale ? row.row.timeText : row.row.subtitle
+                text: root.isSale ? root.row.timeText : root.row.subtitle
                 textStyle: Theme.bodySmall
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }
             QiroText {
-                visible: row.isSale && row.row.discountText !== ""
-                text: row.isSale ? row.row.discountText : ""
+                visible: root.isSale && root.row.discountText !== ""
+                text: root.isSale ? root.row.discountText : ""
                 textStyle: Theme.bodySmall
             }
         }
@@ -81,17 +81,17 @@ QiroPressable {
             spacing: Theme.space.xxs
             QiroText {
                 Layout.alignment: Qt.AlignRight
-                text: row.isSale ? row.row.totalText : row.row.amountText
-                font.strikeout: row.isSale && row.row.refunded
+                text: root.isSale ? root.row.totalText : root.row.amountText
+                font.strikeout: root.isSale && root.row.refunded
                 textStyle: Theme.bodyLarge
-                color: row.isSale ? Theme.textColor : row.row.tone === "success" ? Theme.success : row.row.tone === "error" ? Theme.error : Theme.saleDone.chipGrey
+                color: root.isSale ? Theme.textColor : root.row.tone === "success" ? Theme.success : root.row.tone === "error" ? Theme.error : Theme.saleDone.chipGrey
             }
             QiroText {
                 Layout.alignment: Qt.AlignRight
-                text: row.isSale ? (row.row.synced ? row.texts.ledgerSynced : row.texts.ledgerPendingSync) : row.row.caption
+                text: root.isSale ? (root.row.synced ? root.texts.ledgerSynced : root.texts.ledgerPendingSync) : root.row.caption
                 textStyle: Theme.bodySmall
-                color: row.isSale ? (row.row.synced ? Theme.success : Theme.warning)
-                       : row.row.tone === "success" ? Theme.success : row.row.tone === "error" ? Theme.error : Theme.saleDone.chipGrey
+                color: root.isSale ? (root.row.synced ? Theme.success : Theme.warning)
+                       : root.row.tone === "success" ? Theme.success : root.row.tone === "error" ? Theme.error : Theme.saleDone.chipGrey
             }
         }
         Item {
@@ -100,19 +100,19 @@ QiroPressable {
             QiroIcon {
                 objectName: "ledgerRowAction"
                 anchors.centerIn: parent
-                visible: !(row.isSale && row.row.busy)
+                visible: !(root.isSale && root.row.busy)
                 size: Theme.size.smallIcon
-                glyph: row.isSale ? String.fromCodePoint(0xE80D) : String.fromCodePoint(0xE8AD)
+                glyph: root.isSale ? String.fromCodePoint(0xE80D) : String.fromCodePoint(0xE8AD)
                 color: Theme.textColor
             }
-            QiroLoading { anchors.centerIn: parent; visible: row.isSale && row.row.busy; width: Theme.size.smallIcon; height: width }
+            QiroLoading { anchors.centerIn: parent; visible: root.isSale && root.row.busy; width: Theme.size.smallIcon; height: width }
             MouseArea {
                 anchors.fill: parent
-                enabled: !(row.isSale && row.row.busy)
-                onClicked: row.isSale ? row.shared() : row.reprinted()
+                enabled: !(root.isSale && root.row.busy)
+                onClicked: root.isSale ? root.shared() : root.reprinted()
             }
             Basic.ToolTip.visible: hover.hovered
-            Basic.ToolTip.text: row.isSale ? row.texts.ledgerShareReceipt : row.texts.ledgerReprint
+            Basic.ToolTip.text: root.isSale ? root.texts.ledgerShareReceipt : root.texts.ledgerReprint
             HoverHandler { id: hover }
         }
     }

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Qiro.Design
 
 // A modal bottom sheet of the transactions ledger with a drag handle;
-// closing it from outside is a dismissal.
+// closing it from outside is a dismissal. Its height follows its content up
+// to the window's height, and a taller content scrolls inside it.
 Basic.Popup {
     id: sheet
     default property alias content: column.data
@@ -15,6 +16,7 @@ Basic.Popup {
     dim: true
     width: parent ? Math.min(parent.width, Theme.size.sheetMaxWidth) : 0
     x: parent ? (parent.width - width) / 2 : 0
+    height: parent ? Math.min(column.implicitHeight + topPadding + bottomPadding, parent.height - Theme.size.pageMargin) : 0
     y: parent ? parent.height - height : 0
     padding: Theme.quantitySheet.padding
     bottomPadding: Theme.quantitySheet.padding + Qt.inputMethod.keyboardRectangle.height
@@ -24,15 +26,24 @@ Basic.Popup {
         radius: Theme.pos.sheetRadius
         color: Theme.bottomSheet.color
     }
-    contentItem: ColumnLayout {
-        id: column
-        spacing: Theme.space.smd
-        Rectangle {
-            Layout.alignment: Qt.AlignHCenter
-            implicitWidth: Theme.quantitySheet.handleWidth
-            implicitHeight: Theme.quantitySheet.handleHeight
-            radius: Theme.quantitySheet.handleRadius
-            color: Theme.quantitySheet.handle
+    contentItem: Flickable {
+        id: scroll
+        clip: true
+        contentWidth: width
+        contentHeight: column.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height
+        ColumnLayout {
+            id: column
+            width: scroll.width
+            spacing: Theme.space.smd
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                implicitWidth: Theme.quantitySheet.handleWidth
+                implicitHeight: Theme.quantitySheet.handleHeight
+                radius: Theme.quantitySheet.handleRadius
+                color: Theme.quantitySheet.handle
+            }
         }
     }
 }

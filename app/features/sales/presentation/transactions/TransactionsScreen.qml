@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
 import QtQuick.Layouts
+import Qiro.Bloc
 import Qiro.Design
 import Qiro.Router
 import Qiro.Sales
@@ -319,7 +320,19 @@ Item {
         anchors.centerIn: parent
         modal: true
         width: Math.min(screen.width - 2 * Theme.size.pageMargin, Theme.size.content)
-        title: screen.texts.refundTitle
+        padding: Theme.quantitySheet.padding
+        background: Rectangle {
+            radius: Theme.pos.sheetRadius
+            color: Theme.bottomSheet.color
+        }
+        header: QiroText {
+            topPadding: Theme.quantitySheet.padding
+            leftPadding: Theme.quantitySheet.padding
+            rightPadding: Theme.quantitySheet.padding
+            text: screen.texts.refundTitle
+            textStyle: Theme.heading4
+            wrapMode: Text.WordWrap
+        }
         onOpened: { reasonField.text = ""; restockSwitch.checked = true }
         contentItem: ColumnLayout {
             spacing: Theme.space.smd

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/bloc/locale_cubit.h"
 #include "core/bloc/store_bloc.h"
 #include "core/di/service_locator.h"
 #include "core/l10n/feature_texts.h"
@@ -60,6 +61,11 @@ TransactionsState::TransactionsState(QObject* parent) : QObject(parent) {
   if (!services_.language) services_.language = [] { return deviceLanguage(); };
   if (!services_.present) services_.present = &shareOrPrintPdf;
   if (services_.stores) connect(services_.stores, &StoreBloc::stateChanged, this, &TransactionsState::bindStore);
+  // The rows, the filter label and the sheet carry texts of the language.
+  if (auto* locale = locate<LocaleCubit>()) {
+    connect(locale, &LocaleCubit::localeChanged, this, &TransactionsState::changed);
+    connect(locale, &LocaleCubit::localeChanged, this, &TransactionsState::detailsChanged);
+  }
   bindStore();
 }
 
@@ -258,7 +264,11 @@ const LocalSale* TransactionsState::saleById(const std::string& id) const {
   return nullptr;
 }
 
+// While a sale's sheet is open it is the one acted on: a tap that reaches a
+// row under the sheet (a button's tap inside the sheet can) opens nothing
+// else, so a refund or a share never lands on another sale.
 void TransactionsState::openDetails(const QString& saleId) {
+  if (details_) return;
   const LocalSale* sale = saleById(saleId.toStdString());
   if (!sale) return;
   details_ = *sale;
@@ -347,60 +357,45 @@ QString TransactionsState::refundDialogText() const {
 void TransactionsState::shareReceipt(const QString& saleId) { detach(shareReceiptTask(saleId.toStdString())); }
 
 Task<> TransactionsState::shareReceiptTask(std::string saleId) {
-  if (!sharingReceiptFor_.empty()) co_return;
-  const LocalSale* found = saleById(saleId);
-  const auto where = context();
-  if (!found || !where) co_return;
-  const auto alive = life_.watch();
-  const LocalSale sale = *found;
-  const QString failed = text("ledgerShareFailed");
-  sharingReceiptFor_ = saleId;
-  emit changed();
-  SaleDocuments documents(services_.documents);
-  bool ok = false;
-  try {
-    const auto made = co_await documents.receipt(sale, *where);
-    if (alive && made) {
-      ok = true;
-      co_await services_.present(made->bytes, tsd::qs(made->name), tsd::qs(made->subject));
-    }
-  } catch (const std::exception& e) {
-    logLine("Transactions", std::string("the receipt was not made: ") + e.what());
-    ok = false;
-  }
-  if (!alive) co_return;
-  if (!ok) emit message(failed, QStringLiteral("error"));
-  sharingReceiptFor_.clear();
-  emit changed();
+  co_await shareDocument(std::move(saleId), SharedDocument::Receipt);
 }
 
 void TransactionsState::shareInvoice(const QString& saleId) { detach(shareInvoiceTask(saleId.toStdString())); }
 
 Task<> TransactionsState::shareInvoiceTask(std::string saleId) {
-  if (!canInvoice() || !sharingInvoiceFor_.empty()) co_return;
+  co_await shareDocument(std::move(saleId), SharedDocument::Invoice);
+}
+
+// One receipt and one invoice at a time, each kind marked by its sale id; a
+// request of a kind already in the making is dropped.
+Task<> TransactionsState::shareDocument(std::string saleId, SharedDocument kind) {
+  const bool invoice = kind == SharedDocument::Invoice;
+  std::string& marker = invoice ? sharingInvoiceFor_ : sharingReceiptFor_;
+  if (invoice && !canInvoice()) co_return;
+  if (!marker.empty()) co_return;
   const LocalSale* found = saleById(saleId);
   const auto where = context();
   if (!found || !where) co_return;
   const auto alive = life_.watch();
   const LocalSale sale = *found;
   const QString failed = text("ledgerShareFailed");
-  sharingInvoiceFor_ = saleId;
+  marker = saleId;
   emit changed();
   SaleDocuments documents(services_.documents);
   bool ok = false;
   try {
-    const auto made = co_await documents.invoice(sale, *where);
+    const auto made = co_await (invoice ? documents.invoice(sale, *where) : documents.receipt(sale, *where));
     if (alive && made) {
       ok = true;
       co_await services_.present(made->bytes, tsd::qs(made->name), tsd::qs(made->subject));
     }
   } catch (const std::exception& e) {
-    logLine("Transactions", std::string("the invoice was not made: ") + e.what());
+    logLine("Transactions", std::string(invoice ? "the invoice" : "the receipt") + " was not made: " + e.what());
     ok = false;
   }
   if (!alive) co_return;
   if (!ok) emit message(failed, QStringLiteral("error"));
-  sharingInvoiceFor_.clear();
+  marker.clear();
   emit changed();
 }
 

@@ -157,6 +157,8 @@ class TransactionsState : public QObject {
   std::optional<DocumentContext> context() const;
   QString money(std::int64_t amount) const;
   QString text(const char* key) const;
+  enum class SharedDocument { Receipt, Invoice };
+  Task<> shareDocument(std::string saleId, SharedDocument kind);
   Task<> loadDetails(LocalSale sale);
   Task<> shareCreditNote(LocalSale sale, std::optional<std::string> reason, DateTime refundedAt);
   Task<> reprintSwapTask(SwapRecord swap);
