@@ -37,7 +37,6 @@ Item {
                                                  tone === "error" ? Theme.error
                                                  : tone === "warning" ? Theme.warning : Theme.success)
         }
-        onProductDetailRequested: productId => Router.pushTo("/product-detail", productId)
     }
 
     Rectangle { anchors.fill: parent; color: Theme.scaffold }

@@ -557,9 +557,17 @@ void PosState::tapPill(int index) {
 }
 
 void PosState::openTileDetail(int index) {
+  if (!onTop_) return;
   const auto tiles = currentTiles();
   if (index < 0 || static_cast<std::size_t>(index) >= tiles.size()) return;
-  emit productDetailRequested(psd::qs(tiles[static_cast<std::size_t>(index)].product.id));
+  // The product page takes the product itself as its extra, not its id.
+  detach([](ProductModel product) -> Task<> {
+    try {
+      co_await navigator().push("/product-detail", QVariant::fromValue(std::move(product)));
+    } catch (const std::exception& e) {
+      logLine("PosState", std::string("the product page was not opened: ") + e.what());
+    }
+  }(tiles[static_cast<std::size_t>(index)].product));
 }
 
 Task<> PosState::onProductTap(ProductModel product, std::optional<std::vector<ProductUnit>> only) {
