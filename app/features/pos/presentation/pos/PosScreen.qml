@@ -41,6 +41,10 @@ Item {
 
     Rectangle { anchors.fill: parent; color: Theme.scaffold }
 
+    // While a sheet or dialog is open, nothing of the page under it takes a
+    // press: a tap on the sheet's button must not also tap what lies below.
+    readonly property bool pageTakesInput: pos.sheet === ""
+
     // ---- app bar ----
     Rectangle {
         id: appBar
@@ -48,6 +52,7 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: Theme.pos.appBarHeight
         color: Theme.appBar.background
+        enabled: screen.pageTakesInput
 
         RowLayout {
             anchors.fill: parent
@@ -103,6 +108,7 @@ Item {
     Item {
         id: body
         anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: parent.bottom }
+        enabled: screen.pageTakesInput
 
         PosShimmer {
             anchors.fill: parent
