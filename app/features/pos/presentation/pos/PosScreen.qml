@@ -149,13 +149,28 @@ Item {
                 Repeater {
                     model: [{ key: "products", label: screen.texts.posModeProducts },
                             { key: "services", label: screen.texts.posModeServices }]
-                    delegate: QiroFilterChip {
+                    // Two equal pills; the current one has an accent border
+                    // and text on a light accent fill.
+                    delegate: QiroPressable {
+                        id: modePill
                         required property var modelData
+                        readonly property bool selected: pos.mode === modelData.key
                         objectName: "posMode_" + modelData.key
                         Layout.fillWidth: true
-                        label: modelData.label
-                        selected: pos.mode === modelData.key
-                        onTap: { Haptics.selection(); pos.setMode(modelData.key) }
+                        implicitHeight: modeLabel.implicitHeight + 2 * Theme.filterChip.paddingV
+                        onTapped: { Haptics.selection(); pos.setMode(modelData.key) }
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: height / 2
+                            color: modePill.selected ? Theme.pos.pillFill : Theme.filterChip.fill
+                            border.color: modePill.selected ? Theme.accent : Theme.line
+                            QiroText {
+                                id: modeLabel
+                                anchors.centerIn: parent
+                                text: modePill.modelData.label
+                                textStyle: Theme.restyle(Theme.label, { color: modePill.selected ? Theme.accent : Theme.grey })
+                            }
+                        }
                     }
                 }
             }

@@ -47,8 +47,8 @@ Item {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 0
-                            QiroText { text: unitRow.modelData.title; textStyle: Theme.label }
-                            QiroText { visible: unitRow.modelData.subtitle !== ""; text: unitRow.modelData.subtitle; textStyle: Theme.bodySmall; color: Theme.grey }
+                            QiroText { Layout.fillWidth: true; text: unitRow.modelData.title; textStyle: Theme.label; elide: Text.ElideRight }
+                            QiroText { Layout.fillWidth: true; visible: unitRow.modelData.subtitle !== ""; text: unitRow.modelData.subtitle; textStyle: Theme.bodySmall; color: Theme.grey; elide: Text.ElideRight }
                         }
                         QiroText { text: unitRow.modelData.price; textStyle: Theme.label }
                     }
