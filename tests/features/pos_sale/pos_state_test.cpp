@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include "core/router/recording_navigator.h"
+#include "core/router/route_table.h"
 #include "pos_fixture.h"
 
 namespace qiro::pos::test {
@@ -204,6 +206,44 @@ TEST_F(PosTest, TilesSplitHandsetVariantsAndShowWhatIsHeld) {
   EXPECT_EQ(charger["stock"].toString(), "3 pcs left");
   EXPECT_TRUE(charger["stockLow"].toBool() == false);
   EXPECT_EQ(charger["held"].toString(), "2 held for invoices");
+}
+
+// A long press or right click on a tile opens the product page, which takes
+// the product itself: the page the router resolves is the screen, not its
+// error panel. A variant tile opens its product; nothing opens while another
+// page lies on top.
+TEST_F(PosTest, ATileOpensTheProductPageWithItsProduct) {
+  qiro::testing::RecordingNavigator navigator{"/pos"};
+  ScopedService<Navigator> scopedNavigator{navigator};
+  addProduct("phone", "s1", 2, 100000);
+  addHandset("u1", "phone", "s1", "356938035643809", "storage=256", "256GB", 95000);
+  addHandset("u2", "phone", "s1", "490154203237518", "storage=128", "128GB", 80000);
+  addProduct("charger", "s1", 5, 2500);
+  loadStores({storeOf("s1")}, "s1");
+  PosState& s = open();
+  spinUntil([&] { return tileOf(s, "phone", "256GB") >= 0; });
+
+  for (const auto& [productId, group] : {std::pair{"charger", ""}, std::pair{"phone", "256GB"}}) {
+    SCOPED_TRACE(productId);
+    navigator.clearCalls();
+    s.openTileDetail(tileOf(s, productId, group));
+    qiro::test::drainEvents();
+    ASSERT_EQ(navigator.calls().size(), 1u);
+    const auto& call = navigator.calls()[0];
+    EXPECT_EQ(call.location, "/product-detail");
+    const router::ResolvedPage page = router::resolvePage(call.location, call.value);
+    EXPECT_EQ(page.outcome, router::ResolvedPage::Outcome::screen) << page.error;
+    const QVariant product = page.properties.value("product");
+    ASSERT_EQ(product.metaType(), QMetaType::fromType<ProductModel>());
+    EXPECT_EQ(static_cast<const ProductModel*>(product.constData())->id, productId);
+    navigator.popWith();
+  }
+
+  s.setOnTop(false);
+  navigator.clearCalls();
+  s.openTileDetail(tileOf(s, "charger"));
+  qiro::test::drainEvents();
+  EXPECT_TRUE(navigator.calls().empty());
 }
 
 TEST_F(PosTest, TapsStopAtWhatIsNotHeld) {

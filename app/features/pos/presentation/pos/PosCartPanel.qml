@@ -51,7 +51,10 @@ Rectangle {
         id: drawer
         objectName: "posCartDrawer"
         visible: !panel.pos.cartCollapsed
-        anchors { left: parent.left; right: parent.right; top: parent.top }
+        // The panel may be held lower than the drawer wants (a share of the
+        // screen's height at most): the lines then scroll, the totals and
+        // "Complete Sale" stay in view.
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: parent.bottom }
         anchors.margins: Theme.space.md
         spacing: Theme.space.sm
 
@@ -96,13 +99,16 @@ Rectangle {
             id: lines
             objectName: "posCartLines"
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(contentHeight, Theme.pos.rowHeight * 4)
+            Layout.preferredHeight: contentHeight
+            Layout.minimumHeight: Math.min(contentHeight, Theme.pos.rowHeight)
+            Layout.fillHeight: true
             clip: true
             model: panel.pos.cartLines
             delegate: RowLayout {
                 id: line
                 required property var modelData
                 required property int index
+                objectName: "posCartLine_" + index
                 width: ListView.view.width
                 height: Theme.pos.rowHeight
                 spacing: Theme.space.sm

@@ -37,10 +37,13 @@ Item {
                                                  tone === "error" ? Theme.error
                                                  : tone === "warning" ? Theme.warning : Theme.success)
         }
-        onProductDetailRequested: productId => Router.pushTo("/product-detail", productId)
     }
 
     Rectangle { anchors.fill: parent; color: Theme.scaffold }
+
+    // While a sheet or dialog is open, nothing of the page under it takes a
+    // press: a tap on the sheet's button must not also tap what lies below.
+    readonly property bool pageTakesInput: pos.sheet === ""
 
     // ---- app bar ----
     Rectangle {
@@ -49,6 +52,7 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: Theme.pos.appBarHeight
         color: Theme.appBar.background
+        enabled: screen.pageTakesInput
 
         RowLayout {
             anchors.fill: parent
@@ -104,6 +108,7 @@ Item {
     Item {
         id: body
         anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: parent.bottom }
+        enabled: screen.pageTakesInput
 
         PosShimmer {
             anchors.fill: parent
@@ -144,13 +149,28 @@ Item {
                 Repeater {
                     model: [{ key: "products", label: screen.texts.posModeProducts },
                             { key: "services", label: screen.texts.posModeServices }]
-                    delegate: QiroFilterChip {
+                    // Two equal pills; the current one has an accent border
+                    // and text on a light accent fill.
+                    delegate: QiroPressable {
+                        id: modePill
                         required property var modelData
+                        readonly property bool selected: pos.mode === modelData.key
                         objectName: "posMode_" + modelData.key
                         Layout.fillWidth: true
-                        label: modelData.label
-                        selected: pos.mode === modelData.key
-                        onTap: { Haptics.selection(); pos.setMode(modelData.key) }
+                        implicitHeight: modeLabel.implicitHeight + 2 * Theme.filterChip.paddingV
+                        onTapped: { Haptics.selection(); pos.setMode(modelData.key) }
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: height / 2
+                            color: modePill.selected ? Theme.pos.pillFill : Theme.filterChip.fill
+                            border.color: modePill.selected ? Theme.accent : Theme.line
+                            QiroText {
+                                id: modeLabel
+                                anchors.centerIn: parent
+                                text: modePill.modelData.label
+                                textStyle: Theme.restyle(Theme.label, { color: modePill.selected ? Theme.accent : Theme.grey })
+                            }
+                        }
                     }
                 }
             }

@@ -16,8 +16,14 @@ Basic.Popup {
     parent: T.Overlay.overlay
     modal: true
     dim: true
+    // Takes the keyboard when it opens, so Escape dismisses also a sheet
+    // without a field (the handset picker, the payment methods).
+    focus: true
     width: parent ? Math.min(parent.width, Theme.size.sheetMaxWidth) : 0
     x: parent ? (parent.width - width) / 2 : 0
+    // Sized by its content, which the state fills as the sheet opens (the
+    // handset rows, the price rows): the bottom edge stays on the window's.
+    height: parent ? Math.min(implicitHeight, parent.height) : implicitHeight
     y: parent ? parent.height - height : 0
     padding: Theme.quantitySheet.padding
     bottomPadding: Theme.quantitySheet.padding + Qt.inputMethod.keyboardRectangle.height

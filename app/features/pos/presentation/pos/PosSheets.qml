@@ -47,8 +47,8 @@ Item {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 0
-                            QiroText { text: unitRow.modelData.title; textStyle: Theme.label }
-                            QiroText { visible: unitRow.modelData.subtitle !== ""; text: unitRow.modelData.subtitle; textStyle: Theme.bodySmall; color: Theme.grey }
+                            QiroText { Layout.fillWidth: true; text: unitRow.modelData.title; textStyle: Theme.label; elide: Text.ElideRight }
+                            QiroText { Layout.fillWidth: true; visible: unitRow.modelData.subtitle !== ""; text: unitRow.modelData.subtitle; textStyle: Theme.bodySmall; color: Theme.grey; elide: Text.ElideRight }
                         }
                         QiroText { text: unitRow.modelData.price; textStyle: Theme.label }
                     }
@@ -226,7 +226,7 @@ Item {
         contentItem: ColumnLayout {
             spacing: Theme.space.smd
             QiroText { text: sheets.texts.posBelowMinimumTitle; textStyle: Theme.heading4 }
-            QiroText { Layout.fillWidth: true; wrapMode: Text.WordWrap; text: sheets.pos.belowMinimumText }
+            QiroText { objectName: "posBelowMinimumText"; Layout.fillWidth: true; wrapMode: Text.WordWrap; text: sheets.pos.belowMinimumText }
             RowLayout {
                 Layout.fillWidth: true
                 QiroButton { objectName: "posBelowMinimumCancel"; Layout.fillWidth: true; isOutlined: true; label: sheets.texts.posCancel; onPressed: sheets.pos.answerBelowMinimum(false) }
@@ -258,6 +258,8 @@ Item {
                 model: sheets.pos.customerSuggestions
                 delegate: QiroFilterChip {
                     required property string modelData
+                    required property int index
+                    objectName: "posCustomerSuggestion_" + index
                     label: modelData
                     onTap: { customerField.text = modelData; sheets.pos.setCustomerDraft(modelData) }
                 }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/bloc/locale_cubit.h"
 #include "core/bloc/store_bloc.h"
 #include "core/di/service_locator.h"
 #include "core/error/api_exception.h"
@@ -128,6 +129,13 @@ void PosState::init() {
     showPriceOptions_ = false;
   }
   if (s.stores) connect(s.stores, &StoreBloc::stateChanged, this, &PosState::onStoreState);
+  // The tiles, services and sheets carry texts of the interface language.
+  if (LocaleCubit* locale = locate<LocaleCubit>()) {
+    connect(locale, &LocaleCubit::localeChanged, this, [this] {
+      emit changed();
+      emit sheetChanged();
+    });
+  }
   const StoreModel* store = currentStore();
   bindStore(store ? std::optional<std::string>(store->id()) : std::nullopt, false);
 }
@@ -329,7 +337,9 @@ Task<> PosState::refreshUnitCounts(std::string storeId) {
     reservedQty_ = std::move(reserved);
     reservedUnitIds_ = std::move(reservedUnits);
     notify();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The previous counts and holds stay.
+    logLine("PosState", std::string("handsets and invoice holds were not read: ") + e.what());
   }
 }
 
@@ -557,9 +567,17 @@ void PosState::tapPill(int index) {
 }
 
 void PosState::openTileDetail(int index) {
+  if (!onTop_) return;
   const auto tiles = currentTiles();
   if (index < 0 || static_cast<std::size_t>(index) >= tiles.size()) return;
-  emit productDetailRequested(psd::qs(tiles[static_cast<std::size_t>(index)].product.id));
+  // The product page takes the product itself as its extra, not its id.
+  detach([](ProductModel product) -> Task<> {
+    try {
+      co_await navigator().push("/product-detail", QVariant::fromValue(std::move(product)));
+    } catch (const std::exception& e) {
+      logLine("PosState", std::string("the product page was not opened: ") + e.what());
+    }
+  }(tiles[static_cast<std::size_t>(index)].product));
 }
 
 Task<> PosState::onProductTap(ProductModel product, std::optional<std::vector<ProductUnit>> only) {

@@ -201,7 +201,8 @@ class PosState : public QObject {
   Q_INVOKABLE void tapTile(int index);
   // The cart pill of a tile was tapped.
   Q_INVOKABLE void tapPill(int index);
-  // Long press or right click: asks for the product's detail screen.
+  // Long press or right click: opens the product's page (only while the
+  // screen is the top page).
   Q_INVOKABLE void openTileDetail(int index);
   // A service row was tapped (index into `services`).
   Q_INVOKABLE void tapService(int index);
@@ -269,7 +270,6 @@ class PosState : public QObject {
   void sheetChanged();
   // A snack bar: tone "error" (red), "warning" (amber) or "success".
   void message(const QString& text, const QString& tone);
-  void productDetailRequested(const QString& productId);
   // The payment method is chosen: the checkout takes over from here.
   void checkoutRequested(const QString& methodId, const QString& note, bool hasNote);
   void processingChanged();

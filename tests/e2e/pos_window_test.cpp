@@ -1,0 +1,193 @@
+// The point of sale in the real window: the demo owner of "Boutique Akwa"
+// (a hybrid store) opens /pos, taps a charger twice, picks a 128 GB handset
+// in the handset picker, adds the repair service that has no fixed price at
+// a typed price, gives 10 % off (below the minimum prices, confirmed) and
+// names a customer. "Complete Sale" shows the grand total; the sheet is
+// dismissed, nothing is sold. The owner leaves the point of sale and comes
+// back: the lines, the discount and the customer are still there.
+#include <QQuickItem>
+#include <QVariantMap>
+
+#include <X11/keysym.h>
+
+#include <cstdint>
+
+#include "app_window.h"
+
+namespace qiro::e2e {
+namespace {
+
+// An amount as the store's currency shows it: "113,500 FCFA".
+QString fcfa(std::int64_t amount) {
+  QString digits = QString::number(amount);
+  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(','));
+  return digits + QStringLiteral(" FCFA");
+}
+
+// The whole number in a formatted amount ("99,000 FCFA" -> 99000).
+std::int64_t amountIn(const QString& text) {
+  QString digits;
+  for (const QChar c : text) {
+    if (c.isDigit()) digits.append(c);
+  }
+  return digits.toLongLong();
+}
+
+class PosWindowTest : public AppWindowTest {
+ protected:
+  QQuickItem* tile(const char* showing) const {
+    return findByPrefixShowing(QStringLiteral("posTile_"), QString::fromUtf8(showing));
+  }
+  QQuickItem* cartLine(const QString& showing) const {
+    return findByPrefixShowing(QStringLiteral("posCartLine_"), showing);
+  }
+  // The quantity the cart row showing `name` holds ("" when there is none).
+  QString lineQuantity(const QString& name) const {
+    QQuickItem* row = cartLine(name);
+    return row ? row->property("modelData").toMap().value(QStringLiteral("quantity")).toString() : QString();
+  }
+  void clickWhenSettled(const QString& objectName) {
+    QQuickItem* item = waitFor(objectName);
+    ASSERT_NE(item, nullptr) << objectName.toStdString();
+    settle(300ms);  // a sheet or dialog has finished rising
+    click(item);
+  }
+};
+
+TEST_F(PosWindowTest, ACartWithHandsetServiceDiscountAndCustomerOutlivesLeavingThePointOfSale) {
+  startApp();
+  signInAsOwner();
+  // The store's first pull after sign-in brings its handsets and invoices
+  // after its products; the store's employees are pulled after both.
+  ASSERT_TRUE(waitUntil([&] {
+    for (const auto& r : backend().requests()) {
+      if (r.method == "GET" && r.path.ends_with("/employees")) return true;
+    }
+    return false;
+  }, 30s));
+  settle(300ms);
+  pushRoute(QStringLiteral("/pos"));
+  ASSERT_NE(waitFor(QStringLiteral("posScreen")), nullptr);
+
+  // The Galaxy shows one tile per variant; the charger, what invoices hold.
+  ASSERT_TRUE(waitUntil([&] { return tile("2 held for invoices") && tile("128 GB \u00B7 Black"); }, 30s));
+  settle(400ms);
+  captureScreens(QStringLiteral("PosScreen"));
+
+  // A charger, twice: one line of 2.
+  click(tile("USB-C charger 20 W"));
+  ASSERT_TRUE(waitUntil([&] { return lineQuantity(QStringLiteral("USB-C charger 20 W")) == QStringLiteral("1"); }));
+  click(tile("USB-C charger 20 W"));
+  ASSERT_TRUE(waitUntil([&] { return lineQuantity(QStringLiteral("USB-C charger 20 W")) == QStringLiteral("2"); }));
+
+  // The 128 GB · Black group holds several handsets: the picker asks which.
+  click(tile("128 GB \u00B7 Black"));
+  QQuickItem* handset = waitFor(QStringLiteral("posUnit_0"));
+  ASSERT_NE(handset, nullptr);
+  ASSERT_NE(find(QStringLiteral("posUnit_1")), nullptr);
+  settle(400ms);
+  captureScreens(QStringLiteral("PosScreen-unitPicker"));
+  const QVariantMap picked = handset->property("modelData").toMap();
+  const std::int64_t handsetPrice = amountIn(picked.value(QStringLiteral("price")).toString());
+  const QString imei = picked.value(QStringLiteral("title")).toString();
+  ASSERT_GT(handsetPrice, 0);
+  ASSERT_EQ(imei.size(), 15) << imei.toStdString();
+  click(handset);
+  const QString handsetLine = QStringLiteral("Samsung Galaxy A14 \u00B7 ") + imei.right(6);
+  ASSERT_TRUE(waitUntil([&] { return cartLine(handsetLine) != nullptr; })) << handsetLine.toStdString();
+  EXPECT_TRUE(waitUntil([&] { return find(QStringLiteral("posUnit_0")) == nullptr; }));
+
+  // The repair service has no fixed price: it asks for one.
+  click(QStringLiteral("posMode_services"));
+  QQuickItem* repair = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    return (repair = findByPrefixShowing(QStringLiteral("posService_"), QStringLiteral("Screen repair"))) != nullptr;
+  }, 20s));
+  EXPECT_NE(findByPrefixShowing(QStringLiteral("posService_"), QStringLiteral("Price on request")), nullptr);
+  settle(300ms);
+  click(repair);
+  ASSERT_NE(waitFor(QStringLiteral("posServicePriceField")), nullptr);
+  settle(400ms);
+  type("10000");
+  captureScreens(QStringLiteral("PosScreen-servicePrice"));
+  click(QStringLiteral("posServicePriceAdd"));
+  ASSERT_TRUE(waitUntil([&] { return lineQuantity(QStringLiteral("Screen repair")) == QStringLiteral("1"); }));
+  click(QStringLiteral("posMode_products"));
+
+  const std::int64_t subtotal = 2 * 4000 + handsetPrice + 10000;
+  ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("posSubtotal")) == fcfa(subtotal); }))
+      << textOf(QStringLiteral("posSubtotal")).toStdString();
+
+  // 10 % off. No product has a minimum price, so only the service leaves
+  // room (10,000): the rest is below the minimum and the owner confirms it.
+  clickWhenSettled(QStringLiteral("posAddDiscount"));
+  ASSERT_NE(waitFor(QStringLiteral("posDiscountField")), nullptr);
+  settle(400ms);
+  type("10");
+  captureScreens(QStringLiteral("PosScreen-discount"));
+  click(QStringLiteral("posDiscountApply"));
+  const std::int64_t discount = (subtotal + 5) / 10;  // halves away from zero
+  ASSERT_NE(waitFor(QStringLiteral("posBelowMinimumGive")), nullptr);
+  EXPECT_TRUE(textOf(QStringLiteral("posBelowMinimumText")).contains(fcfa(discount - 10000)))
+      << textOf(QStringLiteral("posBelowMinimumText")).toStdString();
+  clickWhenSettled(QStringLiteral("posBelowMinimumGive"));
+  ASSERT_TRUE(waitUntil([&] {
+    return textOf(QStringLiteral("posDiscountAmount")) == QStringLiteral("- ") + fcfa(discount);
+  })) << textOf(QStringLiteral("posDiscountAmount")).toStdString();
+  EXPECT_TRUE(waitUntil([&] { return find(QStringLiteral("posDiscountField")) == nullptr; }));
+
+  // A customer from the suggestions.
+  clickWhenSettled(QStringLiteral("posCustomerButton"));
+  ASSERT_NE(waitFor(QStringLiteral("posCustomerField")), nullptr);
+  settle(400ms);
+  type("awa");
+  QQuickItem* suggestion = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    return (suggestion = findByPrefixShowing(QStringLiteral("posCustomerSuggestion_"), QStringLiteral("Awa Ngono"))) !=
+           nullptr;
+  }, 20s));
+  EXPECT_EQ(findByPrefixShowing(QStringLiteral("posCustomerSuggestion_"), QStringLiteral("Jean Mbarga")), nullptr);
+  captureScreens(QStringLiteral("PosScreen-customer"));
+  click(suggestion);
+  click(QStringLiteral("posCustomerDone"));
+  ASSERT_TRUE(waitUntil([&] {
+    return findByPrefixShowing(QStringLiteral("posCustomerButton"), QStringLiteral("Awa Ngono")) != nullptr;
+  }));
+  settle(400ms);
+  captureScreens(QStringLiteral("PosScreen-cart"));
+
+  // Complete Sale asks how the customer paid, showing the grand total.
+  const QString grandTotal = fcfa(subtotal - discount);
+  clickWhenSettled(QStringLiteral("posCompleteSale"));
+  ASSERT_NE(waitFor(QStringLiteral("posPayment_cash")), nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("posPaymentAmount")), grandTotal);
+  settle(400ms);
+  captureScreens(QStringLiteral("PosScreen-payment"));
+  key(XK_Escape);
+  ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("posPayment_cash")) == nullptr; }));
+  settle(500ms);
+  EXPECT_EQ(location(), QStringLiteral("/pos"));
+  EXPECT_TRUE(requestsTo("POST", "/sales").empty());
+
+  // Leave the point of sale, and come back.
+  click(QStringLiteral("posBack"));
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/dashboard"))) << location().toStdString();
+  ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("posScreen")) == nullptr; }));
+  pushRoute(QStringLiteral("/pos"));
+  ASSERT_NE(waitFor(QStringLiteral("posCartDrawer")), nullptr);
+  EXPECT_TRUE(waitUntil([&] {
+    return lineQuantity(QStringLiteral("USB-C charger 20 W")) == QStringLiteral("2") && cartLine(handsetLine) &&
+           lineQuantity(QStringLiteral("Screen repair")) == QStringLiteral("1");
+  }));
+  EXPECT_EQ(textOf(QStringLiteral("posSubtotal")), fcfa(subtotal));
+  EXPECT_EQ(textOf(QStringLiteral("posDiscountAmount")), QStringLiteral("- ") + fcfa(discount));
+  EXPECT_NE(findByPrefixShowing(QStringLiteral("posCustomerButton"), QStringLiteral("Awa Ngono")), nullptr);
+  clickWhenSettled(QStringLiteral("posCompleteSale"));
+  ASSERT_NE(waitFor(QStringLiteral("posPayment_cash")), nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("posPaymentAmount")), grandTotal);
+  key(XK_Escape);
+  ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("posPayment_cash")) == nullptr; }));
+}
+
+}  // namespace
+}  // namespace qiro::e2e
