@@ -76,9 +76,13 @@ Item {
         }
     }
 
+    // The press is this button's alone (an exclusive grab), as for
+    // QiroPressable: a row or a button under it, on the page below a sheet,
+    // never gets the same tap.
     TapHandler {
         id: tap
         enabled: root.tappable
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: {
             Haptics.medium()
             root.pressed()
