@@ -288,8 +288,7 @@ Rectangle {
                 }
 
                 // ---- handset units and category details ----
-                // The panel's own "Add handsets" stays hidden: the page's
-                // action row offers it.
+                // The panel decides itself whether it offers "Add handsets".
                 ProductUnitsPanel {
                     id: unitsPanel
                     objectName: "detailUnitsPanel"
@@ -297,9 +296,8 @@ Rectangle {
                     productId: screen.page.productId || ""
                     storeId: screen.page.storeId || ""
                     productName: screen.page.displayName || ""
-                    mayManage: false
                     texts: screen.texts
-                    onUnitTapped: (unit) => { if (unit && unit.id) detail.tapUnit(unit.id) }
+                    onUnitTapped: (unitId) => detail.tapUnit(unitId)
                     onHandsetsAdded: (count) => detail.handsetsAdded(count)
                 }
                 CategoryDetailsCard {
