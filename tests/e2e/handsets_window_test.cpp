@@ -1,8 +1,9 @@
 // Handsets in the real window: the owner takes a new handset of "Samsung
-// Galaxy A14" into stock from its product page (the units panel lists and
-// counts it, the backend receives its unit, its passport and its stock
-// movement), the reported phone is refused at intake, and devices are looked
-// up by IMEI once the store's pull has brought the demo passports.
+// Galaxy A14" into stock from its product page, with the storage and colour
+// the sheet asks for (the units panel lists it under its variant and counts
+// it, the backend receives its unit, its passport and its stock movement),
+// the reported phone is refused at intake, and devices are looked up by IMEI
+// once the store's pull has brought the demo passports.
 #include <QJSValue>
 #include <QQuickItem>
 #include <QVariantMap>
@@ -162,6 +163,10 @@ TEST_F(HandsetsWindowTest, AHandsetAddedFromTheProductPageIsListedCountedSyncedA
   QQuickItem* imei = waitFor(QStringLiteral("imeiField"));
   ASSERT_NE(imei, nullptr);
   settle(400ms);  // the sheet has risen
+  // The earlier handsets varied in storage and colour: the sheet asks both.
+  click(waitFor(QStringLiteral("chip_storage_128")));
+  click(waitFor(QStringLiteral("textBox_color")));
+  type("Black");
   click(imei);
   type(kNewImei);
   key(XK_Return);
@@ -210,6 +215,7 @@ TEST_F(HandsetsWindowTest, AHandsetAddedFromTheProductPageIsListedCountedSyncedA
   const Json unit = lastBody("PUT", unitPath);
   EXPECT_EQ(unit.value("imei", ""), kNewImei) << unit.dump();
   EXPECT_EQ(unit.value("status", ""), "in_stock") << unit.dump();
+  EXPECT_EQ(unit.value("variantLabel", ""), "128 GB \u00B7 Black") << unit.dump();
   const Json passport = lastBody("PUT", passportPath);
   EXPECT_EQ(passport.value("imei", ""), kNewImei) << passport.dump();
   EXPECT_TRUE(requestsTo("PUT", store + "/passports/" + kBlockedImei).empty());

@@ -113,11 +113,20 @@ Item {
                 objectName: "multipleConditions"
                 visible: panelState.multipleConditions
                 Layout.fillWidth: true
-                Layout.maximumWidth: conditionsText.implicitWidth + 2 * DeviceStyle.handsets.chipPaddingH
+                Layout.maximumWidth: implicitWidth
+                // Its whole text when the row has room; cut only when it has
+                // not. Measured apart: an eliding text's own implicit width
+                // follows the width it was once cut to.
+                implicitWidth: Math.ceil(conditionsMetrics.advanceWidth) + 2 * DeviceStyle.handsets.chipPaddingH
                 radius: DeviceStyle.handsets.chipRadius
                 color: Qt.rgba(DeviceStyle.handsets.conditionsChip.r, DeviceStyle.handsets.conditionsChip.g,
                                DeviceStyle.handsets.conditionsChip.b, DeviceStyle.handsets.tintOpacity)
                 implicitHeight: conditionsText.implicitHeight + 2 * DeviceStyle.handsets.chipPaddingV
+                TextMetrics {
+                    id: conditionsMetrics
+                    font: conditionsText.font
+                    text: conditionsText.text
+                }
                 QiroText {
                     id: conditionsText
                     anchors.fill: parent
