@@ -158,6 +158,8 @@ TEST_F(HandsetsWindowTest, AHandsetAddedFromTheProductPageIsListedCountedSyncedA
   }, 30s)) << before.toStdString();
   const int count = before.section(QLatin1Char(' '), 0, 0).toInt();
   EXPECT_NE(waitFor(QStringLiteral("unitsPanelAddButton")), nullptr);
+  // Below the panel, the product's category values.
+  EXPECT_NE(waitFor(QStringLiteral("detailCategoryCard")), nullptr);
 
   click(QStringLiteral("addHandsetsButton"));
   QQuickItem* imei = waitFor(QStringLiteral("imeiField"));

@@ -300,17 +300,25 @@ Rectangle {
                     onUnitTapped: (unitId) => detail.tapUnit(unitId)
                     onHandsetsAdded: (count) => detail.handsetsAdded(count)
                 }
-                CategoryDetailsCard {
+                // The card reads its product once, when made: it is made
+                // only once the page has its product.
+                Loader {
                     id: categoryCard
-                    objectName: "detailCategoryCard"
+                    objectName: "detailCategoryCardLoader"
                     Layout.fillWidth: true
-                    productId: screen.page.productId || ""
-                    storeId: screen.page.storeId || ""
-                    canManage: detail.canManage
-                    texts: screen.texts
+                    active: (screen.page.productId || "") !== ""
+                    visible: item !== null && item.detailsState.shown
+                    sourceComponent: CategoryDetailsCard {
+                        objectName: "detailCategoryCard"
+                        width: categoryCard.width
+                        productId: screen.page.productId
+                        storeId: screen.page.storeId || ""
+                        canManage: detail.canManage
+                        texts: screen.texts
+                    }
                     Connections {
                         target: detail
-                        function onUnitsChanged() { categoryCard.reload() }
+                        function onUnitsChanged() { if (categoryCard.item) categoryCard.item.reload() }
                     }
                 }
 
