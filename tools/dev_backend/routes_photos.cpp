@@ -260,7 +260,7 @@ void seedPhotos(State& st, const std::string& origin) {
   attributes["photos"] = photos;
   handset.body["attributes"] = attributes;
   if (!handset.body.contains("categoryTemplateId") || handset.body["categoryTemplateId"].is_null()) {
-    handset.body["categoryTemplateId"] = "phones";
+    handset.body["categoryTemplateId"] = "qiro.builtin.phones";
   }
   st.saveRecord(handset);
   st.setMeta("seeded_photos", isoTime(st.now()));

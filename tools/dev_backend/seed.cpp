@@ -145,6 +145,31 @@ void seedHandsets(State& st) {
   st.log("seeded the demo handsets: " + std::to_string(added) + " units of Samsung Galaxy A14 and three passports");
 }
 
+// "Samsung Galaxy A14" belongs to the built-in phones category, so that its
+// page and its units panel offer "Add handsets". States seeded before kept
+// the category under a short id the application does not know ("phones");
+// its own flag, so that they are mended once.
+void seedHandsetCategory(State& st) {
+  if (st.meta("seeded_handset_category")) return;
+  const auto owner = st.userByPhone(demo::kOwnerPhone);
+  if (!owner) return;
+  const auto stores = st.membershipsOf(owner->id);
+  if (stores.empty()) return;
+  SQLite::Transaction tx(st.db());
+  for (Record& product : st.recordsWith("products", stores.front().storeId, "customName", "Samsung Galaxy A14")) {
+    const Json& category = product.body.contains("categoryTemplateId") ? product.body["categoryTemplateId"] : Json();
+    if (!category.is_null() && category != "phones") continue;
+    product.body["categoryTemplateId"] = "qiro.builtin.phones";
+    if (!product.body.contains("attributes") || !product.body["attributes"].is_object()) {
+      product.body["attributes"] = Json::object();
+    }
+    product.body["attributes"]["model"] = "Samsung Galaxy A14";
+    st.saveRecord(product);
+  }
+  st.setMeta("seeded_handset_category", isoTime(st.now()));
+  tx.commit();
+}
+
 }  // namespace
 
 namespace {
@@ -178,6 +203,7 @@ void seedAccount(State& st) {
 void seedDemo(State& st, bool handsets) {
   seedAccount(st);
   if (handsets) seedHandsets(st);
+  if (handsets) seedHandsetCategory(st);
   if (handsets) seedStaleHandsets(st);
   if (handsets) seedSwapPassports(st);
   seedDemoRestock(st);

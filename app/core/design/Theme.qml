@@ -167,11 +167,13 @@ QtObject {
     function flag(size) { return style(fontEmoji, size, Font.Normal, 0) }
     // Codes and digits: medium DM Mono at `size`, letter spacing 2.
     function mono(size, color) { return style(fontMono, size, Font.Medium, 0, 2.0, color) }
-    // `base` with single properties changed: { weight, letterSpacing, color }.
+    // `base` with single properties changed: { weight, letterSpacing,
+    // capitalization (Font.AllUppercase for a heading in capitals), color }.
     function restyle(base, changes) {
         const f = { family: base.font.family, pixelSize: base.font.pixelSize,
                     weight: changes.weight !== undefined ? changes.weight : base.font.weight,
-                    letterSpacing: changes.letterSpacing !== undefined ? changes.letterSpacing : base.font.letterSpacing }
+                    letterSpacing: changes.letterSpacing !== undefined ? changes.letterSpacing : base.font.letterSpacing,
+                    capitalization: changes.capitalization !== undefined ? changes.capitalization : base.font.capitalization }
         const s = { font: Qt.font(f), lineHeight: base.lineHeight }
         const color = hasColor(changes.color) ? changes.color : base.color
         if (hasColor(color)) s.color = color

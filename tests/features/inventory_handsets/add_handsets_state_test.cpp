@@ -67,8 +67,32 @@ TEST_F(AddHandsetsTest, OpensWithTheEarlierChoiceElseByTheProductsSource) {
     auto state = open();
     EXPECT_EQ(state->chosen(), c.chosen);
     EXPECT_EQ(state->explanationKey(), c.explanation);
+    EXPECT_TRUE(state->explanation().endsWith(" copied from Samsung Galaxy A14.")) << state->explanation().toStdString();
     EXPECT_EQ(state->priceText(), "150000");
   }
+}
+
+TEST_F(AddHandsetsTest, TheSheetsSentencesFollowTheLanguage) {
+  auto state = open();
+  addWith(*state, kImei);
+  struct Case {
+    bool french;
+    QString explanation;
+    QString badge;
+  };
+  const std::vector<Case> cases{
+      {false, "These are sealed, so everything but the IMEI is copied from Samsung Galaxy A14.", "1 added"},
+      {true, "Ils sont scelles, donc tout sauf l'IMEI est copie depuis Samsung Galaxy A14.", "1 ajoute(s)"},
+  };
+  for (const Case& c : cases) {
+    state->setFrench(c.french);
+    EXPECT_EQ(state->explanation(), c.explanation);
+    EXPECT_EQ(state->addedBadge(), c.badge);
+  }
+  QSignalSpy removed(state.get(), &AddHandsetsState::removed);
+  test::run(state->removeHandset(state->added().front().toMap()["unitId"].toString().toStdString()));
+  ASSERT_EQ(removed.count(), 1);
+  EXPECT_EQ(removed.front().back().toString(), kImei + " retire");
 }
 
 TEST_F(AddHandsetsTest, OnlyThePriceChosenIsAlreadyUsedPhones) {
@@ -241,6 +265,7 @@ TEST_F(AddHandsetsTest, RemoveWritesTheHandsetOffAndOnlyThenDropsIt) {
   test::run(state->removeHandset(first));
   EXPECT_EQ(removed.count(), 1);
   EXPECT_EQ(removed.front().front().toString(), kImei);
+  EXPECT_EQ(removed.front().back().toString(), "Removed " + kImei);
   EXPECT_EQ(state->addedCount(), 1);
   EXPECT_EQ(cell("SELECT status FROM product_units WHERE id = ?", {first}), "written_off");
   EXPECT_EQ(cell("SELECT note FROM stock_movements WHERE id = ?", {"writeoff_" + first}), "Removed during intake");

@@ -20,7 +20,9 @@ class ProductUnitsTest : public test::HandsetsTest {
   }
   std::unique_ptr<ProductUnitsState> open() { return open(services()); }
 
-  ProductUnitsServices services() { return ProductUnitsServices::over(&units, &attributes, &templates, &locale); }
+  ProductUnitsServices services() {
+    return ProductUnitsServices::over(&units, &attributes, &templates, &stores, &locale);
+  }
 
   // A unit in stock with a variant and a screen grade.
   void handset(const std::string& id, const std::string& label, std::int64_t price, const std::string& screen,
@@ -111,6 +113,12 @@ TEST_F(ProductUnitsTest, ATileShowsItsRangeAndItsUnitsConditions) {
   const auto role = [&](const char* name) { return roles.key(name); };
   EXPECT_EQ(tiles.data(tiles.index(0), role("priceText")).toString(), "230,000 – 250,000");
   EXPECT_EQ(tiles.data(tiles.index(0), role("count")).toInt(), 2);
+  EXPECT_EQ(tiles.data(tiles.index(0), role("summary")).toString(), "2 in stock  ·  230,000 – 250,000");
+  EXPECT_EQ(state->countText(), "2 in stock");
+  state->setFrench(true);
+  EXPECT_EQ(tiles.data(tiles.index(0), role("summary")).toString(), "2 en stock  ·  230,000 – 250,000");
+  EXPECT_EQ(state->countText(), "2 en stock");
+  state->setFrench(false);
   const QVariantList rows = tiles.data(tiles.index(0), role("units")).toList();
   ASSERT_EQ(rows.size(), 2);
   EXPECT_EQ(rows[0].toMap()["condition"], "Scratched");
@@ -121,6 +129,49 @@ TEST_F(ProductUnitsTest, ATileShowsItsRangeAndItsUnitsConditions) {
 
   state->toggle("128 GB");
   EXPECT_FALSE(tiles.data(tiles.index(0), role("open")).toBool());
+}
+
+TEST_F(ProductUnitsTest, AddHandsetsNeedsATrackingCategoryAndTheRightToManageStock) {
+  struct Case {
+    const char* name;
+    std::string category;
+    std::optional<Json> employeeSettings;  // none: the owner
+    bool canAdd;
+  };
+  const std::vector<Case> cases{
+      {"owner, phones", "qiro.builtin.phones", std::nullopt, true},
+      {"salesperson with the right, phones", "qiro.builtin.phones", Json{{"can_manage_inventory", true}}, true},
+      {"salesperson without the right, phones", "qiro.builtin.phones", Json{{"can_manage_inventory", false}}, false},
+      {"owner, accessories", "qiro.builtin.accessories", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM product_attributes");
+    productValues(c.category, Json::object());
+    handset("u1", "128 GB", 150'000, "perfect");
+    loadStore(c.employeeSettings);
+    auto state = open();
+    EXPECT_TRUE(state->shown());
+    EXPECT_EQ(state->canAdd(), c.canAdd);
+  }
+}
+
+TEST_F(ProductUnitsTest, TheRightIsFollowedAndReadForThePanelsStore) {
+  productValues("qiro.builtin.phones", Json::object());
+  auto state = open();
+  ASSERT_TRUE(state->canAdd());
+  // Taken away while the panel shows.
+  loadStore(Json{{"can_manage_inventory", false}});
+  EXPECT_FALSE(state->canAdd());
+  loadStore();
+  EXPECT_TRUE(state->canAdd());
+  // A store the member does not hold.
+  state->setStoreId("s2");
+  EXPECT_FALSE(state->canAdd());
+  // No store state at all.
+  ProductUnitsServices without = services();
+  without.stores = nullptr;
+  EXPECT_FALSE(open(std::move(without))->canAdd());
 }
 
 TEST_F(ProductUnitsTest, FollowsUnitWritesMadeOnTheDevice) {

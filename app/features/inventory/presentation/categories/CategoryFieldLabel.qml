@@ -27,13 +27,21 @@ ColumnLayout {
             color: label.error ? CategoryStyle.error : label.muted
         }
         QiroText {
+            id: labelText
             objectName: "fieldLabel_" + label.field.key
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            // Measured apart: an eliding text's own implicit width follows
+            // the width it was once cut to, and the label stayed cut.
+            Layout.maximumWidth: Math.ceil(labelMetrics.advanceWidth)
             elide: Text.ElideRight
             text: label.field.label
             textStyle: Theme.restyle(Theme.label, { weight: Font.DemiBold })
             color: label.error ? CategoryStyle.error : Theme.textColor
+        }
+        TextMetrics {
+            id: labelMetrics
+            font: labelText.font
+            text: labelText.text
         }
         Rectangle {
             objectName: "requiredDot_" + label.field.key

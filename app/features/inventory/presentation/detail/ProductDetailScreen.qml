@@ -289,8 +289,7 @@ Rectangle {
                 }
 
                 // ---- handset units and category details ----
-                // The panel's own "Add handsets" stays hidden: the page's
-                // action row offers it.
+                // The panel decides itself whether it offers "Add handsets".
                 ProductUnitsPanel {
                     id: unitsPanel
                     objectName: "detailUnitsPanel"
@@ -298,22 +297,29 @@ Rectangle {
                     productId: screen.page.productId || ""
                     storeId: screen.page.storeId || ""
                     productName: screen.page.displayName || ""
-                    mayManage: false
                     texts: screen.texts
-                    onUnitTapped: (unit) => { if (unit && unit.id) detail.tapUnit(unit.id) }
+                    onUnitTapped: (unitId) => detail.tapUnit(unitId)
                     onHandsetsAdded: (count) => detail.handsetsAdded(count)
                 }
-                CategoryDetailsCard {
+                // The card reads its product once, when made: it is made
+                // only once the page has its product.
+                Loader {
                     id: categoryCard
-                    objectName: "detailCategoryCard"
+                    objectName: "detailCategoryCardLoader"
                     Layout.fillWidth: true
-                    productId: screen.page.productId || ""
-                    storeId: screen.page.storeId || ""
-                    canManage: detail.canManage
-                    texts: screen.texts
+                    active: (screen.page.productId || "") !== ""
+                    visible: item !== null && item.detailsState.shown
+                    sourceComponent: CategoryDetailsCard {
+                        objectName: "detailCategoryCard"
+                        width: categoryCard.width
+                        productId: screen.page.productId
+                        storeId: screen.page.storeId || ""
+                        canManage: detail.canManage
+                        texts: screen.texts
+                    }
                     Connections {
                         target: detail
-                        function onUnitsChanged() { categoryCard.reload() }
+                        function onUnitsChanged() { if (categoryCard.item) categoryCard.item.reload() }
                     }
                 }
 

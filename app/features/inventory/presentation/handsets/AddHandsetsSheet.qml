@@ -74,6 +74,7 @@ Basic.Popup {
 
         Flickable {
             id: scroller
+            objectName: "handsetsScroll"
             property alias handsetsState: handsets
             implicitHeight: column.implicitHeight
             contentHeight: column.implicitHeight
@@ -89,7 +90,7 @@ Basic.Popup {
                 french: Texts.language === "fr"
                 Component.onCompleted: start()
                 onImeiFocusRequested: imeiField.takeFocus()
-                onRemoved: (imei) => SnackBar.show(sheet.contentItem, sheet.texts.handsetsRemoved.arg(imei))
+                onRemoved: (imei, message) => SnackBar.show(sheet.contentItem, message)
             }
 
             QiroLoading {
@@ -130,7 +131,7 @@ Basic.Popup {
                         QiroText {
                             id: badgeText
                             anchors.centerIn: parent
-                            text: sheet.texts.handsetsAddedBadge.arg(handsets.addedCount)
+                            text: handsets.addedBadge
                             textStyle: Theme.labelSmall
                             color: DeviceStyle.handsets.price
                         }
@@ -141,7 +142,7 @@ Basic.Popup {
                     objectName: "explanation"
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
-                    text: sheet.texts[handsets.explanationKey].arg(handsets.model)
+                    text: handsets.explanation
                     textStyle: Theme.bodyMedium
                     color: Theme.grey
                 }
@@ -150,8 +151,8 @@ Basic.Popup {
                     Layout.fillWidth: true
                     spacing: Theme.space.xs
                     QiroText {
-                        text: sheet.texts.handsetsDiffersHeading.toUpperCase()
-                        textStyle: Theme.labelSmall
+                        text: sheet.texts.handsetsDiffersHeading
+                        textStyle: Theme.restyle(Theme.labelSmall, { capitalization: Font.AllUppercase })
                         color: Theme.grey
                     }
                     QiroText {
@@ -284,8 +285,8 @@ Basic.Popup {
 
                     QiroText {
                         Layout.bottomMargin: Theme.space.xs
-                        text: sheet.texts.handsetsAddedHeading.toUpperCase()
-                        textStyle: Theme.labelSmall
+                        text: sheet.texts.handsetsAddedHeading
+                        textStyle: Theme.restyle(Theme.labelSmall, { capitalization: Font.AllUppercase })
                         color: Theme.grey
                     }
                     Repeater {

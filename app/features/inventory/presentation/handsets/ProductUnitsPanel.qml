@@ -13,14 +13,17 @@ import Qiro.Inventory
 //                       the product id is set)
 //   productName         the product's name, handed to the add-handsets
 //                       sheet as the handsets' model
-//   mayManage           the host's right to manage stock: "Add handsets"
-//                       shows only with it and a category that tracks units
 //   unitTapped(string unitId)  a unit row was tapped
 //   addRequested()      "Add handsets" was pressed (the panel then opens
 //                       its add-handsets sheet)
 //   handsetsAdded(int count)  the sheet closed with "Done" after adding some
 // Before its first load, and with no unit in stock and a category that does
-// not track units, the panel takes no space.
+// not track units, the panel takes no space. "Add handsets" shows for a
+// category that tracks units to a member who may manage the store's stock
+// (the state decides).
+//
+// A removed or sold unit leaves the tiles by itself: the state follows the
+// device's unit writes.
 Item {
     id: panel
     objectName: "productUnitsPanel"
@@ -28,7 +31,6 @@ Item {
     property string productId: ""
     property string storeId: ""
     property string productName: ""
-    property bool mayManage: false
     property var texts: AppTexts.current
 
     signal unitTapped(string unitId)
@@ -80,7 +82,7 @@ Item {
             }
             QiroText {
                 objectName: "unitsTotal"
-                text: panel.texts.unitsInStock.arg(panelState.total)
+                text: panelState.countText
                 textStyle: Theme.bodySmall
                 color: Theme.grey
             }
@@ -89,7 +91,7 @@ Item {
         QiroButton {
             objectName: "unitsPanelAddButton"
             Layout.fillWidth: true
-            visible: panelState.tracksUnits && panel.mayManage
+            visible: panelState.canAdd
             label: panel.texts.unitsAddHandsets
             icon: DeviceStyle.glyphs.add
             isOutlined: true
@@ -111,11 +113,20 @@ Item {
                 objectName: "multipleConditions"
                 visible: panelState.multipleConditions
                 Layout.fillWidth: true
-                Layout.maximumWidth: conditionsText.implicitWidth + 2 * DeviceStyle.handsets.chipPaddingH
+                Layout.maximumWidth: implicitWidth
+                // Its whole text when the row has room; cut only when it has
+                // not. Measured apart: an eliding text's own implicit width
+                // follows the width it was once cut to.
+                implicitWidth: Math.ceil(conditionsMetrics.advanceWidth) + 2 * DeviceStyle.handsets.chipPaddingH
                 radius: DeviceStyle.handsets.chipRadius
                 color: Qt.rgba(DeviceStyle.handsets.conditionsChip.r, DeviceStyle.handsets.conditionsChip.g,
                                DeviceStyle.handsets.conditionsChip.b, DeviceStyle.handsets.tintOpacity)
                 implicitHeight: conditionsText.implicitHeight + 2 * DeviceStyle.handsets.chipPaddingV
+                TextMetrics {
+                    id: conditionsMetrics
+                    font: conditionsText.font
+                    text: conditionsText.text
+                }
                 QiroText {
                     id: conditionsText
                     anchors.fill: parent
@@ -139,8 +150,7 @@ Item {
                 required property int index
                 required property string key
                 required property string label
-                required property int count
-                required property string priceText
+                required property string summary
                 required property bool open
                 required property var units
 
@@ -195,7 +205,7 @@ Item {
                                     }
                                     QiroText {
                                         objectName: "tileSummary"
-                                        text: panel.texts.unitsInStock.arg(tile.count) + "  ·  " + tile.priceText
+                                        text: tile.summary
                                         textStyle: Theme.bodySmall
                                         color: Theme.grey
                                     }

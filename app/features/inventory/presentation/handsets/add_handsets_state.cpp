@@ -21,6 +21,8 @@
 #include "features/inventory/domain/catalog/built_in_categories.h"
 #include "features/inventory/domain/identity/imei.h"
 #include "features/inventory/presentation/categories/category_intake_controller.h"
+#include "features/inventory/presentation/handsets/handset_rights.h"
+#include "features/inventory/presentation/handsets/handset_texts.h"
 
 namespace qiro::inventory {
 
@@ -135,6 +137,7 @@ void AddHandsetsState::setStoreId(const QString& id) {
 void AddHandsetsState::setModel(const QString& model) {
   model_ = model.toStdString();
   emit inputsChanged();
+  emit choiceChanged();
 }
 
 bool AddHandsetsState::french() const {
@@ -146,18 +149,14 @@ void AddHandsetsState::setFrench(bool french) {
   if (french_ == french) return;
   french_ = french;
   emit choiceChanged();
+  emit changed();
 }
 
-bool AddHandsetsState::mayManage() const {
-  if (!services_.stores) return false;
-  const StoreState& state = services_.stores->state();
-  for (const StoreModel& store : state.stores) {
-    if (store.id() == storeId_) return store.hasPermission(permission::kManageInventory);
-  }
-  const auto& current = state.currentStore;
-  return current && (storeId_.empty() || current->id() == storeId_) &&
-         current->hasPermission(permission::kManageInventory);
+QString AddHandsetsState::text(std::string_view key) const {
+  return l10n::featureText(kHandsetTexts, key, french() ? Language::french : Language::english);
 }
+
+bool AddHandsetsState::mayManage() const { return mayManageHandsets(services_.stores, storeId_); }
 
 void AddHandsetsState::setImei(const QString& typed) {
   // Digits only, pasted text too, at most 15.
@@ -181,6 +180,12 @@ void AddHandsetsState::setPriceText(const QString& text) {
 QString AddHandsetsState::explanationKey() const {
   return chosen_.empty() ? QStringLiteral("handsetsExplainSealed") : QStringLiteral("handsetsExplainUsed");
 }
+
+QString AddHandsetsState::explanation() const {
+  return text(explanationKey().toStdString()).arg(QString::fromStdString(model_));
+}
+
+QString AddHandsetsState::addedBadge() const { return text("handsetsAddedBadge").arg(addedCount()); }
 
 bool AddHandsetsState::isChosen(std::string_view key) const {
   return std::ranges::find(chosen_, key) != chosen_.end();
@@ -510,7 +515,7 @@ Task<> AddHandsetsState::removeHandset(std::string unitId) {
   const auto it = std::ranges::find(added_, unitId, &AddedHandset::unitId);
   if (it != added_.end()) added_.erase(it);
   emit changed();
-  emit removed(QString::fromStdString(imei));
+  emit removed(QString::fromStdString(imei), text("handsetsRemoved").arg(QString::fromStdString(imei)));
 }
 
 }  // namespace qiro::inventory

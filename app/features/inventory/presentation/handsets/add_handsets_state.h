@@ -104,6 +104,9 @@ class AddHandsetsState : public QObject {
   Q_PROPERTY(QString priceText READ priceText WRITE setPriceText NOTIFY changed)
   // "handsetsExplainSealed" when nothing is chosen, else "handsetsExplainUsed".
   Q_PROPERTY(QString explanationKey READ explanationKey NOTIFY choiceChanged)
+  // That text in the language, ending with the model: "These are sealed, so
+  // everything but the IMEI is copied from Samsung Galaxy A14."
+  Q_PROPERTY(QString explanation READ explanation NOTIFY choiceChanged)
   // The chips: {key, label, selected} per field offered, in template order,
   // then the selling price ({key: "__price"}).
   Q_PROPERTY(QVariantList offered READ offered NOTIFY choiceChanged)
@@ -117,6 +120,8 @@ class AddHandsetsState : public QObject {
   // Newest first: {unitId, imei, summary}.
   Q_PROPERTY(QVariantList added READ added NOTIFY changed)
   Q_PROPERTY(int addedCount READ addedCount NOTIFY changed)
+  // "2 added" / "2 ajoute(s)".
+  Q_PROPERTY(QString addedBadge READ addedBadge NOTIFY changed)
   // Option and field labels in French; the language state's choice until a
   // view sets it.
   Q_PROPERTY(bool french READ french WRITE setFrench NOTIFY choiceChanged)
@@ -144,6 +149,7 @@ class AddHandsetsState : public QObject {
   QString priceText() const { return priceText_; }
   void setPriceText(const QString& text);
   QString explanationKey() const;
+  QString explanation() const;
   QVariantList offered() const;
   QVariantList inputs() const;
   bool priceChosen() const;
@@ -152,6 +158,7 @@ class AddHandsetsState : public QObject {
   QString pendingUnitId() const { return QString::fromStdString(pendingUnitId_); }
   QVariantList added() const;
   int addedCount() const { return static_cast<int>(added_.size()); }
+  QString addedBadge() const;
   bool french() const;
   void setFrench(bool french);
   const std::vector<std::string>& chosen() const { return chosen_; }
@@ -185,8 +192,9 @@ class AddHandsetsState : public QObject {
   void choiceChanged();
   // After an add: the IMEI box takes the focus again.
   void imeiFocusRequested();
-  // A handset was written off ("Removed " + its IMEI).
-  void removed(const QString& imei);
+  // A handset was written off; `message` is what the snack bar says
+  // ("Removed " + its IMEI).
+  void removed(const QString& imei, const QString& message);
 
  private:
   struct AddedHandset {
@@ -196,6 +204,7 @@ class AddHandsetsState : public QObject {
   };
 
   bool mayManage() const;
+  QString text(std::string_view key) const;
   bool isChosen(std::string_view key) const;
   void fail(const char* key);
   // The chosen field's value for the next handset: its text when not blank,

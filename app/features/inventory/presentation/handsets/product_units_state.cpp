@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/bloc/locale_cubit.h"
+#include "core/bloc/store_bloc.h"
 #include "core/design/haptics.h"
 #include "core/di/service_locator.h"
 #include "core/utils/number_format.h"
@@ -14,6 +15,8 @@
 #include "features/inventory/data/repositories/product_attributes_repository.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
 #include "features/inventory/domain/advisory/stock_advisor.h"
+#include "features/inventory/presentation/handsets/handset_rights.h"
+#include "features/inventory/presentation/handsets/handset_texts.h"
 
 namespace qiro::inventory {
 
@@ -35,6 +38,11 @@ UnitGroupListModel::UnitGroupListModel(const ProductUnitsState& state, QObject* 
               {"count", [](const ProductVariantGroup& g) { return QVariant(static_cast<int>(g.count())); }},
               {"priceText",
                [](const ProductVariantGroup& g) { return QVariant(product_units_detail::groupPriceText(g)); }},
+              {"summary",
+               [&state](const ProductVariantGroup& g) {
+                 return QVariant(state.countTextOf(static_cast<int>(g.count())) + QStringLiteral("  ·  ") +
+                                 product_units_detail::groupPriceText(g));
+               }},
               {"open", [&state](const ProductVariantGroup& g) { return QVariant(state.isOpen(g.key)); }},
               {"units", [&state](const ProductVariantGroup& g) { return QVariant(state.unitRows(g)); }},
           },
@@ -47,13 +55,15 @@ void UnitGroupListModel::refreshAll() {
 
 ProductUnitsServices ProductUnitsServices::fromRegistry() {
   return over(serviceInForce<ProductUnitRepository>(), serviceInForce<ProductAttributesRepository>(),
-              serviceInForce<CategoryTemplateRepository>(), locate<LocaleCubit>());
+              serviceInForce<CategoryTemplateRepository>(), locate<StoreBloc>(), locate<LocaleCubit>());
 }
 
 ProductUnitsServices ProductUnitsServices::over(ProductUnitRepository* units, ProductAttributesRepository* attributes,
-                                                CategoryTemplateRepository* templates, LocaleCubit* locale) {
+                                                CategoryTemplateRepository* templates, StoreBloc* stores,
+                                                LocaleCubit* locale) {
   ProductUnitsServices services;
   services.locale = locale;
+  services.stores = stores;
   if (units) {
     services.watchGroups = [units](std::string productId) { return units->watchInStockGroups(std::move(productId)); };
   }
@@ -84,6 +94,9 @@ ProductUnitsState::ProductUnitsState(ProductUnitsServices services, QObject* par
       emit changed();
     });
   }
+  if (services_.stores) {
+    connect(services_.stores, &StoreBloc::stateChanged, this, [this] { emit changed(); });
+  }
 }
 
 ProductUnitsState::~ProductUnitsState() = default;
@@ -96,6 +109,7 @@ void ProductUnitsState::setProductId(const QString& id) {
 void ProductUnitsState::setStoreId(const QString& id) {
   storeId_ = id.toStdString();
   emit inputsChanged();
+  emit changed();
 }
 
 void ProductUnitsState::setProductName(const QString& name) {
@@ -116,6 +130,15 @@ void ProductUnitsState::setFrench(bool french) {
   french_ = french;
   groups_->refreshAll();
   emit changed();
+}
+
+bool ProductUnitsState::canAdd() const {
+  return tracksUnits() && mayManageHandsets(services_.stores, storeId_);
+}
+
+QString ProductUnitsState::countTextOf(int count) const {
+  return l10n::featureText(kHandsetTexts, "unitsInStock", french() ? Language::french : Language::english)
+      .arg(count);
 }
 
 bool ProductUnitsState::shown() const { return loaded_ && (!groups_->rows().empty() || tracksUnits()); }

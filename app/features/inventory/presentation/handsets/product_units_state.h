@@ -13,6 +13,10 @@
 // Amounts are plain English-grouped numbers without a currency symbol
 // ("250,000"). A single group opens on every delivery; the open tiles stay
 // open across deliveries.
+//
+// "Add handsets" is offered (`canAdd`) only for a template that tracks
+// units and a member who may manage the panel's store's stock; the store
+// state is followed, so a right taken away hides it at once.
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -34,6 +38,7 @@
 
 namespace qiro {
 class LocaleCubit;
+class StoreBloc;
 class ProductUnitRepository;
 class ProductAttributesRepository;
 class CategoryTemplateRepository;
@@ -44,7 +49,8 @@ namespace qiro::inventory {
 class ProductUnitsState;
 
 // The tiles: one row per variant group. Roles: key, label, count,
-// priceText, open, units [{unitId, imei, priceText, condition, severity}].
+// priceText, summary (the count text, "  ·  " and the price text), open,
+// units [{unitId, imei, priceText, condition, severity}].
 class UnitGroupListModel : public WatchedListModel<ProductVariantGroup> {
   Q_OBJECT
   QML_ELEMENT
@@ -58,14 +64,15 @@ class UnitGroupListModel : public WatchedListModel<ProductVariantGroup> {
 
 struct ProductUnitsServices {
   LocaleCubit* locale = nullptr;  // none: English
+  StoreBloc* stores = nullptr;    // the right to add handsets; none: no right
   std::function<Watch<std::vector<ProductVariantGroup>>(std::string productId)> watchGroups;
   // The product's category template in the store, none without one.
   std::function<Task<std::optional<CategoryTemplate>>(std::string productId, std::string storeId)> templateFor;
 
   // Over these repositories (a null one leaves its operation missing).
   static ProductUnitsServices over(ProductUnitRepository* units, ProductAttributesRepository* attributes,
-                                   CategoryTemplateRepository* templates, LocaleCubit* locale);
-  // The registry's repositories and language.
+                                   CategoryTemplateRepository* templates, StoreBloc* stores, LocaleCubit* locale);
+  // The registry's repositories, store state and language.
   static ProductUnitsServices fromRegistry();
 };
 
@@ -81,7 +88,12 @@ class ProductUnitsState : public QObject {
   // tracks units.
   Q_PROPERTY(bool shown READ shown NOTIFY changed)
   Q_PROPERTY(bool tracksUnits READ tracksUnits NOTIFY changed)
+  // "Add handsets" shows: the template tracks units and the member may
+  // manage the store's stock.
+  Q_PROPERTY(bool canAdd READ canAdd NOTIFY changed)
   Q_PROPERTY(int total READ total NOTIFY changed)
+  // "3 in stock" / "3 en stock".
+  Q_PROPERTY(QString countText READ countText NOTIFY changed)
   // The lowest price, or "lowest – highest".
   Q_PROPERTY(QString priceText READ priceText NOTIFY changed)
   Q_PROPERTY(bool multipleConditions READ multipleConditions NOTIFY changed)
@@ -108,7 +120,11 @@ class ProductUnitsState : public QObject {
   bool loaded() const { return loaded_; }
   bool shown() const;
   bool tracksUnits() const { return template_ && template_->tracksUnits; }
+  bool canAdd() const;
   int total() const;
+  QString countText() const { return countTextOf(total()); }
+  // `count` followed by " in stock" in the panel's language.
+  QString countTextOf(int count) const;
   QString priceText() const;
   bool multipleConditions() const;
   QString sheetModel() const;
