@@ -89,6 +89,9 @@ QtObject {
     readonly property real entranceLift: 16
 
     // ---- Palette (light/dark choices of the app's colours) -----------------
+    // The palette itself, for the module's other token files: they reach
+    // Theme, but not the module's C++ types.
+    readonly property QtObject palette: QiroPalette
     readonly property color accent: QiroPalette.accent
     readonly property color success: QiroPalette.success
     readonly property color warning: QiroPalette.warning
@@ -431,8 +434,8 @@ QtObject {
         readonly property real chipPadding: 10
         readonly property real cardAccent: 4
         readonly property real buttonGap: 12
-        readonly property color chipGrey: "#6B7280"
-        readonly property color creditAmber: "#F59E0B"
+        readonly property color chipGrey: QiroPalette.grey
+        readonly property color creditAmber: QiroPalette.warning
         readonly property color dashboardDark: "#1F2937"
         readonly property real chipTint: 0.12
         readonly property int entranceMs: 280
@@ -604,7 +607,7 @@ QtObject {
     // ---- Pictures: the product image box, the gallery, the full-screen viewer ----
     readonly property QtObject photo: QtObject {
         // A picture loading or missing: a plain box in this colour.
-        readonly property color surface: theme.dark ? "#1A1A2E" : "#F3F4F6"
+        readonly property color surface: theme.dark ? QiroPalette.navy : QiroPalette.lightSubtle
         readonly property color fallbackIcon: QiroPalette.grey
         readonly property real fallbackIconSize: theme.size.panelIcon
         readonly property real radius: theme.radius.box
