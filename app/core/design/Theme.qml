@@ -170,15 +170,25 @@ QtObject {
     function flag(size) { return style(fontEmoji, size, Font.Normal, 0) }
     // Codes and digits: medium DM Mono at `size`, letter spacing 2.
     function mono(size, color) { return style(fontMono, size, Font.Medium, 0, 2.0, color) }
-    // `base` with single properties changed: { weight, letterSpacing, color }.
+    // `base` with single properties changed: { weight, letterSpacing, color,
+    // capitalization }.
     function restyle(base, changes) {
         const f = { family: base.font.family, pixelSize: base.font.pixelSize,
                     weight: changes.weight !== undefined ? changes.weight : base.font.weight,
-                    letterSpacing: changes.letterSpacing !== undefined ? changes.letterSpacing : base.font.letterSpacing }
+                    letterSpacing: changes.letterSpacing !== undefined ? changes.letterSpacing : base.font.letterSpacing,
+                    capitalization: changes.capitalization !== undefined ? changes.capitalization
+                                                                         : base.font.capitalization }
         const s = { font: Qt.font(f), lineHeight: base.lineHeight }
         const color = hasColor(changes.color) ? changes.color : base.color
         if (hasColor(color)) s.color = color
         return s
+    }
+    // `base` (with `changes`, as restyle takes them) shown in capitals,
+    // whatever the text's own case: labels above groups, badges.
+    function capitals(base, changes) {
+        const all = { capitalization: Font.AllUppercase }
+        for (const key in changes) all[key] = changes[key]
+        return restyle(base, all)
     }
 
     // ---- Component themes of standard controls ------------------------------
@@ -314,7 +324,7 @@ QtObject {
         readonly property real slide: 0.1    // of its own height
     }
     readonly property QtObject tag: QtObject {
-        readonly property var text: theme.style(theme.fontHeading, 10, Font.Bold, 0, 1.2)
+        readonly property var text: theme.capitals(theme.style(theme.fontHeading, 10, Font.Bold, 0, 1.2))
         readonly property real fillAlpha: 0.15
         readonly property real radius: 20
         readonly property real paddingH: 12
