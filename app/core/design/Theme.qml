@@ -90,8 +90,10 @@ QtObject {
 
     // ---- Palette (light/dark choices of the app's colours) -----------------
     // The palette itself, for the module's other token files: they reach
-    // Theme, but not the module's C++ types.
-    readonly property QtObject palette: QiroPalette
+    // Theme, but not the module's C++ types. A function rather than a
+    // property, so that it answers while Theme is still being made (a token
+    // file read first makes Theme, and its properties are set only later).
+    function palette() { return QiroPalette }
     readonly property color accent: QiroPalette.accent
     readonly property color success: QiroPalette.success
     readonly property color warning: QiroPalette.warning
