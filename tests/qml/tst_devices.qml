@@ -99,7 +99,8 @@ TestCase {
         verify(findChild(card, "externalReceiptRow").visible)
         compare(findChild(card, "warrantyText").text, "Warranty valid, 1 days left")
         compare(findChild(card, "warrantySource").text, "Honoured by the shop")
-        compare(findChild(card, "historyLabel").text, "HISTORY")
+        compare(findChild(card, "historyLabel").text, "History")
+        compare(findChild(card, "historyLabel").font.capitalization, Font.AllUppercase)
     }
 
     function test_theNotFoundPanelWaitsForASearch() {

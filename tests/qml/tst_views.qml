@@ -150,7 +150,9 @@ TestCase {
 
     function test_tagShowsCapitalsOnAFaintPill() {
         const tag = createTemporaryObject(tagComponent, testCase)
-        compare(findChild(tag, "tagLabel").text, "NEW")
+        // The label keeps its text; its style shows it in capitals.
+        compare(findChild(tag, "tagLabel").text, "new")
+        compare(findChild(tag, "tagLabel").font.capitalization, Font.AllUppercase)
         const pill = findChild(tag, "tagPill")
         fuzzyCompare(pill.color.a, 0.15, 0.01)
         verify(Qt.colorEqual(Qt.rgba(pill.color.r, pill.color.g, pill.color.b, 1), "#10b981"))

@@ -3,23 +3,21 @@ import QtQuick
 
 // Sizes, colours and durations of the category views: the intake form with
 // its inputs and photo slots, the details card, the picker, the manager, the
-// editor and the field sheet. The colours are the palette's (QiroPalette)
-// written out: a second singleton of this module cannot import the module
-// itself without a cycle with Theme.
+// editor and the field sheet. The colours are the palette's (Theme.palette()).
 QtObject {
     id: style
 
     // Colours that carry a meaning.
-    readonly property color error: "#EF4444"
-    readonly property color good: "#10B981"
-    readonly property color warning: "#F59E0B"
-    readonly property color accent: "#E94560"
-    readonly property color mutedLight: "#6B7280"
-    readonly property color mutedDark: "#9CA3AF"
-    readonly property color offPill: "#9CA3AF"
-    readonly property color queuedSnack: "#6B7280"
-    readonly property color sheetDark: "#1A1A2E"
-    readonly property color sheetLight: "#FFFFFF"
+    readonly property color error: Theme.palette().error
+    readonly property color good: Theme.palette().success
+    readonly property color warning: Theme.palette().warning
+    readonly property color accent: Theme.palette().accent
+    readonly property color mutedLight: Theme.palette().grey
+    readonly property color mutedDark: Theme.palette().lightGrey
+    readonly property color offPill: Theme.palette().lightGrey
+    readonly property color queuedSnack: Theme.palette().grey
+    readonly property color sheetDark: Theme.palette().navy
+    readonly property color sheetLight: Theme.palette().white
 
     readonly property real maxWidth: 640          // screens' column on wide windows
 
@@ -93,9 +91,9 @@ QtObject {
         readonly property real filledBorder: 1.4
         readonly property real removeButton: 22
         readonly property real removeIcon: 14
-        readonly property color removeFill: Qt.rgba(0, 0, 0, 0.55)
-        readonly property color shade: Qt.rgba(0, 0, 0, 0.65)
-        readonly property color brokenFill: Qt.rgba(0, 0, 0, 0.06)
+        readonly property color removeFill: Theme.alpha(Theme.palette().black, 0.55)
+        readonly property color shade: Theme.alpha(Theme.palette().black, 0.65)
+        readonly property color brokenFill: Theme.alpha(Theme.palette().black, 0.06)
     }
 
     readonly property QtObject card: QtObject {

@@ -24,9 +24,9 @@ QtObject {
     readonly property real barButton: 36
     readonly property real barButtonRadius: 10
     readonly property real dot: 8
-    readonly property color dotColor: "#EF4444"
-    readonly property color barButtonDark: "#252540"
-    readonly property color barButtonLight: "#F3F4F6"
+    readonly property color dotColor: Theme.palette().error
+    readonly property color barButtonDark: Theme.palette().darkRaised
+    readonly property color barButtonLight: Theme.palette().lightSubtle
     readonly property real titleIcon: 20
 
     // Hero card
@@ -41,12 +41,12 @@ QtObject {
     readonly property real smallFigure: 18
     readonly property int counterMs: 900
     readonly property real counterMinScale: 0.84
-    readonly property color heroRule: Qt.rgba(1, 1, 1, 0.12)
+    readonly property color heroRule: Theme.alpha(Theme.palette().white, 0.12)
     readonly property real heroDriftShift: 0.2
 
     // Debt cards
-    readonly property color creditColour: "#EF4444"
-    readonly property color changeColour: "#F59E0B"
+    readonly property color creditColour: Theme.palette().error
+    readonly property color changeColour: Theme.palette().warning
     readonly property real debtRadius: 14
     readonly property real debtBorderOwed: 1
     readonly property real debtBorderNone: 0.8
@@ -54,15 +54,15 @@ QtObject {
     readonly property real debtAlphaNone: 0.2
 
     // Store-worth banner
-    readonly property color bannerFrom: Qt.rgba(0x0F / 255, 0x34 / 255, 0x60 / 255, 0.85)
-    readonly property color bannerTo: Qt.rgba(0xE9 / 255, 0x45 / 255, 0x60 / 255, 0.75)
+    readonly property color bannerFrom: Theme.alpha(Theme.palette().deepBlue, 0.85)
+    readonly property color bannerTo: Theme.alpha(Theme.palette().accent, 0.75)
     readonly property int bannerDriftMs: 4000
     readonly property real bannerRadius: 16
 
     // Quick actions
-    readonly property color actionPos: "#E94560"
-    readonly property color actionInventory: "#0F3460"
-    readonly property color actionAnalytics: "#10B981"
+    readonly property color actionPos: Theme.palette().accent
+    readonly property color actionInventory: Theme.palette().deepBlue
+    readonly property color actionAnalytics: Theme.palette().success
     readonly property color actionAsk: "#8B5CF6"
     readonly property real tileAspect: 2.4
     readonly property real tileGap: 10
@@ -80,9 +80,9 @@ QtObject {
     readonly property int chartMs: 600
 
     // Lists
-    readonly property color revenueColour: "#10B981"
-    readonly property color outColour: "#EF4444"
-    readonly property color lowColour: "#F59E0B"
+    readonly property color revenueColour: Theme.palette().success
+    readonly property color outColour: Theme.palette().error
+    readonly property color lowColour: Theme.palette().warning
     readonly property real rowBorderAlpha: 0.3
     readonly property int rowEntranceMs: 250
     readonly property real headingSpacing: 1.2

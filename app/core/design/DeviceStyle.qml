@@ -3,15 +3,14 @@ import QtQuick
 
 // Sizes, colours and glyphs of the handset screens: the full-screen camera
 // page, the IMEI scanner over it, and the device passport card. The colours
-// are the palette's (QiroPalette) written out: a second singleton of this
-// module cannot import the module itself without a cycle with Theme.
+// are the palette's (Theme.palette()) but for the blended severity.
 QtObject {
     id: style
 
     // Camera pages draw on black whatever the theme.
-    readonly property color cameraBackground: "#000000"
-    readonly property color cameraForeground: "#FFFFFF"
-    readonly property color cameraVeil: Qt.rgba(0, 0, 0, 0.45)
+    readonly property color cameraBackground: Theme.palette().black
+    readonly property color cameraForeground: Theme.palette().white
+    readonly property color cameraVeil: Theme.alpha(Theme.palette().black, 0.45)
     readonly property real disabledOpacity: 0.4
 
     readonly property QtObject scanner: QtObject {
@@ -19,10 +18,10 @@ QtObject {
         readonly property real frameHeight: 150
         readonly property real frameBorder: 2
         readonly property real frameRadius: 12
-        readonly property color frameColor: "#E94560"
+        readonly property color frameColor: Theme.palette().accent
         readonly property real sideMargin: 20
         readonly property real bottomMargin: 28
-        readonly property color rejectedFill: Qt.rgba(0xEF / 255, 0x44 / 255, 0x44 / 255, 0.9)
+        readonly property color rejectedFill: Theme.alpha(Theme.palette().error, 0.9)
         readonly property real barHeight: 56
     }
 
@@ -51,19 +50,19 @@ QtObject {
         readonly property int fadeMs: 240
         readonly property int chevronMs: 240
         readonly property int expandMs: 260
-        readonly property color accent: "#E94560"
-        readonly property color price: "#10B981"
-        readonly property color conditionsChip: "#3B82F6"
-        readonly property color remove: "#EF4444"
-        readonly property color error: "#EF4444"
-        readonly property color muted: "#6B7280"
+        readonly property color accent: Theme.palette().accent
+        readonly property color price: Theme.palette().success
+        readonly property color conditionsChip: Theme.palette().info
+        readonly property color remove: Theme.palette().error
+        readonly property color error: Theme.palette().error
+        readonly property color muted: Theme.palette().grey
         readonly property real tintOpacity: 0.12
         // Option severities: 0 green, 1 amber, 2 amber blended 55 % towards
         // red, anything else red.
-        readonly property color severity0: "#10B981"
-        readonly property color severity1: "#F59E0B"
+        readonly property color severity0: Theme.palette().success
+        readonly property color severity1: Theme.palette().warning
         readonly property color severity2: Qt.rgba(241.7 / 255, 108.5 / 255, 42.35 / 255, 1)
-        readonly property color severityHigh: "#EF4444"
+        readonly property color severityHigh: Theme.palette().error
         function severityColor(severity) {
             return severity === 0 ? severity0 : severity === 1 ? severity1 : severity === 2 ? severity2 : severityHigh
         }
@@ -77,7 +76,7 @@ QtObject {
         readonly property real controlsBottom: 32
         readonly property real controlsTop: 16
         readonly property real errorIcon: 64
-        readonly property color useFill: "#E94560"
+        readonly property color useFill: Theme.palette().accent
     }
 
     readonly property QtObject passport: QtObject {
@@ -95,13 +94,13 @@ QtObject {
         readonly property real imeiLetterSpacing: 1.5
         readonly property real slide: 12
         readonly property int fadeMs: 260
-        readonly property color active: "#10B981"
-        readonly property color inStock: "#3B82F6"
-        readonly property color swapped: "#F59E0B"
-        readonly property color blocked: "#EF4444"
-        readonly property color noWarranty: "#6B7280"
-        readonly property color newestDot: "#E94560"
-        readonly property color olderDot: Qt.rgba(0x9C / 255, 0xA3 / 255, 0xAF / 255, 0.5)
+        readonly property color active: Theme.palette().success
+        readonly property color inStock: Theme.palette().info
+        readonly property color swapped: Theme.palette().warning
+        readonly property color blocked: Theme.palette().error
+        readonly property color noWarranty: Theme.palette().grey
+        readonly property color newestDot: Theme.palette().accent
+        readonly property color olderDot: Theme.alpha(Theme.palette().lightGrey, 0.5)
     }
 
     // Material glyphs (code points of the bundled Material Icons font).

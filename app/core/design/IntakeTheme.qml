@@ -28,6 +28,6 @@ QtObject {
     readonly property real unavailableOpacity: 0.5     // the greyed "Recording unavailable" button
     readonly property real noticeAlpha: 0.12           // light amber behind a notice
     readonly property real voiceMaxWidth: 640
-    readonly property color recording: "#EF4444"      // the palette's error red
-    readonly property color unavailable: "#6B7280"    // the palette's grey
+    readonly property color recording: Theme.palette().error
+    readonly property color unavailable: Theme.palette().grey
 }

@@ -58,12 +58,12 @@ QtObject {
     readonly property var metricValue: Theme.currency(14)
 
     // Store worth
-    readonly property color heroStart: "#0F3460"
-    readonly property color heroEnd: "#E94560"
+    readonly property color heroStart: Theme.palette().deepBlue
+    readonly property color heroEnd: Theme.palette().accent
     readonly property real heroRadius: 20
     readonly property real heroPadding: 20
-    readonly property var heroAmount: Theme.currency(30, "#FFFFFF")
-    readonly property var heroSmall: Theme.currency(15, "#FFFFFF")
+    readonly property var heroAmount: Theme.currency(30, Theme.palette().white)
+    readonly property var heroSmall: Theme.currency(15, Theme.palette().white)
     readonly property real tileRadius: 14
     readonly property real tileFillAlpha: 0.1
     readonly property var tileNumber: Theme.style(Theme.fontHeading, 24, Font.Bold, 0)

@@ -1,7 +1,7 @@
 import QtQuick
 import Qiro.Design
 
-// A badge: `label` in capitals (locale-independent), Outfit 10 bold with
+// A badge: `label` in capitals (the tag's text style), Outfit 10 bold with
 // letter spacing 1.2 in `color`, on a pill of `color` at 15 % alpha.
 Item {
     id: root
@@ -25,6 +25,6 @@ Item {
         anchors.centerIn: parent
         textStyle: Theme.tag.text
         color: root.color
-        text: root.label.toUpperCase()
+        text: root.label
     }
 }

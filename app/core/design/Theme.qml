@@ -89,6 +89,11 @@ QtObject {
     readonly property real entranceLift: 16
 
     // ---- Palette (light/dark choices of the app's colours) -----------------
+    // The palette itself, for the module's other token files: they reach
+    // Theme, but not the module's C++ types. A function rather than a
+    // property, so that it answers while Theme is still being made (a token
+    // file read first makes Theme, and its properties are set only later).
+    function palette() { return QiroPalette }
     readonly property color accent: QiroPalette.accent
     readonly property color success: QiroPalette.success
     readonly property color warning: QiroPalette.warning
@@ -178,6 +183,13 @@ QtObject {
         const color = hasColor(changes.color) ? changes.color : base.color
         if (hasColor(color)) s.color = color
         return s
+    }
+    // `base` (with `changes`, as restyle takes them) shown in capitals,
+    // whatever the text's own case: labels above groups, badges.
+    function capitals(base, changes) {
+        const all = { capitalization: Font.AllUppercase }
+        for (const key in changes) all[key] = changes[key]
+        return restyle(base, all)
     }
 
     // ---- Component themes of standard controls ------------------------------
@@ -313,7 +325,7 @@ QtObject {
         readonly property real slide: 0.1    // of its own height
     }
     readonly property QtObject tag: QtObject {
-        readonly property var text: theme.style(theme.fontHeading, 10, Font.Bold, 0, 1.2)
+        readonly property var text: theme.capitals(theme.style(theme.fontHeading, 10, Font.Bold, 0, 1.2))
         readonly property real fillAlpha: 0.15
         readonly property real radius: 20
         readonly property real paddingH: 12
@@ -433,8 +445,8 @@ QtObject {
         readonly property real chipPadding: 10
         readonly property real cardAccent: 4
         readonly property real buttonGap: 12
-        readonly property color chipGrey: "#6B7280"
-        readonly property color creditAmber: "#F59E0B"
+        readonly property color chipGrey: QiroPalette.grey
+        readonly property color creditAmber: QiroPalette.warning
         readonly property color dashboardDark: "#1F2937"
         readonly property real chipTint: 0.12
         readonly property int entranceMs: 280
@@ -606,7 +618,7 @@ QtObject {
     // ---- Pictures: the product image box, the gallery, the full-screen viewer ----
     readonly property QtObject photo: QtObject {
         // A picture loading or missing: a plain box in this colour.
-        readonly property color surface: theme.dark ? "#1A1A2E" : "#F3F4F6"
+        readonly property color surface: theme.dark ? QiroPalette.navy : QiroPalette.lightSubtle
         readonly property color fallbackIcon: QiroPalette.grey
         readonly property real fallbackIconSize: theme.size.panelIcon
         readonly property real radius: theme.radius.box

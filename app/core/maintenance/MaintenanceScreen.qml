@@ -43,7 +43,7 @@ MaintenanceBackdrop {
                 height: screen.look.badge
                 radius: screen.look.badgeRadius
                 color: Theme.alpha(Theme.accent, screen.look.badgeFillAlpha)
-                border.width: 1
+                border.width: Theme.size.hairline
                 border.color: Theme.alpha(Theme.accent, screen.look.badgeBorderAlpha)
 
                 QiroIcon {

@@ -25,7 +25,7 @@ Rectangle {
             size: Theme.size.heroIcon
             color: Theme.accent
         }
-        Item { width: 1; height: Theme.space.md }
+        Item { width: Theme.size.hairline; height: Theme.space.md }
         QiroText {
             objectName: "notFoundTitle"
             anchors.horizontalCenter: parent.horizontalCenter
@@ -33,7 +33,7 @@ Rectangle {
             textStyle: Theme.style(Theme.fontBody, 18, Font.Normal, 0)
             color: Theme.white
         }
-        Item { width: 1; height: Theme.space.sm }
+        Item { width: Theme.size.hairline; height: Theme.space.sm }
         QiroText {
             objectName: "notFoundLocation"
             anchors.horizontalCenter: parent.horizontalCenter
@@ -41,7 +41,7 @@ Rectangle {
             textStyle: Theme.style(Theme.fontBody, 12, Font.Normal, 0)
             color: Theme.grey
         }
-        Item { width: 1; height: Theme.space.lg }
+        Item { width: Theme.size.hairline; height: Theme.space.lg }
         QiroPressable {
             objectName: "goToDashboard"
             anchors.horizontalCenter: parent.horizontalCenter

@@ -3,6 +3,7 @@
 // camera controls.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QThreadPool>
 #include <QVideoSink>
 
@@ -98,6 +99,22 @@ TEST_F(ImeiScanTest, ARejectedValueStaysUntilAnotherIsRejected) {
   EXPECT_EQ(scan.rejectedValue(), "first");
   scan.detect({"second"});
   EXPECT_EQ(scan.rejectedValue(), "second");
+}
+
+TEST_F(ImeiScanTest, TheRedBoxNamesTheRejectedValueInTheScreensLanguage) {
+  ImeiScanState scan;
+  EXPECT_EQ(scan.rejectedText(), "");
+  scan.detect({"SN R58N12"});
+  EXPECT_EQ(scan.rejectedText(), "That barcode is not an IMEI (SN R58N12). Try the other barcode on the box.");
+  QSignalSpy changed(&scan, &ImeiScanState::changed);
+  scan.setFrench(true);
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(scan.rejectedText(),
+            QString::fromUtf8("Ce code-barres n'est pas un IMEI (SN R58N12). Essayez l'autre code sur la boîte."));
+  // A value that looks like a placeholder is shown as read.
+  scan.detect({"%1 %2"});
+  EXPECT_EQ(scan.rejectedText(),
+            QString::fromUtf8("Ce code-barres n'est pas un IMEI (%1 %2). Essayez l'autre code sur la boîte."));
 }
 
 TEST_F(ImeiScanTest, ACode128FrameFromTheCameraIsReadAndReturned) {

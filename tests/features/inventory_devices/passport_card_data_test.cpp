@@ -8,6 +8,7 @@
 
 #include "core/design/palette.h"
 #include "features/inventory/presentation/passports/passport_card_data.h"
+#include "features/inventory/presentation/passports/passport_texts.h"
 
 namespace qiro::inventory {
 namespace {
@@ -52,18 +53,20 @@ TEST(PassportCard, WarrantyRow) {
     int days;
     const char* sourceKey;
     QRgb colour;
+    const char* english;  // the row's text
+    const char* french;
   };
   const std::vector<Case> cases{
       {"thirty days ahead", WarrantySource::Network, now + kDay * 30, "valid", 30, "passportWarrantyNetwork",
-       design::palette::success},
+       design::palette::success, "Warranty valid, 30 days left", "Garantie valide, 30 jours restants"},
       {"ends later today", WarrantySource::ShopHonoured, now + 5 * kHour, "valid", 0, "passportWarrantyShop",
-       design::palette::success},
+       design::palette::success, "Warranty valid, 0 days left", "Garantie valide, 0 jours restants"},
       {"ended yesterday", WarrantySource::Network, now - kDay, "expired", 0, "passportWarrantyNetwork",
-       design::palette::warning},
+       design::palette::warning, nullptr, nullptr},
       {"a source without an end", WarrantySource::Network, std::nullopt, "expired", 0, "passportWarrantyNetwork",
-       design::palette::warning},
+       design::palette::warning, nullptr, nullptr},
       {"no source despite a future end", WarrantySource::None, now + kDay * 30, "none", 0, "",
-       design::palette::grey},
+       design::palette::grey, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,6 +78,15 @@ TEST(PassportCard, WarrantyRow) {
     EXPECT_EQ(card["warrantyDays"].toInt(), c.days);
     EXPECT_EQ(card["warrantySourceTextKey"].toString(), c.sourceKey);
     EXPECT_EQ(card["warrantyColor"].value<QColor>(), QColor::fromRgba(c.colour));
+    // Without a count the row reads its key's text as it stands.
+    const std::string key = card["warrantyTextKey"].toString().toStdString();
+    const QString english = c.english ? QString::fromUtf8(c.english)
+                                      : l10n::featureText(kPassportTexts, key, Language::english);
+    const QString french = c.french ? QString::fromUtf8(c.french)
+                                    : l10n::featureText(kPassportTexts, key, Language::french);
+    EXPECT_FALSE(english.isEmpty());
+    EXPECT_EQ(passportWarrantyText(card, Language::english), english);
+    EXPECT_EQ(passportWarrantyText(card, Language::french), french);
   }
 }
 

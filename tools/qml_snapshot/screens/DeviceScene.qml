@@ -60,8 +60,10 @@ QiroSnackBarHost {
             const properties = { texts: root.texts }
             // The scanner stays off (its red box is the picture); the camera
             // page starts and, without a camera, says so.
-            if (root.screen === "ImeiScanScreen")
+            if (root.screen === "ImeiScanScreen") {
                 properties.autoStart = false
+                properties.french = root.language === "fr"
+            }
             setSource("qrc:/Qiro/Inventory/" + root.screen + ".qml", properties)
         }
     }
@@ -79,8 +81,8 @@ QiroSnackBarHost {
                 y: Theme.space.md
                 width: Math.min(parent.width - 2 * Theme.space.md, DeviceStyle.passport.maxWidth)
                 spacing: Theme.space.md
-                DevicePassportCard { Layout.fillWidth: true; passport: root.soldCard; texts: root.texts }
-                DevicePassportCard { Layout.fillWidth: true; passport: root.blockedCard; texts: root.texts }
+                DevicePassportCard { Layout.fillWidth: true; passport: root.soldCard; texts: root.texts; french: root.language === "fr" }
+                DevicePassportCard { Layout.fillWidth: true; passport: root.blockedCard; texts: root.texts; french: root.language === "fr" }
             }
         }
     }

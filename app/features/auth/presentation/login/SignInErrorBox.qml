@@ -44,7 +44,7 @@ Item {
         implicitHeight: text.implicitHeight + 24
         radius: Theme.input.radius
         color: Theme.alpha(Theme.error, 0.1)
-        border.width: 1
+        border.width: Theme.size.hairline
         border.color: Theme.alpha(Theme.error, 0.3)
         transform: Translate { x: Motion.shakeOffset(root.progress, Theme.shake.offset) }
 

@@ -120,7 +120,7 @@ Item {
             implicitHeight: cardRow.implicitHeight + 32
             radius: Theme.card.radius
             color: Theme.alpha(Theme.success, 0.1)
-            border.width: 1
+            border.width: Theme.size.hairline
             border.color: Theme.alpha(Theme.success, 0.3)
             opacity: 0
             scale: 0.95

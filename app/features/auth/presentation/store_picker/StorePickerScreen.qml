@@ -110,12 +110,12 @@ Item {
                             }
                         }
                         Item {
-                            implicitWidth: 24
-                            implicitHeight: 24
+                            implicitWidth: Theme.size.icon
+                            implicitHeight: Theme.size.icon
                             QiroLoading {
                                 anchors.centerIn: parent
                                 visible: card.modelData.selected
-                                size: 20
+                                size: Theme.size.smallIcon
                             }
                             QiroIcon {
                                 anchors.centerIn: parent

@@ -154,7 +154,7 @@ Item {
                 }
             }
 
-            Item { width: 1; height: Theme.space.sm }
+            Item { width: Theme.size.hairline; height: Theme.space.sm }
 
             QiroText {
                 objectName: "welcomeTitle"

@@ -61,27 +61,27 @@ Item {
                     group: stagger; index: 0; width: parent.width
                     RevenueHeroCard { width: parent.width; screen: body.screen }
                 }
-                Item { width: 1; height: DashboardTheme.blockGap }
+                Item { width: Theme.size.hairline; height: DashboardTheme.blockGap }
                 StaggeredEntrance {
                     group: stagger; index: 1; width: parent.width
                     DebtCards { width: parent.width; screen: body.screen; horizontal: true }
                 }
-                Item { width: 1; height: DashboardTheme.blockGap }
+                Item { width: Theme.size.hairline; height: DashboardTheme.blockGap }
                 StaggeredEntrance {
                     group: stagger; index: 2; width: parent.width
                     StoreWorthBanner { width: parent.width; screen: body.screen }
                 }
-                Item { width: 1; height: DashboardTheme.bannerGap }
+                Item { width: Theme.size.hairline; height: DashboardTheme.bannerGap }
                 StaggeredEntrance {
                     group: stagger; index: 3; width: parent.width
                     QuickActionsGrid { width: parent.width; screen: body.screen }
                 }
-                Item { width: 1; height: DashboardTheme.sectionGap }
+                Item { width: Theme.size.hairline; height: DashboardTheme.sectionGap }
                 StaggeredEntrance {
                     group: stagger; index: 4; width: parent.width
                     WeekChart { width: parent.width; screen: body.screen; wide: false }
                 }
-                Item { width: 1; height: DashboardTheme.sectionGap }
+                Item { width: Theme.size.hairline; height: DashboardTheme.sectionGap }
                 StaggeredEntrance {
                     group: stagger; index: 5; width: parent.width
                     LowStockSection { width: parent.width; screen: body.screen }

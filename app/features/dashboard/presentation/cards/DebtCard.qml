@@ -41,8 +41,8 @@ QiroPressable {
                 }
                 QiroText {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: (AppTexts.current[card.labelKey] || "").toUpperCase()
-                    textStyle: Theme.caption
+                    text: AppTexts.current[card.labelKey] || ""
+                    textStyle: Theme.capitals(Theme.caption)
                     color: Theme.grey
                 }
             }

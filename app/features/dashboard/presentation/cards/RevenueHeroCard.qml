@@ -43,8 +43,8 @@ QiroPressable {
                 QiroIcon { glyph: "\ue8e5"; size: Theme.size.smallIcon; color: Theme.white }
                 QiroText {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: AppTexts.current.dashboardTodayRevenue.toUpperCase()
-                    textStyle: Theme.caption
+                    text: AppTexts.current.dashboardTodayRevenue
+                    textStyle: Theme.capitals(Theme.caption)
                     color: Theme.white
                 }
                 QiroIcon { glyph: "\ue5cc"; size: Theme.size.smallIcon; color: Theme.white }
@@ -79,8 +79,8 @@ QiroPressable {
                         QiroText {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
-                            text: (AppTexts.current[kpi.modelData.key] || "").toUpperCase()
-                            textStyle: Theme.caption
+                            text: AppTexts.current[kpi.modelData.key] || ""
+                            textStyle: Theme.capitals(Theme.caption)
                             color: Theme.lightGrey
                         }
                         DashboardCounter {

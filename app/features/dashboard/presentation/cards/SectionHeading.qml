@@ -16,8 +16,8 @@ Item {
     QiroText {
         id: title
         anchors.verticalCenter: parent.verticalCenter
-        text: heading.text.toUpperCase()
-        textStyle: Theme.caption
+        text: heading.text
+        textStyle: Theme.capitals(Theme.caption)
         font.bold: true
         font.letterSpacing: DashboardTheme.headingSpacing
         color: Theme.grey

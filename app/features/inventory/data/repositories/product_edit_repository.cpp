@@ -37,6 +37,16 @@ ChangeInstant takeChangeInstant() {
   return {now, micros};
 }
 
+// `prefix` + product id + "_" + the change's microseconds: the ids of every
+// row and entry a change writes.
+std::string changeId(std::string_view prefix, std::string_view productId, std::int64_t micros) {
+  std::string id(prefix);
+  id += productId;
+  id += "_";
+  id += std::to_string(micros);
+  return id;
+}
+
 QString foldedName(const std::string& name) {
   return QString::fromStdString(text::trimmed(name)).toLower();
 }
@@ -54,6 +64,19 @@ SyncQueueCompanion queueEntry(std::string id, sync::EntityType entity, sync::Ope
   return entry;
 }
 
+// In one transaction: `row` written to the product and its upload entry
+// (`operation`, the "sync_product_" id at `micros`).
+Task<> writeProductChange(AppDatabase& db, sync::Operation operation, std::string productId, std::int64_t micros,
+                          LocalProductsCompanion row, std::string payload) {
+  const std::string id = ProductEditRepository::productQueueId(sync::textOf(operation), productId, micros);
+  SyncQueueCompanion entry = queueEntry(id, sync::EntityType::Product, operation, productId, std::move(payload),
+                                        TimePoint(std::chrono::microseconds(micros)));
+  co_await db.transaction([&]() -> Task<> {
+    co_await db.products().updateProductFields(productId, std::move(row));
+    co_await db.sync().enqueueSync(std::move(entry));
+  });
+}
+
 }  // namespace product_edit_repository_detail
 
 namespace ped = product_edit_repository_detail;
@@ -63,26 +86,11 @@ ProductEditRepository::ProductEditRepository(AppDatabase& db, std::function<void
 
 std::string ProductEditRepository::productQueueId(std::string_view operation, std::string_view productId,
                                                   std::int64_t micros) {
-  std::string id = "sync_product_";
-  id += operation;
-  id += "_";
-  id += productId;
-  id += "_";
-  id += std::to_string(micros);
-  return id;
+  return ped::changeId("sync_product_" + std::string(operation) + "_", productId, micros);
 }
 
 void ProductEditRepository::afterCommit() {
   if (requestSync_) requestSync_();
-}
-
-Task<> ProductEditRepository::enqueueProductChange(std::string_view operation, const std::string& productId,
-                                                   std::int64_t micros, std::string payload) {
-  const auto op = sync::fromText<sync::Operation>(operation).value_or(sync::Operation::Update);
-  SyncQueueCompanion entry = ped::queueEntry(productQueueId(operation, productId, micros), sync::EntityType::Product,
-                                             op, productId, std::move(payload),
-                                             TimePoint(std::chrono::microseconds(micros)));
-  co_await db_.sync().enqueueSync(std::move(entry));
 }
 
 Task<TimePoint> ProductEditRepository::savePricing(std::string storeId, std::string productId,
@@ -102,10 +110,8 @@ Task<TimePoint> ProductEditRepository::savePricing(std::string storeId, std::str
   if (change.minPrice && *change.minPrice > 0) payload["minPrice"] = *change.minPrice;
   std::string body = json::dump(payload);
 
-  co_await db_.transaction([&]() -> Task<> {
-    co_await db_.products().updateProductFields(productId, std::move(row));
-    co_await enqueueProductChange("update", productId, instant.micros, std::move(body));
-  });
+  co_await ped::writeProductChange(db_, sync::Operation::Update, std::move(productId), instant.micros, std::move(row),
+                                   std::move(body));
   afterCommit();
   co_return instant.at;
 }
@@ -127,10 +133,8 @@ Task<TimePoint> ProductEditRepository::saveDetails(std::string storeId, std::str
   payload["unit"] = change.unit ? Json(*change.unit) : Json(nullptr);
   std::string body = json::dump(payload);
 
-  co_await db_.transaction([&]() -> Task<> {
-    co_await db_.products().updateProductFields(productId, std::move(row));
-    co_await enqueueProductChange("update", productId, instant.micros, std::move(body));
-  });
+  co_await ped::writeProductChange(db_, sync::Operation::Update, std::move(productId), instant.micros, std::move(row),
+                                   std::move(body));
   afterCommit();
   co_return instant.at;
 }
@@ -145,10 +149,8 @@ Task<TimePoint> ProductEditRepository::deleteProduct(std::string storeId, std::s
   payload["storeId"] = storeId;
   std::string body = json::dump(payload);
 
-  co_await db_.transaction([&]() -> Task<> {
-    co_await db_.products().updateProductFields(productId, std::move(row));
-    co_await enqueueProductChange("delete", productId, instant.micros, std::move(body));
-  });
+  co_await ped::writeProductChange(db_, sync::Operation::Delete, std::move(productId), instant.micros, std::move(row),
+                                   std::move(body));
   afterCommit();
   co_return instant.at;
 }
@@ -164,10 +166,8 @@ Task<TimePoint> ProductEditRepository::restoreProduct(std::string storeId, std::
   payload["restore"] = true;
   std::string body = json::dump(payload);
 
-  co_await db_.transaction([&]() -> Task<> {
-    co_await db_.products().updateProductFields(productId, std::move(row));
-    co_await enqueueProductChange("update", productId, instant.micros, std::move(body));
-  });
+  co_await ped::writeProductChange(db_, sync::Operation::Update, std::move(productId), instant.micros, std::move(row),
+                                   std::move(body));
   afterCommit();
   co_return instant.at;
 }
@@ -189,8 +189,7 @@ Task<Result<RestockDone>> ProductEditRepository::restock(RestockRequest request)
   if (!product) co_return fail(ErrorKind::NotFound, "the product is not on this device");
 
   const ped::ChangeInstant instant = ped::takeChangeInstant();
-  const std::string micros = std::to_string(instant.micros);
-  const std::string reference = "stock_" + request.productId + "_" + micros;
+  const std::string reference = ped::changeId("stock_", request.productId, instant.micros);
 
   // The average weighs the count and cost of the row as it is now, not of
   // what the page showed when it opened.
@@ -238,7 +237,8 @@ Task<Result<RestockDone>> ProductEditRepository::restock(RestockRequest request)
     Json costPayload = Json::object();
     costPayload["storeId"] = request.storeId;
     costPayload["costPrice"] = cost;
-    costEntry = ped::queueEntry("sync_price_" + request.productId + "_" + micros, sync::EntityType::Product,
+    costEntry = ped::queueEntry(ped::changeId("sync_price_", request.productId, instant.micros),
+                                sync::EntityType::Product,
                                 sync::Operation::Update, request.productId, json::dump(costPayload), instant.at);
   }
 

@@ -91,8 +91,6 @@ class ProductEditRepository {
   Task<Result<RestockDone>> restock(RestockRequest request);
 
  private:
-  Task<> enqueueProductChange(std::string_view operation, const std::string& productId, std::int64_t micros,
-                              std::string payload);
   void afterCommit();
 
   AppDatabase& db_;

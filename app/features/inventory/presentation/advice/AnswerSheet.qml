@@ -78,8 +78,8 @@ Basic.Popup {
             capitalization: QiroTextField.Sentences
         }
         QiroText {
-            text: sheet.texts.adviceSheetNumberLabel.toUpperCase()
-            textStyle: Theme.restyle(Theme.caption, { weight: Font.Bold })
+            text: sheet.texts.adviceSheetNumberLabel
+            textStyle: Theme.capitals(Theme.caption, { weight: Font.Bold })
             color: Theme.grey
         }
         QiroTextField {

@@ -46,8 +46,8 @@ Rectangle {
 
         QiroText {
             objectName: "valuationTitle"
-            text: card.title.toUpperCase()
-            textStyle: Theme.restyle(Theme.caption, { weight: Font.Bold })
+            text: card.title
+            textStyle: Theme.capitals(Theme.caption, { weight: Font.Bold })
             color: Theme.grey
         }
         QiroText {

@@ -15,6 +15,8 @@ Item {
     objectName: "imeiScanScreen"
 
     property var texts: AppTexts.current
+    // The language of the texts the state finishes (set with `texts`).
+    property bool french: LocaleCubit.french
     // Set by tests and screenshots to keep the camera off.
     property bool autoStart: true
 
@@ -22,6 +24,7 @@ Item {
         id: scan
         objectName: "imeiScanState"
         videoSink: preview.videoSink
+        french: screen.french
     }
 
     Component.onCompleted: if (autoStart) scan.start()
@@ -158,7 +161,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: Theme.space.smd
                 wrapMode: Text.WordWrap
-                text: screen.texts.imeiScanNotAnImei.arg(scan.rejectedValue)
+                text: scan.rejectedText
                 textStyle: Theme.bodyMedium
                 color: DeviceStyle.cameraForeground
             }

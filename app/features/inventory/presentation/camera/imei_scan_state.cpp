@@ -10,6 +10,7 @@
 #include "core/router/app_router.h"
 #include "core/utils/task.h"
 #include "features/inventory/domain/identity/imei_scan.h"
+#include "features/inventory/presentation/camera/camera_texts.h"
 
 namespace qiro::inventory {
 
@@ -45,6 +46,18 @@ void ImeiScanState::setVideoSink(QObject* sink) {
   if (videoSink) connect(videoSink, &QVideoSink::videoFrameChanged, this, &ImeiScanState::onFrame);
   if (source_) source_->setVideoSink(videoSink);
   emit videoSinkChanged();
+}
+
+void ImeiScanState::setFrench(bool french) {
+  if (french_ == french) return;
+  french_ = french;
+  emit changed();
+}
+
+QString ImeiScanState::rejectedText() const {
+  if (rejected_.isEmpty()) return {};
+  const Language language = french_ ? Language::french : Language::english;
+  return l10n::featureText(kCameraTexts, "imeiScanNotAnImei", language).arg(rejected_);
 }
 
 bool ImeiScanState::torchSupported() const { return source_ && source_->torchSupported(); }

@@ -37,6 +37,11 @@ class ImeiScanState : public QObject {
   // The preview's QVideoSink (VideoOutput.videoSink).
   Q_PROPERTY(QObject* videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
   Q_PROPERTY(QString rejectedValue READ rejectedValue NOTIFY changed)
+  // The language of the red box's text.
+  Q_PROPERTY(bool french READ french WRITE setFrench NOTIFY changed)
+  // "That barcode is not an IMEI (<value>). ..." in that language; empty
+  // while nothing was rejected.
+  Q_PROPERTY(QString rejectedText READ rejectedText NOTIFY changed)
   Q_PROPERTY(bool hasRejected READ hasRejected NOTIFY changed)
   Q_PROPERTY(bool done READ done NOTIFY changed)
   Q_PROPERTY(bool noCamera READ noCamera NOTIFY changed)
@@ -56,6 +61,9 @@ class ImeiScanState : public QObject {
   void setVideoSink(QObject* sink);
   QString rejectedValue() const { return rejected_; }
   bool hasRejected() const { return !rejected_.isEmpty(); }
+  bool french() const { return french_; }
+  void setFrench(bool french);
+  QString rejectedText() const;
   bool done() const { return done_; }
   bool noCamera() const { return noCamera_; }
   bool cameraFailed() const { return cameraFailed_; }
@@ -90,6 +98,7 @@ class ImeiScanState : public QObject {
   std::shared_ptr<CameraSource> source_;
   std::size_t cameraIndex_ = 0;
   QString rejected_;
+  bool french_ = false;
   bool done_ = false;
   bool noCamera_ = false;
   bool cameraFailed_ = false;

@@ -123,8 +123,8 @@ ColumnLayout {
                         spacing: Theme.space.sm
                         Rectangle { width: CategoryStyle.section.groupBar; height: CategoryStyle.section.groupBarHeight; radius: width / 2; color: card.tone }
                         QiroText {
-                            text: groupBox.modelData.title.toUpperCase()
-                            textStyle: Theme.restyle(Theme.labelSmall, { weight: Font.Bold })
+                            text: groupBox.modelData.title
+                            textStyle: Theme.capitals(Theme.labelSmall, { weight: Font.Bold })
                             color: card.muted
                         }
                     }

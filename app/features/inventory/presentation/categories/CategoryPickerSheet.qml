@@ -81,7 +81,7 @@ Basic.Popup {
     component SectionLabel: QiroText {
         Layout.fillWidth: true
         Layout.topMargin: Theme.space.sm
-        textStyle: Theme.restyle(Theme.labelSmall, { weight: Font.Bold, letterSpacing: CategoryStyle.picker.sectionSpacing })
+        textStyle: Theme.capitals(Theme.labelSmall, { weight: Font.Bold, letterSpacing: CategoryStyle.picker.sectionSpacing })
         color: Theme.grey
     }
     contentItem: ColumnLayout {
@@ -167,7 +167,7 @@ Basic.Popup {
                 SectionLabel {
                     objectName: "pickerBuiltInLabel"
                     visible: picker.builtInRows.length > 0
-                    text: sheet.texts.catQiroCategories.toUpperCase()
+                    text: sheet.texts.catQiroCategories
                 }
                 Repeater {
                     model: picker.builtInRows
@@ -182,7 +182,7 @@ Basic.Popup {
                 SectionLabel {
                     objectName: "pickerOwnLabel"
                     visible: picker.ownRows.length > 0
-                    text: sheet.texts.catYourCategories.toUpperCase()
+                    text: sheet.texts.catYourCategories
                 }
                 Repeater {
                     model: picker.ownRows

@@ -38,43 +38,40 @@ std::optional<std::string> trimmedOrNone(const QString& text) {
 
 namespace pss = product_sheet_states_detail;
 
-// ---- pricing ----
+// ---- what every sheet shares ----
 
-PricingSheetState::~PricingSheetState() = default;
+ProductSheetState::~ProductSheetState() = default;
 
-void PricingSheetState::setDetail(ProductDetailState* detail) {
+void ProductSheetState::setDetail(ProductDetailState* detail) {
   if (detail_ == detail) return;
   detail_ = detail;
-  if (detail_ && detail_->hasProduct()) {
-    const ProductModel& p = detail_->product();
-    cost_ = QString::number(p.costPrice);
-    selling_ = QString::number(p.sellingPrice);
-    min_ = p.minPrice && *p.minPrice >= 1 ? QString::number(*p.minPrice) : QString();
-  }
+  if (detail_ && detail_->hasProduct()) prefill(detail_->product());
   emit detailChanged();
   emit changed();
 }
 
-void PricingSheetState::setCostText(const QString& typed) {
-  const QString text = pss::digitsOf(typed);
-  if (text == cost_) return;
-  cost_ = text;
+void ProductSheetState::prefill(const ProductModel&) {}
+
+void ProductSheetState::assign(QString& field, const QString& text, bool digitsOnly) {
+  const QString value = digitsOnly ? pss::digitsOf(text) : text;
+  if (value == field) return;
+  field = value;
   emit changed();
 }
 
-void PricingSheetState::setSellingText(const QString& typed) {
-  const QString text = pss::digitsOf(typed);
-  if (text == selling_) return;
-  selling_ = text;
-  emit changed();
+// ---- pricing ----
+
+PricingSheetState::~PricingSheetState() = default;
+
+void PricingSheetState::prefill(const ProductModel& p) {
+  cost_ = QString::number(p.costPrice);
+  selling_ = QString::number(p.sellingPrice);
+  min_ = p.minPrice && *p.minPrice >= 1 ? QString::number(*p.minPrice) : QString();
 }
 
-void PricingSheetState::setMinText(const QString& typed) {
-  const QString text = pss::digitsOf(typed);
-  if (text == min_) return;
-  min_ = text;
-  emit changed();
-}
+void PricingSheetState::setCostText(const QString& typed) { assign(cost_, typed, true); }
+void PricingSheetState::setSellingText(const QString& typed) { assign(selling_, typed, true); }
+void PricingSheetState::setMinText(const QString& typed) { assign(min_, typed, true); }
 
 QString PricingSheetState::currencySymbol() const {
   const QiroCurrency& c = detail_ ? detail_->currency() : defaultCurrency;
@@ -130,17 +127,10 @@ Task<> PricingSheetState::saveAsync() {
 
 DetailsSheetState::~DetailsSheetState() = default;
 
-void DetailsSheetState::setDetail(ProductDetailState* detail) {
-  if (detail_ == detail) return;
-  detail_ = detail;
-  if (detail_ && detail_->hasProduct()) {
-    const ProductModel& p = detail_->product();
-    name_ = QString::fromStdString(p.customName.value_or(""));
-    category_ = QString::fromStdString(p.category.value_or(""));
-    unit_ = QString::fromStdString(p.unit.value_or(""));
-  }
-  emit detailChanged();
-  emit changed();
+void DetailsSheetState::prefill(const ProductModel& p) {
+  name_ = QString::fromStdString(p.customName.value_or(""));
+  category_ = QString::fromStdString(p.category.value_or(""));
+  unit_ = QString::fromStdString(p.unit.value_or(""));
 }
 
 void DetailsSheetState::setNameText(const QString& text) {
@@ -150,17 +140,8 @@ void DetailsSheetState::setNameText(const QString& text) {
   emit changed();
 }
 
-void DetailsSheetState::setCategoryText(const QString& text) {
-  if (text == category_) return;
-  category_ = text;
-  emit changed();
-}
-
-void DetailsSheetState::setUnitText(const QString& text) {
-  if (text == unit_) return;
-  unit_ = text;
-  emit changed();
-}
+void DetailsSheetState::setCategoryText(const QString& text) { assign(category_, text); }
+void DetailsSheetState::setUnitText(const QString& text) { assign(unit_, text); }
 
 void DetailsSheetState::save() {
   if (saving_ || checking_ || !detail_) return;
@@ -195,19 +176,7 @@ Task<> DetailsSheetState::saveAsync() {
 
 RestockSheetState::~RestockSheetState() = default;
 
-void RestockSheetState::setDetail(ProductDetailState* detail) {
-  if (detail_ == detail) return;
-  detail_ = detail;
-  emit detailChanged();
-  emit changed();
-}
-
-void RestockSheetState::setQuantityText(const QString& typed) {
-  const QString text = pss::digitsOf(typed);
-  if (text == quantity_) return;
-  quantity_ = text;
-  emit changed();
-}
+void RestockSheetState::setQuantityText(const QString& typed) { assign(quantity_, typed, true); }
 
 void RestockSheetState::setPriceChanged(bool on) {
   if (on == priceChanged_) return;
@@ -215,18 +184,8 @@ void RestockSheetState::setPriceChanged(bool on) {
   emit changed();
 }
 
-void RestockSheetState::setBatchText(const QString& typed) {
-  const QString text = pss::digitsOf(typed);
-  if (text == batch_) return;
-  batch_ = text;
-  emit changed();
-}
-
-void RestockSheetState::setNoteText(const QString& text) {
-  if (text == note_) return;
-  note_ = text;
-  emit changed();
-}
+void RestockSheetState::setBatchText(const QString& typed) { assign(batch_, typed, true); }
+void RestockSheetState::setNoteText(const QString& text) { assign(note_, text); }
 
 std::int64_t RestockSheetState::quantity() const {
   bool ok = false;

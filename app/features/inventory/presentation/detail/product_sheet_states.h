@@ -5,6 +5,9 @@
 // saves through the page (ProductDetailState), which writes and replaces its
 // copy. A sheet asks to be closed (`closeRequested`) once its save is done;
 // its saving flag is never cleared, so one opening saves at most once.
+//
+// What the three share (the page, the change signals, the life token) is
+// ProductSheetState; each sheet adds its fields and its save.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,13 +21,43 @@
 
 namespace qiro::inventory {
 
+// The page a sheet saves through and the signals every sheet sends. Setting
+// the page fills the sheet's fields from the page's copy of the product
+// (`prefill`), when the page has one.
+class ProductSheetState : public QObject {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(qiro::inventory::ProductDetailState* detail READ detail WRITE setDetail NOTIFY detailChanged)
+
+ public:
+  using QObject::QObject;
+  ~ProductSheetState() override;
+
+  ProductDetailState* detail() const { return detail_; }
+  void setDetail(ProductDetailState* detail);
+
+ signals:
+  void detailChanged();
+  void changed();
+  void closeRequested();
+
+ protected:
+  // Fills the fields from `product`; a sheet that starts empty keeps this.
+  virtual void prefill(const ProductModel& product);
+  // Sets `field` to `text` (`digitsOnly`: its digits alone, as the numeric
+  // fields accept them), with `changed` when that changed it.
+  void assign(QString& field, const QString& text, bool digitsOnly = false);
+
+  QPointer<ProductDetailState> detail_;
+  LifeToken life_;
+};
+
 // Cost and selling price (at least 1 each) and an optional minimum price,
 // with a preview of the profit per unit, the margin and the profit over the
 // stock on hand.
-class PricingSheetState : public QObject {
+class PricingSheetState : public ProductSheetState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(qiro::inventory::ProductDetailState* detail READ detail WRITE setDetail NOTIFY detailChanged)
   Q_PROPERTY(QString costText READ costText WRITE setCostText NOTIFY changed)
   Q_PROPERTY(QString sellingText READ sellingText WRITE setSellingText NOTIFY changed)
   Q_PROPERTY(QString minText READ minText WRITE setMinText NOTIFY changed)
@@ -40,12 +73,9 @@ class PricingSheetState : public QObject {
   Q_PROPERTY(bool saving READ saving NOTIFY changed)
 
  public:
-  using QObject::QObject;
+  using ProductSheetState::ProductSheetState;
   ~PricingSheetState() override;
 
-  ProductDetailState* detail() const { return detail_; }
-  // Prefills the fields from the page's copy.
-  void setDetail(ProductDetailState* detail);
   QString costText() const { return cost_; }
   void setCostText(const QString& text);
   QString sellingText() const { return selling_; }
@@ -70,26 +100,20 @@ class PricingSheetState : public QObject {
   Q_INVOKABLE void save();
   Task<> saveAsync();
 
- signals:
-  void detailChanged();
-  void changed();
-  void closeRequested();
-
  private:
-  QPointer<ProductDetailState> detail_;
+  void prefill(const ProductModel& product) override;
+
   QString cost_;
   QString selling_;
   QString min_;
   bool saving_ = false;
-  LifeToken life_;
 };
 
 // A required custom name, unique among the store's other products, and an
 // optional category and unit.
-class DetailsSheetState : public QObject {
+class DetailsSheetState : public ProductSheetState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(qiro::inventory::ProductDetailState* detail READ detail WRITE setDetail NOTIFY detailChanged)
   Q_PROPERTY(QString nameText READ nameText WRITE setNameText NOTIFY changed)
   Q_PROPERTY(QString categoryText READ categoryText WRITE setCategoryText NOTIFY changed)
   Q_PROPERTY(QString unitText READ unitText WRITE setUnitText NOTIFY changed)
@@ -98,11 +122,9 @@ class DetailsSheetState : public QObject {
   Q_PROPERTY(bool saving READ saving NOTIFY changed)
 
  public:
-  using QObject::QObject;
+  using ProductSheetState::ProductSheetState;
   ~DetailsSheetState() override;
 
-  ProductDetailState* detail() const { return detail_; }
-  void setDetail(ProductDetailState* detail);
   QString nameText() const { return name_; }
   void setNameText(const QString& text);
   QString categoryText() const { return category_; }
@@ -115,29 +137,23 @@ class DetailsSheetState : public QObject {
   Q_INVOKABLE void save();
   Task<> saveAsync();
 
- signals:
-  void detailChanged();
-  void changed();
-  void closeRequested();
-
  private:
-  QPointer<ProductDetailState> detail_;
+  void prefill(const ProductModel& product) override;
+
   QString name_;
   QString category_;
   QString unit_;
   QString error_;
   bool saving_ = false;
   bool checking_ = false;
-  LifeToken life_;
 };
 
 // The delivered quantity, an optional new batch price (behind "Price
 // changed?") and a note. The preview works from the page's copy; the
 // confirmation from the product row as it is then.
-class RestockSheetState : public QObject {
+class RestockSheetState : public ProductSheetState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(qiro::inventory::ProductDetailState* detail READ detail WRITE setDetail NOTIFY detailChanged)
   Q_PROPERTY(QString quantityText READ quantityText WRITE setQuantityText NOTIFY changed)
   Q_PROPERTY(bool priceChanged READ priceChanged WRITE setPriceChanged NOTIFY changed)
   Q_PROPERTY(QString batchText READ batchText WRITE setBatchText NOTIFY changed)
@@ -153,11 +169,9 @@ class RestockSheetState : public QObject {
   Q_PROPERTY(bool submitting READ submitting NOTIFY changed)
 
  public:
-  using QObject::QObject;
+  using ProductSheetState::ProductSheetState;
   ~RestockSheetState() override;
 
-  ProductDetailState* detail() const { return detail_; }
-  void setDetail(ProductDetailState* detail);
   QString quantityText() const { return quantity_; }
   void setQuantityText(const QString& text);
   bool priceChanged() const { return priceChanged_; }
@@ -184,21 +198,14 @@ class RestockSheetState : public QObject {
   Q_INVOKABLE void confirm();
   Task<> confirmAsync();
 
- signals:
-  void detailChanged();
-  void changed();
-  void closeRequested();
-
  private:
   QString money(std::int64_t amount) const;
 
-  QPointer<ProductDetailState> detail_;
   QString quantity_;
   bool priceChanged_ = false;
   QString batch_;
   QString note_;
   bool submitting_ = false;
-  LifeToken life_;
 };
 
 }  // namespace qiro::inventory

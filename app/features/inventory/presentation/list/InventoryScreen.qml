@@ -220,7 +220,7 @@ Rectangle {
                 clip: true
                 spacing: InventoryTheme.cardGap
                 model: inv.tabModels[inv.tab]
-                footer: Item { width: 1; height: InventoryTheme.bottomRoom }
+                footer: Item { width: Theme.size.hairline; height: InventoryTheme.bottomRoom }
                 delegate: InventoryProductCard {
                     required property var model
                     x: InventoryTheme.sideMargin

@@ -85,7 +85,7 @@ Rectangle {
             model: market.items
             // Pull to refresh: a pull past the top reloads.
             onDragEnded: if (contentY < -Theme.space.xxxl) market.refresh()
-            footer: Item { width: 1; height: Theme.space.md }
+            footer: Item { width: Theme.size.hairline; height: Theme.space.md }
 
             delegate: QiroCard {
                 required property var modelData

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Qiro.Design
 import Qiro.Bloc
+import Qiro.Inventory
 
 // One device passport (a passportCardData map): the blocked banner, model,
 // variant and status pill, the IMEI, the warranty row, the external-origin
@@ -12,6 +13,8 @@ Rectangle {
 
     required property var passport
     property var texts: AppTexts.current
+    // The language of the texts finished in C++ (set with `texts`).
+    property bool french: LocaleCubit.french
 
     implicitHeight: column.implicitHeight + 2 * DeviceStyle.passport.cardPadding
     radius: DeviceStyle.passport.cardRadius
@@ -150,9 +153,7 @@ Rectangle {
                 QiroText {
                     objectName: "warrantyText"
                     Layout.fillWidth: true
-                    text: card.passport.warranty === "valid"
-                          ? card.texts.passportWarrantyValid.arg(card.passport.warrantyDays)
-                          : card.texts[card.passport.warrantyTextKey]
+                    text: PassportCardTexts.warranty(card.passport, card.french)
                     textStyle: Theme.label
                     color: card.passport.warrantyColor
                 }
@@ -224,8 +225,8 @@ Rectangle {
         QiroText {
             objectName: "historyLabel"
             visible: card.passport.history.length > 0
-            text: card.texts.passportHistory.toUpperCase()
-            textStyle: Theme.labelSmall
+            text: card.texts.passportHistory
+            textStyle: Theme.capitals(Theme.labelSmall)
             color: Theme.grey
         }
 

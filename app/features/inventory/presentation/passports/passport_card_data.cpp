@@ -50,6 +50,13 @@ QString passportDate(TimePoint at) {
   return QLocale(QLocale::English).toString(QDateTime::fromMSecsSinceEpoch(millis), QStringLiteral("d MMM yyyy"));
 }
 
+QString passportWarrantyText(const QVariantMap& card, Language language) {
+  const QString key = card.value(QStringLiteral("warrantyTextKey")).toString();
+  const QString text = l10n::featureText(kPassportTexts, key.toStdString(), language);
+  if (card.value(QStringLiteral("warranty")).toString() != QLatin1String("valid")) return text;
+  return text.arg(card.value(QStringLiteral("warrantyDays")).toInt());
+}
+
 QVariantMap passportCardData(const DevicePassport& passport, TimePoint now) {
   using namespace passport_card_detail;
   QVariantMap card;

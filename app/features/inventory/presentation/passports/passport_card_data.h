@@ -3,8 +3,10 @@
 // every value ready to draw (dates as "d MMM yyyy" with English month names
 // whatever the language), the history newest first, and the keys of the
 // texts that depend on the status and the warranty. The card lays it out.
+#include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <string_view>
 
@@ -31,5 +33,23 @@ QVariantMap passportCardData(const DevicePassport& passport, TimePoint now);
 
 // "d MMM yyyy" with English month abbreviations, in local time.
 QString passportDate(TimePoint at);
+
+// The warranty row of a card (a passportCardData map) in `language`:
+// "Warranty valid, N days left" for a valid warranty, else the text under
+// its warrantyTextKey.
+QString passportWarrantyText(const QVariantMap& card, Language language);
+
+// The card's finished texts for its view: `PassportCardTexts.warranty(passport, french)`.
+class PassportCardTexts : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using QObject::QObject;
+  Q_INVOKABLE static QString warranty(const QVariantMap& card, bool french) {
+    return passportWarrantyText(card, french ? Language::french : Language::english);
+  }
+};
 
 }  // namespace qiro::inventory

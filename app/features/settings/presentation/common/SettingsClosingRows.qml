@@ -37,7 +37,7 @@ Column {
     SettingsRow { objectName: "privacyRow"; icon: SettingsIcons.privacy; title: shared.texts.settingsPrivacy; onTapped: shared.page.openPrivacy() }
     SettingsRow { objectName: "termsRow"; icon: SettingsIcons.document; title: shared.texts.settingsTerms; onTapped: shared.page.openTerms() }
 
-    Item { width: 1; height: Theme.space.md }
+    Item { width: Theme.size.hairline; height: Theme.space.md }
     QiroButton {
         objectName: "logOutButton"
         width: parent.width

@@ -7,7 +7,7 @@ QiroText {
     width: parent ? parent.width : implicitWidth
     topPadding: Theme.space.md
     bottomPadding: Theme.space.sm
-    text: label.toUpperCase()
-    textStyle: Theme.restyle(Theme.labelSmall, { letterSpacing: 1 })
+    text: label
+    textStyle: Theme.capitals(Theme.labelSmall, { letterSpacing: 1 })
     color: Theme.grey
 }
