@@ -76,16 +76,20 @@ Item {
                 color: QiroPalette.navy
                 clip: true
 
+                // Read off the UI thread while the mark is still faded
+                // out, so that the first frame does not wait for it; the
+                // product name stands in only when there is no picture.
                 Image {
                     id: logo
                     anchors.fill: parent
                     source: splash.logoSource
+                    asynchronous: Motion.animate
                     fillMode: Image.PreserveAspectCrop
                     visible: status === Image.Ready
                 }
                 QiroText {
                     anchors.centerIn: parent
-                    visible: logo.status !== Image.Ready
+                    visible: logo.status === Image.Null || logo.status === Image.Error
                     text: screen.texts.authSplashLogoFallback
                     textStyle: Theme.heading2
                     color: Theme.accent
