@@ -4,10 +4,20 @@
 #include <QQuickWindow>
 
 #include <cstdio>
+#include <ctime>
 
 #include "host_plugins.h"
 
 namespace qiro::host {
+
+namespace {
+// The CPU time the whole process (every thread) has used so far.
+double processCpuMilliseconds() {
+  timespec ts{};
+  if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts) != 0) return -1;
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+}  // namespace
 
 HostWindow::HostWindow(const EngineProject& project, const QString& baseDir)
     : project_(project), baseDir_(baseDir) {}
@@ -31,7 +41,7 @@ bool HostWindow::HandleCreated() {
   AttachContent(controller_->view());
   controller_->SetNextFrameCallback([this] {
     ShowNormal();
-    std::fprintf(stderr, "[host] first frame drawn\n");
+    std::fprintf(stderr, "[host] first frame drawn (cpu %.1f ms)\n", processCpuMilliseconds());
   });
   controller_->ForceRedraw();
   return true;

@@ -41,6 +41,36 @@ class QtConnectivitySource final : public ConnectivitySource {
   std::function<void(const ConnectionKinds&)> listener_;
 };
 
+// QNetworkInformation's default backend when one loads, else the fallback.
+std::shared_ptr<ConnectivitySource> loadPlatformConnectivitySource() {
+  // The backend is process-wide: loaded by the first source, shared by the
+  // others (loading it again reads every backend plugin again).
+  if ((QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend()) &&
+      QNetworkInformation::instance()) {
+    return std::make_shared<QtConnectivitySource>(QNetworkInformation::instance());
+  }
+  logLine("Connectivity", "no connectivity monitor on this platform; the reachability probe decides alone");
+  return std::make_shared<FallbackConnectivitySource>();
+}
+
+// Opens the platform's monitor when it is first asked: loading the backend
+// reads every network-information plug-in, which start-up does not need
+// before the first frame.
+class PlatformConnectivitySourceOnDemand final : public ConnectivitySource {
+ public:
+  ConnectionKinds current() override { return platform().current(); }
+  void setListener(std::function<void(const ConnectionKinds&)> listener) override {
+    platform().setListener(std::move(listener));
+  }
+
+ private:
+  ConnectivitySource& platform() {
+    if (!platform_) platform_ = loadPlatformConnectivitySource();
+    return *platform_;
+  }
+  std::shared_ptr<ConnectivitySource> platform_;
+};
+
 }  // namespace
 
 std::string_view toText(ConnectionKind kind) {
@@ -61,14 +91,7 @@ bool everyKindIsNone(const ConnectionKinds& kinds) {
 }
 
 std::shared_ptr<ConnectivitySource> makePlatformConnectivitySource() {
-  // The backend is process-wide: loaded by the first source, shared by the
-  // others (loading it again reads every backend plugin again).
-  if ((QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend()) &&
-      QNetworkInformation::instance()) {
-    return std::make_shared<QtConnectivitySource>(QNetworkInformation::instance());
-  }
-  logLine("Connectivity", "no connectivity monitor on this platform; the reachability probe decides alone");
-  return std::make_shared<FallbackConnectivitySource>();
+  return std::make_shared<PlatformConnectivitySourceOnDemand>();
 }
 
 }  // namespace qiro

@@ -35,7 +35,8 @@ class FallbackConnectivitySource final : public ConnectivitySource {
   void setListener(std::function<void(const ConnectionKinds&)>) override {}
 };
 
-// QNetworkInformation's default backend when one loads, else the fallback.
+// QNetworkInformation's default backend when one loads, else the fallback;
+// the backend is loaded on the source's first call, not when it is made.
 std::shared_ptr<ConnectivitySource> makePlatformConnectivitySource();
 
 }  // namespace qiro

@@ -4,6 +4,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <chrono>
 #include <memory>
@@ -190,6 +191,32 @@ TEST_F(SplashTest, TheScreenLoadsAndWithoutServicesGoesToWelcome) {
   EXPECT_EQ(footer->property("text").toString().toStdString(), "Built for modern African commerce");
   elapse(1500ms);
   EXPECT_EQ(wentTo(), (std::vector<std::string>{"/welcome"}));
+}
+
+// The screen's logo waits for the first frame of the window that shows the
+// screen (the frame draws the mark faded out); with no screen item to watch
+// it does not wait at all.
+TEST(SplashFirstFrameTest, FirstFrameDrawnFollowsTheWindowOfTheAttachedScreen) {
+  QQuickWindow window;
+  window.setGeometry(0, 0, 64, 48);
+  window.create();
+  QQuickItem screen(window.contentItem());
+  SplashState state(nullptr, nullptr);
+  int changes = 0;
+  QObject::connect(&state, &SplashState::firstFrameDrawnChanged, [&] { ++changes; });
+
+  state.attach(&screen);
+  test::drainEvents();
+  EXPECT_FALSE(state.firstFrameDrawn()) << "nothing drawn yet";
+  [[maybe_unused]] const QImage frame = window.grabWindow();
+  test::drainEvents();
+  EXPECT_TRUE(state.firstFrameDrawn());
+  EXPECT_EQ(changes, 1);
+  screen.setParentItem(nullptr);
+
+  SplashState unattached(nullptr, nullptr);
+  unattached.attach(nullptr);
+  EXPECT_TRUE(unattached.firstFrameDrawn());
 }
 
 }  // namespace

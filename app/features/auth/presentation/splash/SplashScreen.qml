@@ -19,7 +19,10 @@ Item {
         id: splash
         objectName: "splashState"
     }
-    Component.onCompleted: splash.start()
+    Component.onCompleted: {
+        splash.attach(screen)
+        splash.start()
+    }
 
     NumberAnimation on entrance {
         running: Motion.animate
@@ -76,16 +79,21 @@ Item {
                 color: QiroPalette.navy
                 clip: true
 
+                // The mark is still faded out on the first frame: with
+                // motion the picture is read after that frame, off the UI
+                // thread. The product name stands in only when there is no
+                // picture.
                 Image {
                     id: logo
                     anchors.fill: parent
-                    source: splash.logoSource
+                    source: Motion.animate && !splash.firstFrameDrawn ? "" : splash.logoSource
+                    asynchronous: Motion.animate
                     fillMode: Image.PreserveAspectCrop
                     visible: status === Image.Ready
                 }
                 QiroText {
                     anchors.centerIn: parent
-                    visible: logo.status !== Image.Ready
+                    visible: String(splash.logoSource) === "" || logo.status === Image.Error
                     text: screen.texts.authSplashLogoFallback
                     textStyle: Theme.heading2
                     color: Theme.accent

@@ -1,7 +1,13 @@
 #include "features/auth/presentation/splash/splash_background.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPolygonF>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
+
+#include <cmath>
 
 #include "core/design/palette.h"
 
@@ -30,14 +36,53 @@ QColor withAlpha(QRgb rgb, double alpha) {
 }
 }  // namespace
 
-SplashBackground::SplashBackground(QQuickItem* parent) : QQuickPaintedItem(parent) {
+SplashBackground::SplashBackground(QQuickItem* parent) : QQuickItem(parent) {
+  setFlag(ItemHasContents, true);
   setAntialiasing(true);
-  setOpaquePainting(false);
 }
 
-void SplashBackground::paint(QPainter* painter) {
-  const double w = width();
-  const double h = height();
+void SplashBackground::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  QQuickItem::geometryChange(newGeometry, oldGeometry);
+  if (newGeometry.size() != oldGeometry.size()) update();
+}
+
+QSGNode* SplashBackground::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  auto* node = static_cast<QSGImageNode*>(old);
+  QQuickWindow* win = window();
+  const double ratio = win ? win->effectiveDevicePixelRatio() : 1.0;
+  const QSize size(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
+  if (!win || size.isEmpty()) {
+    delete node;
+    paintedSize_ = QSize();
+    return nullptr;
+  }
+  if (!node || size != paintedSize_) {
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+      QPainter painter(&picture);
+      paint(&painter, width(), height());
+    }
+    QSGTexture* texture = win->createTextureFromImage(picture, QQuickWindow::TextureHasAlphaChannel);
+    if (!texture) {
+      delete node;
+      paintedSize_ = QSize();
+      return nullptr;
+    }
+    if (!node) {
+      node = win->createImageNode();
+      node->setOwnsTexture(true);
+      node->setFiltering(QSGTexture::Linear);
+    }
+    node->setTexture(texture);  // the node owns it and deletes the one before
+    paintedSize_ = size;
+  }
+  node->setRect(QRectF(0, 0, width(), height()));
+  return node;
+}
+
+void SplashBackground::paint(QPainter* painter, double w, double h) {
   if (w <= 0 || h <= 0) return;
   painter->setRenderHint(QPainter::Antialiasing, true);
 

@@ -7,16 +7,20 @@
 //     every other mark with a small accent ring;
 //   - the bottom 25 %: a grid of faint diamonds with an accent dot at their
 //     centre.
-// What it paints depends on its size only: it is painted again only when
-// its size changes, never for the animation above it.
-#include <QQuickPaintedItem>
+// What it paints depends on its size only: it is painted once into a
+// texture of its own and again only when its size changes, never for the
+// animation above it. The picture goes to the scene graph as one image, so
+// the first frame costs a single window-sized buffer.
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
 
+class QPainter;
+
 namespace qiro::auth {
 
-class SplashBackground : public QQuickPaintedItem {
+class SplashBackground : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
 
@@ -28,7 +32,15 @@ class SplashBackground : public QQuickPaintedItem {
 
   explicit SplashBackground(QQuickItem* parent = nullptr);
 
-  void paint(QPainter* painter) override;
+  // Paints the three bands over a `width` x `height` area (logical pixels).
+  static void paint(QPainter* painter, double width, double height);
+
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+ private:
+  QSize paintedSize_;  // device pixels of the texture on screen; empty before the first paint
 };
 
 }  // namespace qiro::auth

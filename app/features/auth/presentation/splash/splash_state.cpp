@@ -3,11 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QQuickItem>
 
 #include <exception>
 
 #include "core/di/service_locator.h"
 #include "core/router/app_router.h"
+#include "core/shell/first_frame.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/utils/json.h"
 #include "core/utils/log.h"
@@ -35,6 +38,20 @@ SplashState::~SplashState() { *alive_ = false; }
 QUrl SplashState::logoSource() {
   const QFileInfo icon(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/assets/launcher/icon.png")));
   return icon.isFile() ? QUrl::fromLocalFile(icon.absoluteFilePath()) : QUrl();
+}
+
+void SplashState::attach(QObject* view) {
+  auto* item = qobject_cast<QQuickItem*>(view);
+  const auto drawn = [self = QPointer<SplashState>(this)] {
+    if (!self || self->firstFrameDrawn_) return;
+    self->firstFrameDrawn_ = true;
+    emit self->firstFrameDrawnChanged();
+  };
+  if (item) {
+    runAfterFirstFrame(item, drawn);
+  } else {
+    drawn();
+  }
 }
 
 void SplashState::start() {

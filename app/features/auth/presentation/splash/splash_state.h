@@ -44,6 +44,10 @@ class SplashState : public QObject {
   // the executable); empty when the bundle has none, and the tile then
   // shows the product name.
   Q_PROPERTY(QUrl logoSource READ logoSource CONSTANT)
+  // True once the window showing the attached view has drawn its first
+  // frame (at once when no view is attached): what that frame does not
+  // show can wait for it.
+  Q_PROPERTY(bool firstFrameDrawn READ firstFrameDrawn NOTIFY firstFrameDrawnChanged)
 
  public:
   static constexpr Millis kMinimumShown{1'500};
@@ -58,12 +62,17 @@ class SplashState : public QObject {
   // Once, when the screen appears: starts the check and the fallback timer.
   // Later calls do nothing.
   Q_INVOKABLE void start();
+  // The screen's root item, whose window's first frame firstFrameDrawn
+  // waits for; anything else than an item sets it at once.
+  Q_INVOKABLE void attach(QObject* view);
 
   bool navigated() const { return navigated_; }
+  bool firstFrameDrawn() const { return firstFrameDrawn_; }
   static QUrl logoSource();
 
  signals:
   void navigatedChanged();
+  void firstFrameDrawnChanged();
 
  private:
   void onAppStartState();
@@ -74,6 +83,7 @@ class SplashState : public QObject {
   SecureStorageService* storage_ = nullptr;
   bool started_ = false;
   bool navigated_ = false;
+  bool firstFrameDrawn_ = false;
   TimePoint shownAt_{};
   Timer fallback_;
   // The wait for the minimum time on screen: the timer sets `delayElapsed_`
