@@ -80,6 +80,19 @@ TEST_F(TradeInStateTest, TheRightAndTheStoreDecideWhatShows) {
   EXPECT_FALSE(s->conditionFields().isEmpty());
 }
 
+TEST_F(TradeInStateTest, AStoreWithoutTheRightLocksTheOpenScreen) {
+  auto s = open();  // no current store yet
+  ASSERT_TRUE(s->allowed());
+  loadStore(Json::parse(R"({"can_trade_in":true})"));
+  EXPECT_TRUE(s->allowed());
+  loadStore(Json::parse(R"({"can_swap":true})"));
+  EXPECT_FALSE(s->allowed());
+  s->takeIn();
+  drainEvents();
+  EXPECT_EQ(count("product_units"), 0);
+  EXPECT_EQ(closed, 0);
+}
+
 TEST_F(TradeInStateTest, TheValuationMarginAndCommitFollowTheInputs) {
   loadStore();
   auto s = open();

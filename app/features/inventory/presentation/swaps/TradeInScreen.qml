@@ -142,13 +142,11 @@ Rectangle {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: Theme.space.sm
-                    QiroTextField {
+                    SwapImeiField {
                         objectName: "imeiField"
                         Layout.fillWidth: true
+                        form: screen.flow
                         hint: screen.texts.swapImeiHint
-                        inputMethodHints: Qt.ImhDigitsOnly
-                        text: screen.flow.imei
-                        onTextEdited: t => screen.flow.imei = t
                     }
                     QiroButton {
                         objectName: "checkButton"

@@ -1,9 +1,12 @@
 #include "features/inventory/presentation/swaps/handset_check.h"
 
 #include <QJsonDocument>
+#include <QVariant>
 
 #include "core/bloc/store_bloc.h"
 #include "core/models/store_model.h"
+#include "core/router/app_router.h"
+#include "core/router/redirects.h"
 #include "core/utils/text.h"
 #include "features/inventory/presentation/swaps/swap_texts.h"
 
@@ -28,6 +31,13 @@ QString imeiProblemText(ImeiProblem problem, Language language) {
     case ImeiProblem::Empty: break;
   }
   return {};
+}
+
+std::string imeiInputAfter(std::string_view current, std::string_view typed) {
+  if (Imei::normalise(typed).size() > Imei::kLength && Imei::normalise(current).size() >= Imei::kLength) {
+    return Imei::inputText(current);
+  }
+  return Imei::inputText(typed);
 }
 
 bool imeiRefused(std::string_view typed) {
@@ -55,6 +65,15 @@ bool storeGrants(const StoreBloc* stores, std::string_view right) {
   if (!stores) return true;
   const auto& current = stores->state().currentStore;
   return !current || current->hasPermission(right);
+}
+
+void closeRecordedScreen() {
+  Navigator& nav = navigator();
+  if (nav.canPop()) {
+    nav.pop(QVariant(true));
+  } else {
+    nav.go(router::homeRouteForCurrentUser());
+  }
 }
 
 }  // namespace qiro::inventory

@@ -80,7 +80,7 @@ SwapServices SwapServices::fromRegistry() {
     }
   };
   services.copy = [](const QString& text) { clipboard().setText(text); };
-  services.close = [] { navigator().pop(QVariant(true)); };
+  services.close = [] { closeRecordedScreen(); };
   services.log = [](std::string_view line) { logLine("Swap", line); };
   return services;
 }
@@ -89,6 +89,11 @@ SwapState::SwapState(QObject* parent) : SwapState(SwapServices::fromRegistry(), 
 
 SwapState::SwapState(SwapServices services, QObject* parent) : QObject(parent), services_(std::move(services)) {
   allowed_ = mayAct();
+  // The texts the state gives follow the language.
+  if (services_.locale) connect(services_.locale, &LocaleCubit::localeChanged, this, &SwapState::changed);
+  // The store may arrive after the screen opened (a salesperson's stores
+  // load after the sign-in lands): its rights hold from then on.
+  if (services_.stores) connect(services_.stores, &StoreBloc::stateChanged, this, &SwapState::storeChanged);
   if (!allowed_) {
     loading_ = false;
     return;
@@ -105,6 +110,12 @@ Language SwapState::language() const {
 bool SwapState::french() const { return language() == Language::french; }
 
 bool SwapState::mayAct() const { return storeGrants(services_.stores, permission::kSwap); }
+
+void SwapState::storeChanged() {
+  if (!allowed_ || mayAct()) return;
+  allowed_ = false;
+  emit changed();
+}
 
 void SwapState::setPreselectedUnitId(const QString& id) {
   if (id == preselected_) return;
@@ -188,7 +199,7 @@ Task<> SwapState::load() {
 std::string SwapState::trimmedImei() const { return text::trimmed(imei_.toStdString()); }
 
 void SwapState::setImei(const QString& typed) {
-  const QString kept = QString::fromStdString(Imei::inputText(typed.toStdString()));
+  const QString kept = QString::fromStdString(imeiInputAfter(imei_.toStdString(), typed.toStdString()));
   if (kept == imei_) {
     // The field shows what was kept of the typing.
     if (kept != typed) emit changed();

@@ -67,7 +67,7 @@ TradeInServices TradeInServices::fromRegistry() {
   if (ProductUnitRepository* units = locate<ProductUnitRepository>()) {
     services.intake = [units](UnitIntake in) { return units->intake(std::move(in)); };
   }
-  services.close = [] { navigator().pop(QVariant(true)); };
+  services.close = [] { closeRecordedScreen(); };
   services.log = [](std::string_view line) { logLine("TradeIn", line); };
   return services;
 }
@@ -77,6 +77,11 @@ TradeInState::TradeInState(QObject* parent) : TradeInState(TradeInServices::from
 TradeInState::TradeInState(TradeInServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
   allowed_ = mayAct();
+  // The texts the state gives follow the language.
+  if (services_.locale) connect(services_.locale, &LocaleCubit::localeChanged, this, &TradeInState::changed);
+  // The store may arrive after the screen opened (a salesperson's stores
+  // load after the sign-in lands): its rights hold from then on.
+  if (services_.stores) connect(services_.stores, &StoreBloc::stateChanged, this, &TradeInState::storeChanged);
   if (!allowed_) {
     loading_ = false;
     return;
@@ -93,6 +98,12 @@ Language TradeInState::language() const {
 bool TradeInState::french() const { return language() == Language::french; }
 
 bool TradeInState::mayAct() const { return storeGrants(services_.stores, permission::kTradeIn); }
+
+void TradeInState::storeChanged() {
+  if (!allowed_ || mayAct()) return;
+  allowed_ = false;
+  emit changed();
+}
 
 Task<> TradeInState::load() {
   const auto alive = life_.watch();
@@ -142,7 +153,7 @@ Task<> TradeInState::load() {
 }
 
 void TradeInState::setImei(const QString& typed) {
-  const QString kept = QString::fromStdString(Imei::inputText(typed.toStdString()));
+  const QString kept = QString::fromStdString(imeiInputAfter(imei_.toStdString(), typed.toStdString()));
   if (kept == imei_) {
     // The field shows what was kept of the typing.
     if (kept != typed) emit changed();
