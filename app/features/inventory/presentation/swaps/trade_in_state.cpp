@@ -175,7 +175,9 @@ QString TradeInState::imeiProblem() const {
 QString TradeInState::verdict() const { return verdictOf(passport_); }
 
 QString TradeInState::verdictModel() const {
-  return passport_ && passport_->model ? QString::fromStdString(*passport_->model) : QString();
+  // The red card of a blocked phone says only that it is reported.
+  if (!passport_ || blocked() || !passport_->model) return {};
+  return QString::fromStdString(*passport_->model);
 }
 
 bool TradeInState::blocked() const { return passport_ && passport_->status == PassportStatus::Blocked; }

@@ -74,7 +74,8 @@ class TradeInState : public QObject {
   Q_PROPERTY(QString imeiProblem READ imeiProblem NOTIFY changed)
   Q_PROPERTY(bool checkRunning READ checkRunning NOTIFY changed)
   Q_PROPERTY(bool checkFinished READ checkFinished NOTIFY changed)
-  // "blocked", "known" or "unknown"; the passport's model.
+  // "blocked", "known" or "unknown"; the model of a known passport (the
+  // card of a blocked one has no second line).
   Q_PROPERTY(QString verdict READ verdict NOTIFY changed)
   Q_PROPERTY(QString verdictModel READ verdictModel NOTIFY changed)
   // A blocked passport is held: the form ends after the IMEI row.
