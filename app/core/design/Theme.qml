@@ -167,6 +167,15 @@ QtObject {
     function flag(size) { return style(fontEmoji, size, Font.Normal, 0) }
     // Codes and digits: medium DM Mono at `size`, letter spacing 2.
     function mono(size, color) { return style(fontMono, size, Font.Medium, 0, 2.0, color) }
+    // `base` drawn in capitals (font.capitalization): the text stays as
+    // written, so a view never upper-cases it itself.
+    function capitals(base) {
+        const f = { family: base.font.family, pixelSize: base.font.pixelSize, weight: base.font.weight,
+                    letterSpacing: base.font.letterSpacing, capitalization: Font.AllUppercase }
+        const s = { font: Qt.font(f), lineHeight: base.lineHeight }
+        if (hasColor(base.color)) s.color = base.color
+        return s
+    }
     // `base` with single properties changed: { weight, letterSpacing, color }.
     function restyle(base, changes) {
         const f = { family: base.font.family, pixelSize: base.font.pixelSize,
@@ -553,7 +562,7 @@ QtObject {
         readonly property int cardSlideIn: 260
         readonly property int cardChange: 220
         readonly property int countUp: 560
-        readonly property var sectionLabel: theme.style(theme.fontBody, 11, Font.Bold, 1.4, 1)
+        readonly property var sectionLabel: theme.capitals(theme.style(theme.fontBody, 11, Font.Bold, 1.4, 1))
         readonly property var stepLabel: theme.style(theme.fontBody, 11, Font.Bold, 1.3)
         readonly property var stepLabelIdle: theme.style(theme.fontBody, 11, Font.Medium, 1.3)
         readonly property var imeiText: theme.style(theme.fontBody, 16, Font.DemiBold, 1.3, 1.4)

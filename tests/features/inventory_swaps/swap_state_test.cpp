@@ -317,6 +317,9 @@ TEST_F(SwapStateTest, TheSettlementFollowsTheQuote) {
   EXPECT_EQ(s->difference(), static_cast<double>(difference < 0 ? -difference : difference));
   EXPECT_EQ(s->settlement(), difference == 0 ? "even" : (difference < 0 ? "refund" : "pays"));
   EXPECT_EQ(s->outgoingText(), "150000 FCFA");
+  // The amount as it counts up, frame by frame.
+  EXPECT_EQ(s->amountText(46999.5), "47000 FCFA");
+  EXPECT_EQ(s->amountText(0.4), "0 FCFA");
   s->back();
   s->selectUnit("out2");
   s->advance();

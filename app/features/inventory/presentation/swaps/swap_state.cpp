@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -404,6 +405,10 @@ QString SwapState::offerText() const {
 QString SwapState::outgoingText() const {
   const auto q = quote();
   return q ? plainAmountText(q->outgoingPrice) : QString();
+}
+
+QString SwapState::amountText(double shown) const {
+  return plainAmountText(static_cast<std::int64_t>(std::round(shown)));
 }
 
 QVariantMap SwapState::quoteValuation() const {

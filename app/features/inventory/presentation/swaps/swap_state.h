@@ -156,6 +156,9 @@ class SwapState : public QObject {
   QString offerText() const;
   QString outgoingText() const;
   QVariantMap quoteValuation() const;
+  // The settlement amount as written while it counts up: `shown` rounded
+  // to a whole number, "N FCFA".
+  Q_INVOKABLE QString amountText(double shown) const;
   QString customerName() const { return customerName_; }
   void setCustomerName(const QString& v);
   QString customerPhone() const { return customerPhone_; }
