@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QVariant>
 
+#include "core/bloc/locale_cubit.h"
 #include "core/bloc/store_bloc.h"
 #include "core/models/store_model.h"
 #include "core/router/app_router.h"
@@ -59,6 +60,18 @@ QVariantList conditionFieldsOf(const CategoryTemplate& templ) {
     fields.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(text)).toVariant());
   }
   return fields;
+}
+
+FormStore currentFormStore(const StoreBloc* stores) {
+  if (!stores || !stores->state().currentStore) return {};
+  const auto& current = *stores->state().currentStore;
+  return FormStore{.id = current.id(), .name = current.name()};
+}
+
+void followStoreAndLanguage(QObject* state, StoreBloc* stores, LocaleCubit* locale, std::function<void()> onLanguage,
+                            std::function<void()> onStore) {
+  if (locale) QObject::connect(locale, &LocaleCubit::localeChanged, state, std::move(onLanguage));
+  if (stores) QObject::connect(stores, &StoreBloc::stateChanged, state, std::move(onStore));
 }
 
 bool storeGrants(const StoreBloc* stores, std::string_view right) {

@@ -3,10 +3,12 @@
 // texts of its IMEI's problems, the verdict of a passport check, the
 // condition fields of the phones template for the views, the rule that a
 // right is read from the current store (no current store: not refused, as
-// the navigation does), and how a screen closes after its commit.
+// the navigation does) with the store's id and name, and how a screen
+// closes after its commit.
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +18,11 @@
 #include "features/inventory/domain/models/category_template.h"
 #include "features/inventory/domain/models/device_passport.h"
 
+class QObject;
+
 namespace qiro {
 class StoreBloc;
+class LocaleCubit;
 }
 
 namespace qiro::inventory {
@@ -44,6 +49,20 @@ QString verdictOf(const std::optional<DevicePassport>& passport);
 // The phones template's fields of the physical group, in its order, each as
 // its JSON map (key, labelEn, labelFr, type, options, ...).
 QVariantList conditionFieldsOf(const CategoryTemplate& templ);
+
+// The current store's id and name in the store state; empty without one.
+struct FormStore {
+  std::string id;
+  std::string name;
+};
+FormStore currentFormStore(const StoreBloc* stores);
+
+// What a form state follows while it lives: the language, for the texts it
+// gives (`onLanguage`), and the store state, whose store may arrive after
+// the screen opened (a salesperson's stores load after the sign-in lands)
+// and whose rights hold from then on (`onStore`).
+void followStoreAndLanguage(QObject* state, StoreBloc* stores, LocaleCubit* locale, std::function<void()> onLanguage,
+                            std::function<void()> onStore);
 
 // Whether the current store grants `right`; true without a current store.
 bool storeGrants(const StoreBloc* stores, std::string_view right);
