@@ -9,6 +9,7 @@
 // A trade-in: the owner fills the form for a phone a customer sells and
 // sees what the shop pays and its margin; the salesperson, without the
 // rights, gets the lock panels.
+#include <QPointer>
 #include <QQuickItem>
 #include <QStandardPaths>
 
@@ -61,7 +62,8 @@ class SwapWindowTest : public AppWindowTest {
     }
     settle(100ms);
   }
-  // Clicks the field, empties it and types `text`.
+  // Clicks the field, empties it and types `text`, until the field shows it
+  // (a busy machine delivers the last keys late).
   void typeInto(const QString& field, const std::string& text) {
     QQuickItem* item = waitFor(field);
     ASSERT_NE(item, nullptr);
@@ -70,6 +72,9 @@ class SwapWindowTest : public AppWindowTest {
     key(XK_End);
     for (int i = item->property("text").toString().size(); i > 0; --i) key(XK_BackSpace);
     type(text);
+    const QPointer<QQuickItem> typedInto(item);
+    EXPECT_TRUE(waitUntil([&] { return typedInto && typedInto->property("text").toString().toStdString() == text; }))
+        << field.toStdString() << " shows " << (typedInto ? typedInto->property("text").toString().toStdString() : "");
   }
   void clickInView(const QString& name) {
     QQuickItem* item = waitFor(name);
@@ -219,9 +224,12 @@ TEST_F(SwapWindowTest, TheOwnerValuesAPhoneToTakeIn) {
   click(imei);
   caretHolder->setProperty("cursorPosition", 7);
   type("7");
+  // One step right: the caret at 8 shows that the digit has been dealt with.
+  key(XK_Right);
+  EXPECT_TRUE(waitUntil([&] { return caretHolder->property("cursorPosition").toInt() == 8; }))
+      << "caret at " << caretHolder->property("cursorPosition").toInt();
   EXPECT_EQ(imei->property("text").toString().toStdString(), kUnknownImei);
   EXPECT_EQ(read(tradeInState(), "imei").toStdString(), kUnknownImei);
-  EXPECT_EQ(caretHolder->property("cursorPosition").toInt(), 7);
 
   typeInto(QStringLiteral("modelField"), "iPhone 11");
   typeInto(QStringLiteral("resaleField"), "180000");

@@ -5,9 +5,11 @@
 
 #include "core/bloc/locale_cubit.h"
 #include "core/bloc/store_bloc.h"
+#include "core/di/service_locator.h"
 #include "core/models/store_model.h"
 #include "core/router/app_router.h"
 #include "core/router/redirects.h"
+#include "core/router/router_session.h"
 #include "core/utils/text.h"
 #include "features/inventory/presentation/swaps/swap_texts.h"
 
@@ -84,9 +86,11 @@ void closeRecordedScreen() {
   Navigator& nav = navigator();
   if (nav.canPop()) {
     nav.pop(QVariant(true));
-  } else {
-    nav.go(router::homeRouteForCurrentUser());
+    return;
   }
+  // The home of the user signed in now, as the router's session tells it.
+  const router::RouterSession* session = serviceInForce<router::RouterSession>();
+  nav.go(session && session->home ? session->home() : router::homeRouteForUser(nullptr));
 }
 
 }  // namespace qiro::inventory
