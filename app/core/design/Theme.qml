@@ -567,7 +567,7 @@ QtObject {
         readonly property int cardSlideIn: 260
         readonly property int cardChange: 220
         readonly property int countUp: 560
-        readonly property var sectionLabel: theme.style(theme.fontBody, 11, Font.Bold, 1.4, 1)
+        readonly property var sectionLabel: theme.capitals(theme.style(theme.fontBody, 11, Font.Bold, 1.4, 1))
         readonly property var stepLabel: theme.style(theme.fontBody, 11, Font.Bold, 1.3)
         readonly property var stepLabelIdle: theme.style(theme.fontBody, 11, Font.Medium, 1.3)
         readonly property var imeiText: theme.style(theme.fontBody, 16, Font.DemiBold, 1.3, 1.4)

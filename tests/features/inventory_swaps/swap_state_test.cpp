@@ -6,10 +6,13 @@
 
 #include <stdexcept>
 
+#include "core/bloc/locale_cubit.h"
 #include "core/network/completion.h"
+#include "core/router/recording_navigator.h"
 #include "core/storage/database/records/sales_records.h"
 #include "features/inventory/domain/catalog/built_in_categories.h"
 #include "features/inventory/presentation/categories/category_intake_controller.h"
+#include "features/inventory/presentation/swaps/handset_check.h"
 #include "features/inventory/presentation/swaps/swap_state.h"
 #include "features/inventory_advice/advice_fixture.h"
 
@@ -114,6 +117,50 @@ TEST_F(SwapStateTest, TheRightToSwapIsReadAtEntryAndBeforeTheCommit) {
   EXPECT_EQ(closed, 0);
 }
 
+TEST_F(SwapStateTest, AStoreThatArrivesAfterTheScreenOpenedBringsItsRight) {
+  struct Case {
+    const char* name;
+    std::optional<Json> employeeSettings;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"an owner's store", std::nullopt, true},
+      {"a salesperson allowed to swap", Json::parse(R"({"can_swap":true})"), true},
+      {"a salesperson without the right", Json::parse(R"({"can_trade_in":true})"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stores.reset();  // no current store yet
+    auto s = open();
+    ASSERT_TRUE(s->allowed());
+    int changes = 0;
+    QObject::connect(s.get(), &SwapState::changed, [&] { ++changes; });
+    loadStore(c.employeeSettings);
+    EXPECT_EQ(s->allowed(), c.allowed);
+    EXPECT_EQ(changes > 0, !c.allowed);
+  }
+}
+
+TEST_F(SwapStateTest, TheTextsItGivesFollowTheLanguage) {
+  loadStore();
+  LocaleCubit locale{SettingsSources{.openSettings = [this] { return boxes.open(cache::kSettingsBox); },
+                                     .platformLanguage = {}},
+                     false};
+  SwapServices withLocale = services();
+  withLocale.locale = &locale;
+  SwapState s(withLocale, nullptr);
+  drainEvents();
+  s.setImei("49015420323751");
+  EXPECT_EQ(s.imeiProblem(), "An IMEI is 15 digits.");
+  int changes = 0;
+  QObject::connect(&s, &SwapState::changed, [&] { ++changes; });
+  ASSERT_TRUE(locale.setLocale("fr"));
+  EXPECT_GT(changes, 0);  // the view reads them again
+  EXPECT_TRUE(s.french());
+  EXPECT_EQ(s.imeiProblem(), "Un IMEI comporte 15 chiffres.");
+  EXPECT_EQ(s.hint(), QString::fromUtf8("Indiquez a combien vous pourriez revendre ce telephone, et l'estimation apparait."));
+}
+
 TEST_F(SwapStateTest, LoadsTheStoreAndPreselectsAnAvailableUnit) {
   struct Case {
     const char* name;
@@ -175,6 +222,36 @@ TEST_F(SwapStateTest, TheImeiInputWarnsAndRefusesAsItShould) {
     ASSERT_EQ(s->step(), 2);
     EXPECT_EQ(s->canGoOn(), c.commitOpen);
     EXPECT_EQ(s->hint(), c.commitOpen ? QString() : QStringLiteral("An IMEI is 15 digits."));
+  }
+}
+
+TEST_F(SwapStateTest, ADigitTypedIntoAFullImeiIsRefusedWhereAPasteIsCut) {
+  loadStore();
+  const QString full = QString::fromStdString(kInImei);
+  struct Case {
+    const char* name;
+    QString current;
+    QString typed;
+    QString kept;
+  };
+  const Case cases[] = {
+      {"a digit typed in the middle of a full IMEI", full, "4901542037237518", full},
+      {"a digit typed at the end of a full IMEI", full, full + "7", full},
+      {"a space typed into a full IMEI", full, "4901542 03237518", full},
+      {"a long paste into an empty input", "", "490154203237518 / 01", full},
+      {"a long paste into a short input", "4901", "49015420323751899", full},
+      {"the last digit of a short input", "49015420323751", full, full},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = open();
+    s->setImei(c.current);
+    int changes = 0;
+    QObject::connect(s.get(), &SwapState::changed, [&] { ++changes; });
+    s->setImei(c.typed);
+    EXPECT_EQ(s->imei(), c.kept);
+    // What the field shows is put back to what was kept.
+    EXPECT_GT(changes, 0);
   }
 }
 
@@ -240,6 +317,9 @@ TEST_F(SwapStateTest, TheSettlementFollowsTheQuote) {
   EXPECT_EQ(s->difference(), static_cast<double>(difference < 0 ? -difference : difference));
   EXPECT_EQ(s->settlement(), difference == 0 ? "even" : (difference < 0 ? "refund" : "pays"));
   EXPECT_EQ(s->outgoingText(), "150000 FCFA");
+  // The amount as it counts up, frame by frame.
+  EXPECT_EQ(s->amountText(46999.5), "47000 FCFA");
+  EXPECT_EQ(s->amountText(0.4), "0 FCFA");
   s->back();
   s->selectUnit("out2");
   s->advance();
@@ -355,6 +435,36 @@ TEST_F(SwapStateTest, AStateClosedDuringTheCheckIsLeftAlone) {
   answer.set(std::nullopt);
   drainEvents();
   SUCCEED();
+}
+
+// Opened from the sidebar the screen is the only page: after a commit the
+// home replaces it rather than leave the recorded form on screen.
+TEST(RecordedScreenTest, ClosesWithTrueOrGivesWayToTheHome) {
+  using Kind = qiro::testing::RecordingNavigator::Kind;
+  struct Case {
+    const char* name;
+    std::vector<std::string> opened;
+    Kind call;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"pushed over the inventory", {"/inventory", "/swap"}, Kind::pop, {"/inventory"}},
+      {"the only page", {"/swap"}, Kind::go, {"/dashboard"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qiro::testing::RecordingNavigator nav{c.opened.front()};
+    ScopedService<Navigator> scoped{nav};
+    for (std::size_t i = 1; i < c.opened.size(); ++i) detach(nav.push(c.opened[i]));
+    nav.clearCalls();
+    inventory::closeRecordedScreen();
+    ASSERT_EQ(nav.calls().size(), 1u);
+    EXPECT_EQ(nav.calls()[0].kind, c.call);
+    if (c.call == Kind::pop) {
+      EXPECT_EQ(nav.calls()[0].value, QVariant(true));
+    }
+    EXPECT_EQ(nav.stack(), c.after);
+  }
 }
 
 }  // namespace

@@ -80,6 +80,19 @@ TEST_F(TradeInStateTest, TheRightAndTheStoreDecideWhatShows) {
   EXPECT_FALSE(s->conditionFields().isEmpty());
 }
 
+TEST_F(TradeInStateTest, AStoreWithoutTheRightLocksTheOpenScreen) {
+  auto s = open();  // no current store yet
+  ASSERT_TRUE(s->allowed());
+  loadStore(Json::parse(R"({"can_trade_in":true})"));
+  EXPECT_TRUE(s->allowed());
+  loadStore(Json::parse(R"({"can_swap":true})"));
+  EXPECT_FALSE(s->allowed());
+  s->takeIn();
+  drainEvents();
+  EXPECT_EQ(count("product_units"), 0);
+  EXPECT_EQ(closed, 0);
+}
+
 TEST_F(TradeInStateTest, TheValuationMarginAndCommitFollowTheInputs) {
   loadStore();
   auto s = open();
@@ -137,6 +150,29 @@ TEST_F(TradeInStateTest, ACheckedBlockedPhoneCutsTheFormUntilTheImeiChanges) {
   EXPECT_FALSE(s->checkFinished());
   EXPECT_FALSE(s->blocked());
   EXPECT_TRUE(s->canCommit());
+}
+
+TEST_F(TradeInStateTest, OnlyAKnownPhonesCardNamesItsModel) {
+  loadStore();
+  struct Case {
+    const char* status;
+    QString verdict;
+    QString model;
+  };
+  const Case cases[] = {{"active", "known", "iPhone 11"}, {"blocked", "blocked", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    exec("DELETE FROM device_passports");
+    exec("INSERT INTO device_passports (imei, store_id, status, model, created_at, updated_at) "
+         "VALUES (?, 's9', ?, 'iPhone 11', 1, 1)",
+         SqlArgs{kImei, std::string(c.status)});
+    auto s = open();
+    s->setImei(QString::fromStdString(kImei));
+    s->checkDevice();
+    drainEvents();
+    EXPECT_EQ(s->verdict(), c.verdict);
+    EXPECT_EQ(s->verdictModel(), c.model);
+  }
 }
 
 TEST_F(TradeInStateTest, TakingInWritesAUnitCostingWhatTheShopPays) {

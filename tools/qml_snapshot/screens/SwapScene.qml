@@ -57,6 +57,7 @@ QiroSnackBarHost {
         settlement: "pays", difference: 20000, offerText: "130000 FCFA", outgoingText: "150000 FCFA",
         quoteValuation: root.valuation, customerName: "", customerPhone: "", customerCni: "", note: "",
         checkAnswer: root.scene === "settle" ? "yes" : "",
+        amountText: shown => Math.round(shown) + " FCFA",
         canGoOn: root.scene !== "blocked", hint: "", commitRunning: false
     })
 

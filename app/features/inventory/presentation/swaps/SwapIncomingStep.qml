@@ -35,15 +35,12 @@ Flickable {
         RowLayout {
             Layout.fillWidth: true
             spacing: Theme.space.sm
-            QiroTextField {
-                id: imeiField
+            SwapImeiField {
                 objectName: "imeiField"
                 Layout.fillWidth: true
+                form: step.swapState
                 hint: step.texts.swapImeiHint
-                inputMethodHints: Qt.ImhDigitsOnly
                 textStyle: Theme.swap.imeiText
-                text: step.swapState.imei
-                onTextEdited: t => step.swapState.imei = t
             }
             QiroButton {
                 objectName: "scanButton"

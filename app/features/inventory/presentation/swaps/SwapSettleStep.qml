@@ -98,7 +98,7 @@ Flickable {
                     objectName: "settlementTitle"
                     text: (step.swapState.settlement === "refund" ? step.texts.swapYouRefund
                            : step.swapState.settlement === "pays" ? step.texts.swapCustomerPays
-                           : step.texts.swapEven).toUpperCase()
+                           : step.texts.swapEven)
                     textStyle: Theme.swap.sectionLabel
                     color: step.tone
                 }
@@ -106,7 +106,7 @@ Flickable {
                     objectName: "settlementAmount"
                     visible: step.swapState.settlement !== "even"
                     property real shown: 0
-                    text: Math.round(shown) + " " + step.texts.swapFcfa
+                    text: step.swapState.amountText(shown)
                     textStyle: Theme.swap.amount
                     color: step.tone
                     Component.onCompleted: shown = Qt.binding(function() { return step.swapState.difference })

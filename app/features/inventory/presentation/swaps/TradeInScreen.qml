@@ -142,13 +142,11 @@ Rectangle {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: Theme.space.sm
-                    QiroTextField {
+                    SwapImeiField {
                         objectName: "imeiField"
                         Layout.fillWidth: true
+                        form: screen.flow
                         hint: screen.texts.swapImeiHint
-                        inputMethodHints: Qt.ImhDigitsOnly
-                        text: screen.flow.imei
-                        onTextEdited: t => screen.flow.imei = t
                     }
                     QiroButton {
                         objectName: "checkButton"
@@ -208,6 +206,28 @@ Rectangle {
                         currentIndex: screen.flow.pickedIndex
                         displayText: currentIndex < 0 ? screen.texts.tradeInProductHint : currentText
                         onActivated: index => screen.flow.pickProduct(index)
+                        // Drawn as the form's text inputs, in either theme.
+                        palette.dark: Theme.grey
+                        palette.window: Theme.surface
+                        palette.base: Theme.surface
+                        palette.text: Theme.textColor
+                        palette.buttonText: Theme.textColor
+                        palette.highlight: Theme.accent
+                        palette.highlightedText: Theme.white
+                        background: Rectangle {
+                            radius: Theme.input.radius
+                            color: Theme.input.fill
+                            border.width: picker.activeFocus ? Theme.input.focusedBorderWidth : Theme.input.borderWidth
+                            border.color: picker.activeFocus ? Theme.input.focusedBorder : Theme.input.border
+                        }
+                        contentItem: QiroText {
+                            leftPadding: Theme.input.padding
+                            verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
+                            text: picker.displayText
+                            textStyle: Theme.bodyLarge
+                            color: picker.currentIndex < 0 ? Theme.input.hintStyle.color : Theme.textColor
+                        }
                     }
                     SwapSectionLabel { label: screen.texts.tradeInResaleLabel }
                     QiroTextField {

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -26,6 +27,7 @@
 #include "features/inventory/presentation/advice/valuation_breakdown.h"
 #include "features/inventory/presentation/categories/category_intake_controller.h"
 #include "features/inventory/presentation/swaps/handset_check.h"
+#include "features/inventory/presentation/swaps/phones_form_load.h"
 
 namespace qiro::inventory {
 
@@ -80,7 +82,7 @@ SwapServices SwapServices::fromRegistry() {
     }
   };
   services.copy = [](const QString& text) { clipboard().setText(text); };
-  services.close = [] { navigator().pop(QVariant(true)); };
+  services.close = [] { closeRecordedScreen(); };
   services.log = [](std::string_view line) { logLine("Swap", line); };
   return services;
 }
@@ -89,6 +91,8 @@ SwapState::SwapState(QObject* parent) : SwapState(SwapServices::fromRegistry(), 
 
 SwapState::SwapState(SwapServices services, QObject* parent) : QObject(parent), services_(std::move(services)) {
   allowed_ = mayAct();
+  followStoreAndLanguage(this, services_.stores, services_.locale, [this] { emit changed(); },
+                         [this] { storeChanged(); });
   if (!allowed_) {
     loading_ = false;
     return;
@@ -106,6 +110,12 @@ bool SwapState::french() const { return language() == Language::french; }
 
 bool SwapState::mayAct() const { return storeGrants(services_.stores, permission::kSwap); }
 
+void SwapState::storeChanged() {
+  if (!allowed_ || mayAct()) return;
+  allowed_ = false;
+  emit changed();
+}
+
 void SwapState::setPreselectedUnitId(const QString& id) {
   if (id == preselected_) return;
   preselected_ = id;
@@ -122,16 +132,8 @@ Task<> SwapState::load() {
   const auto alive = life_.watch();
   // Kept by the task: the state may be gone when a failure is told.
   const auto log = services_.log;
-  std::string id;
-  std::string name;
-  if (services_.stores) {
-    const auto& current = services_.stores->state().currentStore;
-    if (current) {
-      id = current->id();
-      name = current->name();
-    }
-  }
-  if (id.empty() && services_.savedStoreId) {
+  FormStore store = currentFormStore(services_.stores);
+  if (store.id.empty() && services_.savedStoreId) {
     std::optional<std::string> saved;
     try {
       saved = co_await services_.savedStoreId();
@@ -139,39 +141,30 @@ Task<> SwapState::load() {
       if (log) log(std::string("the saved store could not be read: ") + error.what());
     }
     if (!alive) co_return;
-    if (saved) id = *saved;
+    if (saved) store.id = *saved;
   }
-  if (id.empty() || !services_.phonesTemplate || !services_.availableUnits) {
+  if (store.id.empty() || !services_.phonesTemplate || !services_.availableUnits) {
     loading_ = false;
     emit changed();
     co_return;
   }
-  std::optional<CategoryTemplate> templ;
-  std::vector<ProductUnit> units;
-  bool failed = false;
-  try {
-    templ = co_await services_.phonesTemplate(id);
-    if (!alive) co_return;
-    units = co_await services_.availableUnits(id);
-  } catch (const std::exception& error) {
-    failed = true;
-    if (log) log(std::string("loading failed: ") + error.what());
-  }
+  PhonesFormLoad<ProductUnit> read =
+      co_await loadPhonesForm<ProductUnit>(services_.phonesTemplate, services_.availableUnits, store.id, log, alive);
   if (!alive) co_return;
   loading_ = false;
-  storeId_ = id;
-  storeName_ = name;
-  if (failed) {
+  storeId_ = std::move(store.id);
+  storeName_ = std::move(store.name);
+  if (read.failed) {
     emit changed();
     emit snack(swapText("swapSomethingWrong", language()), true);
     co_return;
   }
-  template_ = std::move(templ);
+  template_ = std::move(read.templ);
   if (template_) {
     intake_ = std::make_unique<CategoryIntakeController>(*template_);
     connect(intake_.get(), &CategoryIntakeController::changed, this, &SwapState::changed);
   }
-  units_ = std::move(units);
+  units_ = std::move(read.items);
   if (!preselected_.isEmpty()) {
     for (const ProductUnit& unit : units_) {
       if (QString::fromStdString(unit.id) == preselected_) {
@@ -188,7 +181,7 @@ Task<> SwapState::load() {
 std::string SwapState::trimmedImei() const { return text::trimmed(imei_.toStdString()); }
 
 void SwapState::setImei(const QString& typed) {
-  const QString kept = QString::fromStdString(Imei::inputText(typed.toStdString()));
+  const QString kept = QString::fromStdString(imeiInputAfter(imei_.toStdString(), typed.toStdString()));
   if (kept == imei_) {
     // The field shows what was kept of the typing.
     if (kept != typed) emit changed();
@@ -393,6 +386,10 @@ QString SwapState::offerText() const {
 QString SwapState::outgoingText() const {
   const auto q = quote();
   return q ? plainAmountText(q->outgoingPrice) : QString();
+}
+
+QString SwapState::amountText(double shown) const {
+  return plainAmountText(static_cast<std::int64_t>(std::round(shown)));
 }
 
 QVariantMap SwapState::quoteValuation() const {

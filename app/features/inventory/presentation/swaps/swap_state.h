@@ -8,7 +8,7 @@
 // The store is the store state's current one, else the secure store's
 // `current_store_id`. Swapping needs `can_swap` in the current store: without
 // it nothing loads and `allowed` is false (the lock panel); the right is read
-// again before the commit.
+// again whenever the store state changes and before the commit.
 //
 // The passport a check found holds only for the IMEI it was found for:
 // editing the IMEI drops it, and the commit reads the IMEI's passport again
@@ -156,6 +156,9 @@ class SwapState : public QObject {
   QString offerText() const;
   QString outgoingText() const;
   QVariantMap quoteValuation() const;
+  // The settlement amount as written while it counts up: `shown` rounded
+  // to a whole number, "N FCFA".
+  Q_INVOKABLE QString amountText(double shown) const;
   QString customerName() const { return customerName_; }
   void setCustomerName(const QString& v);
   QString customerPhone() const { return customerPhone_; }
@@ -198,6 +201,8 @@ class SwapState : public QObject {
  private:
   Language language() const;
   bool mayAct() const;
+  // A store that refuses the right locks the screen; nothing unlocks it.
+  void storeChanged();
   const ProductUnit* selected() const;
   std::string trimmedImei() const;
   void showAttestation(const SwapResult& result, const ProductUnit& outgoing);

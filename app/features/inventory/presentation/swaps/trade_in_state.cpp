@@ -22,6 +22,7 @@
 #include "features/inventory/presentation/advice/valuation_breakdown.h"
 #include "features/inventory/presentation/categories/category_intake_controller.h"
 #include "features/inventory/presentation/swaps/handset_check.h"
+#include "features/inventory/presentation/swaps/phones_form_load.h"
 
 namespace qiro::inventory {
 
@@ -67,7 +68,7 @@ TradeInServices TradeInServices::fromRegistry() {
   if (ProductUnitRepository* units = locate<ProductUnitRepository>()) {
     services.intake = [units](UnitIntake in) { return units->intake(std::move(in)); };
   }
-  services.close = [] { navigator().pop(QVariant(true)); };
+  services.close = [] { closeRecordedScreen(); };
   services.log = [](std::string_view line) { logLine("TradeIn", line); };
   return services;
 }
@@ -77,6 +78,8 @@ TradeInState::TradeInState(QObject* parent) : TradeInState(TradeInServices::from
 TradeInState::TradeInState(TradeInServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
   allowed_ = mayAct();
+  followStoreAndLanguage(this, services_.stores, services_.locale, [this] { emit changed(); },
+                         [this] { storeChanged(); });
   if (!allowed_) {
     loading_ = false;
     return;
@@ -94,55 +97,44 @@ bool TradeInState::french() const { return language() == Language::french; }
 
 bool TradeInState::mayAct() const { return storeGrants(services_.stores, permission::kTradeIn); }
 
+void TradeInState::storeChanged() {
+  if (!allowed_ || mayAct()) return;
+  allowed_ = false;
+  emit changed();
+}
+
 Task<> TradeInState::load() {
   const auto alive = life_.watch();
   // Kept by the task: the state may be gone when a failure is told.
   const auto log = services_.log;
-  std::string id;
-  std::string name;
-  if (services_.stores) {
-    const auto& current = services_.stores->state().currentStore;
-    if (current) {
-      id = current->id();
-      name = current->name();
-    }
-  }
-  if (id.empty() || !services_.phonesTemplate || !services_.products) {
+  FormStore store = currentFormStore(services_.stores);
+  if (store.id.empty() || !services_.phonesTemplate || !services_.products) {
     loading_ = false;
     emit changed();
     co_return;
   }
-  std::optional<CategoryTemplate> templ;
-  std::vector<TradeInProduct> products;
-  bool failed = false;
-  try {
-    templ = co_await services_.phonesTemplate(id);
-    if (!alive) co_return;
-    products = co_await services_.products(id);
-  } catch (const std::exception& error) {
-    failed = true;
-    if (log) log(std::string("loading failed: ") + error.what());
-  }
+  PhonesFormLoad<TradeInProduct> read =
+      co_await loadPhonesForm<TradeInProduct>(services_.phonesTemplate, services_.products, store.id, log, alive);
   if (!alive) co_return;
   loading_ = false;
-  storeId_ = id;
-  storeName_ = name;
-  if (failed) {
+  storeId_ = std::move(store.id);
+  storeName_ = std::move(store.name);
+  if (read.failed) {
     emit changed();
     emit snack(swapText("swapSomethingWrong", language()), true);
     co_return;
   }
-  template_ = std::move(templ);
+  template_ = std::move(read.templ);
   if (template_) {
     intake_ = std::make_unique<CategoryIntakeController>(*template_);
     connect(intake_.get(), &CategoryIntakeController::changed, this, &TradeInState::changed);
   }
-  products_ = std::move(products);
+  products_ = std::move(read.items);
   emit changed();
 }
 
 void TradeInState::setImei(const QString& typed) {
-  const QString kept = QString::fromStdString(Imei::inputText(typed.toStdString()));
+  const QString kept = QString::fromStdString(imeiInputAfter(imei_.toStdString(), typed.toStdString()));
   if (kept == imei_) {
     // The field shows what was kept of the typing.
     if (kept != typed) emit changed();
@@ -164,7 +156,9 @@ QString TradeInState::imeiProblem() const {
 QString TradeInState::verdict() const { return verdictOf(passport_); }
 
 QString TradeInState::verdictModel() const {
-  return passport_ && passport_->model ? QString::fromStdString(*passport_->model) : QString();
+  // The red card of a blocked phone says only that it is reported.
+  if (!passport_ || blocked() || !passport_->model) return {};
+  return QString::fromStdString(*passport_->model);
 }
 
 bool TradeInState::blocked() const { return passport_ && passport_->status == PassportStatus::Blocked; }

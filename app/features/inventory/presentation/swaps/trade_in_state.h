@@ -7,8 +7,8 @@
 // The store is the store state's current one; without it (or without the
 // phones template) the screen shows its no-category state. Taking phones in
 // needs `can_trade_in` in the current store: without it nothing loads and
-// `allowed` is false (the lock panel); the right is read again before the
-// commit.
+// `allowed` is false (the lock panel); the right is read again whenever the
+// store state changes and before the commit.
 //
 // The passport a check found holds only for the IMEI it was found for:
 // editing the IMEI drops it. The commit reads the IMEI's passport again: a
@@ -74,7 +74,8 @@ class TradeInState : public QObject {
   Q_PROPERTY(QString imeiProblem READ imeiProblem NOTIFY changed)
   Q_PROPERTY(bool checkRunning READ checkRunning NOTIFY changed)
   Q_PROPERTY(bool checkFinished READ checkFinished NOTIFY changed)
-  // "blocked", "known" or "unknown"; the passport's model.
+  // "blocked", "known" or "unknown"; the model of a known passport (the
+  // card of a blocked one has no second line).
   Q_PROPERTY(QString verdict READ verdict NOTIFY changed)
   Q_PROPERTY(QString verdictModel READ verdictModel NOTIFY changed)
   // A blocked passport is held: the form ends after the IMEI row.
@@ -151,6 +152,8 @@ class TradeInState : public QObject {
  private:
   Language language() const;
   bool mayAct() const;
+  // A store that refuses the right locks the screen; nothing unlocks it.
+  void storeChanged();
 
   TradeInServices services_;
   std::string storeId_;
