@@ -44,7 +44,9 @@ Task<bool> InitialSyncService::runIfNeeded(std::string storeId, bool force) {
   const bool hasExpenses = co_await storeHasRows(db_, AppDatabase::localExpenses, storeId);
   const bool wasEmpty = productCount == 0 || !hasSales || !hasExpenses;
 
-  PullContext ctx{.db = db_, .api = api_, .storeId = storeId, .delta = delta_, .firstSalePull = !hasSales};
+  const auto alive = life_.watch();
+  PullContext ctx{
+      .db = db_, .api = api_, .storeId = storeId, .delta = delta_, .firstSalePull = !hasSales, .owner = alive};
 
   // Started now (tasks run eagerly to their first wait), awaited below.
   std::array<Task<>, 8> group{
@@ -55,20 +57,33 @@ Task<bool> InitialSyncService::runIfNeeded(std::string storeId, bool force) {
   };
   ctx.log("Refreshing cache for store " + storeId + "\u2026");
   for (Task<>& pull : group) co_await std::move(pull);
+  // From here on every step first checks that the service still lives: the
+  // run's own references to the database go with it.
+  if (!alive) co_return false;
 
   const int relinked = co_await db_.customers().relinkCreditsToLocalCustomers(storeId);
   if (relinked > 0) ctx.log("Re-linked " + std::to_string(relinked) + " credits to local customers");
+  if (!alive) co_return false;
   const int requeued = co_await db_.invoices().requeueStrandedInvoices(storeId);
   if (requeued > 0) ctx.log("Re-queued " + std::to_string(requeued) + " stranded invoice(s)");
 
-  co_await logFailure(ctx, "units", pullUnits(ctx));
-  co_await logFailure(ctx, "passports", pullPassports(ctx));
-  co_await logFailure(ctx, "swaps", pullSwaps(ctx));
-  co_await logFailure(ctx, "product attributes", pullProductAttributes(ctx));
-  co_await logFailure(ctx, "invoices", pullInvoices(ctx));
-  co_await logFailure(ctx, "members", pullStoreMembers(ctx));
-  co_await logFailure(ctx, "categories", pullCategoryTemplates(ctx));
+  struct Step {
+    std::string_view name;
+    Task<> (*pull)(PullContext&);
+  };
+  static constexpr std::array<Step, 7> kTail{{{"units", pullUnits},
+                                              {"passports", pullPassports},
+                                              {"swaps", pullSwaps},
+                                              {"product attributes", pullProductAttributes},
+                                              {"invoices", pullInvoices},
+                                              {"members", pullStoreMembers},
+                                              {"categories", pullCategoryTemplates}}};
+  for (const Step& step : kTail) {
+    if (!alive) co_return false;
+    co_await logFailure(ctx, step.name, step.pull(ctx));
+  }
 
+  if (!alive) co_return false;
   co_await db_.sales().repairSaleItemCostPrices(storeId);
   ctx.log("Done.");
   co_return wasEmpty;

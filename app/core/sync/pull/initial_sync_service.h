@@ -32,6 +32,7 @@
 #include <string>
 
 #include "core/sync/pull/delta_sync.h"
+#include "core/utils/life_token.h"
 #include "core/utils/clock.h"
 
 namespace qiro {
@@ -43,7 +44,9 @@ class InitialSyncService {
  public:
   static constexpr std::chrono::seconds kMinInterval{300};
 
-  // No input or output. The service must outlive its runs.
+  // No input or output. A run outlived by the service (the application
+  // closing during a pull) stops at its next request or answer and resolves
+  // to false; the client and the database must outlive the service.
   InitialSyncService(ApiClient& api, AppDatabase& db);
 
   // Pulls the store unless an unforced call comes within 300 s of the last
@@ -56,6 +59,7 @@ class InitialSyncService {
   AppDatabase& db_;
   DeltaSync delta_;
   std::map<std::string, TimePoint> lastStart_;
+  LifeToken life_;  // last: ends first
 };
 
 }  // namespace qiro

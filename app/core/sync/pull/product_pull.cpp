@@ -194,6 +194,7 @@ Task<> pullProducts(PullContext& ctx) {
   } catch (...) {
     failure = std::current_exception();
   }
+  if (ctx.stopped()) co_return;  // the database may be going too
   co_await output.rows().drop();
   if (failure) ctx.log("products failed: " + errorText(failure));
 }

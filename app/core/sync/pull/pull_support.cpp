@@ -132,8 +132,10 @@ class HeldPage {
 }  // namespace
 
 Task<Json> fetchJson(PullContext& ctx, std::string path, QueryParams query) {
+  if (ctx.stopped()) throw PullStopped();
   Task<HttpResult> call = ctx.api.http().get(std::move(path), std::move(query));
   ApiResponse answer = co_await requireOk(std::move(call));
+  if (ctx.stopped()) throw PullStopped();
   co_return std::move(answer.data);
 }
 
@@ -177,6 +179,8 @@ PagePlan changesPlan(const QueryParams& query) {
 Task<> logFailure(PullContext& ctx, std::string_view name, Task<> pull) {
   try {
     co_await std::move(pull);
+  } catch (const PullStopped&) {
+    // The application is closing: nothing failed.
   } catch (...) {
     ctx.log(std::string(name) + " failed: " + errorText(std::current_exception()));
   }

@@ -59,6 +59,7 @@
 #include "core/utils/json.h"
 #include "core/utils/errors.h"
 #include "core/utils/json_read.h"
+#include "core/utils/life_token.h"
 
 namespace qiro {
 
@@ -77,9 +78,20 @@ struct PullContext {
   // True when the store had no local sale before this run began: the sale
   // pull then pages through the whole history.
   bool firstSalePull = false;
+  // The life of the service that runs the pull, when one does: once it is
+  // gone (the application is closing), no request starts and no answer is
+  // read (PullStopped), so nothing touches the client or the database after
+  // them.
+  std::optional<LifeToken::Watch> owner = std::nullopt;
 
   // Writes "[InitialSync] " + message as one debug line.
   void log(std::string_view message) const;
+  bool stopped() const { return owner && !*owner; }
+};
+
+// Thrown by the requests of a pull whose service is gone.
+struct PullStopped : std::runtime_error {
+  PullStopped() : std::runtime_error("the store pull was stopped") {}
 };
 
 // The text a failure line ends with: the error's own message.
@@ -87,7 +99,7 @@ std::string errorText(const std::exception& error);
 std::string errorText(std::exception_ptr error);
 
 // Runs a collection's pull; a failure of it only logs "<name> failed: <error>".
-// A pull's failure never ends the store's run.
+// A pull's failure never ends the store's run. A stopped pull ends quietly.
 Task<> logFailure(PullContext& ctx, std::string_view name, Task<> pull);
 
 // True when a local row's sync status begins with "pending": the row holds

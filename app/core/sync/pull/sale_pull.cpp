@@ -284,6 +284,7 @@ Task<> pullSales(PullContext& ctx) {
   } catch (...) {
     failure = std::current_exception();
   }
+  if (ctx.stopped()) co_return;  // the database may be going too
   co_await merge.sales.drop();
   co_await merge.lines.drop();
   if (failure) ctx.log("sales failed: " + errorText(failure));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
+#include <thread>
 
 #include "pull_harness.h"
 
@@ -114,6 +116,33 @@ TEST(InitialSync, WithTheServerDownEveryPullFailsAndTheRunStillEnds) {
   // No relink or requeue happened, so neither is logged.
   EXPECT_FALSE(h.logs.contains("Re-linked"));
   EXPECT_FALSE(h.logs.contains("Re-queued"));
+}
+
+TEST(InitialSync, ARunOutlivedByItsServiceStopsAtTheNextAnswerAndTouchesNothingMore) {
+  PullHarness h;
+  std::atomic<bool> release{false};
+  h.server.on("GET", "/api/v1/stores/store-1/products", [&](const httplib::Request&, httplib::Response& res) {
+    while (!release) std::this_thread::sleep_for(5ms);  // held until the service is gone
+    res.status = 200;
+    res.set_content(R"({"data":{"products":[{"id":"p-late","customName":"Late"}]}})", "application/json");
+  });
+  auto service = std::make_unique<InitialSyncService>(h.api(), h.db());
+  std::optional<bool> result;
+  auto watch = [](InitialSyncService& s, std::optional<bool>& out) -> Task<> {
+    out = co_await s.runIfNeeded("store-1");
+  };
+  Task<> running = watch(*service, result);
+  ASSERT_TRUE(spinUntil([&] { return h.server.count("GET", "/api/v1/stores/store-1/products") > 0; }));
+
+  service.reset();  // the application closes mid-pull
+  release = true;
+  ASSERT_TRUE(spinUntil([&] { return result.has_value(); }));
+  h.run(std::move(running));
+  EXPECT_FALSE(*result);
+  // The late answer is not written and the tail never starts.
+  EXPECT_EQ(h.count("local_products", "id = 'p-late'"), 0);
+  EXPECT_EQ(h.server.count("GET", "/api/v1/stores/store-1/units"), 0u);
+  EXPECT_FALSE(h.logs.contains("[InitialSync] Done."));
 }
 
 TEST(InitialSync, TheGroupRunsTogetherAndTheTailAfterIt) {
