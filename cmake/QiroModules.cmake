@@ -137,8 +137,11 @@ function(qiro_add_test name)
   target_compile_options(${name} PRIVATE ${QIRO_WARNINGS} ${QIRO_TEST_OPTIMIZATION})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${T_DEPS} qiro_test_support GTest::gtest GTest::gmock)
+  # Listing the tests starts the program: on a loaded machine, or built with
+  # the sanitizers, that takes longer than CMake's default of 5 s.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 120)
 endfunction()
