@@ -95,17 +95,25 @@ void timeAfterReset(benchmark::State& state, Reset&& reset, Body&& body) {
   }
 }
 
+// Starts Google Benchmark with the command line and the runs of the
+// benchmarks interleaved in random order, so that other work on the machine
+// weighs on what is compared alike.
+inline void initializeInterleaved(int argc, char** argv) {
+  static std::vector<char*> args;
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.assign(argv, argv + argc);
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+}
+
 // The main of a benchmark that writes `sales` sales our way ("OurCheckout")
 // and through raw SQLite ("RawCheckout"): the runs of the two alternate in
 // random order, so that other work on the machine weighs on both alike, and
 // the best run of each is printed as sales per second, with the ratio.
 inline int runCheckoutAgainstRaw(int argc, char** argv, int sales) {
   QCoreApplication app(argc, argv);
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  initializeInterleaved(argc, argv);
   TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double ours = reporter.best("OurCheckout"), raw = reporter.best("RawCheckout");  // ms per run

@@ -203,11 +203,7 @@ BENCHMARK(OurStaleStock)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseReal
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  std::vector<char*> args(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  bench::initializeInterleaved(argc, argv);
   fixture();  // built before any timing
   bench::TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
