@@ -212,7 +212,9 @@ TEST_F(SaleDocumentsTest, ReceiptAndCreditNotePrintTheSalesMethodInTheirLanguage
       const QString text = qiro::test::pdfText(pdf);
       EXPECT_TRUE(text.contains(QString::fromUtf8(c.printed))) << text.toStdString();
       for (const char* other : others) {
-        if (std::string_view(other) != c.printed) EXPECT_FALSE(text.contains(QString::fromUtf8(other))) << other;
+        if (std::string_view(other) != c.printed) {
+          EXPECT_FALSE(text.contains(QString::fromUtf8(other))) << other;
+        }
       }
     }
   }

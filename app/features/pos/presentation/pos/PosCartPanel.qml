@@ -34,7 +34,7 @@ Rectangle {
             color: Theme.accent
             QiroText { anchors.centerIn: parent; text: panel.pos.cartCount; textStyle: Theme.restyle(Theme.labelSmall, { color: Theme.white }) }
         }
-        QiroText { text: panel.texts.posItems.arg(panel.pos.cartCount); textStyle: Theme.label }
+        QiroText { text: panel.pos.cartCountText; textStyle: Theme.label }
         Item { Layout.fillWidth: true }
         QiroAnimatedMoney { amount: panel.pos.grandTotal; currencyCode: QiroCurrencyContext.currencyCode; textStyle: Theme.heading4 }
         PosIconButton { objectName: "posExpandCart"; glyph: String.fromCodePoint(0xE5CE); tip: panel.texts.posExpandCart; onClicked: panel.pos.setCartCollapsed(false) }
@@ -70,7 +70,7 @@ Rectangle {
             QiroText { text: panel.texts.posCart; textStyle: Theme.heading4 }
             QiroText {
                 visible: panel.pos.cartCount > 0
-                text: panel.texts.posItems.arg(panel.pos.cartCount)
+                text: panel.pos.cartCountText
                 color: Theme.grey
             }
             Item { Layout.fillWidth: true }

@@ -5,12 +5,14 @@ import QtQuick.Layouts
 import Qiro.Design
 
 // A modal bottom sheet of the point of sale, open while the state's `sheet`
-// is `name`. Closing it from outside (tap outside, Escape) is a dismissal:
+// is `name`; with `dialog` set, a dialog in the middle of the window instead
+// (no handle). Closing it from outside (tap outside, Escape) is a dismissal:
 // no choice, nothing changes.
 Basic.Popup {
     id: sheet
     required property var pos
     required property string name
+    property bool dialog: false
     default property alias content: column.data
 
     parent: T.Overlay.overlay
@@ -19,14 +21,16 @@ Basic.Popup {
     // Takes the keyboard when it opens, so Escape dismisses also a sheet
     // without a field (the handset picker, the payment methods).
     focus: true
-    width: parent ? Math.min(parent.width, Theme.size.sheetMaxWidth) : 0
+    width: !parent ? 0
+         : dialog ? Math.min(parent.width - 2 * Theme.space.lg, Theme.size.content)
+         : Math.min(parent.width, Theme.size.sheetMaxWidth)
     x: parent ? (parent.width - width) / 2 : 0
     // Sized by its content, which the state fills as the sheet opens (the
     // handset rows, the price rows): the bottom edge stays on the window's.
     height: parent ? Math.min(implicitHeight, parent.height) : implicitHeight
-    y: parent ? parent.height - height : 0
-    padding: Theme.quantitySheet.padding
-    bottomPadding: Theme.quantitySheet.padding + Qt.inputMethod.keyboardRectangle.height
+    y: !parent ? 0 : dialog ? (parent.height - height) / 2 : parent.height - height
+    padding: dialog ? Theme.space.lg : Theme.quantitySheet.padding
+    bottomPadding: padding + (dialog ? 0 : Qt.inputMethod.keyboardRectangle.height)
     closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
 
     Connections {
@@ -46,6 +50,7 @@ Basic.Popup {
         id: column
         spacing: Theme.space.smd
         Rectangle {
+            visible: !sheet.dialog
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: Theme.quantitySheet.handleWidth
             implicitHeight: Theme.quantitySheet.handleHeight

@@ -130,13 +130,14 @@ Item {
         objectName: "posServicePrice"
         pos: sheets.pos
         name: "servicePrice"
+        dialog: true
         onOpened: { servicePrice.text = ""; servicePrice.takeFocus() }
         QiroText { text: sheets.pos.sheetTitle; textStyle: Theme.heading4 }
         QiroTextField {
             id: servicePrice
             objectName: "posServicePriceField"
             Layout.fillWidth: true
-            label: sheets.texts.posServicePriceLabel.arg(sheets.pos.currencySymbol)
+            label: sheets.pos.servicePriceLabel
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             onTextEdited: t => { const kept = sheets.pos.filterMoney(t); if (kept !== t) text = kept }
             onAccepted: sheets.pos.submitServicePrice(text)
@@ -166,7 +167,7 @@ Item {
             }
             QiroFilterChip {
                 objectName: "posDiscountFixed"
-                label: sheets.texts.posFixed.arg(sheets.pos.currencySymbol)
+                label: sheets.pos.fixedDiscountLabel
                 selected: sheets.pos.discountDraftType === "fixed"
                 onTap: { sheets.pos.setDiscountDraftType("fixed"); discountField.text = sheets.pos.discountDraftText }
             }

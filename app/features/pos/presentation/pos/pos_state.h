@@ -101,6 +101,8 @@ class PosState : public QObject {
   // Cart: one map per line: name, quantity, canIncrease, total (text).
   Q_PROPERTY(QVariantList cartLines READ cartLines NOTIFY changed)
   Q_PROPERTY(int cartCount READ cartCount NOTIFY changed)
+  // "<n> items" over the cart's lines.
+  Q_PROPERTY(QString cartCountText READ cartCountText NOTIFY changed)
   Q_PROPERTY(bool cartPanelShown READ cartPanelShown NOTIFY changed)
   Q_PROPERTY(bool cartCollapsed READ cartCollapsed NOTIFY changed)
   Q_PROPERTY(QString subtotalText READ subtotalText NOTIFY changed)
@@ -137,6 +139,10 @@ class PosState : public QObject {
   Q_PROPERTY(QVariantList paymentMethods READ paymentMethodList NOTIFY sheetChanged)
   Q_PROPERTY(bool askingPaymentNote READ askingPaymentNote NOTIFY sheetChanged)
   Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
+  // The service price field's label: "Price (<currency symbol>)".
+  Q_PROPERTY(QString servicePriceLabel READ servicePriceLabel NOTIFY changed)
+  // The discount sheet's fixed-amount choice: "Fixed (<currency symbol>)".
+  Q_PROPERTY(QString fixedDiscountLabel READ fixedDiscountLabel NOTIFY changed)
   // A checkout of the bound store's cart is being written: the cart is
   // frozen and both "Complete Sale" buttons show a spinner.
   Q_PROPERTY(bool processing READ processing NOTIFY processingChanged)
@@ -162,6 +168,7 @@ class PosState : public QObject {
   QVariantList services() const;
   QVariantList cartLines() const;
   int cartCount() const { return static_cast<int>(cart().lines.size()); }
+  QString cartCountText() const { return text("posItems").arg(cartCount()); }
   bool cartPanelShown() const { return cart().showCart || !cart().lines.empty(); }
   bool cartCollapsed() const { return cart().collapsed && !cart().lines.empty(); }
   QString subtotalText() const { return money(cart().subtotal()); }
@@ -188,6 +195,8 @@ class PosState : public QObject {
   QVariantList paymentMethodList() const;
   bool askingPaymentNote() const { return askingNote_; }
   QString currencySymbol() const;
+  QString servicePriceLabel() const { return text("posServicePriceLabel").arg(currencySymbol()); }
+  QString fixedDiscountLabel() const { return text("posFixed").arg(currencySymbol()); }
   bool processing() const;
   bool onTop() const { return onTop_; }
   void setOnTop(bool onTop);
