@@ -1,20 +1,63 @@
 #!/usr/bin/env bash
-# Runs the end-to-end test program: one Xvfb for all, then every test in a
-# process of its own, each with a throw-away home and a private D-Bus session
-# whose unlocked gnome-keyring serves the secure store. Exit code 1 when any
-# test fails. Extra arguments (e.g. --gtest_filter=...) select the tests.
+# Runs the end-to-end test program: every test in a process of its own, each
+# with a throw-away home and a private D-Bus session whose unlocked
+# gnome-keyring serves the secure store. The tests are dealt out to up to
+# three shards that run side by side, each on an Xvfb of its own (a test's
+# real clicks and keys reach only its own screen). Exit code 1 when any test
+# fails. Extra arguments (e.g. --gtest_filter=...) select the tests.
 set -euo pipefail
+listing=0
+if [[ "${1:-}" == --list ]]; then
+  listing=1
+  shift
+fi
 program="$1"
 shift
+xvfb=(xvfb-run -a -s "-screen 0 1600x1000x24 +extension XTEST")
+list_tests() {
+  "$program" --gtest_list_tests "$@" | awk '
+    /^[^ ]/ { suite = $1; next }
+    /^  / { print suite $1 }'
+}
+
+if ((listing)); then
+  list_tests "$@"
+  exit 0
+fi
 if [[ -z "${INSIDE_XVFB:-}" ]]; then
   export INSIDE_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1600x1000x24 +extension XTEST" "$0" "$program" "$@"
+  # The program opens the X display before it lists its tests.
+  mapfile -t tests < <("${xvfb[@]}" "$0" --list "$program" "$@")
+  ((${#tests[@]})) || { echo "[e2e] no tests selected" >&2; exit 1; }
+  shards=$(nproc)
+  if ((shards > 3)); then shards=3; fi
+  if ((shards > ${#tests[@]})); then shards=${#tests[@]}; fi
+  logs="$(mktemp -d)"
+  pids=()
+  for ((s = 0; s < shards; s++)); do
+    filter=""
+    for ((i = s; i < ${#tests[@]}; i += shards)); do filter+="${filter:+:}${tests[i]}"; done
+    "${xvfb[@]}" "$0" "$program" --gtest_filter="$filter" > "$logs/$s.log" 2>&1 &
+    pids+=($!)
+    sleep 2  # xvfb-run -a picks a free display: one shard at a time
+  done
+  rc=0
+  for ((s = 0; s < shards; s++)); do
+    wait "${pids[s]}" || rc=1
+    cat "$logs/$s.log"
+  done
+  if ((rc)); then
+    grep -h "^\[e2e\] failed" "$logs"/*.log >&2 || true
+    rm -rf "$logs"
+    exit 1
+  fi
+  rm -rf "$logs"
+  echo "[e2e] ${#tests[@]} tests passed in $shards shards"
+  exit 0
 fi
 unset QT_QPA_PLATFORM
 
-mapfile -t tests < <("$program" --gtest_list_tests "$@" | awk '
-  /^[^ ]/ { suite = $1; next }
-  /^  / { print suite $1 }')
+mapfile -t tests < <(list_tests "$@")
 ((${#tests[@]})) || { echo "[e2e] no tests selected" >&2; exit 1; }
 
 failed=()
