@@ -35,14 +35,18 @@ class HealthPollerTest : public ::testing::Test {
  protected:
   HealthPollerTest() { cubit.enterMaintenance(); }
 
+  // The check is a plain lambda over a member coroutine: a coroutine lambda
+  // would keep reading its captures from the poller's copy of it, which a
+  // test destroys while the check is still running.
   HealthPoller::HealthCheck check() {
-    return [this]() -> Task<bool> {
-      ++checks;
-      co_await clock().sleep(Millis(1'000));
-      const bool healthy = !answers.empty() && answers.front();
-      if (!answers.empty()) answers.pop_front();
-      co_return healthy;
-    };
+    return [this] { return runCheck(); };
+  }
+  Task<bool> runCheck() {
+    ++checks;
+    co_await clock().sleep(Millis(1'000));
+    const bool healthy = !answers.empty() && answers.front();
+    if (!answers.empty()) answers.pop_front();
+    co_return healthy;
   }
   void advance(Millis by) {
     fake.advance(by);
