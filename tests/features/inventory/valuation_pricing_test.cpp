@@ -112,7 +112,7 @@ TEST(ValuationPricingTest, WithoutFactorsTheAmountIsTheVendorFigureOfTheResalePr
     EXPECT_EQ(v.amount, c.amount);
   }
   // A template without the weighed fields still reads battery, water and accessories.
-  const CategoryTemplate& groceries = *builtInCategoryById(kGroceriesCategoryId);
+  const CategoryTemplate groceries = *builtInCategoryById(kGroceriesCategoryId);  // a copy: the lookup answers a temporary
   EXPECT_EQ(engine.priceUnit({{"cond_screen", "scratched"}}, 100'000, groceries).factors.size(), 0u);
   EXPECT_EQ(engine.priceUnit({{"water_damage", true}}, 100'000, groceries).amount, 55'000);
 }

@@ -128,8 +128,11 @@ Task<bool> rewrittenSinceRead(AppDatabase& db, const SyncQueueData& row) {
 Task<SyncError> productNotReady(AppDatabase& db, const SyncQueueData& row, const std::string& productId,
                                 std::string_view notReady, std::string_view stranded) {
   if (co_await rewrittenSinceRead(db, row)) co_return SyncError::plain(std::string(notReady));
-  co_return co_await missingDependency(db, EntityType::Product, Operation::Create, productId, std::string(notReady),
-                                       std::string(stranded) + productId);
+  // Awaited apart from the co_return: GCC 12 leaks the awaited task's frame
+  // of `co_return co_await f(temporaries)`.
+  SyncError missing = co_await missingDependency(db, EntityType::Product, Operation::Create, productId,
+                                                 std::string(notReady), std::string(stranded) + productId);
+  co_return missing;
 }
 
 Task<> markProductSynced(AppDatabase& db, const std::string& productId, std::optional<std::string> remoteId,
