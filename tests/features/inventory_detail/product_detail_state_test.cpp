@@ -330,6 +330,41 @@ TEST_F(ProductDetailStateTest, RestockSheetPreviewsAndConfirms) {
   EXPECT_EQ(messages[0][1], "success");
 }
 
+// An open sheet follows its page: a language switch and a new stock figure
+// reach what it shows without reopening it.
+TEST_F(ProductDetailStateTest, AnOpenSheetFollowsThePagesLanguageAndProduct) {
+  loadStore();
+  LocaleCubit locale{SettingsSources{.openSettings = [this] { return boxes.open(cache::kSettingsBox); },
+                                     .platformLanguage = {}},
+                     false};
+  ProductDetailServices withLocale = services();
+  withLocale.locale = &locale;
+  const auto state = open(productP1(), withLocale);
+  RestockSheetState sheet;
+  sheet.setDetail(state.get());
+  QSignalSpy changes(&sheet, &RestockSheetState::changed);
+
+  ASSERT_TRUE(locale.setLocale("fr"));
+  EXPECT_GT(changes.count(), 0);
+  EXPECT_EQ(sheet.currentStockText(), "Stock actuel : 10 pcs");
+
+  // Another sheet of the page restocks 2.
+  const int before = changes.count();
+  RestockSheetState restock;
+  restock.setDetail(state.get());
+  restock.setQuantityText("2");
+  run(restock.confirmAsync());
+  EXPECT_GT(changes.count(), before);
+  EXPECT_EQ(sheet.currentStockText(), "Stock actuel : 12 pcs");
+
+  // A sheet handed another page stops following the first.
+  const auto other = open();
+  sheet.setDetail(other.get());
+  const int settled = changes.count();
+  ASSERT_TRUE(locale.setLocale("en"));
+  EXPECT_EQ(changes.count(), settled);
+}
+
 TEST_F(ProductDetailStateTest, RestockRefusalsAndAClosedSheet) {
   loadStore();
   struct Case {

@@ -44,8 +44,12 @@ ProductSheetState::~ProductSheetState() = default;
 
 void ProductSheetState::setDetail(ProductDetailState* detail) {
   if (detail_ == detail) return;
+  if (detail_) disconnect(detail_, &ProductDetailState::changed, this, &ProductSheetState::changed);
   detail_ = detail;
   if (detail_ && detail_->hasProduct()) prefill(detail_->product());
+  // What a sheet shows of the product (its stock, its prices, the page's
+  // language) follows the page while the sheet is open.
+  if (detail_) connect(detail_, &ProductDetailState::changed, this, &ProductSheetState::changed);
   emit detailChanged();
   emit changed();
 }
