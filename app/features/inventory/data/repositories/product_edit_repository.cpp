@@ -140,34 +140,28 @@ Task<TimePoint> ProductEditRepository::saveDetails(std::string storeId, std::str
 }
 
 Task<TimePoint> ProductEditRepository::deleteProduct(std::string storeId, std::string productId) {
-  const ped::ChangeInstant instant = ped::takeChangeInstant();
-  LocalProductsCompanion row;
-  row.deletedAt = std::optional<TimePoint>(instant.at);
-  row.updatedAt = instant.at;
-
-  Json payload = Json::object();
-  payload["storeId"] = storeId;
-  std::string body = json::dump(payload);
-
-  co_await ped::writeProductChange(db_, sync::Operation::Delete, std::move(productId), instant.micros, std::move(row),
-                                   std::move(body));
-  afterCommit();
-  co_return instant.at;
+  return writeDeletedFlag(std::move(storeId), std::move(productId), true);
 }
 
 Task<TimePoint> ProductEditRepository::restoreProduct(std::string storeId, std::string productId) {
+  return writeDeletedFlag(std::move(storeId), std::move(productId), false);
+}
+
+// A deletion goes to the backend as a delete; a restore as an update that
+// says so.
+Task<TimePoint> ProductEditRepository::writeDeletedFlag(std::string storeId, std::string productId, bool deleted) {
   const ped::ChangeInstant instant = ped::takeChangeInstant();
   LocalProductsCompanion row;
-  row.deletedAt = std::optional<TimePoint>();
+  row.deletedAt = deleted ? std::optional<TimePoint>(instant.at) : std::optional<TimePoint>();
   row.updatedAt = instant.at;
 
   Json payload = Json::object();
   payload["storeId"] = storeId;
-  payload["restore"] = true;
+  if (!deleted) payload["restore"] = true;
   std::string body = json::dump(payload);
 
-  co_await ped::writeProductChange(db_, sync::Operation::Update, std::move(productId), instant.micros, std::move(row),
-                                   std::move(body));
+  co_await ped::writeProductChange(db_, deleted ? sync::Operation::Delete : sync::Operation::Update,
+                                   std::move(productId), instant.micros, std::move(row), std::move(body));
   afterCommit();
   co_return instant.at;
 }

@@ -91,6 +91,7 @@ class ProductEditRepository {
   Task<Result<RestockDone>> restock(RestockRequest request);
 
  private:
+  Task<TimePoint> writeDeletedFlag(std::string storeId, std::string productId, bool deleted);
   void afterCommit();
 
   AppDatabase& db_;
