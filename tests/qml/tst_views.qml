@@ -219,7 +219,7 @@ TestCase {
     function test_textFieldIconComesBeforeItsText_data() {
         return [
             { tag: "no icon", icon: "", label: "" },
-            { tag: "icon and hint", icon: "\ue4f7", label: "" },
+            { tag: "icon and hint", icon: "\uf206", label: "" },
             { tag: "icon and floating label", icon: "\ue32c", label: "Model" }
         ]
     }

@@ -71,7 +71,7 @@ Rectangle {
             // Leading icons: with a hint, with a suffix, with a floating label.
             QiroTextField {
                 Layout.fillWidth: true
-                icon: "\ue4f7"   // barcode_scanner
+                icon: DeviceStyle.glyphs.scan
                 hint: root.tr("Scan or type the IMEI", "Scannez ou saisissez l'IMEI")
             }
             QiroTextField {

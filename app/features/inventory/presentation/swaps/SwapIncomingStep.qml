@@ -39,7 +39,7 @@ Flickable {
                 objectName: "imeiField"
                 Layout.fillWidth: true
                 form: step.swapState
-                icon: "\ue4f7"   // barcode_scanner
+                icon: DeviceStyle.glyphs.scan
                 hint: step.texts.swapImeiHint
                 textStyle: Theme.swap.imeiText
             }
@@ -47,7 +47,7 @@ Flickable {
                 objectName: "scanButton"
                 Layout.preferredHeight: Theme.swap.imeiButton
                 label: step.texts.swapScan
-                icon: "\ue4f7"   // barcode_scanner
+                icon: DeviceStyle.glyphs.scan
                 isOutlined: true
                 onPressed: step.swapState.scanImei()
             }
