@@ -214,6 +214,40 @@ TestCase {
         compare(field.text, "a")
     }
 
+    // An icon sits at the start of the box and the text, the hint and the
+    // label start past it; without one the text starts where it always did.
+    function test_textFieldIconComesBeforeItsText_data() {
+        return [
+            { tag: "no icon", icon: "", label: "" },
+            { tag: "icon and hint", icon: "\uf206", label: "" },
+            { tag: "icon and floating label", icon: "\ue32c", label: "Model" }
+        ]
+    }
+    function test_textFieldIconComesBeforeItsText(data) {
+        const field = createTemporaryObject(fieldComponent, testCase,
+                                            { icon: data.icon, label: data.label, hint: "Scan or type the IMEI" })
+        const icon = findChild(field, "fieldIcon")
+        const label = findChild(field, "fieldLabel")
+        const textStart = () => field.field.x + field.field.leftPadding
+        if (data.icon === "") {
+            verify(!icon.visible)
+            compare(textStart(), Theme.input.padding)
+            return
+        }
+        verify(icon.visible)
+        compare(icon.glyph, data.icon)
+        compare(icon.x, Theme.input.padding)
+        compare(icon.y + icon.height / 2, field.height / 2)
+        verify(icon.x + icon.width < textStart(), "the text starts past the icon")
+        if (data.label !== "") {
+            compare(label.x, textStart())
+            field.takeFocus()
+            keyClick("a")
+            compare(field.text, "a")
+            compare(label.x, textStart(), "the floating label keeps clear of the icon")
+        }
+    }
+
     function test_filterChipPlaysTheLightHapticThenEmits() {
         const chip = createTemporaryObject(chipComponent, testCase)
         const tap = spyOn(chip, "tap")

@@ -6,7 +6,10 @@ import Qiro.Design
 // theme's input fields; the border turns accent 1.5 px while focused. The
 // floating `label` sits inside while the field is empty and unfocused and
 // moves to the top otherwise. One line (maxLines 1, Enter emits `accepted`)
-// or several. The text is never obscured. `suffix` takes a trailing control.
+// or several. The text is never obscured. `suffix` takes a trailing control;
+// `icon`, a glyph of Icons, is drawn at the start of the box in the hint
+// colour, and the text, hint and label start after it (no icon: the box is
+// as it was).
 // `capitalization` is handed to the platform's input method as it is (it
 // never rewrites what is typed). With `autofocus` the field takes the
 // keyboard when built and, on a page of a QiroPageStack, again once the page
@@ -25,8 +28,12 @@ Item {
     property int maxLines: 1
     property bool autofocus: false
     property alias suffix: suffixHolder.data
+    property string icon: ""
     readonly property alias field: field
     readonly property bool floating: field.activeFocus || field.text.length > 0
+    // Where the text, the hint and the label start.
+    readonly property real textStart: icon !== "" ? Theme.input.padding + Theme.size.smallIcon + Theme.space.sm
+                                                  : Theme.input.padding
 
     signal textEdited(string text)
     signal accepted()
@@ -58,10 +65,23 @@ Item {
         }
     }
 
+    QiroIcon {
+        id: leadingIcon
+        objectName: "fieldIcon"
+        visible: root.icon !== ""
+        x: Theme.input.padding
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: root.icon
+        variant: "rounded"
+        size: Theme.size.smallIcon
+        color: Theme.input.hintStyle.color
+    }
+
     QiroText {
         id: labelText
+        objectName: "fieldLabel"
         visible: root.label !== ""
-        x: Theme.input.padding
+        x: root.textStart
         y: root.floating ? 6 : (root.height - height) / 2
         text: root.label
         textStyle: Theme.input.labelStyle
@@ -78,7 +98,7 @@ Item {
         anchors.left: parent.left
         anchors.right: suffixHolder.left
         anchors.verticalCenter: parent.verticalCenter
-        leftPadding: Theme.input.padding
+        leftPadding: root.textStart
         rightPadding: suffixHolder.width > 0 ? 4 : Theme.input.padding
         topPadding: root.label !== "" ? 22 : Theme.input.paddingV
         bottomPadding: root.label !== "" ? 10 : Theme.input.paddingV

@@ -68,6 +68,24 @@ Rectangle {
             QiroTextField { Layout.fillWidth: true; label: root.tr("Product name", "Nom du produit") }
             QiroTextField { Layout.fillWidth: true; label: root.tr("Price", "Prix"); text: "15000" }
             QiroTextField { Layout.fillWidth: true; hint: root.tr("Search products", "Rechercher des produits") }
+            // Leading icons: with a hint, with a suffix, with a floating label.
+            QiroTextField {
+                Layout.fillWidth: true
+                icon: DeviceStyle.glyphs.scan
+                hint: root.tr("Scan or type the IMEI", "Scannez ou saisissez l'IMEI")
+            }
+            QiroTextField {
+                Layout.fillWidth: true
+                icon: "\uf05b"   // sell
+                text: "85000"
+                suffix: QiroText { text: "FCFA"; textStyle: Theme.label; color: Theme.grey }
+            }
+            QiroTextField {
+                Layout.fillWidth: true
+                icon: "\ue32c"   // smartphone
+                label: root.tr("Model", "Modèle")
+                text: "Tecno Spark 10"
+            }
             QiroTextField {
                 Layout.fillWidth: true
                 label: root.tr("Note", "Note")

@@ -39,6 +39,7 @@ Flickable {
                 objectName: "imeiField"
                 Layout.fillWidth: true
                 form: step.swapState
+                icon: DeviceStyle.glyphs.scan
                 hint: step.texts.swapImeiHint
                 textStyle: Theme.swap.imeiText
             }
@@ -46,7 +47,7 @@ Flickable {
                 objectName: "scanButton"
                 Layout.preferredHeight: Theme.swap.imeiButton
                 label: step.texts.swapScan
-                icon: "\ue4f7"   // barcode_scanner
+                icon: DeviceStyle.glyphs.scan
                 isOutlined: true
                 onPressed: step.swapState.scanImei()
             }
@@ -119,6 +120,7 @@ Flickable {
         QiroTextField {
             objectName: "modelField"
             Layout.fillWidth: true
+            icon: "\ue32c"   // smartphone
             hint: step.texts.swapModelHint
             capitalization: QiroTextField.Words
             text: step.swapState.model
@@ -137,6 +139,7 @@ Flickable {
         QiroTextField {
             objectName: "resaleField"
             Layout.fillWidth: true
+            icon: "\uf05b"   // sell
             inputMethodHints: Qt.ImhDigitsOnly
             text: step.swapState.resale
             onTextEdited: t => step.swapState.resale = t

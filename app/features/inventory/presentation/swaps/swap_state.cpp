@@ -89,32 +89,12 @@ SwapServices SwapServices::fromRegistry() {
 
 SwapState::SwapState(QObject* parent) : SwapState(SwapServices::fromRegistry(), parent) {}
 
-SwapState::SwapState(SwapServices services, QObject* parent) : QObject(parent), services_(std::move(services)) {
-  allowed_ = mayAct();
-  followStoreAndLanguage(this, services_.stores, services_.locale, [this] { emit changed(); },
-                         [this] { storeChanged(); });
-  if (!allowed_) {
-    loading_ = false;
-    return;
-  }
-  detach(load());
+SwapState::SwapState(SwapServices services, QObject* parent)
+    : PhonesFormState(services.stores, services.locale, permission::kSwap, parent), services_(std::move(services)) {
+  if (allowed()) detach(load());
 }
 
 SwapState::~SwapState() = default;
-
-Language SwapState::language() const {
-  return services_.locale ? services_.locale->language() : Language::english;
-}
-
-bool SwapState::french() const { return language() == Language::french; }
-
-bool SwapState::mayAct() const { return storeGrants(services_.stores, permission::kSwap); }
-
-void SwapState::storeChanged() {
-  if (!allowed_ || mayAct()) return;
-  allowed_ = false;
-  emit changed();
-}
 
 void SwapState::setPreselectedUnitId(const QString& id) {
   if (id == preselected_) return;
@@ -480,8 +460,7 @@ Task<> SwapState::commit() {
   const auto alive = life_.watch();
   // The right may have been taken away since the screen opened.
   if (!mayAct()) {
-    allowed_ = false;
-    emit changed();
+    lock();
     co_return;
   }
   const std::optional<SwapQuote> q = quote();

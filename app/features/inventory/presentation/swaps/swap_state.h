@@ -6,9 +6,8 @@
 // check); "Commit swap" records it through the unit repository.
 //
 // The store is the store state's current one, else the secure store's
-// `current_store_id`. Swapping needs `can_swap` in the current store: without
-// it nothing loads and `allowed` is false (the lock panel); the right is read
-// again whenever the store state changes and before the commit.
+// `current_store_id`. Swapping needs `can_swap` in the current store (see
+// PhonesFormState); the commit reads it again.
 //
 // The passport a check found holds only for the IMEI it was found for:
 // editing the IMEI drops it, and the commit reads the IMEI's passport again
@@ -35,11 +34,11 @@
 #include <vector>
 
 #include "core/error/result.h"
-#include "core/utils/language.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
 #include "features/inventory/domain/swaps/attestation.h"
+#include "features/inventory/presentation/swaps/phones_form_state.h"
 
 namespace qiro {
 class StoreBloc;
@@ -69,12 +68,9 @@ struct SwapServices {
   static SwapServices fromRegistry();
 };
 
-class SwapState : public QObject {
+class SwapState : public PhonesFormState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool loading READ loading NOTIFY changed)
-  Q_PROPERTY(bool allowed READ allowed NOTIFY changed)
-  Q_PROPERTY(bool french READ french NOTIFY changed)
   // The unit to preselect, from the route; set before the first load ends.
   Q_PROPERTY(QString preselectedUnitId READ preselectedUnitId WRITE setPreselectedUnitId NOTIFY changed)
   Q_PROPERTY(int step READ step NOTIFY changed)
@@ -122,9 +118,6 @@ class SwapState : public QObject {
   SwapState(SwapServices services, QObject* parent);
   ~SwapState() override;
 
-  bool loading() const { return loading_; }
-  bool allowed() const { return allowed_; }
-  bool french() const;
   QString preselectedUnitId() const { return preselected_; }
   void setPreselectedUnitId(const QString& id);
   int step() const { return step_; }
@@ -193,16 +186,11 @@ class SwapState : public QObject {
   Task<> commit();
 
  signals:
-  void changed();
   void customerChanged();
   // A snack bar: red when `error`, green otherwise.
   void snack(const QString& message, bool error);
 
  private:
-  Language language() const;
-  bool mayAct() const;
-  // A store that refuses the right locks the screen; nothing unlocks it.
-  void storeChanged();
   const ProductUnit* selected() const;
   std::string trimmedImei() const;
   void showAttestation(const SwapResult& result, const ProductUnit& outgoing);
@@ -227,8 +215,6 @@ class SwapState : public QObject {
   QString note_;
   QString checkAnswer_;
   int step_ = 0;
-  bool loading_ = true;
-  bool allowed_ = true;
   bool checkRunning_ = false;
   bool verdictShown_ = false;
   bool commitRunning_ = false;

@@ -76,32 +76,12 @@ TradeInServices TradeInServices::fromRegistry() {
 TradeInState::TradeInState(QObject* parent) : TradeInState(TradeInServices::fromRegistry(), parent) {}
 
 TradeInState::TradeInState(TradeInServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {
-  allowed_ = mayAct();
-  followStoreAndLanguage(this, services_.stores, services_.locale, [this] { emit changed(); },
-                         [this] { storeChanged(); });
-  if (!allowed_) {
-    loading_ = false;
-    return;
-  }
-  detach(load());
+    : PhonesFormState(services.stores, services.locale, permission::kTradeIn, parent),
+      services_(std::move(services)) {
+  if (allowed()) detach(load());
 }
 
 TradeInState::~TradeInState() = default;
-
-Language TradeInState::language() const {
-  return services_.locale ? services_.locale->language() : Language::english;
-}
-
-bool TradeInState::french() const { return language() == Language::french; }
-
-bool TradeInState::mayAct() const { return storeGrants(services_.stores, permission::kTradeIn); }
-
-void TradeInState::storeChanged() {
-  if (!allowed_ || mayAct()) return;
-  allowed_ = false;
-  emit changed();
-}
 
 Task<> TradeInState::load() {
   const auto alive = life_.watch();
@@ -289,8 +269,7 @@ Task<> TradeInState::commit() {
   using namespace trade_in_state_detail;
   const auto alive = life_.watch();
   if (!mayAct()) {
-    allowed_ = false;
-    emit changed();
+    lock();
     co_return;
   }
   const std::optional<Valuation> v = valuation();

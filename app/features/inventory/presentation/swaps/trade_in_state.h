@@ -6,9 +6,8 @@
 //
 // The store is the store state's current one; without it (or without the
 // phones template) the screen shows its no-category state. Taking phones in
-// needs `can_trade_in` in the current store: without it nothing loads and
-// `allowed` is false (the lock panel); the right is read again whenever the
-// store state changes and before the commit.
+// needs `can_trade_in` in the current store (see PhonesFormState); the
+// commit reads it again.
 //
 // The passport a check found holds only for the IMEI it was found for:
 // editing the IMEI drops it. The commit reads the IMEI's passport again: a
@@ -28,10 +27,10 @@
 #include <vector>
 
 #include "core/error/result.h"
-#include "core/utils/language.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/inventory/presentation/swaps/phones_form_state.h"
 
 namespace qiro {
 class StoreBloc;
@@ -62,12 +61,9 @@ struct TradeInServices {
   static TradeInServices fromRegistry();
 };
 
-class TradeInState : public QObject {
+class TradeInState : public PhonesFormState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool loading READ loading NOTIFY changed)
-  Q_PROPERTY(bool allowed READ allowed NOTIFY changed)
-  Q_PROPERTY(bool french READ french NOTIFY changed)
   // The phones template and its form exist.
   Q_PROPERTY(bool hasTemplate READ hasTemplate NOTIFY changed)
   Q_PROPERTY(QString imei READ imei WRITE setImei NOTIFY changed)
@@ -102,9 +98,6 @@ class TradeInState : public QObject {
   TradeInState(TradeInServices services, QObject* parent);
   ~TradeInState() override;
 
-  bool loading() const { return loading_; }
-  bool allowed() const { return allowed_; }
-  bool french() const;
   bool hasTemplate() const { return template_.has_value(); }
   QString imei() const { return imei_; }
   void setImei(const QString& typed);
@@ -146,15 +139,9 @@ class TradeInState : public QObject {
   Task<> commit();
 
  signals:
-  void changed();
   void snack(const QString& message, bool error);
 
  private:
-  Language language() const;
-  bool mayAct() const;
-  // A store that refuses the right locks the screen; nothing unlocks it.
-  void storeChanged();
-
   TradeInServices services_;
   std::string storeId_;
   std::string storeName_;
@@ -167,8 +154,6 @@ class TradeInState : public QObject {
   QString model_;
   QString resale_;
   QString receipt_;
-  bool loading_ = true;
-  bool allowed_ = true;
   bool checkRunning_ = false;
   bool checkFinished_ = false;
   bool commitRunning_ = false;
