@@ -5,12 +5,18 @@
 // names a customer. "Complete Sale" shows the grand total; the sheet is
 // dismissed, nothing is sold. The owner leaves the point of sale and comes
 // back: the lines, the discount and the customer are still there.
+//
+// Beside it: the point of sale opened at once after sign-in (the handsets
+// and the invoice holds arrive while it is shown), its services and the
+// folded cart; and a store with nothing in it whose first product pull
+// fails (the message and Retry), then succeeds (the empty catalogue).
 #include <QQuickItem>
 #include <QVariantMap>
 
 #include <X11/keysym.h>
 
 #include <cstdint>
+#include <string>
 
 #include "app_window.h"
 
@@ -187,6 +193,74 @@ TEST_F(PosWindowTest, ACartWithHandsetServiceDiscountAndCustomerOutlivesLeavingT
   EXPECT_EQ(textOf(QStringLiteral("posPaymentAmount")), grandTotal);
   key(XK_Escape);
   ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("posPayment_cash")) == nullptr; }));
+}
+
+TEST_F(PosWindowTest, OpenedRightAfterSignInItShowsHandsetsHoldsServicesAndTheFoldedCart) {
+  startApp();
+  signInAsOwner();
+  // No waiting for the store's pull: its handsets and invoices land while
+  // the point of sale is shown.
+  pushRoute(QStringLiteral("/pos"));
+  ASSERT_NE(waitFor(QStringLiteral("posScreen")), nullptr);
+  ASSERT_TRUE(waitUntil([&] { return tile("2 held for invoices") && tile("128 GB \u00B7 Black"); }, 30s));
+
+  // The services of the hybrid store.
+  click(QStringLiteral("posMode_services"));
+  ASSERT_TRUE(waitUntil([&] {
+    return findByPrefixShowing(QStringLiteral("posService_"), QStringLiteral("Phone unlock")) != nullptr;
+  }, 20s));
+  EXPECT_EQ(find(QStringLiteral("posGrid")), nullptr);
+  settle(400ms);
+  captureScreens(QStringLiteral("PosScreen-services"));
+
+  // A charger, and the cart folded into its peek bar.
+  click(QStringLiteral("posMode_products"));
+  ASSERT_NE(waitFor(QStringLiteral("posGrid")), nullptr);
+  settle(300ms);
+  click(tile("USB-C charger 20 W"));
+  ASSERT_TRUE(waitUntil([&] { return lineQuantity(QStringLiteral("USB-C charger 20 W")) == QStringLiteral("1"); }));
+  clickWhenSettled(QStringLiteral("posMinimiseCart"));
+  ASSERT_NE(waitFor(QStringLiteral("posPeekBar")), nullptr);
+  EXPECT_TRUE(waitUntil([&] { return find(QStringLiteral("posCartDrawer")) == nullptr; }));
+  settle(500ms);
+  captureScreens(QStringLiteral("PosScreen-peekBar"));
+
+  // Its Complete Sale asks how the customer paid, as the drawer's does.
+  click(QStringLiteral("posPeekComplete"));
+  ASSERT_NE(waitFor(QStringLiteral("posPayment_cash")), nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("posPaymentAmount")), fcfa(4000));
+  key(XK_Escape);
+  ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("posPayment_cash")) == nullptr; }));
+  clickWhenSettled(QStringLiteral("posExpandCart"));
+  EXPECT_NE(waitFor(QStringLiteral("posCartDrawer")), nullptr);
+}
+
+TEST_F(PosWindowTest, AFailedFirstPullOffersRetryAndAStoreWithoutProductsSaysSo) {
+  const char* storeName = "Kiosque Bonapriso";
+  const std::string storeId = backend().addStore(devbackend::demo::kOwnerPhone, storeName, "general", "Douala");
+  backend().injectFault("GET", "/stores/" + storeId + "/products",
+                        {.status = 500, .body = R"({"error":{"code":"INTERNAL_ERROR","message":"boom"}})"});
+  startApp();
+  signInAsOwner(QString::fromUtf8(storeName));
+  pushRoute(QStringLiteral("/pos"));
+  ASSERT_NE(waitFor(QStringLiteral("posRetry"), 30s), nullptr);
+  EXPECT_FALSE(textOf(QStringLiteral("posErrorText")).isEmpty());
+  EXPECT_EQ(find(QStringLiteral("posEmpty")), nullptr);
+  settle(500ms);
+  captureScreens(QStringLiteral("PosScreen-failed"));
+
+  // The server answers again: Retry pulls, and the store has nothing to sell.
+  backend().clearFaults();
+  const std::size_t pulls = requestsTo("GET", "/stores/" + storeId + "/products").size();
+  click(QStringLiteral("posRetry"));
+  ASSERT_NE(waitFor(QStringLiteral("posEmpty"), 20s), nullptr);
+  EXPECT_GT(requestsTo("GET", "/stores/" + storeId + "/products").size(), pulls);
+  EXPECT_EQ(find(QStringLiteral("posRetry")), nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("emptyTitle")), QStringLiteral("No products in stock"));
+  EXPECT_NE(find(QStringLiteral("emptyAction")), nullptr);  // the owner may add one
+  EXPECT_EQ(find(QStringLiteral("posModeToggle")), nullptr);
+  settle(500ms);
+  captureScreens(QStringLiteral("PosScreen-empty"));
 }
 
 }  // namespace

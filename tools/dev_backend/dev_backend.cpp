@@ -1,6 +1,7 @@
 #include "dev_backend.h"
 
 #include <cstdio>
+#include <stdexcept>
 #include <regex>
 
 #include "seed_dashboard.h"
@@ -486,6 +487,17 @@ std::vector<Json> DevBackend::storedRecords(const std::string& collection, const
   std::vector<Json> out;
   for (const Record& r : state_->records(collection, storeId, std::nullopt, false)) out.push_back(r.body);
   return out;
+}
+
+std::string DevBackend::addStore(const std::string& ownerPhone, const std::string& name, const std::string& category,
+                                 const std::string& city) {
+  std::scoped_lock lock(stateMutex_);
+  const auto owner = state_->userByPhone(ownerPhone);
+  if (!owner) throw std::runtime_error("no owner with phone " + ownerPhone);
+  SQLite::Transaction tx(state_->db());
+  const std::string id = state_->createStore(owner->id, name, category, city).id;
+  tx.commit();
+  return id;
 }
 
 std::string DevBackend::addSalesperson(const std::string& storeId, const std::string& email,

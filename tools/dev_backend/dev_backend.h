@@ -167,6 +167,12 @@ class DevBackend {
                              const std::string& fullName, const std::string& pin,
                              bool temporaryPin, const std::vector<std::string>& permissions);
 
+  // Adds a store with nothing in it (no products, services or customers) to
+  // the stores of the owner with this phone, for demos and tests. Returns the
+  // new store's id; throws std::runtime_error for an unknown owner.
+  std::string addStore(const std::string& ownerPhone, const std::string& name, const std::string& category,
+                       const std::string& city);
+
  private:
   struct ExtraRoute;
   struct FaultEntry {

@@ -6,6 +6,8 @@
 
 #include "core/router/recording_navigator.h"
 #include "core/router/route_table.h"
+#include "core/storage/database/stores/handset_store.h"
+#include "core/storage/database/stores/invoice_store.h"
 #include "pos_fixture.h"
 
 namespace qiro::pos::test {
@@ -205,6 +207,37 @@ TEST_F(PosTest, TilesSplitHandsetVariantsAndShowWhatIsHeld) {
   const QVariantMap charger = s.tiles()[tileOf(s, "charger")].toMap();
   EXPECT_EQ(charger["stock"].toString(), "3 pcs left");
   EXPECT_TRUE(charger["stockLow"].toBool() == false);
+  EXPECT_EQ(charger["held"].toString(), "2 held for invoices");
+}
+
+// The store pull after sign-in writes handsets and invoices after the
+// products: a point of sale opened in between shows them as they land, with
+// no change of the products to wake it.
+TEST_F(PosTest, HandsetsAndHoldsPulledAfterTheProductsShowAsTheyLand) {
+  addProduct("phone", "s1", 2, 100000);
+  addProduct("charger", "s1", 5, 2500);
+  loadStores({storeOf("s1")}, "s1");
+  PosState& s = open();
+  spinUntil([&] { return tileOf(s, "phone") >= 0; });
+  ASSERT_TRUE(s.unitCounts().empty());
+  ASSERT_TRUE(s.reservedQuantities().empty());
+
+  const auto units = Json::parse(R"([
+      {"id": "u1", "productId": "phone", "storeId": "s1", "imei": "356938035643809", "variantKey": "storage=128",
+       "variantLabel": "128GB", "sellingPrice": 90000, "status": "in_stock"},
+      {"id": "u2", "productId": "phone", "storeId": "s1", "imei": "490154203237518", "variantKey": "storage=256",
+       "variantLabel": "256GB", "sellingPrice": 95000, "status": "in_stock"}])");
+  EXPECT_EQ(run(db.handsets().hydrateUnits("s1", {units[0], units[1]})), 2);
+  ASSERT_TRUE(spinUntil([&] { return tileOf(s, "phone", "128GB") >= 0 && tileOf(s, "phone", "256GB") >= 0; }));
+  EXPECT_EQ(s.unitCounts().at("phone"), 2);
+
+  const auto invoice = Json::parse(R"({"id": "i1", "number": "INV-2026-0001", "status": "unpaid",
+      "items": [{"id": "l1", "productId": "charger", "itemName": "Charger", "quantity": 2, "unitPrice": 2500}]})");
+  EXPECT_EQ(run(db.invoices().hydrateInvoices("s1", {invoice})), 1);
+  ASSERT_TRUE(spinUntil([&] { return s.reservedQuantities().contains("charger"); }));
+  EXPECT_EQ(s.reservedQuantities().at("charger"), 2);
+  const QVariantMap charger = s.tiles()[tileOf(s, "charger")].toMap();
+  EXPECT_EQ(charger["stock"].toString(), "3 pcs left");
   EXPECT_EQ(charger["held"].toString(), "2 held for invoices");
 }
 

@@ -317,5 +317,27 @@ TEST_F(SaleDocumentsTest, TheSyncChipFollowsTheRowAndButtonsFollowTheUser) {
   EXPECT_FALSE(state.showCreditButton());
 }
 
+// The item chip's text follows the count and the language the view sets.
+TEST_F(SaleDocumentsTest, TheItemsTextFollowsTheCountAndTheLanguage) {
+  SaleCompletedServices services{.language = [] { return Language::english; }};
+  SaleCompletedState state(services);
+  QSignalSpy changes(&state, &SaleCompletedState::changed);
+  struct Case {
+    qint64 count;
+    std::optional<bool> french;  // none: the services' language
+    const char* expected;
+  };
+  for (const Case& c : {Case{3, std::nullopt, "3 items"}, Case{2, true, "2 articles"}, Case{12, false, "12 items"},
+                        Case{0, true, "0 articles"}}) {
+    state.setProperty("itemCount", c.count);
+    if (c.french) state.setFrench(*c.french);
+    EXPECT_EQ(state.itemsText().toStdString(), c.expected) << c.count;
+  }
+  EXPECT_TRUE(state.french());
+  const auto before = changes.size();
+  state.setFrench(true);  // no change, no signal
+  EXPECT_EQ(changes.size(), before);
+}
+
 }  // namespace
 }  // namespace qiro::pos::test

@@ -1,7 +1,10 @@
 // Accounts: PIN counting and locks in fake time, token expiry and refresh
 // rotation, sign-up and PIN reset through the development verifier, the
-// salesperson's first sign-in, profile and account deletion.
+// salesperson's first sign-in, a store added to an owner, profile and
+// account deletion.
+#include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 #include "backend_fixture.h"
 #include "wire.h"
@@ -255,6 +258,26 @@ TEST_F(AuthTest, PinResetSignsInWithTheNewPin) {
   EXPECT_EQ(api->call("POST", "/auth/login", {{"phone", demo::kOwnerPhone}, {"pin", demo::kOwnerPin}}).code(),
             "WRONG_PIN");
   EXPECT_EQ(signInOwner(demo::kOwnerPhone, "9876").storeId, reset.data()["stores"][0]["id"]);
+}
+
+TEST_F(AuthTest, AStoreAddedToAnOwnerIsTheirsAndEmpty) {
+  const std::string id = backend->addStore(demo::kOwnerPhone, "Kiosque Bonapriso", "general", "Douala");
+  const Session owner = signInOwner();
+  const Json stores = as(owner, "GET", "/stores/mine").data();
+  const Json& list = stores.is_array() ? stores : stores["stores"];
+  const auto added = std::find_if(list.begin(), list.end(), [&](const Json& s) {
+    return (s.contains("store") ? s["store"] : s)["id"] == id;
+  });
+  ASSERT_NE(added, list.end()) << list.dump();
+  const Json& store = added->contains("store") ? (*added)["store"] : *added;
+  EXPECT_EQ(store["name"], "Kiosque Bonapriso");
+  EXPECT_EQ(store["businessType"], "retail");
+  EXPECT_TRUE(backend->storedRecords("products", id).empty());
+  const Answer products = as(owner, "GET", "/stores/" + id + "/products?page=1&limit=500");
+  ASSERT_EQ(products.status, 200) << products.body.dump();
+  EXPECT_TRUE(products.data()["products"].empty());
+
+  EXPECT_THROW(backend->addStore("+237699999999", "Nowhere", "general", "Douala"), std::runtime_error);
 }
 
 TEST_F(AuthTest, ASalespersonWithATemporaryPinChoosesAnOwnPinAtTheFirstSignIn) {

@@ -24,7 +24,7 @@ QiroSnackBarHost {
             const texts = AppTexts.inLanguage(root.language)
             if (root.screen === "SaleCompletedScreen") {
                 setSource("qrc:/Qiro/Pos/SaleCompletedScreen.qml", {
-                    texts: texts, saleId: "7f3c9a2e-1b4d-4c8e-9f21-5a6b7c8d9e01", totalAmount: 45500,
+                    texts: texts, french: root.language === "fr", saleId: "7f3c9a2e-1b4d-4c8e-9f21-5a6b7c8d9e01", totalAmount: 45500,
                     subtotal: 50500, discountAmount: 5000, itemCount: 3,
                     timestamp: new Date(2026, 11, 15, 9, 41),
                     customerName: root.scene === "customer" ? "Awa Ngono" : null })

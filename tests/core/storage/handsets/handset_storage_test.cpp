@@ -365,6 +365,31 @@ TEST_F(HandsetStorageTest, PulledUnitFieldsAreCoercedNeverRejected) {
   }
 }
 
+// Pulled units are announced, so what follows a store's handsets sees them
+// land; passports and swaps of a pull announce nothing, nor does a rolled
+// back batch.
+TEST_F(HandsetStorageTest, PulledUnitsAreAnnouncedAtTheCommit) {
+  std::vector<TableUpdate> seen;
+  auto listener = db().tableUpdates({{"product_units", "device_passports", "swap_transactions"}, std::nullopt},
+                                    [&](const std::vector<TableUpdate>& u) { seen.insert(seen.end(), u.begin(), u.end()); });
+  EXPECT_EQ(await(db().handsets().hydrateUnits("s1", records(R"([{"id": "u1", "productId": "p1"},
+                                                                  {"id": "u2", "productId": "p1"}])"))),
+            2);
+  EXPECT_EQ(seen, (std::vector<TableUpdate>{{"product_units", UpdateKind::Update}}));
+
+  seen.clear();
+  EXPECT_EQ(await(db().handsets().hydratePassports("s1", records(R"([{"imei": "356938035643809"}])"))), 1);
+  EXPECT_EQ(await(db().handsets().hydrateSwaps("s1", records(R"([{"id": "w1", "swapType": "upgrade"}])"))), 1);
+  EXPECT_TRUE(seen.empty());
+
+  exec("INSERT INTO product_units (id, product_id, store_id, imei, status, created_at, updated_at) "
+       "VALUES ('u9', 'p1', 's1', '490154203237518', 'in_stock', 1, 1)");
+  EXPECT_NE(failureOf(db().handsets().hydrateUnits(
+                "s1", records(R"([{"id": "u3", "productId": "p1", "imei": "490154203237518", "status": "in_stock"}])"))),
+            "");
+  EXPECT_TRUE(seen.empty());
+}
+
 TEST_F(HandsetStorageTest, PulledRecordsWithoutTheirKeysAreSkipped) {
   EXPECT_EQ(await(db().handsets().hydrateUnits("s", {})), 0);
   EXPECT_EQ(await(db().handsets().hydrateUnits("s", records(R"([{"id": "u1"}, {"productId": "p"}, {"id": "", "productId": "p"},

@@ -2,6 +2,9 @@
 // details, the pull-side merge and the re-queue of stranded invoices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "core/storage/handsets/store_data_fixture.h"
 #include "core/utils/errors.h"
 
@@ -148,6 +151,20 @@ TEST_F(InvoiceRows, PulledInvoicesAreMergedWithTheirLines) {
   // Without "items" the stored lines stay.
   EXPECT_EQ(await(db().invoices().hydrateInvoices("s1", records(R"([{"id": "i1", "number": "x", "items": "none"}])"))), 1);
   EXPECT_EQ(count("invoice_items"), 3);
+}
+
+// What unpaid invoices hold is read again by those who follow the invoice
+// tables: a pull announces both once it commits.
+TEST_F(InvoiceRows, PulledInvoicesAnnounceTheInvoicesAndTheirLines) {
+  std::vector<TableUpdate> seen;
+  auto listener = db().tableUpdates({{"invoices", "invoice_items"}, std::nullopt},
+                                    [&](const std::vector<TableUpdate>& u) { seen.insert(seen.end(), u.begin(), u.end()); });
+  EXPECT_EQ(await(db().invoices().hydrateInvoices("s1", records(R"([{"id": "i1", "number": "INV-2025-0001",
+      "items": [{"productId": "p1", "itemName": "Charger", "quantity": 2}]}])"))),
+            1);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<TableUpdate>{{"invoice_items", UpdateKind::Update}, {"invoices", UpdateKind::Update}}));
+  EXPECT_EQ(await(db().invoices().reservedQuantities("s1")), (std::map<std::string, std::int64_t>{{"p1", 2}}));
 }
 
 TEST_F(InvoiceRows, PulledInvoicesKeepLocalChangesAndFailAsOneBatch) {

@@ -153,12 +153,11 @@ std::optional<std::int64_t> epochMillisOrNull(const Json& value) {
 }
 
 Task<int> mergePulled(AppDatabase& db, const PulledRecords& what, std::string storeId,
-                             std::vector<Json> records, AfterPulledRow after) {
+                             std::vector<Json> records, AfterPulledRow after, TableSet announced) {
   if (records.empty()) co_return 0;
   const std::string sql = writeSql(what.plan);
   int changed = 0;
   co_await db.transaction([&]() -> Task<> {
-    const TableSet announced;  // a pull re-runs no watched query
     for (const auto& record : records) {
       if (!record.is_object()) continue;
       const JsonReader r(record);

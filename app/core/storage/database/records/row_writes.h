@@ -100,10 +100,11 @@ struct PulledRecords {
 using AfterPulledRow = std::function<Task<>(const std::string& key, const Json& record)>;
 
 // The merge of a pull: nothing for an empty list, else one transaction over
-// the records in order, one statement each, no table announced. Returns the
-// number of rows the statements changed.
+// the records in order, one statement each. Returns the number of rows the
+// statements changed. The tables in `announced` are announced once, at the
+// commit (none by default: such a pull re-runs no watched query).
 Task<int> mergePulled(AppDatabase& db, const PulledRecords& what, std::string storeId,
-                             std::vector<Json> records, AfterPulledRow after = {});
+                             std::vector<Json> records, AfterPulledRow after = {}, TableSet announced = {});
 
 // The first row of a query, or nullopt.
 Task<std::optional<QueryRow>> selectFirst(AppDatabase& db, std::string sql, SqlArgs args);

@@ -336,7 +336,7 @@ Task<> HandsetStore::setQueuedUnitPayload(std::string queueId, std::string paylo
 }
 
 Task<int> HandsetStore::hydrateUnits(std::string storeId, std::vector<Json> records) {
-  co_return co_await db::mergePulled(db_, kPulledUnits, std::move(storeId), std::move(records));
+  co_return co_await db::mergePulled(db_, kPulledUnits, std::move(storeId), std::move(records), {}, unitTables());
 }
 
 Task<int> HandsetStore::hydratePassports(std::string storeId, std::vector<Json> records) {

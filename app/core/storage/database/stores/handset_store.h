@@ -49,8 +49,8 @@ class HandsetStore {
   // By variant label (unlabelled first), then selling price.
   Task<std::vector<QueryRow>> loadUnitsForProduct(std::string productId, bool inStockOnly);
   // The same rows, delivered now and again after every unit write made on
-  // the device (intake, sale, restore, write-off, price change); pulled
-  // units show at the next of those.
+  // the device (intake, sale, restore, write-off, price change) and after
+  // every merge of pulled units.
   Watch<std::vector<QueryRow>> watchUnitsForProduct(std::string productId, bool inStockOnly);
   // The store's in-stock units, newest first, at most 300.
   Task<std::vector<QueryRow>> loadAvailableUnitsForStore(std::string storeId);
@@ -109,6 +109,9 @@ class HandsetStore {
   Task<> setQueuedUnitPayload(std::string queueId, std::string payload);
 
   // Merge the server's records of a store; each returns the rows written.
+  // The units' merge announces product_units at its commit, so what reads
+  // the store's stock of handsets (the point of sale's counts, say) sees
+  // units that a pull brings after the products; the others announce nothing.
   Task<int> hydrateUnits(std::string storeId, std::vector<Json> records);
   Task<int> hydratePassports(std::string storeId, std::vector<Json> records);
   Task<int> hydrateSwaps(std::string storeId, std::vector<Json> records);

@@ -218,7 +218,9 @@ Task<int> InvoiceStore::hydrateInvoices(std::string storeId, std::vector<Json> r
       co_await database.customStatement(insert, args);
     }
   };
-  co_return co_await db::mergePulled(database, kPulledInvoices, std::move(storeId), std::move(records), replaceLines);
+  TableSet announced{std::string(table::kInvoices), std::string(table::kInvoiceItems)};
+  co_return co_await db::mergePulled(database, kPulledInvoices, std::move(storeId), std::move(records), replaceLines,
+                                     std::move(announced));
 }
 
 Task<int> InvoiceStore::requeueStrandedInvoices(std::string storeId) {

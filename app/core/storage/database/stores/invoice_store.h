@@ -43,7 +43,9 @@ class InvoiceStore {
   Task<Json> invoicePaymentDetails(std::string storeId);
   Task<> saveInvoicePaymentDetails(std::string storeId, Json details);
   // Merges the server's invoices (and their lines) of a store; returns the
-  // invoice rows written. Invoices with unsent local changes are kept.
+  // invoice rows written. Invoices with unsent local changes are kept. The
+  // merge announces invoices and invoice_items at its commit, so what is
+  // held for unpaid invoices is read again by those who follow them.
   Task<int> hydrateInvoices(std::string storeId, std::vector<Json> records);
   // Gives every pending invoice of the store without an invoice queue entry
   // a new one; returns the number of entries written.

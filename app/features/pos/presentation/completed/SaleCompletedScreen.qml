@@ -21,11 +21,13 @@ Item {
     property var timestamp
     property var customerName: null
     property var texts: AppTexts.current
+    property bool french: LocaleCubit.french
     readonly property alias completedState: done
 
     SaleCompletedState {
         id: done
         objectName: "saleCompletedState"
+        french: screen.french
         saleId: screen.saleId
         totalAmount: Number(screen.totalAmount)
         itemCount: Number(screen.itemCount)
@@ -117,7 +119,7 @@ Item {
                         SaleDoneChip {
                             objectName: "saleDoneItems"
                             glyph: String.fromCodePoint(0xF1CC)
-                            caption: screen.texts.saleDoneItems.arg(done.itemCount)
+                            caption: done.itemsText
                         }
                         SaleDoneChip {
                             objectName: "saleDoneSyncChip"

@@ -40,8 +40,17 @@ SaleCompletedState::SaleCompletedState(SaleCompletedServices services, QObject* 
 
 SaleCompletedState::~SaleCompletedState() { saleWatch_.stop(); }
 
+Language SaleCompletedState::language() const { return language_.value_or(services_.language()); }
+
+void SaleCompletedState::setFrench(bool french) {
+  const Language next = french ? Language::french : Language::english;
+  if (language_ == next) return;
+  language_ = next;
+  emit changed();
+}
+
 QString SaleCompletedState::text(const char* key) const {
-  return l10n::featureText(kSaleCompletedTexts, key, services_.language());
+  return l10n::featureText(kSaleCompletedTexts, key, language());
 }
 
 void SaleCompletedState::setSaleId(const QString& id) {
@@ -68,6 +77,8 @@ QString SaleCompletedState::timeText() const {
 QString SaleCompletedState::totalText() const {
   return QString::fromStdString(currencyOf(services_.stores).format(totalAmount_));
 }
+
+QString SaleCompletedState::itemsText() const { return text("saleDoneItems").arg(itemCount_); }
 
 bool SaleCompletedState::showDashboardButton() const {
   return !services_.role || services_.role() != QStringLiteral("salesperson");
@@ -112,7 +123,7 @@ Task<> SaleCompletedState::shareReceiptTask() {
     const auto* current = services_.stores ? &services_.stores->state().currentStore : nullptr;
     if (current && *current && services_.db) {
       sales::DocumentContext context{.store = **current,
-                                     .languageCode = services_.language() == Language::french ? "fr" : "en",
+                                     .languageCode = language() == Language::french ? "fr" : "en",
                                      .currencySymbol = std::string(currencyOf(services_.stores).symbol)};
       const auto& saleTable = AppDatabase::localSales;
       const auto sale = co_await services_.db->selectSingle(saleTable, saleTable.id.equals(saleId_));

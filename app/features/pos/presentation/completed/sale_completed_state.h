@@ -46,9 +46,14 @@ class SaleCompletedState : public QObject {
   Q_PROPERTY(qint64 itemCount MEMBER itemCount_ NOTIFY changed)
   Q_PROPERTY(QDateTime timestamp READ timestamp WRITE setTimestamp NOTIFY changed)
   Q_PROPERTY(QString customerName MEMBER customerName_ NOTIFY changed)
+  // The language of the shown texts, set by the view from the app's locale
+  // (until it is set: the services' language).
+  Q_PROPERTY(bool french READ french WRITE setFrench NOTIFY changed)
   // Shown texts.
   Q_PROPERTY(QString timeText READ timeText NOTIFY changed)
   Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+  // "<n> items" for the sale's item count.
+  Q_PROPERTY(QString itemsText READ itemsText NOTIFY changed)
   // "" while there is no row, "synced", or "offline".
   Q_PROPERTY(QString syncState READ syncState NOTIFY changed)
   Q_PROPERTY(bool sharing READ sharing NOTIFY changed)
@@ -64,8 +69,11 @@ class SaleCompletedState : public QObject {
   void setSaleId(const QString& id);
   QDateTime timestamp() const;
   void setTimestamp(const QDateTime& at);
+  bool french() const { return language() == Language::french; }
+  void setFrench(bool french);
   QString timeText() const;
   QString totalText() const;
+  QString itemsText() const;
   QString syncState() const { return syncState_; }
   bool sharing() const { return sharing_; }
   bool showDashboardButton() const;
@@ -88,6 +96,7 @@ class SaleCompletedState : public QObject {
  private:
   void watchSale();
   QString text(const char* key) const;
+  Language language() const;
 
   SaleCompletedServices services_;
   std::string saleId_;
@@ -95,6 +104,7 @@ class SaleCompletedState : public QObject {
   qint64 itemCount_ = 0;
   DateTime timestamp_ = DateTime::now();
   QString customerName_;
+  std::optional<Language> language_;  // set by the view
   QString syncState_;
   bool sharing_ = false;
   Watch<std::optional<LocalSale>> saleWatch_;

@@ -40,6 +40,7 @@ Rectangle {
         PosIconButton { objectName: "posExpandCart"; glyph: String.fromCodePoint(0xE5CE); tip: panel.texts.posExpandCart; onClicked: panel.pos.setCartCollapsed(false) }
         QiroButton {
             objectName: "posPeekComplete"
+            Layout.fillWidth: false
             label: panel.texts.posCompleteSale
             isLoading: panel.pos.processing
             onPressed: panel.pos.completeSale()

@@ -34,6 +34,7 @@ Item {
         QiroButton {
             objectName: "posRetry"
             Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: false
             label: catalogue.texts.posRetry
             onPressed: catalogue.pos.refresh()
         }

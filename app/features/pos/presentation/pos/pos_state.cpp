@@ -17,6 +17,7 @@
 #include "core/storage/database/stores/invoice_store.h"
 #include "core/storage/database/stores/product_store.h"
 #include "core/storage/database/stores/service_job_store.h"
+#include "core/storage/database/table_names.h"
 #include "core/utils/bootstrap_strings.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
@@ -92,6 +93,7 @@ PosState::PosState(PosServices services, QObject* parent) : QObject(parent), ser
 PosState::~PosState() {
   *alive_ = false;
   productsWatch_.stop();
+  holdsFollow_.cancel();
 }
 
 void PosState::init() {
@@ -162,6 +164,7 @@ void PosState::onStoreState() {
 void PosState::bindStore(std::optional<std::string> storeId, bool force) {
   if (!storeId || storeId->empty() || !services_deps_.db) {
     productsWatch_.stop();
+    holdsFollow_.cancel();
     storeId_.reset();
     loading_ = false;
     products_.clear();
@@ -172,6 +175,7 @@ void PosState::bindStore(std::optional<std::string> storeId, bool force) {
   }
   if (!force && storeId_ == storeId && productsWatch_.active()) return;
   productsWatch_.stop();
+  holdsFollow_.cancel();
   const bool sameStore = storeId_ == storeId;
   storeId_ = storeId;
   loading_ = true;
@@ -214,7 +218,25 @@ void PosState::bindStore(std::optional<std::string> storeId, bool force) {
         error_ = QString::fromStdString(ApiException::safeMessage(failure));
         notify();
       });
+  holdsFollow_ = services_deps_.db->tableUpdates(
+      TableUpdateQuery{{std::string(db::table::kProductUnits), std::string(db::table::kInvoices),
+                        std::string(db::table::kInvoiceItems)},
+                       std::nullopt},
+      [this, id](const std::vector<TableUpdate>&) { onHoldsChanged(id); });
   detach(pullProducts(id));
+}
+
+void PosState::onHoldsChanged(const std::string& storeId) {
+  if (holdsRefreshQueued_) return;
+  holdsRefreshQueued_ = true;
+  // Queued on this object: nothing runs once the state is gone.
+  QMetaObject::invokeMethod(
+      this,
+      [this, storeId] {
+        holdsRefreshQueued_ = false;
+        if (storeId_ == storeId) detach(refreshUnitCounts(storeId));
+      },
+      Qt::QueuedConnection);
 }
 
 void PosState::onProducts(const std::string& storeId, const std::vector<LocalProduct>& rows) {

@@ -10,7 +10,9 @@
 // a switch is saved, since that still carries the previous store); the same
 // store binds again only when its business type changed or the user
 // refreshes. Every binding reads the local products at once and pulls the
-// store's products from the server. Results that arrive for a store the
+// store's products from the server. The handset counts and the invoice holds
+// are read again after every change of the products, the handsets or the
+// invoices (a store pull writes the latter two after the products). Results that arrive for a store the
 // screen is no longer bound to are dropped, and nothing is applied once the
 // state is gone. Binding never empties a cart: the cart belongs to the store.
 //
@@ -295,6 +297,9 @@ class PosState : public QObject {
   Task<> loadServices(std::string storeId);
   Task<> loadCustomerNames(std::string storeId);
   Task<> refreshUnitCounts(std::string storeId);
+  // Handsets or invoices changed: the counts and holds are read again once
+  // the event loop turns (once however many changes arrived meanwhile).
+  void onHoldsChanged(const std::string& storeId);
 
   Task<> onProductTap(ProductModel product, std::optional<std::vector<ProductUnit>> only);
   void continueWithUnit(const ProductModel& product, const ProductUnit& unit);
@@ -326,6 +331,8 @@ class PosState : public QObject {
   std::optional<std::string> storeId_;
   std::optional<std::string> businessType_;
   Watch<std::vector<LocalProduct>> productsWatch_;
+  Subscription holdsFollow_;  // the bound store's handsets and invoices
+  bool holdsRefreshQueued_ = false;
   bool loading_ = true;
   QString error_;
   bool servicesMode_ = false;
