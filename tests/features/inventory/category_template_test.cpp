@@ -289,7 +289,9 @@ TEST(BuiltInCategories, SeedsRequiredFieldsAndSeverities) {
                                                 "qiro.builtin.phones:photos"}));
   EXPECT_EQ(severe, (std::vector<std::string>{"activation_lock=locked"}));
   // The repair history hints end with the one ellipsis character.
-  const CategoryField& repair = *builtInCategoryById(kPhonesCategoryId)->field("repair_history");
+  const std::optional<CategoryTemplate> phones = builtInCategoryById(kPhonesCategoryId);
+  ASSERT_TRUE(phones);
+  const CategoryField& repair = *phones->field("repair_history");
   EXPECT_TRUE(repair.hintEn->ends_with("swapped\u2026"));
   EXPECT_TRUE(repair.hintFr->ends_with("changée\u2026"));
 }

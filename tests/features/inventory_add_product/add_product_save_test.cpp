@@ -213,7 +213,7 @@ TEST_F(AddProductSaveTest, AFailedHandsetIntakeKeepsTheProduct) {
 TEST_F(AddProductSaveTest, ANameAnActiveProductAlreadyCarriesIsRefusedWhateverItsCase) {
   exec("INSERT INTO local_products (id, store_id, custom_name, cost_price, selling_price, quantity, is_active, "
        "deleted_at) VALUES ('p-active', 's1', 'Rice 5KG', 1, 2, 0, 1, NULL), "
-       "('p-deleted', 's1', 'Sugar', 1, 2, 0, 1, 1700000000000), ('p-inactive', 's1', 'Salt', 1, 2, 0, 0, NULL), "
+       "('p-deleted', 's1', 'Sugar', 1, 2, 0, 1, 1700000000), ('p-inactive', 's1', 'Salt', 1, 2, 0, 0, NULL), "
        "('p-elsewhere', 's2', 'Flour', 1, 2, 0, 1, NULL)");
   const struct {
     const char* typed;

@@ -79,7 +79,8 @@ TEST_F(OperationsTest, TheDemoHandsetsComeOnTheirOwnFlagAlsoIntoAnEarlierState) 
     }
     std::sort(daysInStock.begin(), daysInStock.end());
     EXPECT_EQ(daysInStock, (std::vector<std::int64_t>{70, 130}));
-    for (const Json& product : as(owner, "GET", "/stores/" + owner.storeId + "/products").data()["products"]) {
+    const Answer products = as(owner, "GET", "/stores/" + owner.storeId + "/products");
+    for (const Json& product : products.data()["products"]) {
       if (product["customName"] == "Samsung Galaxy A14") {
         EXPECT_EQ(product["quantity"], 7);
       }
