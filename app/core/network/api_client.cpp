@@ -129,6 +129,11 @@ Task<std::optional<HttpFailure>> ApiClient::authInterceptor(HttpRequest& request
   if (auto language = callHook(hooks_.acceptLanguage)) request.headers.insert_or_assign("Accept-Language", *language);
   if (isAuthExemptPath(request.path)) co_return std::nullopt;
 
+  const auto alive = life_.watch();
+  const auto closed = [&request] {
+    return std::optional<HttpFailure>(std::in_place, HttpFailureKind::cancelled, request.path, std::nullopt,
+                                      "The request was dropped: its client was closed");
+  };
   std::optional<std::string> token;
   std::exception_ptr storageError;
   try {
@@ -136,12 +141,14 @@ Task<std::optional<HttpFailure>> ApiClient::authInterceptor(HttpRequest& request
   } catch (...) {
     storageError = std::current_exception();
   }
+  if (!alive) co_return closed();
   if (storageError) {
     std::optional<HttpFailure> failure(std::in_place, HttpFailureKind::unknown, request.path, std::nullopt,
                                        "The secure store could not be read: " + describe(storageError));
     co_return failure;
   }
   if (!token) token = co_await refreshAccessToken(false);
+  if (!alive) co_return closed();
   if (!token) {
     std::optional<HttpFailure> failure(std::in_place, HttpFailureKind::unknown, request.path, std::nullopt,
                                        qiroStrings().sessionExpired());
@@ -161,8 +168,9 @@ Task<std::optional<HttpResult>> ApiClient::tokenRefreshInterceptor(const HttpReq
       contains(request.path, kRefreshPath) || isAuthExemptPath(request.path)) {
     co_return std::nullopt;
   }
+  const auto alive = life_.watch();
   const std::optional<std::string> token = co_await refreshAccessToken(true);
-  if (!token) co_return std::nullopt;
+  if (!token || !alive) co_return std::nullopt;
   HttpRequest again = request;
   again.headers.insert_or_assign("Authorization", "Bearer " + *token);
   again.refreshRetried = true;
@@ -227,21 +235,23 @@ Task<std::optional<std::string>> ApiClient::refreshAccessToken(bool respectWindo
 Task<std::optional<std::string>> ApiClient::refreshSession() { co_return co_await refreshAccessToken(true); }
 
 Task<> ApiClient::runFlight(std::shared_ptr<RefreshFlight> flight) {
+  const auto alive = life_.watch();
   std::optional<std::string> token = co_await performRefresh();
   // Only the refresh that set the slot clears it, so a late finisher never
   // clears a newer refresh.
-  if (refreshInFlight_ == flight) refreshInFlight_.reset();
+  if (alive && refreshInFlight_ == flight) refreshInFlight_.reset();
   flight->finish(std::move(token));
 }
 
 Task<std::optional<std::string>> ApiClient::performRefresh() {
+  const auto alive = life_.watch();
   std::optional<std::string> refreshToken;
   try {
     refreshToken = co_await storage_.readRefreshToken();
   } catch (...) {
     refreshToken.reset();
   }
-  if (!refreshToken) co_return std::nullopt;
+  if (!refreshToken || !alive) co_return std::nullopt;
 
   HttpClient::Options options;
   options.baseUrl = baseUrl_;
@@ -256,6 +266,7 @@ Task<std::optional<std::string>> ApiClient::performRefresh() {
   request.path = std::string(kRefreshPath);
   request.body = std::move(body);
   const HttpResult result = co_await bare.send(std::move(request));
+  if (!alive) co_return std::nullopt;
 
   if (!result) {
     const auto& response = result.error().response();
@@ -276,13 +287,14 @@ Task<std::optional<std::string>> ApiClient::performRefresh() {
     // A sign-out while the refresh was out removed the refresh token it
     // spent: the answer must not sign the user in again.
     const std::optional<std::string> still = co_await storage_.readRefreshToken();
-    if (still != refreshToken) co_return std::nullopt;
+    if (!alive || still != refreshToken) co_return std::nullopt;
     co_await storage_.write(std::string(SecureStorageService::kAccessToken), access);
+    if (!alive) co_return std::nullopt;
     if (!refresh.empty()) co_await storage_.write(std::string(SecureStorageService::kRefreshToken), refresh);
   } catch (...) {
     stored = false;
   }
-  if (!stored) co_return std::nullopt;
+  if (!stored || !alive) co_return std::nullopt;
   lastRefreshRefusedAt_.reset();
   lastRefreshSucceededAt_ = clock().now();
   co_return access;

@@ -41,6 +41,7 @@
 
 #include "core/network/http_client.h"
 #include "core/utils/clock.h"
+#include "core/utils/life_token.h"
 #include "core/utils/task.h"
 
 namespace qiro {
@@ -110,6 +111,9 @@ class ApiClient {
   std::optional<TimePoint> lastRefreshRefusedAt_;
   std::optional<TimePoint> lastRefreshSucceededAt_;
   std::shared_ptr<RefreshFlight> refreshInFlight_;
+  // The interceptors and the refresh wait on the secure store and the
+  // network; what ends after the client went touches nothing of it.
+  LifeToken life_;
 };
 
 }  // namespace qiro

@@ -118,19 +118,32 @@ QUrl HttpClient::urlFor(const HttpRequest& request) const {
   return url;
 }
 
+namespace http_client_detail {
+
+HttpResult closedClient(const HttpRequest& request) {
+  return HttpResult(std::unexpect, HttpFailureKind::cancelled, request.path, std::nullopt,
+                    "The request was dropped: its client was closed");
+}
+
+}  // namespace http_client_detail
+
 Task<HttpResult> HttpClient::send(HttpRequest request) {
-  for (const RequestInterceptor& interceptor : requestInterceptors_) {
-    std::optional<HttpFailure> rejected = co_await interceptor(request);
+  const auto alive = life_.watch();
+  // By index: an interceptor's wait may outlast the client and its lists.
+  for (std::size_t i = 0; i < requestInterceptors_.size(); ++i) {
+    std::optional<HttpFailure> rejected = co_await requestInterceptors_[i](request);
+    if (!alive) co_return http_client_detail::closedClient(request);
     if (rejected) {
       HttpResult failed(std::unexpect, std::move(*rejected));
       co_return failed;
     }
   }
   HttpResult result = co_await transmit(request);
-  if (result) co_return result;
-  for (const ErrorInterceptor& interceptor : errorInterceptors_) {
-    std::optional<HttpResult> resolved = co_await interceptor(request, result.error());
+  if (result || !alive) co_return result;
+  for (std::size_t i = 0; i < errorInterceptors_.size(); ++i) {
+    std::optional<HttpResult> resolved = co_await errorInterceptors_[i](request, result.error());
     if (resolved) co_return std::move(*resolved);
+    if (!alive) co_return result;
   }
   co_return result;
 }
@@ -243,7 +256,14 @@ Task<HttpResult> HttpClient::transmit(const HttpRequest& request) {
     watch->timer = clock().singleShot(*connectTimeout, [expire] { expire(HttpFailureKind::connectionTimeout); });
   }
 
-  if (!reply->isFinished()) co_await watch->finished;
+  if (!reply->isFinished()) {
+    const auto alive = life_.watch();
+    ++inFlight_;
+    co_await watch->finished;
+    // The reply went with the client's network manager.
+    if (!alive) co_return http_client_detail::closedClient(request);
+    --inFlight_;
+  }
   watch->finished.set(true);
   watch->timer.cancel();
   reply->deleteLater();

@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +36,7 @@
 
 #include "core/network/http_request.h"
 #include "core/utils/clock.h"
+#include "core/utils/life_token.h"
 #include "core/utils/task.h"
 
 class QNetworkAccessManager;
@@ -84,6 +86,9 @@ class HttpClient {
   // The URL a request goes to: base URL + path + encoded query.
   QUrl urlFor(const HttpRequest& request) const;
 
+  // Requests sent and not answered yet (nor failed or timed out).
+  std::size_t requestsInFlight() const { return inFlight_; }
+
  private:
   Task<HttpResult> transmit(const HttpRequest& request);
 
@@ -91,6 +96,11 @@ class HttpClient {
   std::unique_ptr<QNetworkAccessManager> manager_;
   std::vector<RequestInterceptor> requestInterceptors_;
   std::vector<ErrorInterceptor> errorInterceptors_;
+  std::size_t inFlight_ = 0;
+  // A request outlived by its client (an answer, or a secure-store read of
+  // an interceptor, arriving after the client went) ends as cancelled
+  // without touching the client.
+  LifeToken life_;
 };
 
 }  // namespace qiro

@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/network/http_client.h"
+#include "support/test_support.h"
+
 namespace qiro::test {
 
 struct SeenRequest {
@@ -141,5 +144,13 @@ class FakeHttpServer {
   std::vector<SeenRequest> seen_;
   bool released_ = false;
 };
+
+// Lets every request `http` has in flight reach its answer, and what awaits
+// it run on, before a test tears down the objects that sent them: a test
+// that ends mid-request would otherwise leave their coroutines suspended.
+inline void finishRequestsInFlight(HttpClient& http) {
+  spinUntil([&] { return http.requestsInFlight() == 0; }, std::chrono::seconds(30));
+  drainEvents();
+}
 
 }  // namespace qiro::test

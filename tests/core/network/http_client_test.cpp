@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/error/api_exception.h"
+#include "core/network/completion.h"
 #include "core/network/fake_http_server.h"
 #include "core/network/http_client.h"
 #include "support/test_support.h"
@@ -294,6 +295,34 @@ TEST(HttpClientTest, MultipartWithAMissingFileFailsUnsent) {
 
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().kind(), HttpFailureKind::unknown);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+Task<> sendAndKeep(HttpClient& client, HttpRequest request, std::optional<HttpResult>* out) {
+  out->emplace(co_await client.send(std::move(request)));
+}
+
+// A request whose client is closed while an interceptor still waits (on the
+// secure store, say) ends as cancelled, and the client's gone lists are not
+// read; nothing goes out.
+TEST(HttpClientTest, ARequestOutlivedByItsClientEndsCancelledAndSendsNothing) {
+  FakeHttpServer server;
+  Completion<std::optional<HttpFailure>> storeRead;
+  auto client = std::make_unique<HttpClient>(optionsFor(server));
+  client->addRequestInterceptor([storeRead](HttpRequest&) -> Task<std::optional<HttpFailure>> {
+    co_return co_await storeRead;
+  });
+  std::optional<HttpResult> result;
+  detach(sendAndKeep(*client, request(HttpMethod::Get, "/stores/mine"), &result));
+  test::drainEvents();
+  EXPECT_EQ(client->requestsInFlight(), 0u);
+  ASSERT_FALSE(result);
+
+  client.reset();
+  storeRead.set(std::nullopt);
+  ASSERT_TRUE(result);
+  ASSERT_FALSE(result->has_value());
+  EXPECT_EQ(result->error().kind(), HttpFailureKind::cancelled);
   EXPECT_TRUE(server.requests().empty());
 }
 

@@ -62,7 +62,7 @@ class PosTest : public ::testing::Test {
   }
   ~PosTest() override {
     state.reset();
-    qiro::test::drainEvents();
+    qiro::test::finishRequestsInFlight(api.http());
   }
 
   // The store state with these stores, `current` chosen.

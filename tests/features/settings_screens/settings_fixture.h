@@ -43,7 +43,7 @@ using Nav = qiro::testing::RecordingNavigator;
 class SettingsTest : public ::testing::Test {
  protected:
   SettingsTest() { EXPECT_TRUE(HiveCache::openBox()); }
-  ~SettingsTest() override { test::drainEvents(); }
+  ~SettingsTest() override { test::finishRequestsInFlight(http); }
 
   SettingsSources settingsSources() {
     return SettingsSources{.openSettings = [this]() -> Result<Box*> { return boxes.open(cache::kSettingsBox); },

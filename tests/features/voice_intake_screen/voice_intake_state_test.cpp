@@ -80,6 +80,12 @@ VoiceDraft draftOf(std::vector<VoiceLine> lines) {
 
 class VoiceIntakeStateTest : public ::testing::Test {
  protected:
+  // A test that ends while the backend is still "thinking" answers it, so
+  // the interpretation it started ends too (on a screen that is gone).
+  ~VoiceIntakeStateTest() override {
+    interpretAnswer.set(Result<VoiceDraft>(fail(ErrorKind::Unavailable, "the test ended")));
+  }
+
   void loadStore() {
     StoreModel::Fields f;
     f.id = "s1";
