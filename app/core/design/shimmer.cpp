@@ -64,6 +64,14 @@ void ShimmerBox::geometryChange(const QRectF& newGeometry, const QRectF& oldGeom
 }
 
 void ShimmerBox::findField() {
+  if (!parentItem()) {
+    // Taken out of the tree, most often by an ancestor being destroyed: the
+    // field may be half gone, so it is dropped without being looked at.
+    disconnect(phaseConnection_);
+    disconnect(colorConnection_);
+    field_.clear();
+    return;
+  }
   ShimmerField* found = nullptr;
   for (QQuickItem* p = parentItem(); p && !found; p = p->parentItem()) found = qobject_cast<ShimmerField*>(p);
   if (found == field_) return;
