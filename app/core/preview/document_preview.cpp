@@ -91,7 +91,11 @@ void installDocumentPreview(QQmlEngine& engine, QQuickItem& host) {
       return;
     }
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Qiro/Preview/DocumentPreview.qml")));
-    QObject* object = component.createWithInitialProperties({{QStringLiteral("job"), QVariant::fromValue<QObject*>(&job)}});
+    // Qt creates nothing from a component that failed to load, and crashes
+    // trying to when asked with initial properties.
+    QObject* object = component.isReady() ? component.createWithInitialProperties(
+                                                {{QStringLiteral("job"), QVariant::fromValue<QObject*>(&job)}})
+                                          : nullptr;
     auto* view = qobject_cast<QQuickItem*>(object);
     if (!view) {
       logLine("PdfShare", "the preview view failed: " + component.errorString().toStdString());
@@ -103,6 +107,9 @@ void installDocumentPreview(QQmlEngine& engine, QQuickItem& host) {
     view->setParentItem(where.data());
     QQmlProperty(view, QStringLiteral("anchors.fill")).write(QVariant::fromValue(where.data()));
     QObject::connect(&job, &PdfPrintJob::finished, view, &QObject::deleteLater);
+    // A view taken down with its host (the window closing) ends the wait of
+    // whoever asked for the document, as Close would.
+    QObject::connect(view, &QObject::destroyed, &job, &PdfPrintJob::finish);
   });
 }
 

@@ -4,10 +4,18 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QQmlEngine>
+#include <QQuickItem>
 
 #include "core/preview/document_preview.h"
 #include "core/services/pdf_print.h"
+#include "core/utils/task.h"
 #include "support/test_support.h"
+
+// The generated registrations of the view's modules.
+void qml_register_types_Qiro_Bloc();
+void qml_register_types_Qiro_Design();
+void qml_register_types_Qiro_Preview();
 
 namespace qiro {
 namespace {
@@ -59,6 +67,33 @@ TEST(DocumentPreviewStateTest, SaveACopyWritesTheSameBytesAndCloseFinishesTheJob
   EXPECT_FALSE(job.isFinished());
   state.close();
   EXPECT_TRUE(job.isFinished());
+}
+
+Task<> showAndNote(QByteArray bytes, bool* shown) {
+  co_await shareOrPrintPdf(std::move(bytes), QStringLiteral("qiro_receipt_1"), QString());
+  *shown = true;
+}
+
+// Whoever asked for a document waits until its preview ends: by Close, or
+// by the host the preview was opened over going away with it.
+TEST(DocumentPreviewTest, AHostTakenDownEndsTheWaitForItsPreview) {
+  qml_register_types_Qiro_Bloc();
+  qml_register_types_Qiro_Design();
+  qml_register_types_Qiro_Preview();
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  auto host = std::make_unique<QQuickItem>();
+  installDocumentPreview(engine, *host);
+  bool shown = false;
+  detach(showAndNote(onePagePdf(), &shown));
+  test::drainEvents();
+  ASSERT_NE(host->findChild<QQuickItem*>(QStringLiteral("documentPreview")), nullptr);
+  EXPECT_FALSE(shown);
+
+  host.reset();
+  test::drainEvents();
+  EXPECT_TRUE(shown);
+  setPdfPresenter({});
 }
 
 }  // namespace
