@@ -315,6 +315,17 @@ QString AppWindowTest::textOf(const QString& objectName) const {
   return item ? item->property("text").toString() : QString();
 }
 
+bool AppWindowTest::waitForStorePull() {
+  const bool pulled = waitUntil([&] {
+    for (const auto& r : backend_->requests()) {
+      if (r.method == "GET" && r.path.ends_with("/employees")) return true;
+    }
+    return false;
+  }, 30s);
+  settle(300ms);
+  return pulled;
+}
+
 std::vector<devbackend::RecordedRequest> AppWindowTest::requestsTo(const std::string& method,
                                                                    const std::string& path) const {
   std::vector<devbackend::RecordedRequest> out;

@@ -115,6 +115,10 @@ class AppWindowTest : public ::testing::Test {
   // From the welcome screen: the demo salesperson signs in by e-mail and PIN
   // (the app lands on /salesperson).
   void signInAsSalesperson();
+  // Waits until the store's first pull after sign-in has ended (its last
+  // request is the store's employees), so the screens that follow show the
+  // pulled handsets and invoices and are not redrawn under a click.
+  bool waitForStorePull();
   // Pushes `path` through the router as a button of the app does, and waits
   // until the router is there. What follows is real input again.
   void pushRoute(const QString& path);

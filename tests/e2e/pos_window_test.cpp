@@ -63,15 +63,7 @@ class PosWindowTest : public AppWindowTest {
 TEST_F(PosWindowTest, ACartWithHandsetServiceDiscountAndCustomerOutlivesLeavingThePointOfSale) {
   startApp();
   signInAsOwner();
-  // The store's first pull after sign-in brings its handsets and invoices
-  // after its products; the store's employees are pulled after both.
-  ASSERT_TRUE(waitUntil([&] {
-    for (const auto& r : backend().requests()) {
-      if (r.method == "GET" && r.path.ends_with("/employees")) return true;
-    }
-    return false;
-  }, 30s));
-  settle(300ms);
+  ASSERT_TRUE(waitForStorePull());
   pushRoute(QStringLiteral("/pos"));
   ASSERT_NE(waitFor(QStringLiteral("posScreen")), nullptr);
 

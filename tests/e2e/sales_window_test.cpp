@@ -89,6 +89,7 @@ class SalesWindowTest : public AppWindowTest {
 TEST_F(SalesWindowTest, ASaleIsMadeSharedAndRefunded) {
   startApp();
   signInAsOwner();
+  ASSERT_TRUE(waitForStorePull());
   pushRoute(QStringLiteral("/pos"));
 
   const QString saleId = sellOne(kProduct);
