@@ -246,7 +246,8 @@ TEST_F(PosWindowTest, AFailedFirstPullOffersRetryAndAStoreWithoutProductsSaysSo)
   const std::size_t pulls = requestsTo("GET", "/stores/" + storeId + "/products").size();
   click(QStringLiteral("posRetry"));
   ASSERT_NE(waitFor(QStringLiteral("posEmpty"), 20s), nullptr);
-  EXPECT_GT(requestsTo("GET", "/stores/" + storeId + "/products").size(), pulls);
+  // The store's rows are shown first; the pull's request follows.
+  EXPECT_TRUE(waitUntil([&] { return requestsTo("GET", "/stores/" + storeId + "/products").size() > pulls; }));
   EXPECT_EQ(find(QStringLiteral("posRetry")), nullptr);
   EXPECT_EQ(textOf(QStringLiteral("emptyTitle")), QStringLiteral("No products in stock"));
   EXPECT_NE(find(QStringLiteral("emptyAction")), nullptr);  // the owner may add one

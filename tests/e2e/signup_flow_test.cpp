@@ -72,7 +72,9 @@ TEST_F(SignUpWindowTest, ANewOwnerSignsUpToTheDashboardAndSignsInWithTheNewPin) 
   click(QStringLiteral("nameNext"));
   ASSERT_TRUE(waitForLocation(QStringLiteral("/signup/email"))) << location().toStdString();
 
-  EXPECT_EQ(textOf(QStringLiteral("buttonLabel")), QStringLiteral("Skip for now"));
+  // The name page's button may still be leaving while the e-mail page's shows.
+  EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("buttonLabel")) == QStringLiteral("Skip for now"); }))
+      << textOf(QStringLiteral("buttonLabel")).toStdString();
   click(QStringLiteral("emailNext"));
   ASSERT_TRUE(waitForLocation(QStringLiteral("/signup/store-type"))) << location().toStdString();
 
