@@ -54,7 +54,9 @@ TEST_F(CategoriesWindowTest, TheOwnerCopiesAPhonesCategorySavesAndDeletesIt) {
   key(XK_End);
   for (int i = 0; i < 40; ++i) key(XK_BackSpace);
   type("Used phones");
-  EXPECT_EQ(textOf(QStringLiteral("previewName")), QStringLiteral("Used phones"));
+  // The last keys may still be on their way through the X server.
+  EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("previewName")) == QStringLiteral("Used phones"); }))
+      << textOf(QStringLiteral("previewName")).toStdString();
   captureScreens(QStringLiteral("CategoryEditorScreen"));
 
   // Saved: back on the manager, listed among the store's own.
