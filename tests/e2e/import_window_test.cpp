@@ -32,6 +32,22 @@ class ImportWindowTest : public AppWindowTest {
     QMetaObject::invokeMethod(answerer.get(), "answer");
   }
 
+  // Where the import stands, for a failure's message: the route, the
+  // screen's step, and what the screen reported.
+  std::string progress() {
+    QString out = QStringLiteral("at ") + location();
+    if (QQuickItem* screen = find(QStringLiteral("importProductsScreen"))) {
+      if (QObject* importer = screen->property("importer").value<QObject*>()) {
+        out += QStringLiteral(", step ") + importer->property("step").toString() +
+               QString::fromLatin1(importer->property("busy").toBool() ? " (busy)" : "") + QStringLiteral(", error \"") +
+               importer->property("errorText").toString() + QStringLiteral("\"");
+      }
+    }
+    const QString snack = textOf(QStringLiteral("snackMessage"));
+    if (!snack.isEmpty()) out += QStringLiteral(", snack bar \"") + snack + QStringLiteral("\"");
+    return out.toStdString();
+  }
+
   // Requests whose path ends with `suffix`.
   std::vector<devbackend::RecordedRequest> requestsEndingWith(const std::string& method, const std::string& suffix) {
     std::vector<devbackend::RecordedRequest> out;
@@ -58,27 +74,27 @@ TEST_F(ImportWindowTest, TheOwnerImportsAWorkbookAndTheListShowsItsProducts) {
 
   answerFilePicker(QString::fromUtf8(kWorkbook));
   click(QStringLiteral("importChooseFile"));
-  ASSERT_NE(waitFor(QStringLiteral("importMapping")), nullptr);
+  ASSERT_NE(waitFor(QStringLiteral("importMapping")), nullptr) << progress();
   EXPECT_NE(find(QStringLiteral("importMappingRow_imei")), nullptr);
   captureScreens(QStringLiteral("ImportProductsScreen-mapping"));
   click(QStringLiteral("importContinue"));
 
-  ASSERT_NE(waitFor(QStringLiteral("importPreview")), nullptr);
+  ASSERT_NE(waitFor(QStringLiteral("importPreview")), nullptr) << progress();
   QQuickItem* send = waitFor(QStringLiteral("importSend"));
   ASSERT_NE(send, nullptr);
-  EXPECT_TRUE(send->property("enabled").toBool());
+  EXPECT_TRUE(send->property("enabled").toBool()) << progress();
   captureScreens(QStringLiteral("ImportProductsScreen-preview"));
   const std::size_t fetchesBefore = requestsEndingWith("GET", "/products").size();
   click(send);
 
-  ASSERT_NE(waitFor(QStringLiteral("importCompleteTitle"), 20s), nullptr);
+  ASSERT_NE(waitFor(QStringLiteral("importCompleteTitle"), 20s), nullptr) << progress();
   captureScreens(QStringLiteral("ImportProductsScreen-result"));
   const auto imports = requestsEndingWith("POST", "/product-import");
-  ASSERT_EQ(imports.size(), 1);
+  ASSERT_EQ(imports.size(), 1) << progress();
   EXPECT_NE(imports[0].body.find("\"Rice 5kg\""), std::string::npos) << imports[0].body;
   EXPECT_NE(imports[0].body.find("\"mode\":\"skip\""), std::string::npos) << imports[0].body;
   // After the import the device fetches the store's products.
-  EXPECT_TRUE(waitUntil([&] { return requestsEndingWith("GET", "/products").size() > fetchesBefore; }));
+  EXPECT_TRUE(waitUntil([&] { return requestsEndingWith("GET", "/products").size() > fetchesBefore; })) << progress();
 
   click(QStringLiteral("importDone"));
   ASSERT_TRUE(waitForLocation(QStringLiteral("/inventory"))) << location().toStdString();
@@ -88,7 +104,8 @@ TEST_F(ImportWindowTest, TheOwnerImportsAWorkbookAndTheListShowsItsProducts) {
   click(search);
   type("Rice");
   EXPECT_TRUE(waitUntil([&] { return findByPrefixShowing(QStringLiteral("productCard_"), "Rice 5kg") != nullptr; }))
-      << "the imported product is listed";
+      << "the imported product is listed; the search field shows \"" << textOf(QStringLiteral("inventorySearch")).toStdString()
+      << "\", " << progress();
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ if [[ -z "${INSIDE_XVFB:-}" ]]; then
     cat "$logs/$s.log"
   done
   if ((rc)); then
-    grep -h "^\[e2e\] failed" "$logs"/*.log >&2 || true
+    # The failures' summaries last, where a cut log still shows them.
+    grep -h "^\[e2e\] " "$logs"/*.log | grep -v "tests passed" >&2 || true
     rm -rf "$logs"
     exit 1
   fi
@@ -61,6 +62,7 @@ mapfile -t tests < <(list_tests "$@")
 ((${#tests[@]})) || { echo "[e2e] no tests selected" >&2; exit 1; }
 
 failed=()
+summary="$(mktemp)"
 for test in "${tests[@]}"; do
   home="$(mktemp -d)"
   mkdir -p "$home/run" && chmod 700 "$home/run"
@@ -69,12 +71,27 @@ for test in "${tests[@]}"; do
   XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" QIRO_E2E_HOME="$home" \
     dbus-run-session -- sh -c '
       printf %s qiro | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 1
-      exec "$@"' sh "$program" --gtest_filter="$test" || rc=$?
+      exec "$@"' sh "$program" --gtest_filter="$test" > "$home/output.log" 2>&1 || rc=$?
+  cat "$home/output.log"
+  if ((rc != 0)); then
+    failed+=("$test")
+    # What failed, kept for the summary at the end of the run: the checks'
+    # messages and the test's last lines (a crash shows only there).
+    {
+      echo "[e2e] ---- $test (exit code $rc)"
+      grep -A6 -E "Failure$|^\[  FAILED  \]|AddressSanitizer|runtime error|terminate called" "$home/output.log" |
+        head -n 60 | sed 's/^/[e2e] | /'
+      echo "[e2e] | ... its last lines:"
+      tail -n 12 "$home/output.log" | sed 's/^/[e2e] | /'
+    } >> "$summary"
+  fi
   rm -rf "$home"
-  ((rc == 0)) || failed+=("$test")
 done
 if ((${#failed[@]})); then
+  cat "$summary" >&2
   echo "[e2e] failed: ${failed[*]}" >&2
+  rm -f "$summary"
   exit 1
 fi
+rm -f "$summary"
 echo "[e2e] ${#tests[@]} tests passed"

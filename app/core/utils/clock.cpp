@@ -116,6 +116,14 @@ TimerId FakeClock::startTimer(Millis interval, bool repeat, std::function<void()
 
 void FakeClock::cancelTimer(TimerId id) { timers_.erase(id); }
 
+std::optional<TimePoint> FakeClock::nextDue() const {
+  std::optional<TimePoint> next;
+  for (const auto& [id, entry] : timers_) {
+    if (!next || entry.due < *next) next = entry.due;
+  }
+  return next;
+}
+
 void FakeClock::advance(Millis by) {
   const TimePoint target = now_ + by;
   for (;;) {

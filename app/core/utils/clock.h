@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "core/di/service_registry.h"
 #include "core/utils/task_fwd.h"
@@ -91,6 +92,8 @@ class FakeClock final : public Clock {
   void advance(Millis by);
   void setNow(TimePoint t) { now_ = t; }
   std::size_t pendingTimers() const { return timers_.size(); }
+  // When the earliest pending timer falls due; none without timers.
+  std::optional<TimePoint> nextDue() const;
 
  private:
   struct Entry {

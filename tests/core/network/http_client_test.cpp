@@ -191,7 +191,12 @@ TEST(HttpClientTest, ReceiveTimeOutAfterSixtySecondsOfSilence) {
   HttpClient client(optionsFor(server));
   Pending call;
   auto task = call.run(client, request(HttpMethod::Get, "/slow"));
+  // The server holds the request; the client has seen it go out once its
+  // wait for an answer (60 s) replaces the wait for the connection (15 s).
+  // The server may count the request before the client's network thread
+  // reports it sent.
   ASSERT_TRUE(test::spinUntil([&] { return server.count("GET", "/api/v1/slow") == 1; }));
+  ASSERT_TRUE(test::spinUntil([&] { return fake.nextDue() == fake.now() + 60s; }));
   test::drainEvents();
 
   fake.advance(59s);

@@ -77,6 +77,7 @@ ColumnLayout {
                 id: valueLoader
                 anchors.right: parent.right
                 width: parent.width
+                active: line.row.kind !== "photos"  // a gallery has no value text
                 sourceComponent: line.row.kind === "pill" ? pill
                                : line.row.kind === "percent" ? percent
                                : line.row.kind === "copy" ? copyable : plain

@@ -29,8 +29,12 @@ Basic.Popup {
     // handset rows, the price rows): the bottom edge stays on the window's.
     height: parent ? Math.min(implicitHeight, parent.height) : implicitHeight
     y: !parent ? 0 : dialog ? (parent.height - height) / 2 : parent.height - height
-    padding: dialog ? Theme.space.lg : Theme.quantitySheet.padding
-    bottomPadding: padding + (dialog ? 0 : Qt.inputMethod.keyboardRectangle.height)
+    // The bottom padding adds the on-screen keyboard to the edge. It reads
+    // the edge, not `padding`: a binding on one padding that reads the
+    // other loops in Qt's popup.
+    readonly property real edge: dialog ? Theme.space.lg : Theme.quantitySheet.padding
+    padding: edge
+    bottomPadding: edge + (dialog ? 0 : Qt.inputMethod.keyboardRectangle.height)
     closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
 
     Connections {
