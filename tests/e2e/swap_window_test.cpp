@@ -102,10 +102,8 @@ TEST_F(SwapWindowTest, TheOwnerSwapsAPhoneAndGetsTheAttestation) {
   signInAsOwner();
   ASSERT_TRUE(firstPullDone());
 
-  // The sidebar offers "Swap" once it knows the store sells phones: the
-  // sidebar of a page opened after the pull does.
-  click(QStringLiteral("navItem:/inventory"));
-  ASSERT_TRUE(waitForLocation(QStringLiteral("/inventory"))) << location().toStdString();
+  // The dashboard's sidebar offers "Swap" once the store's first pull has
+  // brought its phones.
   QQuickItem* nav = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (nav = find(QStringLiteral("navItem:/swap"))) != nullptr; }, 20s));
   click(nav);

@@ -16,6 +16,7 @@
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/handset_store.h"
 #include "core/storage/secure/secure_storage_service.h"
+#include "core/sync/pull/initial_sync_service.h"
 #include "core/utils/log.h"
 
 namespace qiro {
@@ -96,6 +97,7 @@ SidebarSources applicationSidebarSources() {
       co_return false;
     }
   };
+  sources.followPulls = followStorePulls;
   sources.employeeId = []() -> Task<std::optional<std::string>> {
     SecureStorageService* secure = serviceInForce<SecureStorageService>();
     if (!secure) co_return std::nullopt;
@@ -145,6 +147,12 @@ SidebarModel::SidebarModel(StoreBloc* stores, LocaleCubit* locale, router::Sideb
   if (locale_) {
     connect(locale_, &LocaleCubit::localeChanged, this, [this] {
       if (!items_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {LabelRole});
+    });
+  }
+  if (sources_.followPulls) {
+    // The shown items stay until the new facts come.
+    pulls_ = sources_.followPulls([this](const std::string& storeId) {
+      if (stores_ && stores_->currentStoreId().toStdString() == storeId) detach(fetchFacts(storeId));
     });
   }
   reload();

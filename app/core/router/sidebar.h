@@ -16,8 +16,10 @@
 // path equals its route exactly.
 //
 // The facts (employee id, sells phones) are read anew whenever the model is
-// built and when the store changes; until they arrive, and when reading them
-// fails, the list is built without them (no Swap, no My Activity).
+// built, when the store changes and when a pull of the current store is
+// done (it may bring the store's first phones); until they arrive, and when
+// reading them fails, the list is built without them (no Swap, no My
+// Activity).
 #include <QAbstractListModel>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "core/design/icon_codes.h"
+#include "core/storage/database/change_notifications.h"
 #include "core/utils/language.h"
 #include "core/utils/task.h"
 
@@ -62,6 +65,8 @@ std::vector<SidebarItem> sidebarItems(const StoreModel* store, const SidebarFact
 struct SidebarSources {
   std::function<Task<bool>(std::string storeId)> sellsPhones;
   std::function<Task<std::optional<std::string>>()> employeeId;
+  // Calls back with the store id after each finished pull of a store.
+  std::function<Subscription(std::function<void(const std::string& storeId)>)> followPulls;
 };
 
 // The application's sources: the local database's handset table and the
@@ -123,6 +128,7 @@ class SidebarModel : public QAbstractListModel {
   std::vector<router::SidebarItem> items_;
   QString currentPath_;
   std::uint64_t generation_ = 0;
+  Subscription pulls_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -67,6 +67,10 @@ class HomeScreensTest : public ::testing::Test {
       co_return phoneStores.contains(id);
     };
     s.employeeId = [this]() -> Task<std::optional<std::string>> { co_return employeeId; };
+    s.followPulls = [this](std::function<void(const std::string&)> done) {
+      pullDone = std::move(done);
+      return Subscription([this] { pullDone = nullptr; });
+    };
     s.creditTotal = [this](const std::string& id, LiveTotalSink sink) { return watchCreditTotal(db, id, sink); };
     s.changeTotal = [this](const std::string& id, LiveTotalSink sink) { return watchChangeTotal(db, id, sink); };
     return s;
@@ -95,6 +99,7 @@ class HomeScreensTest : public ::testing::Test {
   std::vector<std::string> phoneQueries;
   std::set<std::string> phoneStores;
   bool phonesFail = false;
+  std::function<void(const std::string&)> pullDone;
   std::optional<std::string> employeeId;
 };
 
@@ -285,6 +290,27 @@ TEST_F(HomeScreensTest, AFailedPhonesQueryKeepsTheFlagAndAsksAgain) {
   test::drainEvents();
   EXPECT_GT(phoneQueries.size(), asked);
   EXPECT_FALSE(more.sellsPhones());
+}
+
+TEST_F(HomeScreensTest, OwnerMorePageAsksAgainWhenAPullOfItsStoreIsDone) {
+  load({storeOf("A"), storeOf("B")});
+  {
+    OwnerMoreState more(&bloc, sources(), nullptr);
+    test::drainEvents();
+    EXPECT_FALSE(more.sellsPhones());
+    ASSERT_TRUE(pullDone);
+
+    phoneStores = {"A"};  // the pull wrote the store's first phone
+    pullDone("B");
+    test::drainEvents();
+    EXPECT_FALSE(more.sellsPhones());
+    pullDone("A");
+    test::drainEvents();
+    EXPECT_TRUE(more.sellsPhones());
+    const auto routes = routesOf(more.entries());
+    EXPECT_EQ(std::count(routes.begin(), routes.end(), "/swap"), 1);
+  }
+  EXPECT_FALSE(pullDone) << "the page's end ends its following";
 }
 
 TEST_F(HomeScreensTest, SalespersonEntriesFollowThePermissions) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/di/service_locator.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/customer_store.h"
 #include "core/storage/database/stores/invoice_store.h"
@@ -86,7 +87,25 @@ Task<bool> InitialSyncService::runIfNeeded(std::string storeId, bool force) {
   if (!alive) co_return false;
   co_await db_.sales().repairSaleItemCostPrices(storeId);
   ctx.log("Done.");
+  // Copied: a follower may end its own or another's subscription.
+  const std::map<std::uint64_t, RunDone> listeners = followers_->listeners;
+  for (const auto& [id, listener] : listeners) {
+    if (followers_->listeners.contains(id)) listener(storeId);
+  }
   co_return wasEmpty;
+}
+
+Subscription InitialSyncService::onRunDone(RunDone listener) {
+  const std::uint64_t id = ++followers_->next;
+  followers_->listeners.emplace(id, std::move(listener));
+  return Subscription([followers = std::weak_ptr<Followers>(followers_), id] {
+    if (const auto alive = followers.lock()) alive->listeners.erase(id);
+  });
+}
+
+Subscription followStorePulls(InitialSyncService::RunDone listener) {
+  InitialSyncService* service = serviceInForce<InitialSyncService>();
+  return service ? service->onRunDone(std::move(listener)) : Subscription();
 }
 
 }  // namespace qiro

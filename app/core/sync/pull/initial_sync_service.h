@@ -17,9 +17,9 @@
 //      something);
 //   6. runs the dependent pulls one after another (units before passports
 //      and swaps, all after the products);
-//   7. repairs sale lines recorded with cost 0, logs "[InitialSync] Done."
-//      and resolves to true when step 3 found no product, no sale or no
-//      expense.
+//   7. repairs sale lines recorded with cost 0, logs "[InitialSync] Done.",
+//      tells the run's followers (onRunDone) and resolves to true when step
+//      3 found no product, no sale or no expense.
 // A pull that fails logs and keeps its cursor; the run goes on. A failure of
 // steps 3, 5 or 7 ends the run with that error (the stamp stays).
 //
@@ -28,9 +28,13 @@
 #include "core/utils/task.h"
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "core/storage/database/change_notifications.h"
 #include "core/sync/pull/delta_sync.h"
 #include "core/utils/life_token.h"
 #include "core/utils/clock.h"
@@ -54,12 +58,29 @@ class InitialSyncService {
   // or expenses before this run; false when skipped.
   Task<bool> runIfNeeded(std::string storeId, bool force = false);
 
+  // Calls `listener` with the store id after each run that reached its end,
+  // until the subscription goes (it may outlive the service). What a pull
+  // writes announces no table, so readers that are not watched queries (the
+  // navigation's "sells phones" fact) read again when a run is done.
+  using RunDone = std::function<void(const std::string& storeId)>;
+  Subscription onRunDone(RunDone listener);
+
  private:
+  struct Followers {
+    std::map<std::uint64_t, RunDone> listeners;
+    std::uint64_t next = 0;
+  };
+
   ApiClient& api_;
   AppDatabase& db_;
   DeltaSync delta_;
   std::map<std::string, TimePoint> lastStart_;
+  std::shared_ptr<Followers> followers_ = std::make_shared<Followers>();
   LifeToken life_;  // last: ends first
 };
+
+// onRunDone of the service in force (built when needed); a subscription to
+// nothing when there is none.
+Subscription followStorePulls(InitialSyncService::RunDone listener);
 
 }  // namespace qiro

@@ -88,6 +88,7 @@ HomeSources applicationHomeSources() {
     if (auto* database = serviceOrNull<AppDatabase>()) return database->handsets().sellsPhones(std::move(storeId));
     return noPhones(std::move(storeId));
   };
+  sources.followPulls = followStorePulls;
   sources.employeeId = []() -> Task<std::optional<std::string>> {
     if (auto* storage = serviceOrNull<SecureStorageService>()) return readEmployeeId(*storage);
     return noEmployee();

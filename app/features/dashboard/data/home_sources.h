@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/storage/database/change_notifications.h"
 #include "core/utils/task_fwd.h"
 
 namespace qiro {
@@ -29,6 +30,8 @@ struct HomeSources {
   std::function<void(const std::string& storeId)> pull;
   // Whether the store has products in the built-in phones category; throws on failure.
   std::function<Task<bool>(std::string storeId)> sellsPhones;
+  // Calls back with the store id after each finished pull of a store.
+  std::function<Subscription(std::function<void(const std::string& storeId)>)> followPulls;
   // The secure store's `employee_id`, nothing when absent or unreadable.
   std::function<Task<std::optional<std::string>>()> employeeId;
   // Sum of the store's customers' debts above 0 / of its pending change IOUs.

@@ -193,5 +193,30 @@ TEST_F(SidebarModelTest, ReadsTheStoreAndItsFactsAgainWhenTheStoreChanges) {
   EXPECT_FALSE(has(modelRoutes(model), "/voice-intake"));
 }
 
+TEST_F(SidebarModelTest, AFinishedPullOfTheCurrentStoreReadsTheFactsAgain) {
+  std::function<void(const std::string&)> pullDone;
+  SidebarSources following = sources();
+  following.followPulls = [&](std::function<void(const std::string&)> done) {
+    pullDone = std::move(done);
+    return Subscription([&] { pullDone = nullptr; });
+  };
+  test::run(stores.handle(LoadStores{{aStore("retail")}}));
+  {
+    SidebarModel model(&stores, nullptr, following);
+    test::drainEvents();
+    EXPECT_FALSE(has(modelRoutes(model), "/swap"));
+    ASSERT_TRUE(pullDone);
+
+    sellsPhones = true;  // the pull wrote the store's first phone
+    pullDone("another store");
+    test::drainEvents();
+    EXPECT_FALSE(has(modelRoutes(model), "/swap"));
+    pullDone("s1");
+    test::drainEvents();
+    EXPECT_TRUE(has(modelRoutes(model), "/swap"));
+  }
+  EXPECT_FALSE(pullDone) << "the model's end ends its following";
+}
+
 }  // namespace
 }  // namespace qiro::router

@@ -204,6 +204,35 @@ TEST(InitialSync, RelinksCreditsRequeuesStrandedInvoicesAndRepairsCosts) {
   EXPECT_EQ(h.logs.lines().back(), "[InitialSync] Done.");
 }
 
+TEST(InitialSync, FollowersHearOfEachRunThatEndsWhileTheyFollow) {
+  PullHarness h;
+  std::vector<std::string> heard;
+  const auto follow = [&] {
+    return h.service().onRunDone([&](const std::string& storeId) { heard.push_back(storeId); });
+  };
+  std::optional<Subscription> following = follow();
+  runStore(h, "store-1");
+  runStore(h, "store-1");  // throttled: no run, nothing to hear
+  runStore(h, "store-2");
+  EXPECT_EQ(heard, (std::vector<std::string>{"store-1", "store-2"}));
+
+  following.reset();
+  runStore(h, "store-1", true);
+  EXPECT_EQ(heard.size(), 2u);
+
+  // A run that fails before its end is not done.
+  following = follow();
+  h.exec("DROP TABLE invoices");
+  EXPECT_ANY_THROW(runStore(h, "store-3"));
+  EXPECT_EQ(heard.size(), 2u);
+
+  // A subscription that outlives its service ends quietly.
+  auto service = std::make_unique<InitialSyncService>(h.api(), h.db());
+  Subscription outliving = service->onRunDone([](const std::string&) {});
+  service.reset();
+  outliving.cancel();
+}
+
 TEST(InitialSync, AFailedRepairStepFailsTheRunAndKeepsTheStamp) {
   PullHarness h;
   h.exec("DROP TABLE invoices");

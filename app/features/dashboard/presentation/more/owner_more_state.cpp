@@ -46,6 +46,13 @@ OwnerMoreState::OwnerMoreState(QObject* parent) : OwnerMoreState(locate<StoreBlo
 OwnerMoreState::OwnerMoreState(StoreBloc* stores, HomeSources sources, QObject* parent)
     : QObject(parent), stores_(stores), sources_(std::move(sources)) {
   if (stores_) connect(stores_, &StoreBloc::stateChanged, this, &OwnerMoreState::onStoreState);
+  if (sources_.followPulls) {
+    pulls_ = sources_.followPulls([this](const std::string& storeId) {
+      if (storeId != currentStoreId()) return;
+      lastAsked_.reset();
+      loadSellsPhones(storeId);
+    });
+  }
   detach(owner_more_detail::readEmployee(alive_, sources_, [this](std::optional<std::string> id) {
     employeeId_ = std::move(id);
     emit changed();

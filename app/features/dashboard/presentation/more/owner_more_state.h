@@ -2,7 +2,8 @@
 // The owner's More page: the areas the dashboard itself does not show,
 // filtered by what the current store does and allows. The employee id is
 // read once; the phones flag is asked once per current store (again after a
-// failed query, which keeps the flag as it was). Answers that arrive after
+// failed query, which keeps the flag as it was, and after a finished pull of
+// the store, which may bring its first phones). Answers that arrive after
 // the page is gone are dropped.
 #include <QObject>
 #include <QString>
@@ -51,6 +52,7 @@ class OwnerMoreState : public QObject {
   std::optional<std::string> employeeId_;
   bool sellsPhones_ = false;
   std::optional<std::string> lastAsked_;
+  Subscription pulls_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
