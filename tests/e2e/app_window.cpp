@@ -284,6 +284,50 @@ void AppWindowTest::click(QQuickItem* item) {
 
 void AppWindowTest::click(const QString& objectName) { click(waitFor(objectName)); }
 
+namespace {
+
+// Scrolls each flickable above `item` so that the item lies inside its view;
+// answers whether it already did everywhere.
+bool bringIntoView(QQuickItem* item) {
+  bool inView = true;
+  for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+    if (!up->inherits("QQuickFlickable")) continue;
+    QQuickItem* content = up->property("contentItem").value<QQuickItem*>();
+    if (!content) continue;
+    const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+    const qreal bottom = top + item->height();
+    const qreal y = up->property("contentY").toReal();
+    const qreal most = std::max<qreal>(0, up->property("contentHeight").toReal() - up->height());
+    qreal wanted = y;
+    if (top < y) {
+      wanted = top;
+    } else if (bottom > y + up->height()) {
+      wanted = bottom - up->height();
+    }
+    wanted = std::clamp<qreal>(wanted, 0, most);
+    if (wanted != y) {
+      up->setProperty("contentY", wanted);
+      inView = false;
+    }
+  }
+  return inView;
+}
+
+}  // namespace
+
+void AppWindowTest::scrollIntoView(QQuickItem* item) {
+  ASSERT_NE(item, nullptr);
+  QPointer<QQuickItem> guard(item);
+  int steady = 0;
+  const bool stays = waitUntil([&] {
+    if (!guard) return false;
+    steady = bringIntoView(guard) ? steady + 1 : 0;
+    if (steady < 3) settle(50ms);
+    return steady >= 3;  // three looks in a row over 100 ms
+  });
+  EXPECT_TRUE(stays) << "the item does not stay in view";
+}
+
 void AppWindowTest::type(const std::string& text) {
   input_->type(text);
   settle(100ms);

@@ -95,6 +95,11 @@ class AppWindowTest : public ::testing::Test {
   // A real click at the centre of the item, once it has stopped moving.
   void click(QQuickItem* item);
   void click(const QString& objectName);
+  // Scrolls every flickable that holds `item` as little as brings the item
+  // wholly into its view, as the wheel would, and again until the item
+  // stays there (a page still loading its sections may grow meanwhile);
+  // fails the test when it does not within 10 s.
+  void scrollIntoView(QQuickItem* item);
   // Real key presses (the focused field or the PIN pad receives them).
   void type(const std::string& text);
   void key(unsigned long keysym);

@@ -76,13 +76,14 @@ for test in "${tests[@]}"; do
   if ((rc != 0)); then
     failed+=("$test")
     # What failed, kept for the summary at the end of the run: the checks'
-    # messages and the test's last lines (a crash shows only there).
+    # messages, else (a crash, a sanitizer report) the test's last lines.
     {
       echo "[e2e] ---- $test (exit code $rc)"
-      grep -A6 -E "Failure$|^\[  FAILED  \]|AddressSanitizer|runtime error|terminate called" "$home/output.log" |
-        head -n 60 | sed 's/^/[e2e] | /'
-      echo "[e2e] | ... its last lines:"
-      tail -n 12 "$home/output.log" | sed 's/^/[e2e] | /'
+      if grep -q -E "Failure$" "$home/output.log"; then
+        grep -A4 -E "Failure$" "$home/output.log" | head -n 60
+      else
+        tail -n 25 "$home/output.log"
+      fi | sed 's/^/[e2e] | /'
     } >> "$summary"
   fi
   rm -rf "$home"

@@ -15,15 +15,13 @@ class SettingsWindowTest : public AppWindowTest {
  protected:
   // From the settings page: "Log Out", then "Log Out" in the confirmation.
   void logOutFromSettings() {
-    QQuickItem* scroller = waitFor(QStringLiteral("settingsScroller"));
-    ASSERT_NE(scroller, nullptr);
+    ASSERT_NE(waitFor(QStringLiteral("settingsScroller")), nullptr);
     settle(400ms);  // the page has entered
-    // "Log Out" is near the end of the page: scrolled into view first, as the wheel would.
-    const qreal bottom = scroller->property("contentHeight").toReal() - scroller->height();
-    scroller->setProperty("contentY", std::max<qreal>(0, bottom));
-    settle(300ms);
+    // "Log Out" is near the end of the page, which grows as its sections
+    // load: scrolled into view first, as the wheel would.
     QQuickItem* button = waitFor(QStringLiteral("logOutButton"));
     ASSERT_NE(button, nullptr);
+    scrollIntoView(button);
     click(button);
     QQuickItem* confirm = waitFor(QStringLiteral("logOutConfirm"));
     ASSERT_NE(confirm, nullptr);

@@ -43,25 +43,6 @@ class SwapWindowTest : public AppWindowTest {
     return state ? state->property(property).toString() : QString();
   }
 
-  // Scrolls every flickable that holds `item` so that the item is in view,
-  // as the wheel would; a click lands on it afterwards.
-  void scrollIntoView(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
-      if (!up->inherits("QQuickFlickable")) continue;
-      QQuickItem* content = up->property("contentItem").value<QQuickItem*>();
-      if (!content) continue;
-      const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
-      const qreal bottom = top + item->height();
-      const qreal y = up->property("contentY").toReal();
-      const qreal most = std::max<qreal>(0, up->property("contentHeight").toReal() - up->height());
-      qreal wanted = y;
-      if (top < y) wanted = top;
-      else if (bottom > y + up->height()) wanted = bottom - up->height();
-      up->setProperty("contentY", std::clamp<qreal>(wanted, 0, most));
-    }
-    settle(100ms);
-  }
   // Clicks the field, empties it and types `text`, until the field shows it
   // (a busy machine delivers the last keys late).
   void typeInto(const QString& field, const std::string& text) {
