@@ -17,6 +17,8 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -85,6 +87,26 @@ void XInput::type(const std::string& text) {
 
 // ---- AppWindowTest ------------------------------------------------------------
 
+// ---- The application's log -------------------------------------------------
+
+namespace {
+
+// Store pulls that have ended ("[InitialSync] Done." in the application's
+// log) since the test began. The log goes on to where it went before.
+std::atomic<int> g_pullsDone{0};
+QtMessageHandler g_previousHandler = nullptr;
+
+void watchLog(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message == QLatin1String("[InitialSync] Done.")) ++g_pullsDone;
+  if (g_previousHandler) {
+    g_previousHandler(type, context, message);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+  }
+}
+
+}  // namespace
+
 AppWindowTest::AppWindowTest() = default;
 AppWindowTest::~AppWindowTest() = default;
 
@@ -96,6 +118,8 @@ void AppWindowTest::SetUp() {
       << "run end-to-end tests through tests/e2e/run_e2e.sh";
   input_ = std::make_unique<XInput>();
   ASSERT_TRUE(input_->ok()) << "no X server with the XTest extension on DISPLAY";
+  g_pullsDone = 0;
+  g_previousHandler = qInstallMessageHandler(watchLog);
 
   devbackend::Options options;
   options.log = [](const std::string&) {};
@@ -111,6 +135,7 @@ void AppWindowTest::TearDown() {
   if (backend_) backend_->stop();
   backend_.reset();
   input_.reset();
+  qInstallMessageHandler(g_previousHandler);
 }
 
 void AppWindowTest::writeSettings() {
@@ -360,13 +385,8 @@ QString AppWindowTest::textOf(const QString& objectName) const {
 }
 
 bool AppWindowTest::waitForStorePull() {
-  const bool pulled = waitUntil([&] {
-    for (const auto& r : backend_->requests()) {
-      if (r.method == "GET" && r.path.ends_with("/employees")) return true;
-    }
-    return false;
-  }, 30s);
-  settle(300ms);
+  const bool pulled = waitUntil([&] { return g_pullsDone > pullsBeforeSignIn_; }, 30s);
+  settle(300ms);  // what the pull wrote reaches the screens
   return pulled;
 }
 
@@ -381,6 +401,7 @@ std::vector<devbackend::RecordedRequest> AppWindowTest::requestsTo(const std::st
 }
 
 void AppWindowTest::signInAsOwner(const QString& storeName) {
+  pullsBeforeSignIn_ = g_pullsDone;
   ASSERT_TRUE(waitForLocation(QStringLiteral("/welcome"), 15s)) << location().toStdString();
   click(QStringLiteral("logInButton"));
   ASSERT_TRUE(waitForLocation(QStringLiteral("/login"))) << location().toStdString();
@@ -402,6 +423,7 @@ void AppWindowTest::signInAsOwner(const QString& storeName) {
 }
 
 void AppWindowTest::signInAsSalesperson() {
+  pullsBeforeSignIn_ = g_pullsDone;
   ASSERT_TRUE(waitForLocation(QStringLiteral("/welcome"), 15s)) << location().toStdString();
   click(QStringLiteral("salespersonLink"));
   ASSERT_NE(waitFor(QStringLiteral("emailField")), nullptr);

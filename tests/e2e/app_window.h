@@ -120,9 +120,9 @@ class AppWindowTest : public ::testing::Test {
   // From the welcome screen: the demo salesperson signs in by e-mail and PIN
   // (the app lands on /salesperson).
   void signInAsSalesperson();
-  // Waits until the store's first pull after sign-in has ended (its last
-  // request is the store's employees), so the screens that follow show the
-  // pulled handsets and invoices and are not redrawn under a click.
+  // Waits until a pull of the store has ended since the sign-in (the
+  // application logs "[InitialSync] Done."), so the screens that follow show
+  // what it brought and are not redrawn under a click.
   bool waitForStorePull();
   // Pushes `path` through the router as a button of the app does, and waits
   // until the router is there. What follows is real input again.
@@ -154,6 +154,7 @@ class AppWindowTest : public ::testing::Test {
   std::unique_ptr<devbackend::DevBackend> backend_;
   std::unique_ptr<qiro::host::HostWindow> window_;
   std::unique_ptr<XInput> input_;
+  int pullsBeforeSignIn_ = 0;  // store pulls ended before the last sign-in
   QPointer<QObject> routerProbe_;
 };
 

@@ -64,6 +64,8 @@ class ImportWindowTest : public AppWindowTest {
 TEST_F(ImportWindowTest, TheOwnerImportsAWorkbookAndTheListShowsItsProducts) {
   startApp();
   signInAsOwner();
+  // The list and its header are not redrawn under the clicks that follow.
+  ASSERT_TRUE(waitForStorePull());
   pushRoute(QStringLiteral("/inventory"));
   ASSERT_NE(waitFor(QStringLiteral("inventoryScreen")), nullptr);
   settle(400ms);

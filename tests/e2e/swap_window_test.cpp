@@ -63,25 +63,12 @@ class SwapWindowTest : public AppWindowTest {
     scrollIntoView(item);
     click(item);
   }
-  // The store's first pull has brought the seeded handsets, passports and
-  // product records: the categories are its last request.
-  bool firstPullDone() {
-    return waitUntil(
-        [&] {
-          const auto all = backend().requests();
-          return std::any_of(all.begin(), all.end(), [](const auto& r) {
-            return r.method == "GET" && r.path.find("/stores/") != std::string::npos &&
-                   r.path.ends_with("/categories");
-          });
-        },
-        30s);
-  }
 };
 
 TEST_F(SwapWindowTest, TheOwnerSwapsAPhoneAndGetsTheAttestation) {
   startApp();
   signInAsOwner();
-  ASSERT_TRUE(firstPullDone());
+  ASSERT_TRUE(waitForStorePull());
 
   // The dashboard's sidebar offers "Swap" once the store's first pull has
   // brought its phones.
@@ -179,7 +166,7 @@ TEST_F(SwapWindowTest, TheOwnerSwapsAPhoneAndGetsTheAttestation) {
 TEST_F(SwapWindowTest, TheOwnerValuesAPhoneToTakeIn) {
   startApp();
   signInAsOwner();
-  ASSERT_TRUE(firstPullDone());
+  ASSERT_TRUE(waitForStorePull());
   pushRoute(QStringLiteral("/trade-in"));
   ASSERT_NE(waitFor(QStringLiteral("tradeInForm")), nullptr);
 

@@ -433,14 +433,12 @@ TEST_F(ApiClientTest, TimeOutsAndConnectionFailuresAreNotReported) {
   auto call = [this, &result]() -> Task<> { result = co_await client().http().get("/slow"); };
   auto task = call();
   ASSERT_TRUE(test::spinUntil([&] { return server.count("GET", "/api/v1/slow") == 1; }));
-  // Bytes still reaching the socket restart the silence timer, and on a
-  // busy machine they may be reported after the server saw the request: let
-  // a full silence pass after each such late report.
-  for (int i = 0; i < 5 && !task.isReady(); ++i) {
-    test::drainEvents();
-    fake.advance(ApiClient::kReceiveTimeout);
-    test::drainEvents();
-  }
+  // The server may see the request before the client's network thread
+  // reports it sent: the silence is timed once the client waits for an
+  // answer instead of the connection.
+  ASSERT_TRUE(test::spinUntil([&] { return fake.nextDue() == fake.now() + ApiClient::kReceiveTimeout; }));
+  test::drainEvents();
+  fake.advance(ApiClient::kReceiveTimeout);
   test::run(std::move(task));
   server.release();
 

@@ -146,6 +146,10 @@ TEST(SignedImageUploadTest, AnImageHostSilentForSixtySecondsTimesOut) {
   auto call = [&]() -> Task<> { answer = co_await image_host::post(*client, params, writeFile(dir.file("a.jpg"))); };
   auto task = call();
   ASSERT_TRUE(spinUntil([&] { return silent.requestReceived(); }));
+  // The host may hold the whole form before the client's network thread
+  // reports it sent: the silence is timed once the client waits for an
+  // answer.
+  ASSERT_TRUE(spinUntil([&] { return fake.nextDue() == fake.now() + 60s; }));
   drainEvents();
   fake.advance(59s);
   drainEvents();
