@@ -87,6 +87,7 @@ Task<bool> InitialSyncService::runIfNeeded(std::string storeId, bool force) {
   if (!alive) co_return false;
   co_await db_.sales().repairSaleItemCostPrices(storeId);
   ctx.log("Done.");
+  if (!alive) co_return wasEmpty;  // its followers went with it
   // Copied: a follower may end its own or another's subscription.
   const std::map<std::uint64_t, RunDone> listeners = followers_->listeners;
   for (const auto& [id, listener] : listeners) {
