@@ -130,10 +130,7 @@ Task<std::optional<HttpFailure>> ApiClient::authInterceptor(HttpRequest& request
   if (isAuthExemptPath(request.path)) co_return std::nullopt;
 
   const auto alive = life_.watch();
-  const auto closed = [&request] {
-    return std::optional<HttpFailure>(std::in_place, HttpFailureKind::cancelled, request.path, std::nullopt,
-                                      "The request was dropped: its client was closed");
-  };
+  const auto closed = [&request] { return std::optional(HttpClient::closedClientFailure(request.path)); };
   std::optional<std::string> token;
   std::exception_ptr storageError;
   try {

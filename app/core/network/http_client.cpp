@@ -118,21 +118,16 @@ QUrl HttpClient::urlFor(const HttpRequest& request) const {
   return url;
 }
 
-namespace http_client_detail {
-
-HttpResult closedClient(const HttpRequest& request) {
-  return HttpResult(std::unexpect, HttpFailureKind::cancelled, request.path, std::nullopt,
-                    "The request was dropped: its client was closed");
+HttpFailure HttpClient::closedClientFailure(const std::string& path) {
+  return HttpFailure(HttpFailureKind::cancelled, path, std::nullopt, "The request was dropped: its client was closed");
 }
-
-}  // namespace http_client_detail
 
 Task<HttpResult> HttpClient::send(HttpRequest request) {
   const auto alive = life_.watch();
   // By index: an interceptor's wait may outlast the client and its lists.
   for (std::size_t i = 0; i < requestInterceptors_.size(); ++i) {
     std::optional<HttpFailure> rejected = co_await requestInterceptors_[i](request);
-    if (!alive) co_return http_client_detail::closedClient(request);
+    if (!alive) co_return HttpResult(std::unexpect, closedClientFailure(request.path));
     if (rejected) {
       HttpResult failed(std::unexpect, std::move(*rejected));
       co_return failed;
@@ -261,7 +256,7 @@ Task<HttpResult> HttpClient::transmit(const HttpRequest& request) {
     ++inFlight_;
     co_await watch->finished;
     // The reply went with the client's network manager.
-    if (!alive) co_return http_client_detail::closedClient(request);
+    if (!alive) co_return HttpResult(std::unexpect, closedClientFailure(request.path));
     --inFlight_;
   }
   watch->finished.set(true);

@@ -89,6 +89,10 @@ class HttpClient {
   // Requests sent and not answered yet (nor failed or timed out).
   std::size_t requestsInFlight() const { return inFlight_; }
 
+  // How a request ends when its client was closed while it waited
+  // (cancelled); also for the clients built on this one.
+  static HttpFailure closedClientFailure(const std::string& path);
+
  private:
   Task<HttpResult> transmit(const HttpRequest& request);
 
