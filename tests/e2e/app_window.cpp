@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -85,27 +84,24 @@ void XInput::type(const std::string& text) {
   }
 }
 
-// ---- AppWindowTest ------------------------------------------------------------
-
-// ---- The application's log -------------------------------------------------
+// ---- The application's log ----------------------------------------------------
 
 namespace {
 
 // Store pulls that have ended ("[InitialSync] Done." in the application's
-// log) since the test began. The log goes on to where it went before.
+// log) since the test began. The log goes on to where it went before (Qt
+// hands back its own handler when none was installed).
 std::atomic<int> g_pullsDone{0};
 QtMessageHandler g_previousHandler = nullptr;
 
 void watchLog(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (message == QLatin1String("[InitialSync] Done.")) ++g_pullsDone;
-  if (g_previousHandler) {
-    g_previousHandler(type, context, message);
-  } else {
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-  }
+  if (g_previousHandler) g_previousHandler(type, context, message);
 }
 
 }  // namespace
+
+// ---- AppWindowTest ------------------------------------------------------------
 
 AppWindowTest::AppWindowTest() = default;
 AppWindowTest::~AppWindowTest() = default;
