@@ -196,6 +196,13 @@ DevBackend::DevBackend(Options options) : options_(std::move(options)) {
     seedGlobalCatalogue(*state_);
   }
 
+  // Address reuse only: with the library's default SO_REUSEPORT a second
+  // backend would share the port and split the clients' sessions between
+  // the two, where a taken port must fail to start.
+  server_.set_socket_options([](httplib::socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof(yes));
+  });
   server_.set_payload_max_length(4 * 1024 * 1024);
   server_.set_pre_routing_handler(
       [this](const httplib::Request& req, httplib::Response& res) { return applyFault(req, res); });
@@ -282,7 +289,9 @@ void DevBackend::dispatch(const httplib::Request& req, httplib::Response& res) {
     logLine(req.method + " " + req.path + " -> " + std::to_string(res.status) + " (" + std::to_string(ms) + " ms)");
   };
   const std::string base = kApiBasePath;
-  if (maintenance() && req.path != base + "/health") {
+  // The health check answers like every route: the application leaves its
+  // maintenance screen only once maintenance has really ended.
+  if (maintenance()) {
     send(res, 503, errorBody("MAINTENANCE_MODE", "The service is down for maintenance. Please try again later."));
     logAnswer();
     return;

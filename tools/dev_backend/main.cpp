@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "  --verification-code C  the one code the phone verifier accepts\n"
     "                         (default: 123456 with --memory, else a random code per request, logged)\n"
     "  --no-seed              do not seed the demo account (nor its demo data) into an empty state\n"
-    "  --maintenance          start in maintenance (503 MAINTENANCE_MODE on every route but /health)\n"
+    "  --maintenance          start in maintenance (503 MAINTENANCE_MODE on every route, /health too)\n"
     "  --log-requests         log one line per request\n"
     "Admin path (loopback only): /__admin/maintenance, /__admin/faults, /__admin/requests\n";
 

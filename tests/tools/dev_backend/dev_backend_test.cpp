@@ -27,6 +27,16 @@ TEST_F(DevBackendTest, HealthAnswers200OnEphemeralLoopbackPort) {
   EXPECT_EQ(res->status, 200);
 }
 
+// Two backends on one port would split the application's requests between
+// two states (a session known to one is refused by the other).
+TEST_F(DevBackendTest, ASecondBackendOnATakenPortFailsToStart) {
+  DevBackend second;
+  EXPECT_FALSE(second.start(backend.port()).has_value());
+  auto res = client->Get("/api/v1/health");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+}
+
 TEST_F(DevBackendTest, UnknownRouteAnswersJsonErrorObject) {
   auto res = client->Get("/api/v1/no-such-thing");
   ASSERT_TRUE(res);

@@ -113,7 +113,7 @@ TEST_F(OperationsTest, AStateFileThatIsNotADatabaseIsRefusedAtStart) {
   EXPECT_THROW(DevBackend(Options{.dataDir = dir.str(), .clock = clock}), std::exception);
 }
 
-TEST_F(OperationsTest, MaintenanceAnswersEveryRouteButHealthWith503) {
+TEST_F(OperationsTest, MaintenanceAnswersEveryRouteWith503HealthToo) {
   const Session owner = signInOwner();
   backend->setMaintenance(true);
   struct Probe {
@@ -125,15 +125,16 @@ TEST_F(OperationsTest, MaintenanceAnswersEveryRouteButHealthWith503) {
                           {"POST", "/auth/login", false},
                           {"GET", "/app/version", false},
                           {"GET", "/no-such-route", false},
-                          {"GET", "/stores/" + owner.storeId + "/products", true}};
+                          {"GET", "/stores/" + owner.storeId + "/products", true},
+                          {"GET", "/health", false}};
   for (const auto& p : probes) {
     const Answer a = api->call(p.method, p.path, nullptr, p.withToken ? owner.access : "");
     EXPECT_EQ(a.status, 503) << p.path;
     EXPECT_EQ(a.code(), "MAINTENANCE_MODE") << p.path;
   }
-  EXPECT_EQ(api->call("GET", "/health").status, 200);
 
   backend->setMaintenance(false);
+  EXPECT_EQ(api->call("GET", "/health").status, 200);
   EXPECT_EQ(as(owner, "GET", "/stores/mine").status, 200);
 }
 
