@@ -199,7 +199,7 @@ DevBackend::DevBackend(Options options) : options_(std::move(options)) {
   // Address reuse only: with the library's default SO_REUSEPORT a second
   // backend would share the port and split the clients' sessions between
   // the two, where a taken port must fail to start.
-  server_.set_socket_options([](httplib::socket_t sock) {
+  server_.set_socket_options([](auto sock) {
     int yes = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof(yes));
   });
