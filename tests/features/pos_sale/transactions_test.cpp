@@ -201,6 +201,26 @@ TEST_F(TransactionsTest, TheLedgerShowsTheHundredNewestOfSalesAndSwaps) {
   EXPECT_EQ(ledger->rangeError(), "Enter valid dates as DD/MM/YYYY.");
 }
 
+// Sharing from the ledger again and again, receipts and invoices in turn:
+// each share reaches the preview, each receipt with a number of its own.
+TEST_F(TransactionsTest, ReceiptsAndInvoicesAreSharedAgainAndAgain) {
+  addSale("sale-1", 1'765'000'000);
+  addItem("sale-1", "a1", "A", 1);
+  loadStores({storeOf("s1")}, "s1");
+  auto ledger = openLedger();
+  QSignalSpy messages(ledger.get(), &TransactionsState::message);
+  for (int round = 0; round < 2; ++round) {
+    run(ledger->shareReceiptTask("sale-1"));
+    run(ledger->shareInvoiceTask("sale-1"));
+  }
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_TRUE(shown[0].starts_with("qiro_receipt_QIRO-")) << shown[0];
+  EXPECT_TRUE(shown[1].starts_with("qiro_invoice_")) << shown[1];
+  EXPECT_NE(shown[0], shown[2]);
+  EXPECT_TRUE(shown[3].starts_with("qiro_invoice_")) << shown[3];
+  EXPECT_EQ(messages.size(), 0);
+}
+
 TEST_F(TransactionsTest, ARefundWithRestockPutsTheQuantitiesBackOnce) {
   addProduct("A", "s1", 5, 1000);
   addHandset("u1", "A", "s1", "356938035643809", std::nullopt, std::nullopt, 1000);

@@ -384,10 +384,15 @@ Task<> TransactionsState::shareDocument(std::string saleId, SharedDocument kind)
   SaleDocuments documents(services_.documents);
   bool ok = false;
   try {
-    const auto made = co_await (invoice ? documents.invoice(sale, *where) : documents.receipt(sale, *where));
+    // The chosen kind's task is made and awaited in statements of its own:
+    // g++ 12 destroyed the task of a conditional expression awaited inside
+    // this try block twice, and every share crashed.
+    Task<Result<SaleDocument>> making = invoice ? documents.invoice(sale, *where) : documents.receipt(sale, *where);
+    const Result<SaleDocument> made = co_await std::move(making);
     if (alive && made) {
       ok = true;
-      co_await services_.present(made->bytes, tsd::qs(made->name), tsd::qs(made->subject));
+      Task<> presenting = services_.present(made->bytes, tsd::qs(made->name), tsd::qs(made->subject));
+      co_await std::move(presenting);
     }
   } catch (const std::exception& e) {
     logLine("Transactions", std::string(invoice ? "the invoice" : "the receipt") + " was not made: " + e.what());
