@@ -3,8 +3,9 @@ import Qiro.Design
 
 // Shown instead of the application when local storage cannot be used at
 // start-up: nothing else runs. The texts come from the start-up code in the
-// device language; the button closes the application, whose texts ask the
-// user to relaunch it.
+// device language; the button closes the application's window (as the user
+// closing it would: the process ends), and its texts ask the user to
+// relaunch it.
 Rectangle {
     id: screen
     objectName: "fatalStartupScreen"
@@ -49,7 +50,7 @@ Rectangle {
             objectName: "fatalRetry"
             anchors.horizontalCenter: parent.horizontalCenter
             label: screen.retryLabel
-            onPressed: Qt.quit()
+            onPressed: screen.Window.window.close()
         }
     }
 }

@@ -2,9 +2,13 @@
 // service registration. What C++ changes (the maintenance flag, the launch
 // decision, the language) is what the views show, because both sides use
 // the same objects.
+#include <QDir>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
 #include <QVariant>
 
 #include <X11/keysym.h>
@@ -112,6 +116,24 @@ TEST_F(ShellWindowTest, AMaintenanceAnswerReplacesTheInterfaceUntilTheBackendIsB
   EXPECT_EQ(evaluate(QStringLiteral("MaintenanceCubit.active")).toBool(), false);
   EXPECT_EQ(location(), QStringLiteral("/login"));
   EXPECT_NE(waitFor(QStringLiteral("phoneField")), nullptr) << "the page is built anew";
+}
+
+// Local storage that cannot be opened, even afresh (the cache box's file is
+// a folder with a file in it): the start-up failure screen is all there is,
+// and its button closes the application.
+TEST_F(ShellWindowTest, TheStartUpFailureScreenClosesTheApplication) {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  ASSERT_TRUE(QDir().mkpath(documents + QStringLiteral("/app_cache.box/kept")));
+  QFile kept(documents + QStringLiteral("/app_cache.box/kept/file"));
+  ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+  kept.close();
+
+  startApp();
+  waitFor(QStringLiteral("fatalStartupScreen"));
+  click(QStringLiteral("fatalRetry"));
+  EXPECT_TRUE(waitUntil([&] { return window() == nullptr || !window()->isVisible(); }))
+      << "the window stayed open";
+  ASSERT_TRUE(QDir(documents + QStringLiteral("/app_cache.box")).removeRecursively());
 }
 
 }  // namespace
