@@ -135,6 +135,8 @@ Rectangle {
     }
 
     FileDialog {
+        // The window this view is in (it may be built before it is placed in one).
+        parentWindow: root.Window.window
         id: saveDialog
         objectName: "previewSaveDialog"
         fileMode: FileDialog.SaveFile

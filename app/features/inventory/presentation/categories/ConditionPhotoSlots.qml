@@ -216,6 +216,8 @@ ColumnLayout {
         }
     }
     FileDialog {
+        // The window this view is in (it may be built before it is placed in one).
+        parentWindow: slots.Window.window
         id: fileDialog
         fileMode: FileDialog.OpenFile
         nameFilters: ["Images (*.jpg *.jpeg *.png *.webp *.bmp *.gif *.heic)"]

@@ -35,6 +35,8 @@ Rectangle {
     }
 
     FileDialog {
+        // The window this view is in (it may be built before it is placed in one).
+        parentWindow: screen.Window.window
         id: fileDialog
         objectName: "importFileDialog"
         title: screen.texts.importChooseFile
@@ -44,6 +46,8 @@ Rectangle {
     }
 
     FileDialog {
+        // The window this view is in (it may be built before it is placed in one).
+        parentWindow: screen.Window.window
         id: saveDialog
         objectName: "importTemplateSaveDialog"
         title: screen.texts.importTemplateSubject

@@ -36,6 +36,8 @@ Item {
     }
 
     FileDialog {
+        // The window this view is in (it may be built before it is placed in one).
+        parentWindow: box.Window.window
         id: fileDialog
         title: box.texts.photoChooseImageTitle
         fileMode: FileDialog.OpenFile
