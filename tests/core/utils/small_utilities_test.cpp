@@ -120,7 +120,9 @@ TEST(CodeGeneratorTest, InjectedDrawsMapOntoTheFreeCodes) {
     };
     EXPECT_EQ(CodeGenerator::drawFreeCode(c.held, scripted), c.code);
     EXPECT_EQ(next, c.answers.size());
-    if (c.held.size() == allButTwo.size()) EXPECT_EQ(bounds.back(), 2u);
+    if (c.held.size() == allButTwo.size()) {
+      EXPECT_EQ(bounds.back(), 2u);
+    }
   }
 }
 
