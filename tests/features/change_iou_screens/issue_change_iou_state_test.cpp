@@ -157,6 +157,19 @@ TEST_F(IssueStateTest, FailuresKeepTheFormAndSayWhyInRed) {
                            QString("error")));
 }
 
+TEST_F(IssueStateTest, AScreenClosedWhileTheStoreIsReadIssuesNothing) {
+  auto& issue = open(0);
+  issue.setAmountText("100");
+  gated->holding = true;
+  issue.generateCode();
+  ASSERT_EQ(gated->held.size(), 1u);
+  state.reset();
+  gated->holding = false;
+  gated->release(0);
+  qiro::test::drainEvents();
+  EXPECT_EQ(iouCount(), 0);
+}
+
 TEST_F(IssueStateTest, DoneMakesTheHomeTheWholeStack) {
   for (const std::string target : {"/salesperson", "/dashboard"}) {
     home = target;

@@ -68,8 +68,9 @@ Item {
             }
         }
         TapHandler {
+            id: tap
             onTapped: (eventPoint) => {
-                const at = settleButton.mapFromItem(face, eventPoint.position)
+                const at = settleButton.mapFromItem(tap.parent, eventPoint.position)
                 if (!settleButton.contains(at)) card.opened()
             }
         }

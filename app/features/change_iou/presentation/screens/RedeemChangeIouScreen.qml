@@ -29,10 +29,11 @@ Rectangle {
 
     // The prefilled code is looked up once the first frame is drawn.
     Connections {
+        id: firstFrame
         target: screen.Window.window
         enabled: screen.redeem === ownState
         function onFrameSwapped() {
-            enabled = false
+            firstFrame.enabled = false
             ownState.start()
         }
     }

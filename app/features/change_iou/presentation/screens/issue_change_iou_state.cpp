@@ -132,20 +132,24 @@ Task<> IssueChangeIouState::generateCodeTask() {
   loading_ = true;
   errorText_.clear();
   emit changed();
+  ChangeIouRepository* book = services_.book;
+  SecureStorageService* secure = services_.secure;
+  IssueRequest request;
+  request.amount = amount;
+  request.customerName = name.toStdString();
+  request.saleId = nonEmpty(saleId_);
+  request.customerId = nonEmpty(customerId_);
   std::optional<QString> failure;
   try {
-    const auto storeId = co_await readSecure(services_.secure, SecureStorageService::kCurrentStoreId);
-    const auto employeeId = co_await readSecure(services_.secure, SecureStorageService::kEmployeeId);
+    const auto storeId = co_await readSecure(secure, SecureStorageService::kCurrentStoreId);
+    if (!alive) co_return;
+    const auto employeeId = co_await readSecure(secure, SecureStorageService::kEmployeeId);
+    if (!alive) co_return;
     if (!storeId) throw std::runtime_error("Store ID not found");
-    if (!services_.book) throw std::logic_error("no change-IOU book");
-    IssueRequest request;
-    request.amount = amount;
-    request.customerName = name.toStdString();
+    if (!book) throw std::logic_error("no change-IOU book");
     request.issuedByEmployeeId = employeeId;
-    request.saleId = nonEmpty(saleId_);
     request.storeId = *storeId;
-    request.customerId = nonEmpty(customerId_);
-    const ChangeIouModel iou = co_await services_.book->issueChangeIou(std::move(request));
+    const ChangeIouModel iou = co_await book->issueChangeIou(std::move(request));
     if (alive) {
       design::haptics().perform(design::HapticKind::heavy);
       issuedCode_ = iou.code;

@@ -134,10 +134,12 @@ Task<> PendingChangeIousState::settleTask(QString iouId) {
   emit changed();
   bool settled = false;
   std::optional<QString> failure;
+  ChangeIouRepository* book = services_.book;
   try {
-    if (!services_.book) throw std::logic_error("no change-IOU book");
+    if (!book) throw std::logic_error("no change-IOU book");
     const auto employeeId = co_await readSecure(services_.secure, SecureStorageService::kEmployeeId);
-    settled = co_await services_.book->settleChangeIou(id, employeeId);
+    if (!alive) co_return;
+    settled = co_await book->settleChangeIou(id, employeeId);
     if (!settled) throw std::runtime_error("the IOU is no longer pending");
   } catch (const std::exception& e) {
     logLine("ChangeIou", std::string("the IOU was not settled: ") + e.what());

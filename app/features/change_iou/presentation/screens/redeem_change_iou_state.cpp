@@ -106,11 +106,13 @@ Task<> RedeemChangeIouState::lookupTask() {
   emit changed();
   std::optional<ChangeIouModel> iou;
   std::optional<QString> failure;
+  ChangeIouRepository* book = services_.book;
   try {
     const auto storeId = co_await readSecure(services_.secure, SecureStorageService::kCurrentStoreId);
+    if (!alive) co_return;
     if (!storeId) throw std::runtime_error("Store ID not found");
-    if (!services_.book) throw std::logic_error("no change-IOU book");
-    iou = co_await services_.book->lookupByCode(code, *storeId);
+    if (!book) throw std::logic_error("no change-IOU book");
+    iou = co_await book->lookupByCode(code, *storeId);
   } catch (const std::exception& e) {
     logLine("ChangeIou", std::string("the code was not looked up: ") + e.what());
     failure = QString::fromStdString(friendlyError(std::current_exception(), alive ? language() : Language::english));
@@ -143,10 +145,12 @@ Task<> RedeemChangeIouState::settleTask() {
   emit changed();
   bool settled = false;
   std::optional<QString> failure;
+  ChangeIouRepository* book = services_.book;
   try {
-    if (!services_.book) throw std::logic_error("no change-IOU book");
+    if (!book) throw std::logic_error("no change-IOU book");
     const auto employeeId = co_await readSecure(services_.secure, SecureStorageService::kEmployeeId);
-    settled = co_await services_.book->settleChangeIou(id, employeeId);
+    if (!alive) co_return;
+    settled = co_await book->settleChangeIou(id, employeeId);
   } catch (const std::exception& e) {
     logLine("ChangeIou", std::string("the IOU was not settled: ") + e.what());
     failure = QString::fromStdString(friendlyError(std::current_exception(), alive ? language() : Language::english));
