@@ -418,20 +418,20 @@ void AppWindowTest::signInAsOwner(const QString& storeName) {
   ASSERT_TRUE(waitForLocation(QStringLiteral("/dashboard"))) << location().toStdString();
 }
 
-void AppWindowTest::signInAsSalesperson() {
+void AppWindowTest::signInAsSalesperson(const std::string& email, const std::string& pin) {
   pullsBeforeSignIn_ = g_pullsDone;
   ASSERT_TRUE(waitForLocation(QStringLiteral("/welcome"), 15s)) << location().toStdString();
   click(QStringLiteral("salespersonLink"));
   ASSERT_NE(waitFor(QStringLiteral("emailField")), nullptr);
   settle(400ms);
   click(QStringLiteral("emailField"));
-  type(devbackend::demo::kSalespersonEmail);
+  type(email);
   click(QStringLiteral("continueButton"));
   ASSERT_NE(waitFor(QStringLiteral("foundCard")), nullptr);
   click(QStringLiteral("continueButton"));
   ASSERT_NE(waitFor(QStringLiteral("pinPad")), nullptr);
   settle(400ms);
-  type(devbackend::demo::kSalespersonPin);
+  type(pin);
   ASSERT_TRUE(waitForLocation(QStringLiteral("/salesperson"), 15s)) << location().toStdString();
 }
 

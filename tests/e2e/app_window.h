@@ -117,9 +117,10 @@ class AppWindowTest : public ::testing::Test {
   // From the welcome screen: the demo owner signs in by phone and PIN and
   // picks the store named `storeName` (the app lands on /dashboard).
   void signInAsOwner(const QString& storeName = QString::fromUtf8(devbackend::demo::kFirstStoreName));
-  // From the welcome screen: the demo salesperson signs in by e-mail and PIN
-  // (the app lands on /salesperson).
-  void signInAsSalesperson();
+  // From the welcome screen: the demo salesperson (or the one with this
+  // e-mail and PIN) signs in by e-mail and PIN (the app lands on /salesperson).
+  void signInAsSalesperson(const std::string& email = devbackend::demo::kSalespersonEmail,
+                           const std::string& pin = devbackend::demo::kSalespersonPin);
   // Waits until a pull of the store has ended since the sign-in (the
   // application logs "[InitialSync] Done."), so the screens that follow show
   // what it brought and are not redrawn under a click.

@@ -133,6 +133,8 @@ void seedSalesHistory(State& state);
 void seedStaleHandsets(State& state);
 // With the handsets: a passport of a phone resold elsewhere (seed_swaps.cpp).
 void seedSwapPassports(State& state);
+// The first store's change IOUs, once (seed_change_ious.cpp).
+void seedChangeIous(State& state);
 // A delivery of the first store's "Wired earphones", once (seed_restock.cpp).
 void seedDemoRestock(State& state);
 // Seeds the demo pictures (a product picture, a phone's condition photos)

@@ -803,19 +803,14 @@ Reply createChangeIou(Ctx& c) {
   return uploaded(c.state, kChangeIous, saveNew(c, kChangeIous, store, body, key), true);
 }
 
-// The device sends a settlement under the store that is current when it
-// is sent, which need not be the IOU's: an IOU of another store of the
-// caller is settled all the same. Settling twice keeps the first settlement.
+// A settlement names the IOU's own store: an IOU of another store is not
+// found there. Settling twice keeps the first settlement.
 Reply settleChangeIou(Ctx& c) {
   requireStore(c, c.param(0), permission::kSettleIou);
   checkFields(c.body, {{"settledByEmployeeId", Kind::Text}, {"settledAt", Kind::Text}});
   auto r = c.state.record(kChangeIous.name, c.param(1));
-  if (!r || r->deleted) throw ApiError(404, "NOT_FOUND", "change IOU " + c.param(1) + " not found");
-  if (r->storeId != c.param(0)) {
-    const auto m = c.state.member(r->storeId, c.caller().id);
-    if (!m || !grants(*m, permission::kSettleIou)) {
-      throw ApiError(404, "NOT_FOUND", "change IOU " + c.param(1) + " not found");
-    }
+  if (!r || r->deleted || r->storeId != c.param(0)) {
+    throw ApiError(404, "NOT_FOUND", "change IOU " + c.param(1) + " not found");
   }
   if (text(r->body, "status") != iouStatus::kSettled) {
     r->body["status"] = iouStatus::kSettled;

@@ -111,7 +111,7 @@ void seedDashboardDemo(State& st) {
   addCustomerOwing(st, akwa, "Paul Essomba", "237699000002", 7500, now - 5 * kDayMs);
   Record iou{"change_ious", newUuid(), akwa,
              Json{{"customerName", "Marie Ekane"}, {"customerId", nullptr}, {"amount", demo_dashboard::kChangeOwed},
-                  {"code", "IOU-7Q4K"}, {"issuedByEmployeeId", nullptr}, {"saleId", nullptr}, {"status", "pending"},
+                  {"code", demo_dashboard::kChangeIouCode}, {"issuedByEmployeeId", nullptr}, {"saleId", nullptr}, {"status", "pending"},
                   {"issuedAt", isoTime(now - kDayMs)}, {"settledAt", nullptr}, {"settledByEmployeeId", nullptr}}};
   st.saveRecord(iou);
   addExpense(st, akwa, "rent", "Shop rent", 60000, now - 4 * kDayMs);

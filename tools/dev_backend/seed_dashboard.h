@@ -20,6 +20,7 @@ inline constexpr std::int64_t kTodaySales = 3;
 // Owed by its two customers, and the pending IOU.
 inline constexpr std::int64_t kCreditOwed = 27'500;
 inline constexpr std::int64_t kChangeOwed = 500;
+inline constexpr const char* kChangeIouCode = "7406";
 inline constexpr const char* kLowStockProduct = "Screen protector";
 }  // namespace demo_dashboard
 

@@ -76,6 +76,7 @@ constexpr auto kIssueIouFields = std::to_array<ExtraField>({
     {"changeAmount", F::wholeNumber},
     {"saleId", F::textOrNull},
     {"customerName", F::textOrNull},
+    {"customerId", F::textOrNull},
 });
 
 // Fixed properties.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <unordered_set>
+#include <vector>
 
 #include "core/utils/code_generator.h"
 #include "core/utils/logo_memory_cache.h"
@@ -47,9 +49,13 @@ class FakePendingCodes : public PendingChangeCodes {
  public:
   std::set<std::pair<std::string, std::string>> pending;
   int lookups = 0;
-  Task<bool> isPendingCode(const std::string& storeId, const std::string& code) override {
+  Task<std::unordered_set<std::string>> pendingCodes(const std::string& storeId) override {
     ++lookups;
-    co_return pending.contains({storeId, code});
+    std::unordered_set<std::string> codes;
+    for (const auto& [store, code] : pending) {
+      if (store == storeId) codes.insert(code);
+    }
+    co_return codes;
   }
 };
 
@@ -59,7 +65,9 @@ TEST(CodeGeneratorTest, DrawsFourDigitCodesThatNoPendingIouOfTheStoreHolds) {
   for (int code = 1000; code <= 9999; ++code) {
     if (code != 4242) table.pending.insert({"s1", std::to_string(code)});
   }
+  table.pending.insert({"s2", "4242"});
   EXPECT_EQ(test::run(CodeGenerator::generateChangeCode(table, "s1")), "4242");
+  EXPECT_EQ(table.lookups, 1);
 
   FakePendingCodes empty;
   for (int i = 0; i < 200; ++i) {
@@ -68,6 +76,54 @@ TEST(CodeGeneratorTest, DrawsFourDigitCodesThatNoPendingIouOfTheStoreHolds) {
     EXPECT_NE(code.front(), '0');
   }
   EXPECT_EQ(empty.lookups, 200);
+}
+
+TEST(CodeGeneratorTest, TheDrawEndsWhenEveryCodeOfTheStoreIsHeld) {
+  FakePendingCodes table;
+  for (int code = 1000; code <= 9999; ++code) table.pending.insert({"s1", std::to_string(code)});
+  int draws = 0;
+  const CodeGenerator::RandomBelow counting = [&draws](std::uint32_t bound) {
+    ++draws;
+    return bound - 1;
+  };
+  EXPECT_THROW(test::run(CodeGenerator::generateChangeCode(table, "s1", counting)), ChangeCodesExhausted);
+  EXPECT_EQ(table.lookups, 1);
+  EXPECT_EQ(draws, 0);
+}
+
+// The random source picks the n-th free code: its bounds and answers map to
+// the codes at the ends of the range, and the free codes only.
+TEST(CodeGeneratorTest, InjectedDrawsMapOntoTheFreeCodes) {
+  struct Case {
+    std::vector<std::uint32_t> answers;
+    std::unordered_set<std::string> held;
+    std::string code;
+  };
+  std::unordered_set<std::string> allButTwo;
+  for (int code = 1000; code <= 9999; ++code) {
+    if (code != 1000 && code != 9999) allButTwo.insert(std::to_string(code));
+  }
+  const std::vector<Case> cases{
+      {{0}, {}, "1000"},
+      {{8999}, {}, "9999"},
+      {{4242 - 1000}, {"1234"}, "4242"},
+      // Four misses, then the last of the two free codes.
+      {{1, 2, 3, 4, 1}, allButTwo, "9999"},
+      {{1, 2, 3, 4, 0}, allButTwo, "1000"},
+  };
+  for (const Case& c : cases) {
+    std::size_t next = 0;
+    std::vector<std::uint32_t> bounds;
+    const CodeGenerator::RandomBelow scripted = [&](std::uint32_t bound) {
+      bounds.push_back(bound);
+      return c.answers.at(next++);
+    };
+    EXPECT_EQ(CodeGenerator::drawFreeCode(c.held, scripted), c.code);
+    EXPECT_EQ(next, c.answers.size());
+    if (c.held.size() == allButTwo.size()) {
+      EXPECT_EQ(bounds.back(), 2u);
+    }
+  }
 }
 
 TEST(ShareOriginTest, UsesTheViewOrTheMiddleOfTheScreen) {

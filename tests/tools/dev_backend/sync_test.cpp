@@ -393,9 +393,12 @@ TEST_F(SyncTest, PayingTheRestSettlesACredit) {
             404);
 }
 
-TEST_F(SyncTest, AChangeIouIsSettledOnceAlsoUnderAnotherCurrentStore) {
+TEST_F(SyncTest, AChangeIouIsSettledOnceUnderItsOwnStoreOnly) {
   const std::string iou = upload("POST", "/stores/" + store + "/change-ious", {{"amount", 150}, {"code", "0042"}});
-  const std::string path = "/stores/" + owner.secondStoreId + "/change-ious/" + iou + "/settle";
+  // Another store of the same owner does not hold it.
+  const std::string elsewhere = "/stores/" + owner.secondStoreId + "/change-ious/" + iou + "/settle";
+  EXPECT_EQ(as(owner, "PATCH", elsewhere, {{"settledAt", "2024-05-01T10:00:00.000Z"}}).status, 404);
+  const std::string path = "/stores/" + store + "/change-ious/" + iou + "/settle";
   const Answer settled = as(owner, "PATCH", path, {{"settledAt", "2024-05-01T10:00:00.000Z"}});
   ASSERT_EQ(settled.status, 200) << settled.body.dump();
   EXPECT_EQ(settled.data()["changeIou"]["status"], "settled");

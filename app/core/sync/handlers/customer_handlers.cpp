@@ -2,6 +2,9 @@
 // update), credits, credit payments, change IOUs (create, settlement) and
 // refunds of sales.
 //
+// A change-IOU settlement is sent to the IOU's own store, whichever store is
+// current when the queue drains.
+//
 // These records keep their local id for good; the server's id goes into the
 // row's `remote_id` and later requests use it. Every create carries that
 // local id as `localId`, so that the server answers a repeated create (a
@@ -218,12 +221,17 @@ Task<> syncChangeIou(SyncContext& context, const SyncQueueData& row, const Json&
     std::string serverId = requireServerId(answer.data, "changeIou", "CHANGE_IOU");
     co_await markChangeIou(db, row.localId, std::move(serverId));
   } else if (operation == Operation::Update) {
-    // The settlement carries no store: `storeId` is the current store's.
+    // A settlement goes to its IOU's store: the payload's `storeId` (which
+    // the worker passed in), else, for an entry queued without one, the
+    // row's store; the current store only when neither is known. The body
+    // is the settlement alone.
     Expr where = AppDatabase::changeIousTable.id.equals(row.localId);
     const auto iou = co_await db.selectSingle(AppDatabase::changeIousTable, std::move(where));
     const std::string target = iou ? nonBlankText(iou->remoteId).value_or(row.localId) : row.localId;
-    Json body = forwardedBody(payload, {});
-    std::string path = apiPath({"stores", storeId, "change-ious", target, "settle"});
+    std::string iouStore = storeId;
+    if (!payloadText(payload, "storeId") && iou && nonBlankText(iou->storeId)) iouStore = iou->storeId;
+    Json body = forwardedBody(payload, {"storeId"});
+    std::string path = apiPath({"stores", iouStore, "change-ious", target, "settle"});
     Task<HttpResult> call = context.api.http().patch(std::move(path), std::move(body));
     co_await requireOk(std::move(call));
     UploadWriteBack writeBack = [&](bool current) -> Task<> {

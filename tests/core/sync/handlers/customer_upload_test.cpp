@@ -246,20 +246,25 @@ TEST(CustomerUploadTest, AChangeIouIsIssuedAndSettledUnderTheRightStore) {
     std::optional<std::string> remoteAfter;
     std::string status;
     std::string lastError = "";
+    std::string sentBody = "";  // empty: the payload as queued
   };
   const std::string issue =
       R"({"storeId":"store-1","customerName":"Awa","customerId":"c1","amount":150,"code":"IOU-1",)"
       R"("issuedByEmployeeId":"e1","saleId":"s1","issuedAt":"2024-05-01T10:00:00.000Z"})";
   const std::string settle = R"({"settledByEmployeeId":"e2","settledAt":"2024-05-03T08:00:00.000Z"})";
+  const std::string settleInStore =
+      R"({"settledByEmployeeId":"e2","settledAt":"2024-05-03T08:00:00.000Z","storeId":"store-1"})";
   const Case cases[] = {
       {"issued", "create", issue, std::nullopt, "POST", kStorePath + "/change-ious",
        R"({"data":{"changeIou":{"id":"srv-i"}}})", "srv-i", "synced"},
       {"issued, answered without an id", "create", issue, std::nullopt, "POST", kStorePath + "/change-ious",
        R"({"data":{"changeIou":null}})", std::nullopt, "pending_create", "Exception: SERVER_ID_MISSING_FOR_CHANGE_IOU"},
-      {"settled: no storeId, so under the current store", "update", settle, "srv-i", "PATCH",
-       "/api/v1/stores/store-2/change-ious/srv-i/settle", R"({"data":{}})", "srv-i", "synced"},
+      {"settled: under the payload's store, whichever is current; two keys sent", "update", settleInStore, "srv-i",
+       "PATCH", kStorePath + "/change-ious/srv-i/settle", R"({"data":{}})", "srv-i", "synced", "", settle},
+      {"settled, queued without a store: under the IOU's own store", "update", settle, "srv-i", "PATCH",
+       kStorePath + "/change-ious/srv-i/settle", R"({"data":{}})", "srv-i", "synced"},
       {"settled before its issue was answered: its local id", "update", settle, std::nullopt, "PATCH",
-       "/api/v1/stores/store-2/change-ious/i1/settle", R"({"data":{}})", std::nullopt, "synced"},
+       kStorePath + "/change-ious/i1/settle", R"({"data":{}})", std::nullopt, "synced"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,7 +280,9 @@ TEST(CustomerUploadTest, AChangeIouIsIssuedAndSettledUnderTheRightStore) {
 
     const auto sent = h.bodies(c.method, c.path);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(json::dump(sent.front()), c.operation == "create" ? withLocalId(c.payload, "i1") : c.payload);
+    EXPECT_EQ(json::dump(sent.front()), c.operation == "create"   ? withLocalId(c.payload, "i1")
+                                        : c.sentBody.empty() ? c.payload
+                                                             : c.sentBody);
     EXPECT_EQ(h.remoteIdOf("change_ious_table", "i1"), c.remoteAfter);
     EXPECT_EQ(h.syncStatusOf("change_ious_table", "i1"), c.status);
     const auto entry = h.row("change_iou_i1");

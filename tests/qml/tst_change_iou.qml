@@ -1,0 +1,89 @@
+import QtQuick
+import QtTest
+import Qiro.Design
+import Qiro.ChangeIou
+
+// The redeem screen's code boxes (focus forward on a character, back on a
+// deletion and on backspace in an empty box) and the pending card's swipe
+// (settles past the threshold only with the right; otherwise the card stays).
+TestCase {
+    id: testCase
+    name: "ChangeIou"
+    when: windowShown
+    visible: true
+    width: 480
+    height: 640
+
+    Component {
+        id: redeemComponent
+        RedeemChangeIouScreen { width: 480; height: 640 }
+    }
+    Component {
+        id: cardComponent
+        PendingIouCard {
+            width: 400
+            iouId: "i1"
+            code: "1234"
+            customerName: "Awa"
+            amountText: "500 FCFA"
+            issuedText: "Issued: 15 Jun 2025 \u2022 16:06"
+            settleLabel: "Settle"
+        }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    function boxOf(screen, i) { return findChild(screen, "iouBox" + i) }
+
+    function test_boxesMoveTheFocusBothWays() {
+        const screen = createTemporaryObject(redeemComponent, testCase)
+        const first = boxOf(screen, 0)
+        first.forceActiveFocus()
+        keyClick(Qt.Key_1)
+        tryVerify(() => boxOf(screen, 1).activeFocus)
+        keyClick(Qt.Key_A)   // any character
+        tryVerify(() => boxOf(screen, 2).activeFocus)
+        compare(screen.redeem.currentCode, "1a")
+        // Deleting the character goes back one box.
+        boxOf(screen, 1).forceActiveFocus()
+        keyClick(Qt.Key_End)
+        keyClick(Qt.Key_Backspace)
+        tryVerify(() => boxOf(screen, 0).activeFocus)
+        compare(screen.redeem.currentCode, "1")
+        // Backspace in an empty box goes back too.
+        boxOf(screen, 2).forceActiveFocus()
+        keyClick(Qt.Key_Backspace)
+        tryVerify(() => boxOf(screen, 1).activeFocus)
+    }
+
+    function swipe(card, distance) {
+        const face = findChild(card, "iouCardFace")
+        mousePress(face, 20, 20)
+        for (let x = 20; x <= 20 + distance; x += 20) mouseMove(face, x, 20)
+        mouseRelease(face, 20 + distance, 20)
+        return face
+    }
+
+    function test_aSwipeSettlesOnlyWithTheRight() {
+        const allowed = createTemporaryObject(cardComponent, testCase, { canSettle: true })
+        const settled = createTemporaryObject(spyComponent, testCase, { target: allowed, signalName: "settleRequested" })
+        swipe(allowed, 300)
+        compare(settled.count, 1)
+
+        const refused = createTemporaryObject(cardComponent, testCase, { canSettle: false, y: 200 })
+        const none = createTemporaryObject(spyComponent, testCase, { target: refused, signalName: "settleRequested" })
+        const face = swipe(refused, 300)
+        compare(none.count, 0)
+        compare(face.x, 0)
+        verify(!findChild(refused, "iouSettle").enabled)
+
+        // A short swipe springs back without settling.
+        const brief = createTemporaryObject(cardComponent, testCase, { canSettle: true, y: 400 })
+        const spy = createTemporaryObject(spyComponent, testCase, { target: brief, signalName: "settleRequested" })
+        const shortFace = swipe(brief, 60)
+        compare(spy.count, 0)
+        tryCompare(shortFace, "x", 0)
+    }
+}
