@@ -118,6 +118,20 @@ Watch<std::optional<CustomerModel>> CustomerRepository::watchCustomer(
   return db_.watchMapped(t, std::move(spec), std::move(first), std::move(onData), std::move(onError));
 }
 
+Watch<std::vector<ChangeIouModel>> CustomerRepository::watchCustomerChangeIous(
+    std::string customerId, Watch<std::vector<ChangeIouModel>>::OnData onData,
+    Watch<std::vector<ChangeIouModel>>::OnError onError) {
+  const auto& t = AppDatabase::changeIousTable;
+  SelectSpec spec{.where = t.customerId.equals(customerId), .orderBy = {t.issuedAt.desc(), t.id.asc()}};
+  auto map = [](const std::vector<ChangeIousTableData>& rows) {
+    std::vector<ChangeIouModel> out;
+    out.reserve(rows.size());
+    for (const auto& r : rows) out.push_back(ChangeIouModel::fromDrift(r));
+    return out;
+  };
+  return db_.watchMapped(t, std::move(spec), std::move(map), std::move(onData), std::move(onError));
+}
+
 Task<CustomerModel> CustomerRepository::findOrCreateInside(const std::string& name, const std::string& phone,
                                                            const std::string& storeId, TimePoint now,
                                                            bool& created) {

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "core/models/change_iou_model.h"
 #include "core/models/credit_transaction_model.h"
 #include "core/models/customer_model.h"
 #include "core/storage/database/records/sales_records.h"
@@ -143,6 +144,11 @@ class CustomerRepository {
   // when another customer of its store has the (non-empty) phone; nothing
   // is written then.
   Task<> updateCustomerProfile(ProfileEdit edit);
+
+  // The change IOUs held for the customer (any store, any status), newest first.
+  Watch<std::vector<ChangeIouModel>> watchCustomerChangeIous(
+      std::string customerId, Watch<std::vector<ChangeIouModel>>::OnData onData = {},
+      Watch<std::vector<ChangeIouModel>>::OnError onError = {});
 
   // One credit and one customer by id; nothing when absent.
   Task<std::optional<CreditTransactionModel>> credit(std::string creditId);
