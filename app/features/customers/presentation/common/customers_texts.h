@@ -110,6 +110,8 @@ inline constexpr auto kCustomersTexts = std::to_array<l10n::FeatureText>({
     {"custBirthday", {"Birthday", "Anniversaire"}},
     {"custSave", {"Save", "Enregistrer"}},
     {"custNoBirthday", {"—", "—"}},
+    {"custCancel", {"Cancel", "Annuler"}},
+    {"custOk", {"OK", "OK"}},
 });
 
 }  // namespace qiro::customers
