@@ -97,7 +97,7 @@ Item {
                             width: 2 * Theme.customers.avatarRadius
                             height: width
                             radius: width / 2
-                            color: Qt.alpha(Theme.accent, Theme.customers.avatarTint)
+                            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, Theme.customers.avatarTint)
                             QiroText {
                                 anchors.centerIn: parent
                                 text: card.letter

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Qiro.Bloc
 import Qiro.Design
 
 // Three chips of equal width for "cash", "momo_mtn" and "momo_orange"; the
@@ -32,7 +33,7 @@ RowLayout {
             Rectangle {
                 anchors.fill: parent
                 radius: Theme.radius.box
-                color: chip.isOn ? Qt.alpha(Theme.accent, Theme.customers.chipTint) : "transparent"
+                color: chip.isOn ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, Theme.customers.chipTint) : "transparent"
                 border.width: chip.isOn ? Theme.customers.chipBorderSelected : Theme.customers.chipBorder
                 border.color: chip.isOn ? Theme.accent : Theme.customers.mutedGrey
                 Behavior on color { ColorAnimation { duration: Theme.customers.chipMs } }

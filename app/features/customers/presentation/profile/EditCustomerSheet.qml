@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
+import Qiro.Bloc
 import Qiro.Design
 
 // The customer's details in a bottom sheet: name, phone, e-mail, address and
 // birthday (picked from 1 January 1900 to today, "—" while none). The sheet
 // keeps its own values while open; closing it otherwise than by a save
-// discards them. Tab moves between the fields, Enter in a field saves.
+// discards them. The name takes the keyboard; Enter goes on to the next
+// field and, in the address, saves.
 Basic.Popup {
     id: sheet
     objectName: "editCustomerSheet"
@@ -22,7 +24,6 @@ Basic.Popup {
         addressField.text = address
         sheet.birthday = birthday
         open()
-        nameField.field.forceActiveFocus()
     }
     function submit() {
         sheet.save(nameField.text, phoneField.text, emailField.text, addressField.text, sheet.birthday)
@@ -31,6 +32,8 @@ Basic.Popup {
 
     modal: true
     dim: true
+    focus: true
+    onAboutToShow: nameField.takeFocus()
     closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
     width: parent ? Math.min(parent.width, Theme.customers.sheetMaxWidth) : Theme.customers.sheetMaxWidth
     height: Math.min(body.implicitHeight + topPadding + bottomPadding, parent ? parent.height : body.implicitHeight)
@@ -60,8 +63,7 @@ Basic.Popup {
                 objectName: "editNameField"
                 Layout.fillWidth: true
                 label: sheet.texts.custName
-                KeyNavigation.tab: phoneField.field
-                Keys.onReturnPressed: sheet.submit()
+                onAccepted: phoneField.takeFocus()
             }
             QiroTextField {
                 id: phoneField
@@ -69,8 +71,7 @@ Basic.Popup {
                 Layout.fillWidth: true
                 label: sheet.texts.custPhone
                 inputMethodHints: Qt.ImhDialableCharactersOnly
-                KeyNavigation.tab: emailField.field
-                Keys.onReturnPressed: sheet.submit()
+                onAccepted: emailField.takeFocus()
             }
             QiroTextField {
                 id: emailField
@@ -78,16 +79,14 @@ Basic.Popup {
                 Layout.fillWidth: true
                 label: sheet.texts.custEmail
                 inputMethodHints: Qt.ImhEmailCharactersOnly
-                KeyNavigation.tab: addressField.field
-                Keys.onReturnPressed: sheet.submit()
+                onAccepted: addressField.takeFocus()
             }
             QiroTextField {
                 id: addressField
                 objectName: "editAddressField"
                 Layout.fillWidth: true
                 label: sheet.texts.custAddress
-                KeyNavigation.tab: birthdayButton
-                Keys.onReturnPressed: sheet.submit()
+                onAccepted: sheet.submit()
             }
             QiroText { text: sheet.texts.custBirthday; textStyle: Theme.caption; color: Theme.grey }
             QiroPressable {
