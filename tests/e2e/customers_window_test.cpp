@@ -161,7 +161,7 @@ TEST_F(CustomersWindowTest, TheCustomerListLeadsToAProfileAndItsEditSheet) {
   settle(400ms);
   captureScreens(QStringLiteral("customer-profile"));
   click(QStringLiteral("profileEdit"));
-  ASSERT_NE(waitFor(QStringLiteral("editCustomerSheet")), nullptr);
+  ASSERT_NE(waitFor(QStringLiteral("editNameField")), nullptr);
   settle(400ms);
   captureScreens(QStringLiteral("customer-edit-sheet"));
 }

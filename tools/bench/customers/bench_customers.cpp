@@ -138,9 +138,10 @@ std::vector<double> rawBook(DatabasePair& pair) {
                      "VALUES (?, 'credit_payment', 'create', ?, ?, 'pending', ?)",
                      -1, &queue, nullptr);
   sqlite3_prepare_v2(raw,
-                     "SELECT c.id, c.name, c.total_debt FROM customers_table c WHERE c.store_id = 'st' AND EXISTS "
-                     "(SELECT 1 FROM credit_transactions_table t WHERE t.customer_id = c.id AND t.store_id = 'st' "
-                     "AND LOWER(t.status) = 'outstanding') ORDER BY c.total_debt DESC, c.name, c.id",
+                     "SELECT c.id, c.name, c.total_debt FROM customers_table c JOIN (SELECT customer_id FROM "
+                     "credit_transactions_table WHERE store_id = 'st' AND LOWER(status) = 'outstanding' GROUP BY "
+                     "customer_id) t ON t.customer_id = c.id WHERE c.store_id = 'st' "
+                     "ORDER BY c.total_debt DESC, c.name, c.id",
                      -1, &grouped, nullptr);
   std::vector<double> ms;
   for (int round = 0; round < kRounds; ++round) {
