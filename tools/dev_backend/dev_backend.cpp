@@ -175,6 +175,7 @@ constexpr DemoSeed kDemoSeeds[] = {
     {DemoData::inventoryList, seedInventoryList},
     {DemoData::sales, seedSalesHistory},
     {DemoData::changeIous, seedChangeIous},
+    {DemoData::customers, seedCustomersDemo},
 };
 
 }  // namespace

@@ -68,6 +68,7 @@ enum class DemoData {
   inventoryList,  // market references; a low, an out-of-stock and a deleted product
   sales,          // the sales history: a services-only sale, assistant orders
   changeIous,     // change IOUs: one by the salesperson, one at a sale, one settled
+  customers,      // the customer book: credits part paid, settled and in default, a sale and an invoice
 };
 // Every kind, as the program seeds them.
 std::set<DemoData> allDemoData();

@@ -137,6 +137,7 @@ void seedSwapPassports(State& state);
 void seedChangeIous(State& state);
 // A delivery of the first store's "Wired earphones", once (seed_restock.cpp).
 void seedDemoRestock(State& state);
+void seedCustomersDemo(State& state);
 // Seeds the demo pictures (a product picture, a phone's condition photos)
 // kept by the image host at `origin`, once the backend's address is known.
 void seedPhotos(State& state, const std::string& origin);

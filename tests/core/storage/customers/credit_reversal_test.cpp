@@ -70,8 +70,8 @@ TEST_F(CreditReversalTest, ASaleWithNothingOpenGivesZero) {
 }
 
 // The refunded balances are no longer owed, so they leave the customer's
-// running debt (never below 0, never above 999999999), without marking the
-// customer for upload.
+// running debt (never below 0; a large debt only loses what was refunded),
+// without marking the customer for upload.
 TEST_F(CreditReversalTest, LowersTheDebtOfTheCustomersWhoOwedTheSale) {
   struct Case {
     const char* customer;
@@ -86,7 +86,7 @@ TEST_F(CreditReversalTest, LowersTheDebtOfTheCustomersWhoOwedTheSale) {
         {.id = "a3", .originalAmount = 1000, .saleId = "another-sale"}},
        1000},
       {"pulled-lower", 500, {{.id = "b1", .originalAmount = 2000, .saleId = "sale"}}, 0},
-      {"above-the-cap", 1'200'000'000, {{.id = "c1", .originalAmount = 1000, .saleId = "sale"}}, 999'999'999},
+      {"large-debt", 1'200'000'000, {{.id = "c1", .originalAmount = 1000, .saleId = "sale"}}, 1'199'999'000},
       {"settled-only", 700,
        {{.id = "d1", .originalAmount = 300, .amountPaid = 300, .status = "settled", .settledAt = kCreated,
          .saleId = "sale"}},

@@ -16,9 +16,6 @@ namespace qiro {
 
 namespace {
 
-// A customer's debt never leaves this range, whatever is taken off it.
-constexpr std::int64_t kMaxCustomerDebt = 999'999'999;
-
 namespace table = db::table;
 using sync::RowSyncStatus;
 
@@ -36,7 +33,7 @@ constexpr auto kSettleCreditsOfSale =
 
 constexpr auto kLowerCustomerDebt =
     QIRO_SQL("UPDATE ", table::kCustomers,
-             " SET total_debt = MIN(MAX(total_debt - ?, 0), ?), updated_at = ? WHERE id = ? AND store_id = ?");
+             " SET total_debt = MAX(total_debt - ?, 0), updated_at = ? WHERE id = ? AND store_id = ?");
 
 // Server id -> local id, in the order the server ids were first met; a later
 // customer with the same server id takes the entry over.
@@ -107,7 +104,7 @@ Task<int> CustomerStore::reverseCreditsForSale(std::string saleId) {
     for (const auto& row : owed) {
       const std::int64_t amount = row.readOptionalInt("owed").value_or(0);
       if (amount <= 0) continue;
-      const SqlArgs debtArgs{amount, kMaxCustomerDebt, now, row.readText("customer_id"), row.readText("store_id")};
+      const SqlArgs debtArgs{amount, now, row.readText("customer_id"), row.readText("store_id")};
       TableSet customerTable{std::string(table::kCustomers)};
       co_await db_.customUpdate(kLowerCustomerDebt.str(), debtArgs, std::move(customerTable));
     }

@@ -28,9 +28,9 @@ class CustomerStore {
   // Settles every credit of the sale that is not settled yet: nothing
   // remaining, status "settled", settled_at kept or set to now, updated_at
   // now, "synced" rows become "pending_update". The customers who owed those
-  // balances have their total_debt lowered by them (kept between 0 and
-  // 999999999) in the same transaction. Credits without a sale id are never
-  // touched. Returns the number of credits settled.
+  // balances have their total_debt lowered by them (never below 0) in the
+  // same transaction. Credits without a sale id are never touched.
+  // Returns the number of credits settled.
   Task<int> reverseCreditsForSale(std::string saleId);
 
  private:

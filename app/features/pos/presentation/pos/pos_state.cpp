@@ -24,6 +24,7 @@
 #include "core/utils/money_input.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
+#include "features/customers/data/customer_repository.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
 #include "features/inventory/data/repositories/product_unit_repository.h"
 #include "core/router/app_router.h"
@@ -75,6 +76,7 @@ PosState::PosState(QObject* parent) : QObject(parent) {
   static CartBook fallbackBook;
   PosServices s;
   s.db = locate<AppDatabase>();
+  s.customerBook = locate<customers::CustomerRepository>();
   s.api = locate<ApiClient>();
   s.inventory = locate<InventoryRepository>();
   s.units = locate<ProductUnitRepository>();
@@ -318,12 +320,14 @@ Task<> PosState::loadServices(std::string storeId) {
 }
 
 Task<> PosState::loadCustomerNames(std::string storeId) {
-  const auto alive = alive_;
+  customers::CustomerRepository* book = services_deps_.customerBook;
+  if (!book) co_return;
   try {
-    SelectSpec spec{.where = AppDatabase::customersTable.storeId.equals(storeId),
-                    .orderBy = {AppDatabase::customersTable.totalDebt.desc()}};
-    const auto customers = co_await services_deps_.db->select(AppDatabase::customersTable, std::move(spec));
-    if (!*alive || storeId_ != storeId) co_return;
+    // The book's first list, highest debt first.
+    auto watch = book->watchCustomers(storeId);
+    const std::vector<CustomerModel> customers = watch.latest() ? *watch.latest() : std::vector<CustomerModel>{};
+    watch.stop();
+    if (storeId_ != storeId) co_return;
     std::vector<std::string> names;
     std::set<std::string> seen;
     for (const auto& c : customers) {

@@ -54,6 +54,10 @@ class ProductUnitRepository;
 class StoreBloc;
 }  // namespace qiro
 
+namespace qiro::customers {
+class CustomerRepository;
+}
+
 namespace qiro::pos {
 
 class CartBook;
@@ -66,6 +70,8 @@ struct PosServices {
   ProductUnitRepository* units = nullptr;
   StoreBloc* stores = nullptr;
   CartBook* carts = nullptr;
+  // The customer book, whose first list gives the customer-name suggestions.
+  customers::CustomerRepository* customerBook = nullptr;
   // The owner preference "show price options" (read once, at creation).
   std::function<bool()> showPriceOptions;
   // The payment method remembered for a store, and remembering one (the

@@ -1,0 +1,137 @@
+#include "features/customers/domain/credit_rules.h"
+
+#include <QString>
+
+#include <charconv>
+#include <map>
+
+#include "core/utils/date_time.h"
+#include "core/utils/text.h"
+
+namespace qiro::customers {
+
+namespace credit_rules_detail {
+
+std::string lowered(const std::string& s) { return QString::fromStdString(s).toLower().toStdString(); }
+
+bool allSettled(const std::set<std::string>& statuses) {
+  if (statuses.empty()) return false;
+  for (const auto& s : statuses) {
+    if (s != "settled") return false;
+  }
+  return true;
+}
+
+}  // namespace credit_rules_detail
+
+std::optional<std::int64_t> parseWholeAmount(std::string_view typed) {
+  const std::string_view t = text::trimmedView(typed);
+  if (t.empty()) return std::nullopt;
+  std::size_t start = t.front() == '-' ? 1 : 0;
+  if (start == t.size()) return std::nullopt;
+  for (std::size_t i = start; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return std::nullopt;
+  }
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (error != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<CreditFilter> creditFilterOf(std::string_view key) {
+  if (key == "all") return CreditFilter::all;
+  if (key == "outstanding") return CreditFilter::outstanding;
+  if (key == "partial") return CreditFilter::partial;
+  if (key == "settled") return CreditFilter::settled;
+  return std::nullopt;
+}
+
+CreditBookView creditBook(const std::vector<CustomerModel>& customers,
+                          const std::optional<std::vector<CreditTransactionModel>>& credits, CreditFilter filter) {
+  std::map<std::string, std::set<std::string>> statuses;
+  if (credits) {
+    for (const auto& credit : *credits) statuses[credit.customerId].insert(credit_rules_detail::lowered(credit.status));
+  }
+  static const std::set<std::string> none;
+  CreditBookView view;
+  for (const auto& customer : customers) {
+    const auto found = statuses.find(customer.id);
+    const std::set<std::string>& set = found == statuses.end() ? none : found->second;
+    bool kept = false;
+    switch (filter) {
+      case CreditFilter::all:
+        kept = customer.totalDebt > 0;
+        break;
+      case CreditFilter::outstanding:
+        kept = set.contains("outstanding");
+        break;
+      case CreditFilter::partial:
+        kept = set.contains("partial");
+        break;
+      case CreditFilter::settled:
+        kept = credit_rules_detail::allSettled(set);
+        break;
+    }
+    if (!kept) continue;
+    view.total += customer.totalDebt;
+    view.customers.push_back(customer);
+  }
+  return view;
+}
+
+std::string customerQueryOf(std::string_view typed) {
+  return QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size())).trimmed().toLower().toStdString();
+}
+
+std::vector<CustomerModel> searchCustomers(const std::vector<CustomerModel>& customers, const std::string& query) {
+  if (query.empty()) return customers;
+  std::vector<CustomerModel> out;
+  for (const auto& c : customers) {
+    if (credit_rules_detail::lowered(c.name).find(query) != std::string::npos ||
+        credit_rules_detail::lowered(c.phone).find(query) != std::string::npos) {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string_view trustColourOf(std::string_view trustLevel) {
+  if (trustLevel == "good") return "#10B981";
+  if (trustLevel == "slow") return "#F59E0B";
+  if (trustLevel == "defaulted") return "#EF4444";
+  return "#9CA3AF";
+}
+
+std::string avatarLetterOf(const std::string& name) {
+  const QString n = QString::fromStdString(name);
+  if (n.isEmpty()) return "?";
+  // One character, a surrogate pair kept whole.
+  const qsizetype length = n.at(0).isHighSurrogate() && n.size() > 1 ? 2 : 1;
+  return n.left(length).toUpper().toStdString();
+}
+
+std::int64_t totalSpent(const std::vector<CustomerPurchase>& purchases, const std::set<std::string>& settlingSales) {
+  std::int64_t total = 0;
+  for (const auto& p : purchases) {
+    if (p.status && *p.status == "cancelled") continue;
+    if (p.kind == PurchaseKind::sale && settlingSales.contains(p.id)) continue;
+    total += p.grandTotal;
+  }
+  return total;
+}
+
+std::optional<std::string> birthdayDateOf(const std::optional<std::string>& stored) {
+  if (!stored) return std::nullopt;
+  const std::string_view t = text::trimmedView(*stored);
+  if (t.empty()) return std::nullopt;
+  const auto parsed = DateTime::tryParse(t);
+  if (!parsed) return std::nullopt;
+  const auto p = parsed->parts();
+  return QStringLiteral("%1-%2-%3")
+      .arg(p.year)
+      .arg(p.month, 2, 10, QLatin1Char('0'))
+      .arg(p.day, 2, 10, QLatin1Char('0'))
+      .toStdString();
+}
+
+}  // namespace qiro::customers

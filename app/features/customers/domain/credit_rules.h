@@ -1,0 +1,61 @@
+#pragma once
+// What the customer and credit screens work out from the book's lists: typed
+// amounts, the credit book's filters and total, the customer search, trust
+// colours and a profile's total spent. Pure functions, no storage.
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/models/credit_transaction_model.h"
+#include "core/models/customer_model.h"
+#include "core/storage/database/records/sales_records.h"
+
+namespace qiro::customers {
+
+// A whole amount typed as plain decimal digits (surrounding blanks trimmed,
+// an optional leading "-"); nothing for separators, blanks inside, a decimal
+// point, an empty text or a value out of range.
+std::optional<std::int64_t> parseWholeAmount(std::string_view typed);
+
+// The credit book's filter keys.
+enum class CreditFilter { all, outstanding, partial, settled };
+std::optional<CreditFilter> creditFilterOf(std::string_view key);
+
+struct CreditBookView {
+  std::vector<CustomerModel> customers;  // in the order given
+  std::int64_t total = 0;                // their whole debts
+};
+
+// The customers that pass `filter`, in their order, and the sum of their
+// debts. Each customer's status set is the lower-cased statuses of its
+// credits in `credits`; nullopt credits (not delivered yet) leave every set
+// empty.
+CreditBookView creditBook(const std::vector<CustomerModel>& customers,
+                          const std::optional<std::vector<CreditTransactionModel>>& credits, CreditFilter filter);
+
+// The search query of the customer list: the typed text trimmed and lower-cased.
+std::string customerQueryOf(std::string_view typed);
+// The customers whose name or stored phone, lower-cased, contains the query;
+// every customer for an empty query. Order kept.
+std::vector<CustomerModel> searchCustomers(const std::vector<CustomerModel>& customers, const std::string& query);
+
+// "#10B981" for "good", "#F59E0B" for "slow", "#EF4444" for "defaulted",
+// "#9CA3AF" for anything else (exact comparison).
+std::string_view trustColourOf(std::string_view trustLevel);
+
+// The avatar letter: the name's first character upper-cased, "?" when empty.
+std::string avatarLetterOf(const std::string& name);
+
+// The sum of the purchases that are not "cancelled", leaving out the sales
+// whose ids are in `settlingSales` (the sales that settled a listed invoice,
+// already counted as that invoice).
+std::int64_t totalSpent(const std::vector<CustomerPurchase>& purchases, const std::set<std::string>& settlingSales);
+
+// A stored birthday read as an ISO-8601 date or date-time: "yyyy-MM-dd", or
+// nothing when empty or unreadable.
+std::optional<std::string> birthdayDateOf(const std::optional<std::string>& stored);
+
+}  // namespace qiro::customers
