@@ -46,6 +46,8 @@ inline constexpr auto kInvoicesTexts = std::to_array<l10n::FeatureText>({
     {"invIssue", {"Issue invoice", "Émettre la facture"}},
     {"invSearchProducts", {"Search products...", "Rechercher des produits..."}},
     {"invChooseDevice", {"Choose the device", "Choisir l'appareil"}},
+    {"invPickerOk", {"OK", "OK"}},
+    {"invPickerCancel", {"Cancel", "Annuler"}},
     // detail
     {"invShare", {"Share invoice", "Partager la facture"}},
     {"invHeld",
