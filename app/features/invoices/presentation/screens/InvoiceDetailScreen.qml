@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
+import Qiro.Bloc
 import Qiro.Design
 import Qiro.Router
 import Qiro.Invoices
@@ -109,7 +110,7 @@ Item {
                 delegate: RowLayout {
                     required property var modelData
                     Layout.fillWidth: true
-                    QiroText { Layout.fillWidth: true; text: modelData.label; wrapMode: Text.WordWrap }
+                    QiroText { Layout.fillWidth: true; text: modelData.label; elide: Text.ElideRight }
                     QiroText { text: modelData.amount; textStyle: Theme.currency(14) }
                 }
             }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
+import Qiro.Bloc
 import Qiro.Design
 import Qiro.Router
 import Qiro.Invoices
@@ -129,7 +130,6 @@ Item {
                 anchors.fill: parent
                 visible: !invoices.empty
                 clip: true
-                spacing: Theme.space.sm
                 bottomMargin: Theme.space.xxl * 2
                 model: invoices.invoices
                 delegate: QiroListItem {
@@ -144,33 +144,24 @@ Item {
                     width: list.width
                     tappable: true
                     onTap: Router.pushTo("/invoices/" + invoiceId)
-                    Rectangle {
-                        width: row.width
-                        implicitHeight: rowContent.implicitHeight + 2 * Theme.listItem.padding
-                        height: implicitHeight
-                        radius: Theme.card.radius
-                        color: Theme.card.color
-                        RowLayout {
-                            id: rowContent
-                            anchors.fill: parent
-                            anchors.margins: Theme.listItem.padding
-                            ColumnLayout {
+                    RowLayout {
+                        width: row.width - 2 * Theme.listItem.padding
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: Theme.space.xs
+                            QiroText { text: row.number; textStyle: Theme.restyle(Theme.label, { weight: Font.Bold }) }
+                            QiroText {
                                 Layout.fillWidth: true
-                                spacing: Theme.space.xs
-                                QiroText { text: row.number; textStyle: Theme.restyle(Theme.label, { weight: Font.Bold }) }
-                                QiroText {
-                                    Layout.fillWidth: true
-                                    text: row.customer
-                                    textStyle: Theme.bodySmall
-                                    color: Theme.grey
-                                    elide: Text.ElideRight
-                                }
+                                text: row.customer
+                                textStyle: Theme.bodySmall
+                                color: Theme.grey
+                                elide: Text.ElideRight
                             }
-                            ColumnLayout {
-                                spacing: Theme.space.xs
-                                QiroText { Layout.alignment: Qt.AlignRight; text: row.amount; textStyle: Theme.currency(15) }
-                                QiroTag { Layout.alignment: Qt.AlignRight; label: row.badge; color: row.badgeColor }
-                            }
+                        }
+                        ColumnLayout {
+                            spacing: Theme.space.xs
+                            QiroText { Layout.alignment: Qt.AlignRight; text: row.amount; textStyle: Theme.currency(15) }
+                            QiroTag { Layout.alignment: Qt.AlignRight; label: row.badge; color: row.badgeColor }
                         }
                     }
                 }
