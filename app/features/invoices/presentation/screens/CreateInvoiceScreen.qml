@@ -221,7 +221,7 @@ Item {
                 id: productRow
                 required property var modelData
                 objectName: "invoiceProduct_" + modelData.id
-                Layout.fillWidth: true
+                Layout.preferredWidth: productSheet.availableWidth
                 implicitHeight: Theme.size.sheetRow
                 onTapped: { productSheet.close(); form.chooseProduct(modelData.id) }
                 RowLayout {
@@ -243,7 +243,7 @@ Item {
                 id: unitRow
                 required property var modelData
                 objectName: "invoiceUnit_" + modelData.id
-                Layout.fillWidth: true
+                Layout.preferredWidth: handsetSheet.availableWidth
                 implicitHeight: Theme.size.sheetRow
                 onTapped: { handsetSheet.close(); form.chooseUnit(modelData.id) }
                 RowLayout {
