@@ -9,6 +9,7 @@
 #include "features/invoices/presentation/screens/invoice_payment_details_state.h"
 #include "features/invoices/presentation/screens/invoices_state.h"
 #include "invoice_screens_fixture.h"
+#include "pdf_reading.h"
 
 namespace qiro::invoices::test {
 namespace {
@@ -277,6 +278,23 @@ TEST_F(InvoiceDetailTest, ShareNamesTheDocumentAfterTheNumberAndReportsAFailure)
   EXPECT_EQ(presented[0].name, QString::fromStdString(v.number + ".pdf"));
   EXPECT_EQ(presented[0].subject, QString::fromStdString("Invoice " + v.number));
   EXPECT_TRUE(presented[0].bytes.startsWith("%PDF"));
+
+  // An invoice of the other store, in euros, shared while s1 is current: its
+  // own currency and its own store's name.
+  IssueRequest euros;
+  euros.storeId = "s2";
+  euros.currency = "EUR";
+  euros.paymentMethod = InvoicePaymentMethod::cash;
+  euros.lines = {plainLine("a", "p1", 2, 30)};
+  const Invoice other = run(book.issue(euros));
+  open(other.id);
+  state->share();
+  ASSERT_TRUE(spinUntil([&] { return presented.size() == 2 && !state->busy(); }, std::chrono::seconds(20)));
+  const QString text = qiro::test::pdfText(presented[1].bytes);
+  EXPECT_TRUE(text.contains(QStringLiteral("€"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("FCFA"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Store s2"))) << text.toStdString();
+  EXPECT_TRUE(qiro::test::squeezed(text).contains(QStringLiteral("PAYINTO"))) << text.toStdString();
 
   presentFails = true;
   QSignalSpy snacks(state.get(), &InvoiceDetailState::snack);
