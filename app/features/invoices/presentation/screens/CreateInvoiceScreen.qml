@@ -39,7 +39,7 @@ Item {
         anchors.leftMargin: Theme.space.sm
         spacing: Theme.space.sm
         QiroBackButton { canGoBack: Router.canPopPage(); visible: canGoBack; onPressed: Router.popPage() }
-        QiroText { Layout.fillWidth: true; text: screen.texts.invNew; textStyle: Theme.heading3 }
+        QiroText { Layout.fillWidth: true; text: screen.texts.invcNew; textStyle: Theme.heading3 }
     }
 
     Flickable {
@@ -55,7 +55,7 @@ Item {
             width: scroll.width - 2 * x
             spacing: Theme.space.smd
 
-            QiroText { Layout.topMargin: Theme.space.sm; text: screen.texts.invItems; textStyle: Theme.heading4 }
+            QiroText { Layout.topMargin: Theme.space.sm; text: screen.texts.invcItems; textStyle: Theme.heading4 }
             Repeater {
                 model: form.lines
                 delegate: QiroCard {
@@ -88,18 +88,18 @@ Item {
             QiroButton {
                 objectName: "invoiceAddItem"
                 Layout.fillWidth: true
-                label: screen.texts.invAddItem
+                label: screen.texts.invcAddItem
                 icon: Icons.add
                 isOutlined: true
                 onPressed: form.addItem()
             }
 
-            QiroText { Layout.topMargin: Theme.space.sm; text: screen.texts.invCustomer; textStyle: Theme.heading4 }
-            QiroTextField { objectName: "invoiceCustomerName"; Layout.fillWidth: true; hint: screen.texts.invCustomerName; onTextEdited: t => form.customerName = t }
-            QiroTextField { objectName: "invoiceCustomerPhone"; Layout.fillWidth: true; hint: screen.texts.invPhone; inputMethodHints: Qt.ImhDialableCharactersOnly; onTextEdited: t => form.customerPhone = t }
-            QiroTextField { objectName: "invoiceCustomerAddress"; Layout.fillWidth: true; hint: screen.texts.invAddress; onTextEdited: t => form.customerAddress = t }
+            QiroText { Layout.topMargin: Theme.space.sm; text: screen.texts.invcCustomer; textStyle: Theme.heading4 }
+            QiroTextField { objectName: "invoiceCustomerName"; Layout.fillWidth: true; hint: screen.texts.invcCustomerName; onTextEdited: t => form.customerName = t }
+            QiroTextField { objectName: "invoiceCustomerPhone"; Layout.fillWidth: true; hint: screen.texts.invcPhone; inputMethodHints: Qt.ImhDialableCharactersOnly; onTextEdited: t => form.customerPhone = t }
+            QiroTextField { objectName: "invoiceCustomerAddress"; Layout.fillWidth: true; hint: screen.texts.invcAddress; onTextEdited: t => form.customerAddress = t }
 
-            QiroText { Layout.topMargin: Theme.space.sm; text: screen.texts.invHowPay; textStyle: Theme.heading4 }
+            QiroText { Layout.topMargin: Theme.space.sm; text: screen.texts.invcHowPay; textStyle: Theme.heading4 }
             Flow {
                 Layout.fillWidth: true
                 spacing: Theme.space.sm
@@ -125,7 +125,7 @@ Item {
                 wrapMode: Text.WordWrap
             }
 
-            QiroText { Layout.topMargin: Theme.space.sm; text: screen.texts.invTotalSection; textStyle: Theme.heading4 }
+            QiroText { Layout.topMargin: Theme.space.sm; text: screen.texts.invcTotalSection; textStyle: Theme.heading4 }
             QiroTextField {
                 id: discountField
                 objectName: "invoiceDiscount"
@@ -152,23 +152,23 @@ Item {
                     }
                 }
             }
-            QiroTextField { objectName: "invoiceNotes"; Layout.fillWidth: true; hint: screen.texts.invNotes; maxLines: 3; onTextEdited: t => form.notes = t }
+            QiroTextField { objectName: "invoiceNotes"; Layout.fillWidth: true; hint: screen.texts.invcNotes; maxLines: 3; onTextEdited: t => form.notes = t }
 
             RowLayout {
                 Layout.fillWidth: true
-                QiroText { Layout.fillWidth: true; text: screen.texts.invSubtotal }
+                QiroText { Layout.fillWidth: true; text: screen.texts.invcSubtotal }
                 QiroText { text: form.subtotalText; textStyle: Theme.currency(14) }
             }
             RowLayout {
                 Layout.fillWidth: true
                 visible: form.hasDiscount
-                QiroText { Layout.fillWidth: true; text: screen.texts.invDiscount }
+                QiroText { Layout.fillWidth: true; text: screen.texts.invcDiscount }
                 QiroText { text: form.discountAmountText; textStyle: Theme.currency(14) }
             }
             Rectangle { Layout.fillWidth: true; height: Theme.size.hairline; color: Theme.divider.color }
             RowLayout {
                 Layout.fillWidth: true
-                QiroText { Layout.fillWidth: true; text: screen.texts.invTotal; textStyle: Theme.restyle(Theme.label, { weight: Font.Bold }) }
+                QiroText { Layout.fillWidth: true; text: screen.texts.invcTotal; textStyle: Theme.restyle(Theme.label, { weight: Font.Bold }) }
                 QiroText { objectName: "invoiceCreateTotal"; text: form.totalText; textStyle: Theme.currency(18); color: Theme.accent }
             }
             QiroText {
@@ -189,7 +189,7 @@ Item {
         anchors.leftMargin: RouterViews.contentInset(screen.width)
         anchors.rightMargin: RouterViews.contentInset(screen.width)
         anchors.bottomMargin: Theme.space.lg
-        label: screen.texts.invIssue
+        label: screen.texts.invcIssue
         isLoading: form.busy
         onPressed: form.issue()
     }
@@ -200,8 +200,8 @@ Item {
         firstDate: screen.dateOf(form.firstDay)
         lastDate: screen.dateOf(form.lastDay)
         initialDate: screen.dateOf(form.pickerDay)
-        cancelText: screen.texts.invPickerCancel
-        okText: screen.texts.invPickerOk
+        cancelText: screen.texts.invcPickerCancel
+        okText: screen.texts.invcPickerOk
         onPicked: (year, month, day) => form.setDueDay(year + "-" + screen.two(month) + "-" + screen.two(day))
     }
 
@@ -212,7 +212,7 @@ Item {
             id: searchField
             objectName: "invoiceProductSearch"
             Layout.fillWidth: true
-            hint: screen.texts.invSearchProducts
+            hint: screen.texts.invcSearchProducts
             onTextEdited: t => form.search = t
         }
         Repeater {
@@ -236,7 +236,7 @@ Item {
     InvoiceSheet {
         id: handsetSheet
         objectName: "invoiceHandsetPicker"
-        QiroText { text: screen.texts.invChooseDevice; textStyle: Theme.heading4 }
+        QiroText { text: screen.texts.invcChooseDevice; textStyle: Theme.heading4 }
         Repeater {
             model: form.units
             delegate: QiroPressable {

@@ -44,7 +44,7 @@ Item {
             visible: detail.loaded
             enabled: !detail.busy
             Basic.ToolTip.visible: hovered
-            Basic.ToolTip.text: screen.texts.invShare
+            Basic.ToolTip.text: screen.texts.invcShare
             contentItem: QiroIcon { glyph: String.fromCodePoint(0xE80D); size: Theme.size.smallIcon; color: Theme.accent }
             onClicked: detail.share()
         }
@@ -55,7 +55,7 @@ Item {
         anchors.centerIn: parent
         visible: detail.missing
         icon: String.fromCodePoint(0xE8B0)
-        title: screen.texts.invEmptyTitle
+        title: screen.texts.invcEmptyTitle
     }
 
     Flickable {
@@ -104,7 +104,7 @@ Item {
                 }
             }
 
-            QiroText { text: screen.texts.invItems; textStyle: Theme.heading4 }
+            QiroText { text: screen.texts.invcItems; textStyle: Theme.heading4 }
             Repeater {
                 model: detail.lines
                 delegate: RowLayout {
@@ -117,18 +117,18 @@ Item {
             Rectangle { Layout.fillWidth: true; height: Theme.size.hairline; color: Theme.divider.color }
             RowLayout {
                 Layout.fillWidth: true
-                QiroText { Layout.fillWidth: true; text: screen.texts.invSubtotal }
+                QiroText { Layout.fillWidth: true; text: screen.texts.invcSubtotal }
                 QiroText { text: detail.subtotalText; textStyle: Theme.currency(14) }
             }
             RowLayout {
                 Layout.fillWidth: true
                 visible: detail.hasDiscount
-                QiroText { Layout.fillWidth: true; text: screen.texts.invDiscount }
+                QiroText { Layout.fillWidth: true; text: screen.texts.invcDiscount }
                 QiroText { text: detail.discountText; textStyle: Theme.currency(14) }
             }
             RowLayout {
                 Layout.fillWidth: true
-                QiroText { Layout.fillWidth: true; text: screen.texts.invTotal; textStyle: Theme.restyle(Theme.label, { weight: Font.Bold }) }
+                QiroText { Layout.fillWidth: true; text: screen.texts.invcTotal; textStyle: Theme.restyle(Theme.label, { weight: Font.Bold }) }
                 QiroText { objectName: "invoiceTotal"; text: detail.totalText; textStyle: Theme.currency(18); color: Theme.accent }
             }
 
@@ -142,7 +142,7 @@ Item {
                     id: payInto
                     anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space.md }
                     spacing: Theme.space.xs
-                    QiroText { text: screen.texts.invPayInto; textStyle: Theme.caption; color: Theme.grey }
+                    QiroText { text: screen.texts.invcPayInto; textStyle: Theme.caption; color: Theme.grey }
                     QiroText { text: detail.methodLabel; textStyle: Theme.restyle(Theme.label, { weight: Font.Bold }) }
                     Repeater {
                         model: detail.accountLines
@@ -155,14 +155,14 @@ Item {
                 Layout.fillWidth: true
                 visible: detail.notes !== ""
                 spacing: Theme.space.xs
-                QiroText { text: screen.texts.invNotes; textStyle: Theme.heading4 }
+                QiroText { text: screen.texts.invcNotes; textStyle: Theme.heading4 }
                 QiroText { Layout.fillWidth: true; text: detail.notes; wrapMode: Text.WordWrap }
             }
 
             QiroText {
                 Layout.fillWidth: true
                 visible: detail.unpaid
-                text: screen.texts.invHeld
+                text: screen.texts.invcHeld
                 textStyle: Theme.bodySmall
                 color: Theme.grey
                 wrapMode: Text.WordWrap
@@ -182,7 +182,7 @@ Item {
             objectName: "invoiceCancel"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
-            label: screen.texts.invCancelInvoice
+            label: screen.texts.invcCancelInvoice
             isOutlined: true
             textColor: Theme.error
             enabled: !detail.busy
@@ -192,7 +192,7 @@ Item {
             objectName: "invoiceMarkPaid"
             Layout.fillWidth: true
             Layout.preferredWidth: 2
-            label: screen.texts.invMarkPaid
+            label: screen.texts.invcMarkPaid
             enabled: !detail.busy
             isLoading: detail.busy
             onPressed: detail.markPaidTapped()
@@ -202,19 +202,19 @@ Item {
     InvoiceConfirmDialog {
         id: settleDialog
         objectName: "invoiceSettleDialog"
-        heading: screen.texts.invSettleTitle
-        message: screen.texts.invSettleMessage
-        confirmLabel: screen.texts.invMarkPaid
-        cancelLabel: screen.texts.invDialogCancel
+        heading: screen.texts.invcSettleTitle
+        message: screen.texts.invcSettleMessage
+        confirmLabel: screen.texts.invcMarkPaid
+        cancelLabel: screen.texts.invcDialogCancel
         onConfirmed: detail.confirmMarkPaid()
     }
     InvoiceConfirmDialog {
         id: cancelDialog
         objectName: "invoiceCancelDialog"
-        heading: screen.texts.invCancelTitle
-        message: screen.texts.invCancelMessage
-        confirmLabel: screen.texts.invCancelInvoice
-        cancelLabel: screen.texts.invDialogCancel
+        heading: screen.texts.invcCancelTitle
+        message: screen.texts.invcCancelMessage
+        confirmLabel: screen.texts.invcCancelInvoice
+        cancelLabel: screen.texts.invcDialogCancel
         destructive: true
         onConfirmed: detail.confirmCancel()
     }

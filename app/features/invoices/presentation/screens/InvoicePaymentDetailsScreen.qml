@@ -30,7 +30,7 @@ Item {
         anchors.leftMargin: Theme.space.sm
         spacing: Theme.space.sm
         QiroBackButton { canGoBack: Router.canPopPage(); visible: canGoBack; onPressed: Router.popPage() }
-        QiroText { Layout.fillWidth: true; text: screen.texts.invDetailsTitle; textStyle: Theme.heading3 }
+        QiroText { Layout.fillWidth: true; text: screen.texts.invcDetailsTitle; textStyle: Theme.heading3 }
     }
 
     QiroLoading { anchors.centerIn: parent; visible: details.loading }
@@ -51,19 +51,19 @@ Item {
             QiroText {
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.space.sm
-                text: screen.texts.invDetailsIntro
+                text: screen.texts.invcDetailsIntro
                 textStyle: Theme.bodySmall
                 color: Theme.grey
                 wrapMode: Text.WordWrap
             }
             Repeater {
-                model: [{ title: screen.texts.invGroupMomo, keys: [["momoName", screen.texts.invHintMomoName, false],
-                                                                   ["momoNumber", screen.texts.invHintMomoNumber, true]] },
-                        { title: screen.texts.invGroupOm, keys: [["omName", screen.texts.invHintOmName, false],
-                                                                 ["omNumber", screen.texts.invHintOmNumber, true]] },
-                        { title: screen.texts.invGroupBank, keys: [["bankName", screen.texts.invHintBankName, false],
-                                                                   ["bankAccountName", screen.texts.invHintBankAccountName, false],
-                                                                   ["bankAccountNumber", screen.texts.invHintBankAccountNumber, false]] }]
+                model: [{ title: screen.texts.invcGroupMomo, keys: [["momoName", screen.texts.invcHintMomoName, false],
+                                                                   ["momoNumber", screen.texts.invcHintMomoNumber, true]] },
+                        { title: screen.texts.invcGroupOm, keys: [["omName", screen.texts.invcHintOmName, false],
+                                                                 ["omNumber", screen.texts.invcHintOmNumber, true]] },
+                        { title: screen.texts.invcGroupBank, keys: [["bankName", screen.texts.invcHintBankName, false],
+                                                                   ["bankAccountName", screen.texts.invcHintBankAccountName, false],
+                                                                   ["bankAccountNumber", screen.texts.invcHintBankAccountNumber, false]] }]
                 delegate: ColumnLayout {
                     id: group
                     required property var modelData
@@ -98,7 +98,7 @@ Item {
         anchors.leftMargin: RouterViews.contentInset(screen.width)
         anchors.rightMargin: RouterViews.contentInset(screen.width)
         anchors.bottomMargin: Theme.space.lg
-        label: screen.texts.invSave
+        label: screen.texts.invcSave
         enabled: details.canSave
         isLoading: details.saving
         onPressed: details.save()

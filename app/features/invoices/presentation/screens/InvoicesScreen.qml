@@ -39,14 +39,14 @@ Item {
         }
         QiroText {
             Layout.fillWidth: true
-            text: screen.texts.invTitle
+            text: screen.texts.invcTitle
             textStyle: Theme.heading3
         }
         Basic.ToolButton {
             objectName: "invoicePaymentDetailsAction"
             visible: invoices.allowed
             Basic.ToolTip.visible: hovered
-            Basic.ToolTip.text: screen.texts.invPaymentDetailsTooltip
+            Basic.ToolTip.text: screen.texts.invcPaymentDetailsTooltip
             contentItem: QiroIcon { glyph: String.fromCodePoint(0xE84F); size: Theme.size.smallIcon; color: Theme.accent }
             onClicked: Router.pushTo("/invoices/payment-details")
         }
@@ -57,8 +57,8 @@ Item {
         anchors.centerIn: parent
         visible: invoices.ready && !invoices.allowed
         icon: String.fromCodePoint(0xE897)
-        title: screen.texts.invNoPermissionTitle
-        message: screen.texts.invNoPermissionMessage
+        title: screen.texts.invcNoPermissionTitle
+        message: screen.texts.invcNoPermissionMessage
     }
 
     ColumnLayout {
@@ -83,7 +83,7 @@ Item {
                 anchors.margins: Theme.space.md
                 spacing: Theme.space.sm
                 QiroIcon { glyph: String.fromCodePoint(0xE8B0); size: Theme.size.smallIcon; color: Theme.warning }
-                QiroText { Layout.fillWidth: true; text: screen.texts.invStillOwed; textStyle: Theme.bodyMedium }
+                QiroText { Layout.fillWidth: true; text: screen.texts.invcStillOwed; textStyle: Theme.bodyMedium }
                 QiroText { objectName: "invoicesOwedAmount"; text: invoices.owedText; textStyle: Theme.currency(18) }
             }
         }
@@ -98,10 +98,10 @@ Item {
                 id: chips
                 spacing: Theme.space.sm
                 Repeater {
-                    model: [{ key: "unpaid", label: screen.texts.invFilterUnpaid },
-                            { key: "paid", label: screen.texts.invFilterPaid },
-                            { key: "cancelled", label: screen.texts.invFilterCancelled },
-                            { key: "all", label: screen.texts.invFilterAll }]
+                    model: [{ key: "unpaid", label: screen.texts.invcFilterUnpaid },
+                            { key: "paid", label: screen.texts.invcFilterPaid },
+                            { key: "cancelled", label: screen.texts.invcFilterCancelled },
+                            { key: "all", label: screen.texts.invcFilterAll }]
                     delegate: QiroFilterChip {
                         required property var modelData
                         objectName: "invoiceFilter_" + modelData.key
@@ -121,8 +121,8 @@ Item {
                 anchors.centerIn: parent
                 visible: invoices.empty
                 icon: String.fromCodePoint(0xE8B0)
-                title: screen.texts.invEmptyTitle
-                message: screen.texts.invEmptyMessage
+                title: screen.texts.invcEmptyTitle
+                message: screen.texts.invcEmptyMessage
             }
             ListView {
                 id: list
@@ -174,7 +174,7 @@ Item {
         visible: invoices.ready && invoices.allowed
         anchors { right: parent.right; bottom: parent.bottom; margins: Theme.space.lg }
         width: implicitWidth
-        label: screen.texts.invNew
+        label: screen.texts.invcNew
         icon: Icons.add
         onPressed: Router.pushTo("/invoices/new")
     }
