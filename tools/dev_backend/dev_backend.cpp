@@ -176,6 +176,7 @@ constexpr DemoSeed kDemoSeeds[] = {
     {DemoData::sales, seedSalesHistory},
     {DemoData::changeIous, seedChangeIous},
     {DemoData::customers, seedCustomersDemo},
+    {DemoData::invoices, seedInvoices},
 };
 
 }  // namespace

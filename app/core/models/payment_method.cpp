@@ -28,4 +28,10 @@ PaymentMethod paymentMethodFromId(std::optional<std::string_view> id) {
   return PaymentMethod::cash;
 }
 
+PaymentMethod recordedPaymentMethodFromId(std::optional<std::string_view> id) {
+  if (id == "mtn_momo") return PaymentMethod::momoMtn;
+  if (id == "orange_money") return PaymentMethod::momoOrange;
+  return paymentMethodFromId(id);
+}
+
 }  // namespace qiro

@@ -31,5 +31,9 @@ std::string_view paymentMethodLabel(PaymentMethod method, Language language);
 // The method whose id equals the text exactly; cash for none, an empty or an
 // unknown id ("CASH", " cash", "mtn_momo" all read as cash).
 PaymentMethod paymentMethodFromId(std::optional<std::string_view> id);
+// The method of a recorded sale: as above, and the ids of the sales that
+// settled invoices book ("mtn_momo", "orange_money") read as the same
+// mobile moneys.
+PaymentMethod recordedPaymentMethodFromId(std::optional<std::string_view> id);
 
 }  // namespace qiro

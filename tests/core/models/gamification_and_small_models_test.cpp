@@ -101,5 +101,14 @@ TEST(PaymentMethodTest, IdsLabelsAndUnknownIdsAsCash) {
   }
 }
 
+TEST(PaymentMethodTest, RecordedSalesReadTheInvoiceIdsAsTheirMobileMoneys) {
+  const std::pair<std::optional<std::string_view>, PaymentMethod> cases[] = {
+      {"mtn_momo", PaymentMethod::momoMtn},     {"orange_money", PaymentMethod::momoOrange},
+      {"momo_mtn", PaymentMethod::momoMtn},     {"momo_orange", PaymentMethod::momoOrange},
+      {"bank", PaymentMethod::bank},            {"other", PaymentMethod::other},
+      {"MTN_MOMO", PaymentMethod::cash},        {std::nullopt, PaymentMethod::cash}};
+  for (const auto& [id, method] : cases) EXPECT_EQ(recordedPaymentMethodFromId(id), method) << id.value_or("<none>");
+}
+
 }  // namespace
 }  // namespace qiro

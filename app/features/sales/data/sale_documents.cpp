@@ -50,7 +50,7 @@ std::vector<std::string> productIdsOf(const std::vector<LocalSaleItem>& items) {
 }
 
 std::string methodLabelOf(const LocalSale& sale, const std::string& languageCode) {
-  const PaymentMethod method = paymentMethodFromId(sale.paymentMethod);
+  const PaymentMethod method = recordedPaymentMethodFromId(sale.paymentMethod);
   return std::string(paymentMethodLabel(method, languageCode == "fr" ? Language::french : Language::english));
 }
 
