@@ -1,0 +1,97 @@
+#pragma once
+// A fake backend on loopback with an ApiClient over a signed-in session and
+// a real database; and a member repository whose answers a test sets or
+// holds back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/network/api_client.h"
+#include "core/network/completion.h"
+#include "core/network/fake_http_server.h"
+#include "core/storage/database/database_fixture.h"
+#include "core/storage/secure/memory_secure_store.h"
+#include "core/storage/secure/secure_storage_service.h"
+#include "core/utils/bootstrap_strings.h"
+#include "features/employees/data/employee_repository.h"
+
+namespace qiro::test {
+
+class EmployeesBackendTest : public DatabaseTest {
+ protected:
+  EmployeesBackendTest() : storage(store) {
+    language.emplace(LanguageSources{[] { return std::optional<std::string>("en"); }, [] { return "en"; }});
+    run(store->write("access_token", "acc-1"));
+    run(store->write("refresh_token", "ref-1"));
+  }
+
+  Json lastBody(const std::string& method, const std::string& path) const {
+    const auto seen = server.requests(method, "/api/v1" + path);
+    return seen.empty() || seen.back().body.empty() ? Json() : Json::parse(seen.back().body);
+  }
+  std::size_t calls(const std::string& method, const std::string& path) const {
+    return server.requests(method, "/api/v1" + path).size();
+  }
+
+  FakeHttpServer server;
+  std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
+  SecureStorageService storage;
+  ApiClient api{storage, server.baseUrl()};
+  std::optional<ScopedLanguageSources> language;
+};
+
+inline EmployeeModel memberNamed(std::string id, std::string name) {
+  EmployeeModel m;
+  m.id = std::move(id);
+  m.fullName = std::move(name);
+  return m;
+}
+
+// Every call is recorded; each answer waits on a completion the test sets
+// (or is set before the call for an immediate answer).
+class HeldEmployeeRepository final : public employees::EmployeeRepository {
+ public:
+  Task<Either<std::vector<EmployeeModel>>> getEmployees(std::string storeId) override {
+    log.push_back("get " + storeId);
+    co_return co_await listAnswer;
+  }
+  Task<Either<StaffInvitation>> addEmployee(std::string storeId, Json body) override {
+    log.push_back("add " + storeId + " " + body.dump());
+    co_return co_await inviteAnswer;
+  }
+  Task<Either<employees::TempPinResult>> resendInvite(std::string storeId, std::string id) override {
+    log.push_back("resend " + storeId + " " + id);
+    co_return co_await pinAnswer;
+  }
+  Task<Either<employees::TempPinResult>> resetEmployeePin(std::string storeId, std::string id) override {
+    log.push_back("reset " + storeId + " " + id);
+    co_return co_await pinAnswer;
+  }
+  Task<Either<bool>> deactivateEmployee(std::string storeId, std::string id) override {
+    log.push_back("deactivate " + storeId + " " + id);
+    co_return co_await deactivateAnswer;
+  }
+  Task<Either<EmployeeModel>> updateEmployee(std::string storeId, std::string id, Json body) override {
+    log.push_back("update " + storeId + " " + id);
+    bodies.push_back(std::move(body));
+    co_return co_await updateAnswer;
+  }
+  Task<Either<void>> removeEmployee(std::string storeId, std::string id) override {
+    log.push_back("remove " + storeId + " " + id);
+    co_return co_await removeAnswer;
+  }
+
+  std::vector<std::string> log;
+  std::vector<Json> bodies;
+  Completion<Either<std::vector<EmployeeModel>>> listAnswer;
+  Completion<Either<StaffInvitation>> inviteAnswer;
+  Completion<Either<employees::TempPinResult>> pinAnswer;
+  Completion<Either<bool>> deactivateAnswer;
+  Completion<Either<EmployeeModel>> updateAnswer;
+  Completion<Either<void>> removeAnswer;
+};
+
+}  // namespace qiro::test
