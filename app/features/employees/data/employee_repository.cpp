@@ -99,6 +99,10 @@ EmployeeModel fromRosterRow(const QueryRow& row) {
   return employee;
 }
 
+std::string noBackendMessage() {
+  return ApiException::safeMessage(std::make_exception_ptr(TypeError("no backend")));
+}
+
 }  // namespace employee_repository_detail
 
 namespace erd = employee_repository_detail;
@@ -136,7 +140,7 @@ Task<Either<std::vector<EmployeeModel>>> EmployeeRepository::getEmployees(std::s
       }
     }
   } else {
-    failure = ApiException::safeMessage(std::make_exception_ptr(TypeError("no API client")));
+    failure = erd::noBackendMessage();
   }
   auto cached = co_await cachedEmployees(std::move(storeId));
   if (!cached.empty()) co_return cached;
@@ -168,6 +172,7 @@ Task<std::vector<EmployeeModel>> EmployeeRepository::cachedEmployees(std::string
 }
 
 Task<Either<StaffInvitation>> EmployeeRepository::addEmployee(std::string storeId, Json body) {
+  if (!api_) co_return left(erd::noBackendMessage());
   RequestBody payload = std::move(body);
   const HttpResult result = co_await api_->http().post(erd::membersPath(storeId), std::move(payload));
   if (!result) co_return left(ApiException::safeMessage(result.error()));
@@ -184,6 +189,8 @@ Task<Either<StaffInvitation>> EmployeeRepository::addEmployee(std::string storeI
 }
 
 Task<Either<TempPinResult>> EmployeeRepository::resendInvite(std::string storeId, std::string employeeId) {
+  if (!api_) co_return left(erd::noBackendMessage());
+
   const HttpResult result = co_await api_->http().post(erd::memberActionPath(storeId, employeeId, "resend-invite"));
   if (!result) co_return left(ApiException::safeMessage(result.error()));
   try {
@@ -194,6 +201,8 @@ Task<Either<TempPinResult>> EmployeeRepository::resendInvite(std::string storeId
 }
 
 Task<Either<TempPinResult>> EmployeeRepository::resetEmployeePin(std::string storeId, std::string employeeId) {
+  if (!api_) co_return left(erd::noBackendMessage());
+
   const HttpResult result = co_await api_->http().post(erd::memberActionPath(storeId, employeeId, "reset-pin"));
   if (!result) co_return left(ApiException::safeMessage(result.error()));
   try {
@@ -204,6 +213,8 @@ Task<Either<TempPinResult>> EmployeeRepository::resetEmployeePin(std::string sto
 }
 
 Task<Either<bool>> EmployeeRepository::deactivateEmployee(std::string storeId, std::string employeeId) {
+  if (!api_) co_return left(erd::noBackendMessage());
+
   const HttpResult result = co_await api_->http().patch(erd::memberActionPath(storeId, employeeId, "deactivate"));
   if (!result) co_return left(ApiException::safeMessage(result.error()));
   const Json& body = result->data;
@@ -219,6 +230,7 @@ Task<Either<bool>> EmployeeRepository::deactivateEmployee(std::string storeId, s
 
 Task<Either<EmployeeModel>> EmployeeRepository::updateEmployee(std::string storeId, std::string employeeId,
                                                                Json body) {
+  if (!api_) co_return left(erd::noBackendMessage());
   RequestBody payload = std::move(body);
   const HttpResult result = co_await api_->http().put(erd::memberPath(storeId, employeeId), std::move(payload));
   if (!result) co_return left(ApiException::safeMessage(result.error()));
@@ -230,6 +242,8 @@ Task<Either<EmployeeModel>> EmployeeRepository::updateEmployee(std::string store
 }
 
 Task<Either<void>> EmployeeRepository::removeEmployee(std::string storeId, std::string employeeId) {
+  if (!api_) co_return left(erd::noBackendMessage());
+
   const HttpResult result = co_await api_->http().del(erd::memberPath(storeId, employeeId));
   if (!result) co_return left(ApiException::safeMessage(result.error()));
   co_return Either<void>{};

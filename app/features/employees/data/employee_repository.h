@@ -42,6 +42,9 @@ class EmployeeRepository {
  public:
   // `database` null: no roster is written or read.
   EmployeeRepository(ApiClient& api, AppDatabase* database);
+  // Without a backend (views shown without services, test doubles): every
+  // call answers the generic failure.
+  EmployeeRepository();
   virtual ~EmployeeRepository() = default;
   EmployeeRepository(const EmployeeRepository&) = delete;
   EmployeeRepository& operator=(const EmployeeRepository&) = delete;
@@ -61,10 +64,6 @@ class EmployeeRepository {
   virtual Task<Either<EmployeeModel>> updateEmployee(std::string storeId, std::string employeeId, Json body);
   // DELETE …/<member>: any successful answer.
   virtual Task<Either<void>> removeEmployee(std::string storeId, std::string employeeId);
-
- protected:
-  // For test doubles that answer without a backend.
-  EmployeeRepository();
 
  private:
   Task<std::vector<EmployeeModel>> cachedEmployees(std::string storeId);

@@ -4,6 +4,7 @@
 #include "core/di/service_locator.h"
 #include "core/network/api_client.h"
 #include "core/storage/database/app_database.h"
+#include "features/employees/data/employee_activity_repository.h"
 #include "features/employees/data/employee_repository.h"
 
 namespace qiro::employees {
@@ -14,6 +15,8 @@ void registerEmployeesServices(ServiceLocator& sl) {
   sl.registerLazySingleton<EmployeeRepository>([](ServiceLocator& sl) {
     return std::make_unique<EmployeeRepository>(sl.get<ApiClient>(), &sl.get<AppDatabase>());
   });
+  sl.registerLazySingleton<EmployeeActivityRepository>(
+      [](ServiceLocator& sl) { return std::make_unique<EmployeeActivityRepository>(sl.get<ApiClient>()); });
 }
 
 }  // namespace employees_services_detail
