@@ -3,6 +3,8 @@
 // only the latest answer applied).
 #include <gtest/gtest.h>
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -155,6 +157,54 @@ TEST_F(CommissionsStateTest, OnlyTheLatestAnswerStands) {
   drainEvents();
   ASSERT_EQ(state.cards().size(), 1u);
   EXPECT_EQ(state.cards().front().name, "Newer");
+}
+
+}  // namespace
+}  // namespace qiro::test
+
+// The generated registrations of the QML modules the view imports.
+void qml_register_types_Qiro_Services();
+void qml_register_types_Qiro_Bloc();
+void qml_register_types_Qiro_Design();
+void qml_register_types_Qiro_Router();
+
+namespace qiro::test {
+namespace {
+
+std::vector<std::string>* g_commissionsViewWarnings = nullptr;
+QtMessageHandler g_commissionsPreviousHandler = nullptr;
+
+void collectCommissionsViewWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (g_commissionsViewWarnings && type != QtDebugMsg && message.contains(QStringLiteral("qrc:/Qiro/Services"))) {
+    g_commissionsViewWarnings->push_back(message.toStdString());
+  }
+  if (g_commissionsPreviousHandler) g_commissionsPreviousHandler(type, context, message);
+}
+
+// Without services the screen loads, shows "No commission data yet" and
+// reports no QML warning of its own.
+TEST(CommissionsViewTest, TheScreenLoadsWithoutWarnings) {
+  qml_register_types_Qiro_Services();
+  qml_register_types_Qiro_Bloc();
+  qml_register_types_Qiro_Design();
+  qml_register_types_Qiro_Router();
+  std::vector<std::string> warnings;
+  g_commissionsViewWarnings = &warnings;
+  g_commissionsPreviousHandler = qInstallMessageHandler(collectCommissionsViewWarnings);
+  {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Qiro/Services/CommissionsScreen.qml")));
+    std::unique_ptr<QObject> screen(component.create());
+    ASSERT_TRUE(screen) << component.errorString().toStdString();
+    drainEvents();
+    auto* state = screen->findChild<QObject*>(QStringLiteral("commissionsState"));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->property("error").toString(), "No commission data yet");
+  }
+  qInstallMessageHandler(g_commissionsPreviousHandler);
+  g_commissionsViewWarnings = nullptr;
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 }  // namespace

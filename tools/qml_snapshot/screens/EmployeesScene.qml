@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import Qiro.Design
 import Qiro.Bloc
 import Qiro.Employees
@@ -34,14 +33,14 @@ QiroSnackBarHost {
         onTriggered: {
             if (root.scene === "invite")
                 Qt.createComponent("qrc:/Qiro/Employees/InviteEmployeeSheet.qml")
-                    .createObject(Basic.Overlay.overlay, { texts: root.texts, state: null }).open()
+                    .createObject(page.item, { texts: root.texts, employees: null }).open()
             else if (root.scene === "pin")
                 Qt.createComponent("qrc:/Qiro/Employees/TempPinSheet.qml")
-                    .createObject(Basic.Overlay.overlay, { texts: root.texts, emailSent: false, name: "Nadege Ewane",
+                    .createObject(page.item, { texts: root.texts, emailSent: false, name: "Nadege Ewane",
                                                            pin: "4821", spacedPin: "4 8 2 1" }).open()
             else if (root.scene === "remove")
                 Qt.createComponent("qrc:/Qiro/Employees/ConfirmSheet.qml")
-                    .createObject(Basic.Overlay.overlay, { texts: root.texts, title: root.texts.empRemove,
+                    .createObject(page.item, { texts: root.texts, title: root.texts.empRemove,
                                                            message: root.texts.empRemoveConfirm,
                                                            confirmLabel: root.texts.empRemove }).open()
         }

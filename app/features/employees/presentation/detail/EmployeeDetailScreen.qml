@@ -23,7 +23,7 @@ Rectangle {
         employee: screen.employee
         onMessage: (text, tone) => SnackBar.show(screen, text,
             tone === "error" ? Theme.error : tone === "warning" ? Theme.warning : Theme.success)
-        onTempPinRequested: (emailSent, name, pin) => pinSheet.createObject(Basic.Overlay.overlay, {
+        onTempPinRequested: (emailSent, name, pin) => pinSheet.createObject(screen, {
             emailSent: emailSent, name: name, pin: pin, spacedPin: detail.spaced(pin),
             copy: function(p) { detail.copyPin(p) }
         }).open()
@@ -33,7 +33,7 @@ Rectangle {
     Component { id: confirmSheet; ConfirmSheet {} }
 
     function confirm(title, message, label, color, action) {
-        const sheet = confirmSheet.createObject(Basic.Overlay.overlay, {
+        const sheet = confirmSheet.createObject(screen, {
             title: title, message: message, confirmLabel: label, confirmColor: color
         })
         sheet.confirmed.connect(action)
@@ -152,7 +152,8 @@ Rectangle {
                             height: visible ? Math.max(toggle.implicitHeight, labels.implicitHeight) : 0
                             Column {
                                 id: labels
-                                x: modelData.indented ? Theme.space.lg : 0
+                                anchors.left: parent.left
+                                anchors.leftMargin: modelData.indented ? Theme.space.lg : 0
                                 anchors.right: toggle.left
                                 anchors.rightMargin: Theme.space.sm
                                 anchors.verticalCenter: parent.verticalCenter

@@ -26,17 +26,17 @@ Rectangle {
 
     function openInvite() {
         Haptics.medium()
-        inviteSheet.createObject(Basic.Overlay.overlay, { state: employees }).open()
+        inviteSheet.createObject(screen, { employees: employees }).open()
     }
     function openPin(emailSent, name, pin) {
-        pinSheet.createObject(Basic.Overlay.overlay, {
+        pinSheet.createObject(screen, {
             emailSent: emailSent, name: name, pin: pin, spacedPin: employees.spaced(pin),
             copy: function(p) { employees.copyPin(p) }
         }).open()
     }
     function confirmRemove(id) {
         Haptics.light()
-        const sheet = confirmSheet.createObject(Basic.Overlay.overlay, {
+        const sheet = confirmSheet.createObject(screen, {
             title: screen.texts.empRemove, message: screen.texts.empRemoveConfirm,
             confirmLabel: screen.texts.empRemove
         })

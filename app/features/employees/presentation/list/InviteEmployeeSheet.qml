@@ -10,7 +10,7 @@ EmployeesSheet {
     id: sheet
     objectName: "inviteSheet"
     property var texts: AppTexts.current
-    required property var state
+    required property var employees
     property string nameError: ""
     property string emailError: ""
 
@@ -59,12 +59,12 @@ EmployeesSheet {
             label: sheet.texts.empSendInvitation
             icon: EmployeesIcons.send
             onPressed: {
-                const errors = sheet.state.checkInvite(nameField.text, emailField.text)
+                const errors = sheet.employees.checkInvite(nameField.text, emailField.text)
                 sheet.nameError = errors.name
                 sheet.emailError = errors.email
                 if (errors.name !== "" || errors.email !== "") return
                 sheet.close()
-                sheet.state.invite(nameField.text, emailField.text)
+                sheet.employees.invite(nameField.text, emailField.text)
             }
         }
     }
