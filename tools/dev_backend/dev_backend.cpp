@@ -51,6 +51,7 @@ const std::vector<CompiledRoute>& routeTable() {
              voiceRoutes(),
              salesRoutes(),
              productHistoryRoutes(),
+             employeeRoutes(),
          }) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }
@@ -177,6 +178,7 @@ constexpr DemoSeed kDemoSeeds[] = {
     {DemoData::changeIous, seedChangeIous},
     {DemoData::customers, seedCustomersDemo},
     {DemoData::invoices, seedInvoices},
+    {DemoData::employees, seedEmployees},
 };
 
 }  // namespace

@@ -70,6 +70,7 @@ enum class DemoData {
   changeIous,     // change IOUs: one by the salesperson, one at a sale, one settled
   customers,      // the customer book: credits part paid, settled and in default, a sale and an invoice
   invoices,       // an overdue, a paid (with its sale), a cancelled, a customer's and a euro invoice
+  employees,      // commission rates, an open invitation, service sales by each worker
 };
 // Every kind, as the program seeds them.
 std::set<DemoData> allDemoData();

@@ -77,6 +77,10 @@ inline constexpr const char* kGlobalProducts = "global_products";
 Json setNextVoiceDraft(State& state, const std::string& method, const Json& body);
 std::span<const Route> salesRoutes();
 std::span<const Route> productHistoryRoutes();
+// Members beyond the plain list, commissions and activity (routes_employees.cpp).
+std::span<const Route> employeeRoutes();
+// What the members list shows of one salesperson.
+Json presentEmployeeOf(State& state, const Member& member, const User& user);
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.
@@ -131,6 +135,8 @@ void seedInvoices(State& state);
 void seedCategories(State& state);
 // The sales history: a services-only sale and assistant orders (seed_sales.cpp).
 void seedSalesHistory(State& state);
+// The members' demo data: rates, an open invitation, service sales by each (seed_employees.cpp).
+void seedEmployees(State& state);
 // With the handsets: two units that have sat in stock 70 and 130 days.
 void seedStaleHandsets(State& state);
 // With the handsets: a passport of a phone resold elsewhere (seed_swaps.cpp).

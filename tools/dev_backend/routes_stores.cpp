@@ -150,18 +150,30 @@ Reply storeEmployees(Ctx& c) {
   requireStore(c, c.param(0));
   Json list = Json::array();
   for (const auto& m : c.state.membersOf(c.param(0))) {
-    if (m.role != role::kSalesperson) continue;
+    if (m.role != role::kSalesperson || m.status == "removed") continue;
     const auto u = c.state.user(m.userId);
     if (!u) continue;
-    list.push_back({{"id", u->id},
-                    {"fullName", u->fullName},
-                    {"email", u->email ? Json(*u->email) : Json(nullptr)},
-                    {"role", m.role},
-                    {"status", m.status},
-                    {"salespersonCode", m.salespersonCode},
-                    {"commissionRate", m.commissionRate},
-                    {"settings", m.settings}});
+    Json employee = presentEmployeeOf(c.state, m, *u);
+    // Figures of the sales each one rang up.
+    std::int64_t sales = 0;
+    std::int64_t revenue = 0;
+    for (const Record& sale : c.state.recordsWith("sales", c.param(0), "salespersonId", u->id)) {
+      ++sales;
+      revenue += integer(sale.body, "grandTotal");
+    }
+    employee["totalSales"] = sales;
+    employee["totalRevenue"] = revenue;
+    list.push_back(std::move(employee));
   }
+  // Rank by revenue among those who sold anything (1 is first).
+  std::vector<Json*> ranked;
+  for (Json& e : list) {
+    if (e["totalRevenue"].get<std::int64_t>() > 0) ranked.push_back(&e);
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Json* a, const Json* b) {
+    return (*a)["totalRevenue"].get<std::int64_t>() > (*b)["totalRevenue"].get<std::int64_t>();
+  });
+  for (std::size_t i = 0; i < ranked.size(); ++i) (*ranked[i])["rank"] = static_cast<std::int64_t>(i + 1);
   return ok({{"employees", std::move(list)}});
 }
 

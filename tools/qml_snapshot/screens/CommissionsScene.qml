@@ -1,0 +1,25 @@
+import QtQuick
+import Qiro.Design
+import Qiro.Bloc
+import Qiro.Services
+
+// The commissions screen as scripts/screenshots renders it, in the theme and
+// language given. No services run: with no store it shows "No commission
+// data yet" with "Retry".
+QiroSnackBarHost {
+    id: root
+
+    property string screen: "CommissionsScreen"
+    property string scene: ""
+    property bool dark: false
+    property string language: "en"
+    readonly property var texts: AppTexts.inLanguage(root.language)
+
+    Binding { target: Theme; property: "dark"; value: root.dark }
+    Binding { target: Texts; property: "language"; value: root.language }
+
+    Loader {
+        anchors.fill: parent
+        Component.onCompleted: setSource("qrc:/Qiro/Services/" + root.screen + ".qml", { texts: root.texts })
+    }
+}
