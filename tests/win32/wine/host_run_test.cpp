@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check.h"
+#include "utils.h"
 #include "win32_window.h"
 
 namespace {
@@ -301,6 +302,60 @@ void ExitsWithOneWithoutTheApplicationLibrary(const std::wstring& bundle) {
   CHECK_EQ(log.back(), std::string("destroy"));
 }
 
+void CarriesItsManifestIconAndVersion(const std::wstring& exe) {
+  wine_check::Case("executable: x86-64 GUI program with manifest, icon 101 and version block");
+  HANDLE file = CreateFileW(exe.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  std::vector<BYTE> image(4096);
+  DWORD read = 0;
+  ReadFile(file, image.data(), static_cast<DWORD>(image.size()), &read, nullptr);
+  CloseHandle(file);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(image.data() + dos->e_lfanew);
+  CHECK_EQ(nt->FileHeader.Machine, IMAGE_FILE_MACHINE_AMD64);
+  CHECK_EQ(nt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+
+  HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  CHECK(module != nullptr);
+  CHECK(FindResourceW(module, MAKEINTRESOURCEW(101), RT_GROUP_ICON) != nullptr);
+  HRSRC manifest = FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST);
+  CHECK(manifest != nullptr);
+  if (manifest) {
+    const std::string text(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
+                           SizeofResource(module, manifest));
+    for (const char* part : {"<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
+                             ">PerMonitorV2</dpiAwareness>", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}) {
+      CHECK_MSG(text.find(part) != std::string::npos, part);
+    }
+  }
+  FreeLibrary(module);
+
+  DWORD unused = 0;
+  std::vector<BYTE> version(GetFileVersionInfoSizeW(exe.c_str(), &unused));
+  CHECK(!version.empty() && GetFileVersionInfoW(exe.c_str(), 0, static_cast<DWORD>(version.size()), version.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
+    CHECK_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(MAKELONG(0, 1)));
+    CHECK_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(MAKELONG(41, 10)));
+    CHECK_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    CHECK_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+    CHECK_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+    CHECK_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
+  } else {
+    CHECK_MSG(false, "no fixed version information");
+  }
+  const std::pair<const wchar_t*, std::string> texts[] = {
+      {L"FileVersion", "1.0.10+41"}, {L"ProductVersion", "1.0.10+41"},       {L"FileDescription", "Qiro"},
+      {L"ProductName", "Qiro"},      {L"InternalName", "qiro_app"},          {L"OriginalFilename", "qiro_app.exe"},
+  };
+  for (const auto& [name, expected] : texts) {
+    wchar_t* value = nullptr;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\040904e4\\") + name;
+    const bool found = VerQueryValueW(version.data(), path.c_str(), reinterpret_cast<void**>(&value), &length);
+    CHECK_EQ(found ? qiro::win32host::WideToUtf8(value) : std::string("(missing)"), expected);
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -314,6 +369,7 @@ int wmain(int argc, wchar_t** argv) {
   g_scratch = std::wstring(temp) + L"qiro_host_run_" + std::to_wstring(GetCurrentProcessId());
   CreateDirectoryW(g_scratch.c_str(), nullptr);
 
+  CarriesItsManifestIconAndVersion(bundle + L"\\qiro_app.exe");
   RunsAtDefaultDpiWithArgumentsAndNoThemeSetting(bundle + L"\\qiro_app.exe");
   RunsAtHigherDpiWithADarkTitleBar(bundle + L"\\qiro_app.exe");
   ExitsWithOneWithoutTheApplicationLibrary(bundle);

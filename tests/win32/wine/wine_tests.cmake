@@ -13,4 +13,5 @@ endforeach()
 # The window tests load the engine library from their own folder.
 add_custom_command(TARGET win32_window_test POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:qiro_engine> "${QIRO_WIN32_TESTS}/")
+target_link_libraries(host_run_test PRIVATE version)
 add_dependencies(host_run_test qiro_app)
