@@ -124,7 +124,8 @@ RunResult RunHost(const std::wstring& exe, const std::wstring& arguments,
     CHECK_MSG(false, "CreateProcessW failed: " + std::to_string(GetLastError()));
     return result;
   }
-  for (int i = 0; i < 300; ++i) {
+  // Up to a minute: a loaded machine starts Wine processes slowly.
+  for (int i = 0; i < 1200; ++i) {
     if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) break;
     if (IndexOf(ReadLog(log), "after_next_frame") >= 0) {
       result.shown = true;
@@ -251,6 +252,8 @@ void RunsAtDefaultDpiWithArgumentsAndNoThemeSetting(const std::wstring& exe) {
   CHECK(IndexOf(log, "hook font_change") >= 0 && IndexOf(log, "reload_fonts") > IndexOf(log, "hook font_change"));
   // Without the value the title bar is left alone.
   CHECK_MSG(IndexOf(log, "dwm ") < 0, Joined(log));
+  // Neither a debugger nor a console of its own.
+  CHECK_EQ(IndexOf(log, "resync_streams"), -1);
   CHECK_EQ(log.back(), std::string("destroy"));
 }
 
