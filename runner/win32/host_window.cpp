@@ -6,7 +6,12 @@ namespace qiro::win32host {
 
 HostWindow::HostWindow(const EngineProject& project) : project_(project) {}
 
-HostWindow::~HostWindow() = default;
+HostWindow::~HostWindow() {
+  // As in HandleTeardown: the engine's view goes while the window still
+  // exists, and the messages that sends to the window find no controller.
+  std::unique_ptr<ViewController> controller = std::move(view_controller_);
+  controller.reset();
+}
 
 bool HostWindow::HandleCreated() {
   if (!Win32Window::HandleCreated()) return false;

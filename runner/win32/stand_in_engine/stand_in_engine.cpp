@@ -36,6 +36,7 @@ struct QiroViewState {
 };
 
 struct QiroViewControllerState {
+  bool destroying = false;
   std::unique_ptr<QiroEngineState> engine;
   std::unique_ptr<QiroViewState> view;
 };
@@ -262,6 +263,7 @@ QiroViewControllerRef QiroEngineCreateViewController(int width, int height, cons
 
 void QiroEngineDestroyViewController(QiroViewControllerRef controller) {
   Record("destroy");
+  controller->destroying = true;
   if (controller->view) DestroyWindow(controller->view->hwnd);
   delete controller;
 }
@@ -275,9 +277,11 @@ void QiroViewControllerForceRedraw(QiroViewControllerRef controller) {
   if (controller->view) SetTimer(controller->view->hwnd, kFrameTimer, kFrameDelayMs, nullptr);
 }
 
-bool QiroViewControllerHandleTopLevelWindowProc(QiroViewControllerRef, HWND, UINT message, WPARAM, LPARAM,
-                                                LRESULT* result) {
+bool QiroViewControllerHandleTopLevelWindowProc(QiroViewControllerRef controller, HWND, UINT message, WPARAM,
+                                                LPARAM, LRESULT* result) {
   static const UINT probe = RegisterWindowMessageW(kHookProbeMessage);
+  // A controller that is being destroyed must not be handed messages.
+  if (controller->destroying) Record("hook while destroying 0x%04x", message);
   if (message == WM_FONTCHANGE) Record("hook font_change");
   if (message != probe) return false;
   Record("hook probe");

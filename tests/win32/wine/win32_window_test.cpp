@@ -5,11 +5,14 @@
 #include <string>
 
 #include "check.h"
+#include "host_window.h"
 #include "utils.h"
 #include "win32_window.h"
 
 namespace {
 
+using qiro::win32host::EngineProject;
+using qiro::win32host::HostWindow;
 using qiro::win32host::WideToUtf8;
 using qiro::win32host::Win32Window;
 using qiro::win32host::WindowOrigin;
@@ -161,6 +164,44 @@ void OpenFailsWhenTheDerivedWindowRefuses() {
   CHECK(window.native_window() == nullptr || !IsWindowVisible(window.native_window()));
 }
 
+std::string ReadFile(const std::wstring& path) {
+  std::string text;
+  if (FILE* file = _wfopen(path.c_str(), L"rb")) {
+    for (int c; (c = std::fgetc(file)) != EOF;) {
+      if (c != '\r') text += static_cast<char>(c);
+    }
+    std::fclose(file);
+  }
+  return text;
+}
+
+void DestroyedWithItsWindowOpenShutsTheEngineDownFirst() {
+  wine_check::Case("HostWindow destroyed while its window is open");
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring log = std::wstring(temp) + L"qiro_window_test_" + std::to_wstring(GetCurrentProcessId()) + L".log";
+  DeleteFileW(log.c_str());
+  SetEnvironmentVariableW(L"QIRO_STAND_IN_LOG", log.c_str());
+
+  auto window = std::make_unique<HostWindow>(EngineProject::ForDataFolder(L"data"));
+  CHECK(window->Open(L"host", WindowOrigin{10, 10}, WindowSize{640, 480}));
+  HWND native = window->native_window();
+  HWND view = window->content();
+  CHECK(view != nullptr && GetParent(view) == native);
+  window.reset();
+  SetEnvironmentVariableW(L"QIRO_STAND_IN_LOG", nullptr);
+
+  const std::string text = ReadFile(log);
+  CHECK_MSG(text.find("destroy\n") != std::string::npos, text);
+  // The view's going notifies the window; the engine shutting down is not
+  // offered that message.
+  CHECK_MSG(text.find("hook while destroying") == std::string::npos, text);
+  CHECK(!IsWindow(view));
+  CHECK(!IsWindow(native));
+  CHECK(!ClassRegistered());
+  DeleteFileW(log.c_str());
+}
+
 }  // namespace
 
 int wmain() {
@@ -170,5 +211,6 @@ int wmain() {
   MovesToTheRectangleSuggestedForANewDpi();
   EndsTheLoopOnDestroyOnlyWhenAsked();
   OpenFailsWhenTheDerivedWindowRefuses();
+  DestroyedWithItsWindowOpenShutsTheEngineDownFirst();
   return wine_check::Summary();
 }

@@ -10,7 +10,9 @@ foreach(test IN ITEMS win32_window_test host_run_test)
   target_compile_options(${test} PRIVATE ${QIRO_WIN32_WARNINGS})
   set_target_properties(${test} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QIRO_WIN32_TESTS}")
 endforeach()
-# The window tests load the engine library from their own folder.
+# The window tests load the engine library from their own folder, and start
+# the stand-in engine with the data folder beside them.
+file(WRITE "${QIRO_WIN32_TESTS}/data/app.so" "stand-in application library\n")
 add_custom_command(TARGET win32_window_test POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:qiro_engine> "${QIRO_WIN32_TESTS}/")
 target_link_libraries(host_run_test PRIVATE version)
