@@ -25,9 +25,10 @@ cleanup() {
 trap cleanup EXIT
 
 start=$SECONDS
-# One server for the whole run, kept between the programs.
+# One server for the whole run, kept between the programs (and ending by
+# itself a minute after the last one, should this script be stopped).
 mkdir -p "$WINEPREFIX"
-wineserver -p
+wineserver -p60
 wineboot -i >"$scratch/wineboot.log" 2>&1 || { cat "$scratch/wineboot.log"; exit 1; }
 echo "[wine] prefix ready in $((SECONDS - start)) s"
 
