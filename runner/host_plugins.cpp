@@ -3,23 +3,19 @@
 #include <array>
 
 #include "engine/engine.h"
+#include "win32/host_rules.h"
 
 namespace qiro::host {
 
 namespace {
-// Order matters: later plug-ins may look up earlier ones.
-constexpr std::array<HostPlugin, 10> kPlugins{{
-    {"ConnectivityMonitorPlugin", nullptr},  // online/offline state of the sync engine
-    {"FileSelectorPlugin", nullptr},         // open and save dialogs
-    {"PhoneAuthPlugin", nullptr},            // phone-number verification
-    {"PhoneAuthCorePlugin", nullptr},        // the app object phone verification works with
-    {"SecureStoragePlugin", nullptr},        // tokens and the signed-in user
-    {"PrintingPlugin", nullptr},             // printing and sharing PDF documents
-    {"AudioRecorderPlugin", nullptr},        // voice stock intake
-    {"SharePlugin", nullptr},                // the share sheet
-    {"SqliteLibrariesPlugin", nullptr},      // the SQLite engine of the local database
-    {"UrlLauncherPlugin", nullptr},          // click-to-chat links
-}};
+// The order is the Windows host's too: later plug-ins may look up earlier ones.
+constexpr auto kPlugins = [] {
+  std::array<HostPlugin, win32host::kPluginRegistrationOrder.size()> plugins{};
+  for (std::size_t i = 0; i < plugins.size(); ++i) {
+    plugins[i] = HostPlugin{win32host::kPluginRegistrationOrder[i], nullptr};
+  }
+  return plugins;
+}();
 }  // namespace
 
 std::span<const HostPlugin> HostPlugins() { return kPlugins; }
