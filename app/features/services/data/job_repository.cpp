@@ -70,6 +70,35 @@ struct HydratingWatch {
   std::uint64_t generation = 0;
 };
 
+// Hydrates the rows of one delivery and hands the models on, unless a newer
+// delivery came meanwhile or the watch ended.
+Task<> hydrateInto(AppDatabase& db, std::weak_ptr<Watch<std::vector<JobModel>>::State> weakState,
+                   std::weak_ptr<HydratingWatch> weakInner, std::vector<LocalServiceJob> rows) {
+  std::uint64_t generation = 0;
+  if (auto holder = weakInner.lock()) {
+    generation = ++holder->generation;
+  } else {
+    co_return;
+  }
+  std::vector<JobModel> models;
+  models.reserve(rows.size());
+  try {
+    ServiceJobStore& jobs = db.serviceJobs();
+    for (const LocalServiceJob& row : rows) {
+      const std::vector<LocalServiceJobItem> items = co_await jobs.getJobItems(row.id);
+      const std::vector<LocalServiceJobPayment> payments = co_await jobs.getJobPayments(row.id);
+      models.push_back(modelOfRows(row, items, payments));
+    }
+  } catch (...) {
+    if (auto s = weakState.lock()) s->fail(std::current_exception());
+    co_return;
+  }
+  auto s = weakState.lock();
+  auto h = weakInner.lock();
+  if (!s || !h || h->generation != generation) co_return;
+  s->deliver(std::move(models));
+}
+
 }  // namespace job_repository_detail
 
 namespace jrd = job_repository_detail;
@@ -119,31 +148,11 @@ Watch<std::vector<JobModel>> JobRepository::watchActiveJobs(std::string storeId)
   auto inner = std::make_shared<jrd::HydratingWatch>();
   std::weak_ptr<Out::State> weakState = state;
   std::weak_ptr<jrd::HydratingWatch> weakInner = inner;
-  auto hydrateAll = [this, weakState, weakInner](std::vector<LocalServiceJob> rows) -> Task<> {
-    auto holder = weakInner.lock();
-    if (!holder) co_return;
-    const std::uint64_t generation = ++holder->generation;
-    holder.reset();
-    std::vector<JobModel> models;
-    models.reserve(rows.size());
-    try {
-      ServiceJobStore& jobs = db_.serviceJobs();
-      for (const LocalServiceJob& row : rows) {
-        const std::vector<LocalServiceJobItem> items = co_await jobs.getJobItems(row.id);
-        const std::vector<LocalServiceJobPayment> payments = co_await jobs.getJobPayments(row.id);
-        models.push_back(jrd::modelOfRows(row, items, payments));
-      }
-    } catch (...) {
-      if (auto s = weakState.lock()) s->fail(std::current_exception());
-      co_return;
-    }
-    auto s = weakState.lock();
-    auto h = weakInner.lock();
-    if (!s || !h || h->generation != generation) co_return;
-    s->deliver(std::move(models));
-  };
   inner->rows = db_.serviceJobs().watchActiveJobsForStore(
-      std::move(storeId), [hydrateAll](const std::vector<LocalServiceJob>& rows) { detach(hydrateAll(rows)); },
+      std::move(storeId),
+      [db = &db_, weakState, weakInner](const std::vector<LocalServiceJob>& rows) {
+        detach(jrd::hydrateInto(*db, weakState, weakInner, rows));
+      },
       [weakState](std::exception_ptr error) {
         if (auto s = weakState.lock()) s->fail(error);
       });
