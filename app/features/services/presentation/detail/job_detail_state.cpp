@@ -258,7 +258,11 @@ void JobDetailState::complete() {
 Task<> JobDetailState::runComplete(std::string salesperson) {
   const std::shared_ptr<bool> alive = alive_;
   JobRepository* jobs = services_.jobs;
-  const bool done = co_await run([jobs, id = jobId_, salesperson]() { return completeOrRefuse(*jobs, id, salesperson); });
+  // Built apart from the co_await (GCC 12 would destroy the temporary twice).
+  std::function<Task<>()> checkout = [jobs, id = jobId_, salesperson]() {
+    return completeOrRefuse(*jobs, id, salesperson);
+  };
+  const bool done = co_await run(std::move(checkout));
   if (done && *alive) emit notice(services_.text("jobCompleted"), QStringLiteral("neutral"));
 }
 
