@@ -174,6 +174,7 @@ constexpr DemoSeed kDemoSeeds[] = {
     {DemoData::categories, seedCategories},
     {DemoData::inventoryList, seedInventoryList},
     {DemoData::sales, seedSalesHistory},
+    {DemoData::jobs, seedJobs},
 };
 
 }  // namespace

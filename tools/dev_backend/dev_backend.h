@@ -67,6 +67,7 @@ enum class DemoData {
   categories,     // "Spare parts", a phone with category values and no unit, a charger
   inventoryList,  // market references; a low, an out-of-stock and a deleted product
   sales,          // the sales history: a services-only sale, assistant orders
+  jobs,           // open, ready and cancelled repair jobs, an inactive service
 };
 // Every kind, as the program seeds them.
 std::set<DemoData> allDemoData();

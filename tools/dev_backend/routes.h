@@ -125,6 +125,8 @@ std::string addProduct(State& state, const std::string& storeId, const Json& inp
 void seedDemo(State& state, bool handsets);
 // The point of sale's demo data into the seeded account, once (seed_pos.cpp).
 void seedPointOfSale(State& state);
+// The repair jobs' demo data, once (seed_jobs.cpp); after the point of sale.
+void seedJobs(State& state);
 // The category demo data of the first store (seed_categories.cpp).
 void seedCategories(State& state);
 // The sales history: a services-only sale and assistant orders (seed_sales.cpp).
