@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
+import Qiro.Bloc
 import Qiro.Design
 import Qiro.Router
 import Qiro.Services
@@ -15,6 +16,16 @@ Rectangle {
     property ServiceEditorState editorState
     signal closed()
     color: Theme.scaffold
+
+    // The price and the minutes take digits only: a sign, a separator or a
+    // letter typed is dropped at once.
+    function keepDigits(input, typed) {
+        const digits = typed.replace(/[^0-9]/g, "").substring(0, 12)
+        if (digits !== typed) {
+            input.text = digits
+            input.field.cursorPosition = digits.length
+        }
+    }
 
     onVisibleChanged: if (visible && editorState) {
         nameField.text = editorState.name
@@ -53,7 +64,7 @@ Rectangle {
                 hint: "0"
                 inputMethodHints: Qt.ImhDigitsOnly
                 textStyle: Theme.mono(16)
-                Component.onCompleted: field.validator = digits
+                onTextEdited: t => editor.keepDigits(priceField, t)
             }
             QiroText { text: editor.texts.svcPriceCaption; textStyle: Theme.bodySmall; color: Theme.grey }
             QiroText { text: editor.texts.svcDescriptionLabel; textStyle: Theme.labelSmall; color: Theme.grey }
@@ -65,7 +76,7 @@ Rectangle {
                 Layout.fillWidth: true
                 hint: "0"
                 inputMethodHints: Qt.ImhDigitsOnly
-                Component.onCompleted: field.validator = digits
+                onTextEdited: t => editor.keepDigits(durationField, t)
             }
             QiroText { text: editor.texts.svcCategoryLabel; textStyle: Theme.labelSmall; color: Theme.grey }
             QiroTextField { id: categoryField; objectName: "serviceCategory"; Layout.fillWidth: true; hint: editor.texts.svcCategoryLabel; capitalization: QiroTextField.Sentences }
@@ -80,6 +91,4 @@ Rectangle {
             }
         }
     }
-
-    RegularExpressionValidator { id: digits; regularExpression: /[0-9]{0,12}/ }
 }

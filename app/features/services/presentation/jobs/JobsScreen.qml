@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
 import QtQuick.Layouts
+import Qiro.Bloc
 import Qiro.Design
 import Qiro.Router
 import Qiro.Services
