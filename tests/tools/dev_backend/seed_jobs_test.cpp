@@ -13,9 +13,10 @@ TEST_F(SeedJobsTest, TheFirstStoreHasAnOpenAReadyAndACancelledJobAndAnInactiveSe
   const Session owner = signInOwner();
   const std::string store = "/stores/" + owner.storeId;
 
+  const Json answer = as(owner, "GET", store + "/jobs").data();
   std::map<std::string, Json> jobs;
-  for (const Json& j : as(owner, "GET", store + "/jobs").data()["jobs"]) jobs[j["status"].get<std::string>()] = j;
-  ASSERT_EQ(jobs.size(), 3u);
+  for (const Json& j : answer["jobs"]) jobs[j["status"].get<std::string>()] = j;
+  ASSERT_EQ(jobs.size(), 3u) << answer.dump().substr(0, 400);
   const Json& open = jobs["open"];
   ASSERT_EQ(open["items"].size(), 2u);
   EXPECT_EQ(open["items"][0]["itemName"], "Screen repair");
@@ -27,7 +28,8 @@ TEST_F(SeedJobsTest, TheFirstStoreHasAnOpenAReadyAndACancelledJobAndAnInactiveSe
   EXPECT_TRUE(jobs["cancelled"]["items"].empty());
 
   bool inactive = false;
-  for (const Json& s : as(owner, "GET", store + "/services").data()["services"]) {
+  const Json services = as(owner, "GET", store + "/services").data();
+  for (const Json& s : services["services"]) {
     if (s["name"] == "Water damage check") inactive = s["isActive"] == false;
   }
   EXPECT_TRUE(inactive);
