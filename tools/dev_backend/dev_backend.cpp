@@ -179,6 +179,7 @@ constexpr DemoSeed kDemoSeeds[] = {
     {DemoData::customers, seedCustomersDemo},
     {DemoData::invoices, seedInvoices},
     {DemoData::employees, seedEmployees},
+    {DemoData::jobs, seedJobs},
 };
 
 }  // namespace

@@ -71,6 +71,7 @@ enum class DemoData {
   customers,      // the customer book: credits part paid, settled and in default, a sale and an invoice
   invoices,       // an overdue, a paid (with its sale), a cancelled, a customer's and a euro invoice
   employees,      // commission rates, an open invitation, service sales by each worker
+  jobs,           // open, ready and cancelled repair jobs, an inactive service
 };
 // Every kind, as the program seeds them.
 std::set<DemoData> allDemoData();

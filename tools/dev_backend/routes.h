@@ -131,6 +131,8 @@ void seedDemo(State& state, bool handsets);
 void seedPointOfSale(State& state);
 // The demo invoices of the first store, once (seed_invoices.cpp).
 void seedInvoices(State& state);
+// The repair jobs' demo data, once (seed_jobs.cpp); after the point of sale.
+void seedJobs(State& state);
 // The category demo data of the first store (seed_categories.cpp).
 void seedCategories(State& state);
 // The sales history: a services-only sale and assistant orders (seed_sales.cpp).

@@ -1,5 +1,6 @@
 #include "core/storage/database/stores/service_job_store.h"
 
+#include <set>
 #include <utility>
 
 #include "core/storage/database/app_database.h"
@@ -42,7 +43,32 @@ Task<> ServiceJobStore::upsertServices(std::vector<LocalServicesCompanion> servi
 Task<> ServiceJobStore::replaceServicesForStore(std::string storeId,
                                                          std::vector<LocalServicesCompanion> services) {
   const auto& table = AppDatabase::localServices;
-  co_await replaceRows(db_, table, table.storeId.equals(storeId), services);
+  co_await db_.transaction([&]() -> Task<> {
+    // What the device still has to send wins over the server's list: a
+    // service whose create or update is queued keeps its row, one whose
+    // delete is queued is not brought back.
+    const SqlArgs args{std::string(sync::textOf(sync::EntityType::Service))};
+    const auto queued =
+        co_await db_.customSelect("SELECT local_id, operation FROM sync_queue WHERE entity_type = ?", args);
+    std::set<std::string> kept;
+    std::set<std::string> deleted;
+    for (const QueryRow& q : queued) {
+      const std::string id = q.readOptionalText("local_id").value_or("");
+      if (q.readOptionalText("operation").value_or("") == sync::textOf(sync::Operation::Delete)) {
+        deleted.insert(id);
+      } else {
+        kept.insert(id);
+      }
+    }
+    std::vector<std::string> keptIds(kept.begin(), kept.end());
+    std::optional<Expr> where = table.storeId.equals(storeId) && table.id.isNotIn(keptIds);
+    co_await db_.deleteWhere(table, std::move(where));
+    for (const auto& row : services) {
+      const std::string& id = row.id.value();
+      if (kept.contains(id) || deleted.contains(id)) continue;
+      co_await db_.insert(row);
+    }
+  });
 }
 
 Task<> ServiceJobStore::deleteServiceLocally(std::string serviceId) {

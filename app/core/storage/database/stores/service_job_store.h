@@ -27,6 +27,9 @@ class ServiceJobStore {
   Task<> upsertServices(std::vector<LocalServicesCompanion> services);
   // In one transaction: deletes every service of the store, then inserts the
   // list (plain inserts, in order). A failing insert keeps the old rows.
+  // Services with a change still queued are the device's: a row whose create
+  // or update is queued stays as it is (the list's copy is skipped), and a
+  // service whose delete is queued is not inserted.
   Task<> replaceServicesForStore(std::string storeId, std::vector<LocalServicesCompanion> services);
   Task<> deleteServiceLocally(std::string serviceId);
 

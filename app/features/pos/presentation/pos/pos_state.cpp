@@ -29,7 +29,7 @@
 #include "features/inventory/data/repositories/product_unit_repository.h"
 #include "core/router/app_router.h"
 #include "features/pos/data/cart_book.h"
-#include "features/pos/data/store_services.h"
+#include "features/services/data/service_repository.h"
 #include "features/pos/presentation/pos/pos_texts.h"
 
 namespace qiro::pos {
@@ -294,26 +294,27 @@ Task<> PosState::loadServices(std::string storeId) {
       notify();
     }
     if (!api) co_return;
-    auto fetched = co_await fetchStoreServices(*api, storeId);
+    // One fetch through the catalogue, which also refreshes the cache.
+    services::ServiceRepository catalogue(*api, *db);
+    const auto fetched = co_await catalogue.getServices(storeId);
     if (!*alive || !fetched) co_return;
     if (storeId_ == storeId) {
       std::vector<LocalService> shown;
-      for (const LocalServicesCompanion& c : *fetched) {
+      for (const services::StoreServiceModel& c : *fetched) {
         LocalService s;
-        s.id = c.id.value();
+        s.id = c.id;
         s.storeId = storeId;
-        s.name = c.name.value();
-        s.description = c.description.value();
-        s.price = c.price.value();
-        s.durationMinutes = c.durationMinutes.value();
-        s.category = c.category.value();
-        s.isActive = c.isActive.value();
+        s.name = c.name;
+        s.description = c.description;
+        s.price = c.price;
+        s.durationMinutes = c.durationMinutes;
+        s.category = c.category;
+        s.isActive = c.isActive;
         shown.push_back(std::move(s));
       }
       services_ = std::move(shown);
       notify();
     }
-    co_await db->serviceJobs().replaceServicesForStore(storeId, std::move(*fetched));
   } catch (const std::exception& e) {
     logLine("PosState", std::string("services were not loaded: ") + e.what());
   }

@@ -1,0 +1,222 @@
+#include "features/services/data/service_repository.h"
+
+#include <QUuid>
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "core/error/api_exception.h"
+#include "core/network/api_client.h"
+#include "core/network/api_path.h"
+#include "core/network/http_client.h"
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/service_job_store.h"
+#include "core/storage/database/stores/sync_queue_store.h"
+#include "core/utils/task.h"
+#include "core/utils/text.h"
+
+namespace qiro::services {
+
+namespace service_repository_detail {
+
+std::string newServiceId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString(); }
+
+StoreServiceModel serviceOfRow(const LocalService& row) {
+  return StoreServiceModel{.id = row.id,
+                           .name = row.name,
+                           .description = row.description,
+                           .price = row.price,
+                           .durationMinutes = row.durationMinutes,
+                           .category = row.category,
+                           .isActive = row.isActive};
+}
+
+LocalServicesCompanion rowOfService(const StoreServiceModel& s, const std::string& storeId) {
+  LocalServicesCompanion row;
+  row.id = s.id;
+  row.storeId = storeId;
+  row.name = s.name;
+  row.description = s.description;
+  row.price = s.price;
+  row.durationMinutes = s.durationMinutes;
+  row.category = s.category;
+  row.isActive = s.isActive;
+  return row;
+}
+
+// The fields map must be an object; "isActive" a boolean when present.
+std::optional<bool> flagAt(const Json& fields, const char* key) {
+  const auto it = fields.find(key);
+  if (it == fields.end() || it->is_null()) return std::nullopt;
+  if (!it->is_boolean()) throw std::invalid_argument(std::string("\"") + key + "\" is not a boolean");
+  return it->get<bool>();
+}
+
+}  // namespace service_repository_detail
+
+namespace srd = service_repository_detail;
+
+ServiceRepository::ServiceRepository(ApiClient& api, AppDatabase& db, std::function<void()> triggerSync)
+    : api_(api), db_(db), triggerSync_(std::move(triggerSync)) {}
+
+void ServiceRepository::kickSync() const {
+  if (triggerSync_) triggerSync_();
+}
+
+Task<std::vector<StoreServiceModel>> ServiceRepository::readCachedServices(std::string storeId) {
+  std::vector<StoreServiceModel> out;
+  try {
+    const std::vector<LocalService> rows = co_await db_.serviceJobs().getServicesForStore(storeId);
+    for (const LocalService& row : rows) out.push_back(srd::serviceOfRow(row));
+  } catch (const std::exception&) {
+    out.clear();
+  }
+  co_return out;
+}
+
+Task<Either<std::vector<StoreServiceModel>>> ServiceRepository::getServices(std::string storeId) {
+  std::string path = apiPath({"stores", storeId, "services"});
+  const HttpResult answer = co_await api_.http().get(std::move(path));
+  if (!answer) {
+    std::vector<StoreServiceModel> cached = co_await readCachedServices(storeId);
+    if (!cached.empty()) co_return cached;
+    co_return left(ApiException::safeMessage(answer.error()));
+  }
+  std::vector<StoreServiceModel> fetched;
+  try {
+    const Json& body = answer->data;
+    const Json* list = nullptr;
+    if (body.is_object()) {
+      const auto data = body.find("data");
+      if (data != body.end() && data->is_object()) {
+        const auto services = data->find("services");
+        if (services != data->end() && !services->is_null()) {
+          if (!services->is_array()) throw std::invalid_argument("\"services\" is not a list");
+          list = &*services;
+        }
+      } else if (data != body.end() && !data->is_null()) {
+        throw std::invalid_argument("\"data\" is not an object");
+      }
+    } else {
+      throw std::invalid_argument("the services answer is not an object");
+    }
+    if (list) {
+      for (const Json& entry : *list) fetched.push_back(StoreServiceModel::fromJson(entry));
+    }
+  } catch (const std::exception& e) {
+    co_return left(ApiException::safeMessage(e));
+  }
+
+  // The cache follows the server, keeping what the device still has to send;
+  // the answer is what the cache then holds for the store.
+  try {
+    std::vector<LocalServicesCompanion> rows;
+    rows.reserve(fetched.size());
+    for (const StoreServiceModel& s : fetched) rows.push_back(srd::rowOfService(s, storeId));
+    co_await db_.serviceJobs().replaceServicesForStore(storeId, std::move(rows));
+    const auto& table = AppDatabase::localServices;
+    SelectSpec spec{.where = table.storeId.equals(storeId)};
+    const std::vector<LocalService> kept = co_await db_.select(table, std::move(spec));
+    std::vector<StoreServiceModel> shown;
+    shown.reserve(kept.size());
+    for (const LocalService& row : kept) shown.push_back(srd::serviceOfRow(row));
+    co_return shown;
+  } catch (const std::exception&) {
+    co_return fetched;
+  }
+}
+
+Task<> ServiceRepository::writeAndQueue(std::string storeId, StoreServiceModel service, bool create) {
+  const auto operation = create ? sync::Operation::Create : sync::Operation::Update;
+  co_await db_.transaction([&]() -> Task<> {
+    std::vector<LocalServicesCompanion> rows{srd::rowOfService(service, storeId)};
+    co_await db_.serviceJobs().upsertServices(std::move(rows));
+    co_await db_.sync().enqueueEntity(sync::EntityType::Service, service.id, operation, service.toPayload(storeId));
+  });
+}
+
+Task<Either<StoreServiceModel>> ServiceRepository::createService(std::string storeId, Json fields) {
+  StoreServiceModel service;
+  try {
+    if (!fields.is_object()) throw std::invalid_argument("the fields are not an object");
+    const auto givenId = fields.find("id");
+    if (givenId != fields.end() && givenId->is_string() && !text::trimmed(givenId->get<std::string>()).empty()) {
+      service.id = givenId->get<std::string>();
+    } else {
+      service.id = srd::newServiceId();
+    }
+    service.name = text::trimmed(textAt(fields, "name").value_or(""));
+    service.description = textAt(fields, "description");
+    service.category = textAt(fields, "category");
+    service.price = wholeNumberAt(fields, "price").value_or(0);
+    service.durationMinutes = wholeNumberAt(fields, "durationMinutes");
+    service.isActive = srd::flagAt(fields, "isActive").value_or(true);
+  } catch (const std::exception& e) {
+    co_return left(ApiException::safeMessage(e));
+  }
+  if (service.name.empty()) co_return left(std::string(kNameRequired));
+  try {
+    co_await writeAndQueue(storeId, service, true);
+  } catch (const std::exception& e) {
+    co_return left(ApiException::safeMessage(e));
+  }
+  kickSync();
+  co_return service;
+}
+
+Task<Either<StoreServiceModel>> ServiceRepository::updateService(std::string storeId, std::string serviceId,
+                                                                 Json fields) {
+  std::optional<StoreServiceModel> stored;
+  try {
+    const auto& table = AppDatabase::localServices;
+    const std::optional<LocalService> row =
+        co_await db_.selectSingle(table, table.id.equals(serviceId) && table.storeId.equals(storeId));
+    if (row) stored = srd::serviceOfRow(*row);
+  } catch (const std::exception&) {
+    stored.reset();
+  }
+  StoreServiceModel service;
+  try {
+    if (!fields.is_object()) throw std::invalid_argument("the fields are not an object");
+    service.id = serviceId;
+    const std::string name = text::trimmed(textAt(fields, "name").value_or(""));
+    service.name = !name.empty() ? name : (stored ? stored->name : std::string());
+    service.description = fields.contains("description") ? textAt(fields, "description")
+                                                          : (stored ? stored->description : std::nullopt);
+    service.category =
+        fields.contains("category") ? textAt(fields, "category") : (stored ? stored->category : std::nullopt);
+    service.price = wholeNumberAt(fields, "price").value_or(stored ? stored->price : 0);
+    const auto duration = wholeNumberAt(fields, "durationMinutes");
+    service.durationMinutes = duration ? duration : (stored ? stored->durationMinutes : std::nullopt);
+    service.isActive = srd::flagAt(fields, "isActive").value_or(stored ? stored->isActive : true);
+  } catch (const std::exception& e) {
+    co_return left(ApiException::safeMessage(e));
+  }
+  if (service.name.empty()) co_return left(std::string(kNameRequired));
+  try {
+    co_await writeAndQueue(storeId, service, false);
+  } catch (const std::exception& e) {
+    co_return left(ApiException::safeMessage(e));
+  }
+  kickSync();
+  co_return service;
+}
+
+Task<Either<void>> ServiceRepository::deleteService(std::string storeId, std::string serviceId) {
+  try {
+    co_await db_.transaction([&]() -> Task<> {
+      co_await db_.serviceJobs().deleteServiceLocally(serviceId);
+      Json payload = Json::object();
+      payload["storeId"] = storeId;
+      co_await db_.sync().enqueueEntity(sync::EntityType::Service, serviceId, sync::Operation::Delete,
+                                        std::move(payload));
+    });
+  } catch (const std::exception& e) {
+    co_return left(ApiException::safeMessage(e));
+  }
+  kickSync();
+  co_return Either<void>{};
+}
+
+}  // namespace qiro::services

@@ -1,0 +1,50 @@
+#include "features/services/presentation/common/services_screen_services.h"
+
+#include "core/bloc/locale_cubit.h"
+#include "core/bloc/store_bloc.h"
+#include "core/di/service_locator.h"
+#include "core/di/service_registry.h"
+#include "core/l10n/feature_texts.h"
+#include "core/models/store_model.h"
+#include "core/router/app_router.h"
+#include "core/storage/secure/secure_storage_service.h"
+#include "features/services/data/job_repository.h"
+#include "features/services/data/service_repository.h"
+#include "features/services/presentation/common/services_texts.h"
+
+namespace qiro::services {
+
+ServicesScreenServices ServicesScreenServices::inForce() {
+  ServicesScreenServices s;
+  s.stores = serviceInForce<StoreBloc>();
+  s.locale = serviceInForce<LocaleCubit>();
+  s.catalogue = serviceInForce<ServiceRepository>();
+  s.jobs = serviceInForce<JobRepository>();
+  s.secure = serviceInForce<SecureStorageService>();
+  s.navigator = ServiceRegistry::current().find<Navigator>();
+  return s;
+}
+
+std::string ServicesScreenServices::currentStoreId() const {
+  if (!stores) return {};
+  const StoreState& state = stores->state();
+  if (state.kind == StoreStateKind::initial || !state.currentStore) return {};
+  return state.currentStore->id();
+}
+
+const QiroCurrency& ServicesScreenServices::currency() const {
+  if (stores && stores->state().currentStore) return currencyForCode(stores->state().currentStore->currency());
+  return defaultCurrency;
+}
+
+Language ServicesScreenServices::language() const { return locale ? locale->language() : Language::english; }
+
+QString ServicesScreenServices::text(std::string_view key) const {
+  return l10n::featureText(kServicesTexts, key, language());
+}
+
+QString ServicesScreenServices::money(std::int64_t amount) const {
+  return QString::fromStdString(currency().format(amount));
+}
+
+}  // namespace qiro::services

@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "core/bloc/store_bloc.h"
+#include "core/router/recording_navigator.h"
+#include "core/storage/boxes/box_store.h"
+#include "core/storage/cache/cache_keys.h"
+#include "features/services/presentation/catalog/services_state.h"
+#include "features/services/presentation/detail/job_detail_state.h"
+#include "features/services/presentation/jobs/jobs_state.h"
+#include "features/services/services_fixture.h"
+
+namespace qiro::services {
+namespace {
+
+using qiro::test::await;
+using qiro::test::drainEvents;
+
+class ServicesScreensTest : public test::ServicesTest {
+ protected:
+  void loadStore() {
+    StoreModel::Fields f;
+    f.id = "st1";
+    f.name = "Boutique Akwa";
+    f.role = "owner";
+    f.currency = "XAF";
+    f.businessType = "hybrid";
+    qiro::test::run(stores.handle(LoadStores{{StoreModel(std::move(f))}}));
+    drainEvents();
+  }
+  ServicesScreenServices services() {
+    ServicesScreenServices s;
+    s.stores = &stores;
+    s.catalogue = &catalogue();
+    s.jobs = &jobs();
+    s.secure = &storage;
+    s.navigator = &navigator;
+    if (withMembers) {
+      s.members = [this](std::string) -> Task<std::optional<std::vector<WorkerMember>>> { co_return members; };
+    }
+    return s;
+  }
+  void signIn(const std::string& userJson) {
+    qiro::test::run(secure->write(std::string(SecureStorageService::kUserData), userJson));
+  }
+  std::unique_ptr<JobDetailState> openDetail(const std::string& jobId) {
+    auto state = std::make_unique<JobDetailState>(services(), nullptr);
+    state->setJobId(QString::fromStdString(jobId));
+    drainEvents();
+    return state;
+  }
+
+  QTemporaryDir boxDir;
+  BoxStore boxes{boxDir.path().toStdString()};
+  ScopedBoxStore scopedBoxes{boxes};
+  StoreBloc stores{nullptr, nullptr,
+                   SettingsSources{.openSettings = [this] { return boxes.open(cache::kSettingsBox); },
+                                   .platformLanguage = {}}};
+  qiro::testing::RecordingNavigator navigator{"/jobs"};
+  bool withMembers = false;
+  std::optional<std::vector<WorkerMember>> members;
+};
+
+// Collects what a state says in its snack bars, as "kind: text".
+template <class State>
+std::shared_ptr<std::vector<std::string>> noticesOf(State& state) {
+  auto said = std::make_shared<std::vector<std::string>>();
+  QObject::connect(&state, &State::notice, [said](const QString& message, const QString& kind) {
+    said->push_back((kind + ": " + message).toStdString());
+  });
+  return said;
+}
+
+// ---- the catalogue -----------------------------------------------------------------
+
+TEST_F(ServicesScreensTest, SearchMatchesTrimmedTextAnywhereInTheNameInAnyCase) {
+  loadStore();
+  server.answer("GET", "/api/v1/stores/st1/services", 200,
+                R"({"data":{"services":[{"id":"a","name":"Screen repair","price":0,"category":"Phones","durationMinutes":0},
+                    {"id":"b","name":"SCREEN GUARD","price":2500,"durationMinutes":15},
+                    {"id":"c","name":"Unlock","price":5000,"isActive":false}]}})");
+  ServicesState state(services(), nullptr);
+  ASSERT_TRUE(qiro::test::spinUntil([&] { return !state.loading(); }));
+  EXPECT_EQ(state.services().size(), 3);
+  const QVariantMap first = state.services()[0].toMap();
+  EXPECT_EQ(first["priceText"], "Price on request");
+  EXPECT_EQ(first["detail"], "Phones · 0 min");
+  EXPECT_EQ(state.services()[1].toMap()["detail"], "15 min");
+  EXPECT_EQ(state.services()[1].toMap()["priceText"], "2,500 FCFA");
+  EXPECT_FALSE(state.services()[2].toMap()["hasDetail"].toBool());
+
+  state.setSearchText("  scr ");
+  std::vector<std::string> names;
+  for (const auto& s : state.visible()) names.push_back(s.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Screen repair", "SCREEN GUARD"}));
+  state.setSearchText("brakes");
+  EXPECT_TRUE(state.empty());
+}
+
+TEST_F(ServicesScreensTest, WithoutAStoreTheCatalogueFailsToLoad) {
+  ServicesState state(services(), nullptr);
+  EXPECT_FALSE(state.loading());
+  EXPECT_EQ(state.error(), "Failed to load services");
+}
+
+TEST_F(ServicesScreensTest, TheEditorReadsDigitsOnlyAndEmptyFieldsAsNone) {
+  struct Case {
+    const char *price, *description, *duration, *category;
+    const char* fields;
+  };
+  const Case cases[] = {
+      {"7500", " Glass ", "30", " Phones ",
+       R"({"name":"Screen repair","price":7500,"description":"Glass","durationMinutes":30,"category":"Phones"})"},
+      {"", "", "", "", R"({"name":"Screen repair","price":0,"description":null,"durationMinutes":null,"category":null})"},
+      {"1,500", "  ", "thirty", "", R"({"name":"Screen repair","price":0,"description":null,"durationMinutes":null,"category":null})"},
+      {"-200", "", "-5", "", R"({"name":"Screen repair","price":0,"description":null,"durationMinutes":null,"category":null})"},
+      {"12.5", "", " 0 ", "", R"({"name":"Screen repair","price":0,"description":null,"durationMinutes":0,"category":null})"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ServiceEditorState::fieldsOf(" Screen repair ", c.price, c.description, c.duration, c.category),
+              Json::parse(c.fields))
+        << c.price << " / " << c.duration;
+  }
+}
+
+TEST_F(ServicesScreensTest, TheEditorSavesNewAndEditedServicesAndAnswersTrue) {
+  loadStore();
+  ServiceEditorState editor(services(), nullptr);
+  auto said = noticesOf(editor);
+  int saved = 0;
+  QObject::connect(&editor, &ServiceEditorState::saved, [&] { ++saved; });
+  EXPECT_EQ(editor.title(), "Add service");
+  EXPECT_EQ(editor.priceLabel(), "Price (FCFA)");
+  editor.save("  ", "100", "", "", "");
+  EXPECT_EQ(*said, (std::vector<std::string>{"error: Enter a service name"}));
+  editor.save("Screen repair", "7500", "", "30", "");
+  drainEvents();
+  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(cell("SELECT name || ' ' || price || ' ' || duration_minutes FROM local_services"), "Screen repair 7500 30");
+
+  const std::string id = cell("SELECT id FROM local_services");
+  editor.start(QVariantMap{{"id", QString::fromStdString(id)}, {"name", "Screen repair"}, {"price", 0}});
+  EXPECT_EQ(editor.title(), "Edit service");
+  EXPECT_EQ(editor.price(), "0");
+  editor.save("Screen repair", "8000", "", "", "");
+  drainEvents();
+  EXPECT_EQ(saved, 2);
+  EXPECT_EQ(cell("SELECT price || ' ' || duration_minutes FROM local_services"), "8000 30");
+  EXPECT_EQ(said->back(), "success: Service saved");
+}
+
+// ---- the jobs list ------------------------------------------------------------------
+
+TEST_F(ServicesScreensTest, TheJobsListStates) {
+  JobsState none(services(), nullptr);
+  EXPECT_FALSE(none.hasStore());
+  EXPECT_FALSE(none.loading());
+  EXPECT_FALSE(none.empty());
+
+  loadStore();
+  JobsState state(services(), nullptr);
+  EXPECT_TRUE(state.hasStore());
+  EXPECT_TRUE(state.empty());
+  state.createJob("  ", " ", "");
+  drainEvents();
+  ASSERT_EQ(state.model().rowCount(), 1);
+  EXPECT_EQ(state.model().rows()[0].displayTitle(), "Job");
+  EXPECT_EQ(state.model().rows()[0].customerName, std::nullopt);
+  ASSERT_EQ(navigator.calls().size(), 1u);
+  EXPECT_EQ(navigator.calls()[0].location, "/job-detail");
+  EXPECT_EQ(navigator.calls()[0].value.toString().toStdString(), state.model().rows()[0].id);
+
+  // A failed creation says so and opens nothing.
+  auto said = noticesOf(state);
+  exec("CREATE TRIGGER fault BEFORE INSERT ON local_service_jobs BEGIN SELECT RAISE(ABORT, 'x'); END");
+  state.createJob("Corolla", "", "");
+  drainEvents();
+  EXPECT_EQ(*said, (std::vector<std::string>{"error: Something went wrong, please try again."}));
+  EXPECT_EQ(navigator.calls().size(), 1u);
+}
+
+// ---- the job detail --------------------------------------------------------------
+
+TEST_F(ServicesScreensTest, WorkersAreMeFirstThenTheMembers) {
+  struct Case {
+    const char* user;
+    std::optional<std::vector<WorkerMember>> members;
+    std::vector<std::pair<std::string, std::string>> workers;
+    std::string me;
+  };
+  using W = std::vector<std::pair<std::string, std::string>>;
+  const Case cases[] = {
+      {R"({"id":"u1","fullName":"Awa"})", std::nullopt, W{{"u1", "Awa"}}, "u1"},
+      {R"({"id":"u1","fullName":"  "})", std::nullopt, W{{"u1", "Me"}}, "u1"},
+      {R"({"fullName":"Awa"})", std::nullopt, W{}, ""},
+      {R"(not json)", std::nullopt, W{}, ""},
+      {R"({"id":"u1"})",
+       std::vector<WorkerMember>{{"m1", "  ", "m1@qiro.test"}, {"m2", "", std::nullopt}, {"u1", "Awa Owner", std::nullopt},
+                                 {"m3", " Jean ", std::nullopt}},
+       W{{"u1", "Awa Owner"}, {"m1", "m1@qiro.test"}, {"m2", "Worker"}, {"m3", " Jean "}}, "u1"},
+  };
+  loadStore();
+  const JobModel job = await(jobs().createJob(std::nullopt, std::nullopt, std::nullopt, "st1"));
+  for (const Case& c : cases) {
+    signIn(c.user);
+    withMembers = true;
+    members = c.members;
+    auto state = openDetail(job.id);
+    EXPECT_EQ(state->workers(), c.workers) << c.user;
+    EXPECT_EQ(state->meId(), c.me) << c.user;
+    EXPECT_TRUE(state->loaded());
+  }
+}
+
+TEST_F(ServicesScreensTest, CompleteIsOfferedOnlyWithItemsAndNothingOwed) {
+  loadStore();
+  signIn(R"({"id":"u1","fullName":"Awa"})");
+  addService("s1", "Screen repair", 0);
+  addService("s2", "Unlock", 5000);
+  const JobModel job = await(jobs().createJob(std::nullopt, std::nullopt, std::string("Phone"), "st1"));
+  auto state = openDetail(job.id);
+  auto said = noticesOf(*state);
+  EXPECT_FALSE(state->canComplete()) << "no items";
+  EXPECT_EQ(state->remainingNote(), "");
+
+  // A service without a price asks for one; two adds of one service give two lines.
+  QString asked;
+  QObject::connect(state.get(), &JobDetailState::priceNeeded, [&](const QString& t) { asked = t; });
+  int maximum = -1;
+  QObject::connect(state.get(), &JobDetailState::quantityNeeded,
+                   [&](int, bool, int max, const QString&) { maximum = max; });
+  await(state->runCatalog());
+  state->pickOption(0);
+  EXPECT_EQ(asked, "Price for Screen repair");
+  state->setPendingPrice("");
+  EXPECT_EQ(maximum, 9999);
+  state->addPending(1);
+  drainEvents();
+  state->pickOption(1);
+  state->addPending(2);
+  drainEvents();
+  state->pickOption(1);
+  state->addPending(1);
+  drainEvents();
+  ASSERT_EQ(state->job()->items.size(), 3u);
+  EXPECT_EQ(state->job()->items[0].unitPrice, 0);
+  EXPECT_EQ(state->job()->items[1].storeServiceId, state->job()->items[2].storeServiceId);
+  EXPECT_NE(state->job()->items[1].id, state->job()->items[2].id);
+  EXPECT_EQ(state->job()->items[1].performedBy, "u1");
+  EXPECT_EQ(state->items()[1].toMap()["workerText"], "By: Awa");
+  EXPECT_EQ(state->remainingNote(), "Record the remaining 15,000 FCFA before completing.");
+  EXPECT_FALSE(state->canComplete());
+
+  // The discount is capped at the items total; the deposit prefilled with and capped at the balance.
+  EXPECT_EQ(state->discountPrefill(), "");
+  state->setDiscount("1000");
+  drainEvents();
+  EXPECT_EQ(state->job()->discountAmount, 1000);
+  EXPECT_EQ(state->discountPrefill(), "1000");
+  EXPECT_EQ(state->depositPrefill(), "14000");
+  state->addDeposit("0");
+  state->addDeposit("abc");
+  drainEvents();
+  EXPECT_TRUE(state->job()->payments.empty());
+  state->addDeposit("4000");
+  drainEvents();
+  state->addDeposit("999999");
+  drainEvents();
+  EXPECT_EQ(state->job()->amountPaid, 14000);
+  EXPECT_FALSE(state->canDeposit());
+  EXPECT_TRUE(state->canComplete());
+  EXPECT_EQ(state->payments()[0].toMap()["method"], "cash");
+  state->setDiscount("99999");
+  drainEvents();
+  EXPECT_EQ(state->job()->discountAmount, 15000);
+
+  // Removing an item needs no question; the balance follows.
+  state->removeItem(QString::fromStdString(state->job()->items[2].id));
+  drainEvents();
+  EXPECT_EQ(state->job()->items.size(), 2u);
+  EXPECT_EQ(state->completeMessage(), "This records a sale of 0 FCFA and closes the job.");
+  state->complete();
+  drainEvents();
+  EXPECT_TRUE(state->isCompleted());
+  EXPECT_EQ(said->back(), "neutral: Job completed.");
+  EXPECT_EQ(cell("SELECT salesperson_id FROM local_sales"), "u1");
+  EXPECT_TRUE(said->size() == 1) << said->front();
+}
+
+TEST_F(ServicesScreensTest, AProductWithoutStockOpensNoQuantitySheet) {
+  loadStore();
+  addProduct("p1", "Charger", 3000, 0);
+  addProduct("p2", "Cable", 1000, 3);
+  const JobModel job = await(jobs().createJob(std::nullopt, std::nullopt, std::nullopt, "st1"));
+  auto state = openDetail(job.id);
+  auto said = noticesOf(*state);
+  std::vector<int> maxima;
+  QObject::connect(state.get(), &JobDetailState::quantityNeeded,
+                   [&](int, bool, int max, const QString&) { maxima.push_back(max); });
+  await(state->runCatalog());
+  state->pickOption(0);
+  EXPECT_EQ(*said, (std::vector<std::string>{"error: This product is out of stock."}));
+  state->addPending(1);
+  drainEvents();
+  EXPECT_TRUE(state->job()->items.empty());
+  state->pickOption(1);
+  EXPECT_EQ(maxima, (std::vector<int>{3}));
+  state->addPending(2);
+  drainEvents();
+  ASSERT_EQ(state->job()->items.size(), 1u);
+  EXPECT_EQ(state->job()->items[0].performedBy, std::nullopt);
+  EXPECT_EQ(state->items()[0].toMap()["workerText"], "");
+}
+
+TEST_F(ServicesScreensTest, AFailedChangeSaysSoAndKeepsTheJobShown) {
+  loadStore();
+  const JobModel job = await(jobs().createJob(std::nullopt, std::nullopt, std::string("Phone"), "st1"));
+  auto state = openDetail(job.id);
+  auto said = noticesOf(*state);
+  exec("CREATE TRIGGER fault BEFORE UPDATE ON local_service_jobs BEGIN SELECT RAISE(ABORT, 'x'); END");
+  state->setStatus("ready");
+  drainEvents();
+  EXPECT_EQ(*said, (std::vector<std::string>{"error: Something went wrong, please try again."}));
+  EXPECT_EQ(state->status(), "open");
+  EXPECT_FALSE(state->busy());
+  exec("DROP TRIGGER fault");
+  state->cancelJob();
+  drainEvents();
+  EXPECT_EQ(state->status(), "cancelled");
+  state->setStatus("in_progress");
+  drainEvents();
+  EXPECT_EQ(state->status(), "in_progress");
+}
+
+TEST_F(ServicesScreensTest, AnUnknownJobStaysLoading) {
+  auto state = openDetail("nope");
+  EXPECT_FALSE(state->loaded());
+  EXPECT_EQ(state->title(), "Job");
+}
+
+}  // namespace
+}  // namespace qiro::services
