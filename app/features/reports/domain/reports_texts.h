@@ -31,6 +31,8 @@ inline constexpr auto kReportsTexts = std::to_array<l10n::FeatureText>({
     {"reportsNoDailyData", {"No daily data", "Aucune donnée quotidienne"}},
     {"reportsNoYearlyData", {"No yearly data", "Aucune donnée annuelle"}},
     {"reportsTopProducts", {"Top Products", "Meilleurs produits"}},
+    {"reportsPickerCancel", {"Cancel", "Annuler"}},
+    {"reportsPickerOk", {"OK", "OK"}},
     {"reportsMonthJan", {"Jan", "Jan"}},
     {"reportsMonthFeb", {"Feb", "Feb"}},
     {"reportsMonthMar", {"Mar", "Mar"}},
