@@ -51,6 +51,7 @@ const std::vector<CompiledRoute>& routeTable() {
              voiceRoutes(),
              salesRoutes(),
              productHistoryRoutes(),
+             reportRoutes(),
          }) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }
@@ -174,6 +175,7 @@ constexpr DemoSeed kDemoSeeds[] = {
     {DemoData::categories, seedCategories},
     {DemoData::inventoryList, seedInventoryList},
     {DemoData::sales, seedSalesHistory},
+    {DemoData::analytics, seedAnalyticsDemo},
 };
 
 }  // namespace

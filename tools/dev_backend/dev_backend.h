@@ -67,6 +67,7 @@ enum class DemoData {
   categories,     // "Spare parts", a phone with category values and no unit, a charger
   inventoryList,  // market references; a low, an out-of-stock and a deleted product
   sales,          // the sales history: a services-only sale, assistant orders
+  analytics,      // sales over this year and the last, three payment methods, a refund today
 };
 // Every kind, as the program seeds them.
 std::set<DemoData> allDemoData();

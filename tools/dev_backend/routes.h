@@ -77,6 +77,8 @@ inline constexpr const char* kGlobalProducts = "global_products";
 Json setNextVoiceDraft(State& state, const std::string& method, const Json& body);
 std::span<const Route> salesRoutes();
 std::span<const Route> productHistoryRoutes();
+// The owner's sales reports (routes_reports.cpp).
+std::span<const Route> reportRoutes();
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.
@@ -129,6 +131,9 @@ void seedPointOfSale(State& state);
 void seedCategories(State& state);
 // The sales history: a services-only sale and assistant orders (seed_sales.cpp).
 void seedSalesHistory(State& state);
+// The analytics demo: sales over this year and the last, paid three ways,
+// and a refund today (seed_analytics.cpp).
+void seedAnalyticsDemo(State& state);
 // With the handsets: two units that have sat in stock 70 and 130 days.
 void seedStaleHandsets(State& state);
 // With the handsets: a passport of a phone resold elsewhere (seed_swaps.cpp).
