@@ -119,6 +119,7 @@ Item {
 
             // Daily
             Flickable {
+                id: dailyFlick
                 objectName: "analyticsDaily"
                 contentHeight: daily.implicitHeight + 2 * AnalyticsTheme.pageSide
                 clip: true
@@ -126,7 +127,7 @@ Item {
                     id: daily
                     x: AnalyticsTheme.pageSide
                     y: AnalyticsTheme.pageSide
-                    width: parent.width - 2 * AnalyticsTheme.pageSide
+                    width: dailyFlick.width - 2 * AnalyticsTheme.pageSide
                     spacing: AnalyticsTheme.blockGap
                     PeriodSelectorBar {
                         objectName: "daySelector"
@@ -186,6 +187,7 @@ Item {
 
             // Monthly
             Flickable {
+                id: monthlyFlick
                 objectName: "analyticsMonthly"
                 contentHeight: monthly.implicitHeight + 2 * AnalyticsTheme.pageSide
                 clip: true
@@ -193,7 +195,7 @@ Item {
                     id: monthly
                     x: AnalyticsTheme.pageSide
                     y: AnalyticsTheme.pageSide
-                    width: parent.width - 2 * AnalyticsTheme.pageSide
+                    width: monthlyFlick.width - 2 * AnalyticsTheme.pageSide
                     spacing: AnalyticsTheme.blockGap
                     PeriodSelectorBar {
                         objectName: "monthSelector"
@@ -237,6 +239,7 @@ Item {
 
             // Yearly
             Flickable {
+                id: yearlyFlick
                 objectName: "analyticsYearly"
                 contentHeight: yearly.implicitHeight + 2 * AnalyticsTheme.pageSide
                 clip: true
@@ -244,7 +247,7 @@ Item {
                     id: yearly
                     x: AnalyticsTheme.pageSide
                     y: AnalyticsTheme.pageSide
-                    width: parent.width - 2 * AnalyticsTheme.pageSide
+                    width: yearlyFlick.width - 2 * AnalyticsTheme.pageSide
                     spacing: AnalyticsTheme.blockGap
                     RowLayout {
                         spacing: AnalyticsTheme.blockGap

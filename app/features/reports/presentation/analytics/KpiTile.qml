@@ -32,7 +32,7 @@ Rectangle {
             elide: Text.ElideRight
         }
         QiroText {
-            objectName: "kpiValue"
+            objectName: tile.objectName + "Value"
             width: parent.width
             text: tile.value
             textStyle: Theme.heading4

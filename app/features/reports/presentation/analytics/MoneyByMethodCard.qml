@@ -24,14 +24,19 @@ Rectangle {
     MoneyByMethodState {
         id: money
         objectName: "moneyByMethodState"
-        storeId: card.storeId
-        start: card.start
-        end: card.end
     }
-    function requery() { money.refresh() }
+    // The inputs are handed over here, before the query, whatever order the
+    // bindings update in.
+    function requery() {
+        money.storeId = card.storeId
+        money.start = card.start
+        money.end = card.end
+        money.refresh()
+    }
     onRebuildChanged: requery()
     onStoreIdChanged: requery()
     onStartChanged: requery()
+    onEndChanged: requery()
     Component.onCompleted: requery()
 
     Column {

@@ -50,8 +50,7 @@ Rectangle {
             QiroLoading {
                 visible: bar.loading
                 anchors.verticalCenter: parent.verticalCenter
-                width: AnalyticsTheme.spinner
-                height: AnalyticsTheme.spinner
+                size: AnalyticsTheme.spinner
             }
             QiroText {
                 objectName: "periodText"
