@@ -44,6 +44,12 @@ std::int64_t number(const Json& body, const char* key) {
   return found->is_number_integer() ? found->get<std::int64_t>() : std::int64_t(found->get<double>());
 }
 
+// A text member, "" when absent, null or of another type.
+std::string textOf(const Json& body, const char* key) {
+  const auto found = body.find(key);
+  return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 std::optional<std::int64_t> timeOf(const Json& body, const char* key) {
   const auto found = body.find(key);
   if (found == body.end() || !found->is_string()) return std::nullopt;
@@ -66,7 +72,10 @@ StoreFigures figuresOf(State& st, const std::string& store) {
   StoreFigures f;
   std::map<std::string, std::int64_t> productCosts;
   for (const Record& p : st.records("products", store, std::nullopt, false)) {
-    if (p.body.value("isActive", true)) productCosts[p.id] = number(p.body, "costPrice");
+    const auto active = p.body.find("isActive");
+    if (active == p.body.end() || !active->is_boolean() || active->get<bool>()) {
+      productCosts[p.id] = number(p.body, "costPrice");
+    }
   }
   for (const Record& s : st.records("sales", store, std::nullopt, false)) {
     const auto at = timeOf(s.body, "recordedAt");
@@ -76,7 +85,7 @@ StoreFigures figuresOf(State& st, const std::string& store) {
     for (const Json& item : items) {
       std::int64_t unit = number(item, "costPrice");
       if (unit < 1) {
-        const auto found = productCosts.find(item.value("productId", std::string()));
+        const auto found = productCosts.find(textOf(item, "productId"));
         unit = found == productCosts.end() ? 0 : found->second;
       }
       cost += unit * number(item, "quantity");
@@ -105,14 +114,13 @@ Json totalsOf(const StoreFigures& f, const Span& span) {
     ++count;
     for (const Json& item : s.items) {
       // Lines of one product (by id, else by name) make one entry.
-      const Json& id = item.contains("productId") ? item["productId"] : item["storeServiceId"];
-      const std::string key = id.is_string() && !id.get<std::string>().empty()
-                                  ? "id:" + id.get<std::string>()
-                                  : "name:" + item.value("productName", std::string());
+      std::string id = textOf(item, "productId");
+      if (id.empty()) id = textOf(item, "storeServiceId");
+      const std::string key = !id.empty() ? "id:" + id : "name:" + textOf(item, "productName");
       auto found = products.find(key);
       if (found == products.end()) {
         order.push_back(key);
-        products[key] = Json{{"name", item.value("productName", std::string())}, {"quantity", 0}, {"revenue", 0}};
+        products[key] = Json{{"name", textOf(item, "productName")}, {"quantity", 0}, {"revenue", 0}};
         found = products.find(key);
       }
       found->second["quantity"] = found->second["quantity"].get<std::int64_t>() + number(item, "quantity");

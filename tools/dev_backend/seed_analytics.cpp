@@ -107,7 +107,9 @@ void seedAnalyticsDemo(State& st) {
   // Orange Money payments, so its figures stay as they are.
   std::vector<Record> sold;
   for (Record& r : st.records("sales", akwa, std::nullopt, false)) {
-    const auto at = parseIsoTime(r.body.value("recordedAt", std::string()));
+    const auto recorded = r.body.find("recordedAt");
+    if (recorded == r.body.end() || !recorded->is_string()) continue;
+    const auto at = parseIsoTime(recorded->get<std::string>());
     if (!at) continue;
     const std::time_t s = std::time_t(*at / 1000);
     std::tm when{};
@@ -122,7 +124,8 @@ void seedAnalyticsDemo(State& st) {
     st.saveRecord(sold[0]);
     st.saveRecord(sold[1]);
     mtn = sold[0].id;
-    mtnTotal = sold[0].body.value("grandTotal", std::int64_t{0});
+    const auto total = sold[0].body.find("grandTotal");
+    mtnTotal = total != sold[0].body.end() && total->is_number_integer() ? total->get<std::int64_t>() : 0;
   } else {
     addAnalyticsSale(st, akwa, now, "cash", {{"Wired earphones", 2, 4000, 2500}});
     mtnTotal = 20000;

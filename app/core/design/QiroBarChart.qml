@@ -1,4 +1,5 @@
 import QtQuick
+import Qiro.Design
 
 // A bar chart: one bar per entry of `bars` ({value, label, colour}), each
 // `barWidth` wide with rounded top corners, on a scale from 0 to `maximum`,

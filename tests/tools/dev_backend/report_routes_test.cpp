@@ -61,8 +61,9 @@ TEST_F(ReportRoutesTest, TheSeededDayMonthAndYearAddUp) {
   EXPECT_GE(yearly.data()["bestMonth"].get<int>(), 1);
 }
 
-TEST_F(ReportRoutesTest, BesideTheDashboardDemoTodaysSalesKeepTheirTotal) {
-  start(Options{.demoData = {DemoData::dashboard, DemoData::analytics}});
+TEST_F(ReportRoutesTest, BesideEveryOtherDemoTodaysSalesKeepTheirTotal) {
+  // Service lines carry no product id.
+  start(Options{.demoData = allDemoData()});
   const Session owner = signInOwner();
   const std::tm today = localNow(clock->nowMillis());
   char date[16];

@@ -1,5 +1,6 @@
 import QtQuick
 import Qiro.Design
+import Qiro.Bloc
 import Qiro.Reports
 
 // Where the money of the period went, one row per stored payment method
