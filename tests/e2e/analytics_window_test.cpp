@@ -1,6 +1,7 @@
 // The analytics screen in the real window over the seeded reports: the
 // three tabs, a past day opened from the monthly chart, then the device's
 // own figures once the server's daily report fails.
+#include <QDate>
 #include <QQuickItem>
 
 #include "app_window.h"
@@ -21,7 +22,7 @@ TEST_F(AnalyticsWindowTest, TheOwnerReadsTheReportsAndFallsBackToTheDevicesFigur
   // The server's figures of today: the dashboard's sales, one refunded on the server.
   EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("dailyRevenueTileValue")) == QStringLiteral("89,000 FCFA"); }))
       << textOf(QStringLiteral("dailyRevenueTileValue")).toStdString();
-  EXPECT_NE(find(QStringLiteral("dailyRefundsTile")), nullptr);
+  EXPECT_NE(waitFor(QStringLiteral("dailyRefundsTile")), nullptr);
   EXPECT_EQ(find(QStringLiteral("analyticsLocalNotice")), nullptr);
   EXPECT_EQ(textOf(QStringLiteral("periodText")), QStringLiteral("Today"));
   captureScreens(QStringLiteral("AnalyticsScreen"));
@@ -30,6 +31,18 @@ TEST_F(AnalyticsWindowTest, TheOwnerReadsTheReportsAndFallsBackToTheDevicesFigur
   ASSERT_NE(waitFor(QStringLiteral("analyticsMonthly")), nullptr);
   EXPECT_EQ(textOf(QStringLiteral("periodText")), QStringLiteral("This month"));
   captureScreens(QStringLiteral("AnalyticsScreen-monthly"));
+
+  // Yesterday's bar of this month opens that day in the Daily tab.
+  const int today = QDate::currentDate().day();
+  if (today > 1) {
+    QQuickItem* yesterday = waitFor(QStringLiteral("chartTap%1").arg(today - 2));
+    ASSERT_NE(yesterday, nullptr);
+    scrollIntoView(yesterday);
+    click(yesterday);
+    ASSERT_NE(waitFor(QStringLiteral("analyticsDaily")), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("periodText")) != QStringLiteral("Today"); }))
+        << textOf(QStringLiteral("periodText")).toStdString();
+  }
 
   click(QStringLiteral("analyticsTab2"));
   ASSERT_NE(waitFor(QStringLiteral("analyticsYearly")), nullptr);
@@ -49,7 +62,7 @@ TEST_F(AnalyticsWindowTest, TheOwnerReadsTheReportsAndFallsBackToTheDevicesFigur
   // The day before: the device's figures of that day, the next step open again.
   click(QStringLiteral("periodPrevious"));
   EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("periodText")) != QStringLiteral("Today"); }));
-  EXPECT_NE(find(QStringLiteral("analyticsLocalNotice")), nullptr);
+  EXPECT_NE(waitFor(QStringLiteral("analyticsLocalNotice")), nullptr);
 }
 
 }  // namespace
