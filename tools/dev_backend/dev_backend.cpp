@@ -52,6 +52,7 @@ const std::vector<CompiledRoute>& routeTable() {
              salesRoutes(),
              productHistoryRoutes(),
              employeeRoutes(),
+             reportRoutes(),
          }) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }
@@ -180,6 +181,7 @@ constexpr DemoSeed kDemoSeeds[] = {
     {DemoData::invoices, seedInvoices},
     {DemoData::employees, seedEmployees},
     {DemoData::jobs, seedJobs},
+    {DemoData::analytics, seedAnalyticsDemo},
 };
 
 }  // namespace

@@ -72,6 +72,7 @@ enum class DemoData {
   invoices,       // an overdue, a paid (with its sale), a cancelled, a customer's and a euro invoice
   employees,      // commission rates, an open invitation, service sales by each worker
   jobs,           // open, ready and cancelled repair jobs, an inactive service
+  analytics,      // sales over this year and the last, three payment methods, a refund today
 };
 // Every kind, as the program seeds them.
 std::set<DemoData> allDemoData();

@@ -81,6 +81,8 @@ std::span<const Route> productHistoryRoutes();
 std::span<const Route> employeeRoutes();
 // What the members list shows of one salesperson.
 Json presentEmployeeOf(State& state, const Member& member, const User& user);
+// The owner's sales reports (routes_reports.cpp).
+std::span<const Route> reportRoutes();
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.
@@ -139,6 +141,9 @@ void seedCategories(State& state);
 void seedSalesHistory(State& state);
 // The members' demo data: rates, an open invitation, service sales by each (seed_employees.cpp).
 void seedEmployees(State& state);
+// The analytics demo: sales over this year and the last, paid three ways,
+// and a refund today (seed_analytics.cpp).
+void seedAnalyticsDemo(State& state);
 // With the handsets: two units that have sat in stock 70 and 130 days.
 void seedStaleHandsets(State& state);
 // With the handsets: a passport of a phone resold elsewhere (seed_swaps.cpp).

@@ -1,0 +1,139 @@
+#include "features/reports/data/report_local_source.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+
+#include "core/storage/database/app_database.h"
+#include "core/storage/database/sql_value.h"
+#include "core/utils/sale_deduplication.h"
+#include "core/utils/task.h"
+
+namespace qiro::reports {
+
+namespace report_local_source_detail {
+
+constexpr const char* kSpanSales =
+    "SELECT id, salesperson_id, subtotal, discount_amount, grand_total, remote_id, sync_status, recorded_at, "
+    "payment_method FROM local_sales WHERE store_id = ? AND recorded_at >= ? AND recorded_at < ?";
+
+// The lines of the span's sales with the cost of their product when it is
+// one of the store's active products.
+constexpr const char* kSpanLines =
+    "SELECT i.sale_id, i.product_id, i.product_name, i.quantity, i.cost_price, i.total_price, "
+    "p.cost_price AS product_cost FROM local_sale_items i JOIN local_sales s ON s.id = i.sale_id "
+    "LEFT JOIN local_products p ON p.id = i.product_id AND p.store_id = s.store_id AND p.is_active = 1 "
+    "WHERE s.store_id = ? AND s.recorded_at >= ? AND s.recorded_at < ? ORDER BY i.rowid";
+
+constexpr const char* kSpanExpenses =
+    "SELECT amount, expense_date FROM local_expenses WHERE store_id = ? AND expense_date >= ? AND expense_date < ?";
+
+constexpr const char* kSpanRefunds =
+    "SELECT amount, refunded_at FROM sale_refunds_table WHERE store_id = ? AND refunded_at >= ? AND refunded_at < ?";
+
+struct SpanSale {
+  SaleMetricsView view;
+  std::optional<std::string> method;
+};
+
+SqlArgs secondsSpan(const std::string& storeId, const Window& span) {
+  return SqlArgs{storeId, static_cast<long long>(span.start.secondsSinceEpoch()),
+                 static_cast<long long>(span.end.secondsSinceEpoch())};
+}
+
+// The sales of the span with the mirrored rows merged, newest first.
+Task<std::vector<SpanSale>> countedSales(AppDatabase& db, std::string storeId, Window span) {
+  SqlArgs args = secondsSpan(storeId, span);
+  const auto found = co_await db.customSelect(kSpanSales, std::move(args));
+  std::vector<SpanSale> all;
+  all.reserve(found.size());
+  std::vector<SaleMetricsView> views;
+  views.reserve(found.size());
+  for (const QueryRow& r : found) {
+    SaleMetricsView v{.id = r.readText("id"),
+                      .salespersonId = r.readOptionalText("salesperson_id"),
+                      .subtotal = r.readOptionalInt("subtotal").value_or(0),
+                      .discountAmount = r.readOptionalInt("discount_amount").value_or(0),
+                      .grandTotal = r.readOptionalInt("grand_total").value_or(0),
+                      .remoteId = r.readOptionalText("remote_id"),
+                      .syncStatus = r.readOptionalText("sync_status").value_or(""),
+                      .recordedAt = DateTime::fromSecondsSinceEpoch(r.readInt("recorded_at"))};
+    views.push_back(v);
+    all.push_back({std::move(v), r.readOptionalText("payment_method")});
+  }
+  std::vector<SpanSale> kept;
+  for (std::size_t i : dedupeSaleIndices(views)) kept.push_back(std::move(all[i]));
+  co_return kept;
+}
+
+}  // namespace report_local_source_detail
+
+ReportLocalSource::ReportLocalSource(AppDatabase& database) : db_(database) {}
+
+Task<LocalRows> ReportLocalSource::rows(std::string storeId, Window span) {
+  using namespace report_local_source_detail;
+  LocalRows out;
+  std::vector<SpanSale> sales = co_await countedSales(db_, storeId, span);
+  std::unordered_set<std::string> counted;
+  counted.reserve(sales.size());
+  out.sales.reserve(sales.size());
+  for (SpanSale& s : sales) {
+    counted.insert(s.view.id);
+    out.sales.push_back({.id = std::move(s.view.id), .recordedAt = s.view.recordedAt, .grandTotal = s.view.grandTotal});
+  }
+
+  SqlArgs lineArgs = secondsSpan(storeId, span);
+  const auto lines = co_await db_.customSelect(kSpanLines, std::move(lineArgs));
+  for (const QueryRow& r : lines) {
+    std::string saleId = r.readText("sale_id");
+    if (!counted.contains(saleId)) continue;
+    out.lines[std::move(saleId)].push_back({.productId = r.readOptionalText("product_id").value_or(""),
+                                            .productName = r.readOptionalText("product_name").value_or(""),
+                                            .quantity = r.readOptionalInt("quantity").value_or(0),
+                                            .costPrice = r.readOptionalInt("cost_price").value_or(0),
+                                            .productCost = r.readOptionalInt("product_cost"),
+                                            .totalPrice = r.readOptionalInt("total_price").value_or(0)});
+  }
+
+  SqlArgs expenseArgs = secondsSpan(storeId, span);
+  const auto expenses = co_await db_.customSelect(kSpanExpenses, std::move(expenseArgs));
+  for (const QueryRow& r : expenses) {
+    out.expenses.push_back({DateTime::fromSecondsSinceEpoch(r.readInt("expense_date")),
+                            r.readOptionalInt("amount").value_or(0)});
+  }
+
+  // Refund times are epoch milliseconds.
+  SqlArgs refundArgs{storeId, static_cast<long long>(span.start.millisSinceEpoch()),
+                     static_cast<long long>(span.end.millisSinceEpoch())};
+  const auto refunds = co_await db_.customSelect(kSpanRefunds, std::move(refundArgs));
+  for (const QueryRow& r : refunds) {
+    out.refunds.push_back({DateTime::fromMillisSinceEpoch(r.readInt("refunded_at")),
+                           r.readOptionalInt("amount").value_or(0)});
+  }
+  co_return out;
+}
+
+Task<std::vector<MethodTotal>> ReportLocalSource::moneyByMethod(std::string storeId, Window span) {
+  using namespace report_local_source_detail;
+  const std::vector<SpanSale> sales = co_await countedSales(db_, storeId, span);
+  std::vector<std::pair<std::optional<std::string>, MethodTotal>> groups;  // in the order met
+  for (const SpanSale& s : sales) {
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == s.method; });
+    if (group == groups.end()) {
+      groups.push_back({s.method, MethodTotal{.method = s.method.value_or("cash")}});
+      group = std::prev(groups.end());
+    }
+    group->second.total += s.view.grandTotal;
+    ++group->second.count;
+  }
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const auto& a, const auto& b) { return a.second.total > b.second.total; });
+  std::vector<MethodTotal> out;
+  out.reserve(groups.size());
+  for (auto& g : groups) out.push_back(std::move(g.second));
+  co_return out;
+}
+
+}  // namespace qiro::reports

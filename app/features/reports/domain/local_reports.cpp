@@ -1,0 +1,222 @@
+#include "features/reports/domain/local_reports.h"
+
+#include <cmath>
+#include <utility>
+
+#include "features/dashboard/domain/dashboard_figures.h"
+
+namespace qiro::reports {
+
+namespace local_reports_detail {
+
+// Goods cost of each counted sale.
+std::int64_t goodsCostOf(const LocalRows& rows, const std::string& saleId) {
+  const auto found = rows.lines.find(saleId);
+  if (found == rows.lines.end()) return 0;
+  std::int64_t cost = 0;
+  for (const ReportLine& line : found->second) cost += effectiveCost(line) * line.quantity;
+  return cost;
+}
+
+std::vector<Json> topProductsOf(const LocalRows& rows, const Window& window) {
+  dashboard::TopProductTable table;
+  for (const ReportSale& sale : rows.sales) {
+    if (!window.holds(sale.recordedAt)) continue;
+    const auto found = rows.lines.find(sale.id);
+    if (found == rows.lines.end()) continue;
+    for (const ReportLine& line : found->second) {
+      table.add(line.productId, line.productName, line.quantity, line.totalPrice);
+    }
+  }
+  std::vector<Json> out;
+  for (const dashboard::TopProduct& p : table.best(5)) {
+    Json entry = Json::object();
+    entry["name"] = p.name;
+    entry["quantity"] = p.quantity;
+    entry["revenue"] = p.revenue;
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+std::int64_t amountIn(const std::vector<DatedAmount>& rows, const Window& window, std::int64_t* count = nullptr) {
+  std::int64_t sum = 0;
+  for (const DatedAmount& row : rows) {
+    if (!window.holds(row.at)) continue;
+    sum += row.amount;
+    if (count) ++*count;
+  }
+  return sum;
+}
+
+}  // namespace local_reports_detail
+
+Window dayWindowOf(const DateTime& t) {
+  const dashboard::DayWindow day = dashboard::localDay(t.toLocal());
+  return {day.start, day.end};
+}
+
+DateTime firstOfMonth(int year, int month) {
+  // Months before January or past December roll over into the year around.
+  const int fromJanuary = month - 1;
+  const int years = fromJanuary >= 0 ? fromJanuary / 12 : -((11 - fromJanuary) / 12);
+  return DateTime::local({.year = year + years, .month = fromJanuary - 12 * years + 1, .day = 1});
+}
+
+Window monthWindowOf(const DateTime& t) {
+  const DateTime::Parts p = t.toLocal().parts();
+  return {firstOfMonth(p.year, p.month), firstOfMonth(p.year, p.month + 1)};
+}
+
+Window yearWindowOf(const DateTime& t) {
+  const int year = t.toLocal().parts().year;
+  return {firstOfMonth(year, 1), firstOfMonth(year + 1, 1)};
+}
+
+Window previousYearWindowOf(const DateTime& t) {
+  const int year = t.toLocal().parts().year;
+  return {firstOfMonth(year - 1, 1), firstOfMonth(year, 1)};
+}
+
+int daysInMonthOf(const DateTime& t) {
+  const Window month = monthWindowOf(t);
+  return int(dashboard::calendarDaysBetween(month.start, month.end));
+}
+
+std::int64_t effectiveCost(const ReportLine& line) {
+  if (line.costPrice >= 1) return line.costPrice;
+  return line.productCost.value_or(0);
+}
+
+std::int64_t yearOverYear(std::int64_t thisYear, std::int64_t lastYear) {
+  if (lastYear > 0) {
+    const double growth = (double(thisYear) - double(lastYear)) / double(lastYear) * 100.0;
+    return static_cast<std::int64_t>(std::round(growth));
+  }
+  return thisYear > 0 ? 100 : 0;
+}
+
+std::int64_t bestMonthOf(const std::vector<std::int64_t>& months) {
+  std::int64_t best = 1;
+  std::int64_t bestRevenue = 0;
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    if (months[i] > bestRevenue) {
+      bestRevenue = months[i];
+      best = std::int64_t(i) + 1;
+    }
+  }
+  return best;
+}
+
+DayTotals dayTotals(const LocalRows& rows, const DateTime& t) {
+  const Window day = dayWindowOf(t);
+  DayTotals totals;
+  for (const ReportSale& sale : rows.sales) {
+    if (!day.holds(sale.recordedAt)) continue;
+    totals.revenue += sale.grandTotal;
+    totals.profit += sale.grandTotal - local_reports_detail::goodsCostOf(rows, sale.id);
+    ++totals.count;
+  }
+  return totals;
+}
+
+PeriodTotals periodTotals(const LocalRows& rows, const DateTime& t) {
+  const Window month = monthWindowOf(t);
+  const Window year = yearWindowOf(t);
+  PeriodTotals totals;
+  for (const ReportSale& sale : rows.sales) {
+    const bool inMonth = month.holds(sale.recordedAt);
+    const bool inYear = year.holds(sale.recordedAt);
+    if (!inMonth && !inYear) continue;
+    const std::int64_t profit = sale.grandTotal - local_reports_detail::goodsCostOf(rows, sale.id);
+    if (inMonth) {
+      totals.monthRevenue += sale.grandTotal;
+      totals.monthProfit += profit;
+    }
+    if (inYear) {
+      totals.yearRevenue += sale.grandTotal;
+      totals.yearProfit += profit;
+    }
+  }
+  return totals;
+}
+
+AnalyticsChanges dayFigures(const LocalRows& rows, const DateTime& t) {
+  using namespace local_reports_detail;
+  const Window day = dayWindowOf(t);
+  const DayTotals totals = dayTotals(rows, t);
+  std::vector<std::int64_t> byHour(24, 0);
+  for (const ReportSale& sale : rows.sales) {
+    if (day.holds(sale.recordedAt)) byHour[std::size_t(sale.recordedAt.toLocal().parts().hour)] += sale.grandTotal;
+  }
+  std::int64_t refundCount = 0;
+  const std::int64_t refunds = amountIn(rows.refunds, day, &refundCount);
+  AnalyticsChanges c;
+  c.dailyRevenue = totals.revenue;
+  c.dailyProfit = totals.profit;
+  c.dailyTransactions = totals.count;
+  c.dailyExpenses = amountIn(rows.expenses, day);
+  c.dailyRefunds = refunds;
+  c.dailyRefundCount = refundCount;
+  c.salesByHour = std::move(byHour);
+  c.dailyTopProducts = topProductsOf(rows, day);
+  return c;
+}
+
+AnalyticsChanges monthFigures(const LocalRows& rows, const DateTime& t) {
+  using namespace local_reports_detail;
+  const Window month = monthWindowOf(t);
+  std::vector<std::int64_t> byDay(std::size_t(daysInMonthOf(t)), 0);
+  std::int64_t revenue = 0;
+  std::int64_t profit = 0;
+  for (const ReportSale& sale : rows.sales) {
+    if (!month.holds(sale.recordedAt)) continue;
+    revenue += sale.grandTotal;
+    profit += sale.grandTotal - goodsCostOf(rows, sale.id);
+    byDay[std::size_t(sale.recordedAt.toLocal().parts().day - 1)] += sale.grandTotal;
+  }
+  const std::int64_t expenses = amountIn(rows.expenses, month);
+  std::int64_t refundCount = 0;
+  const std::int64_t refunds = amountIn(rows.refunds, month, &refundCount);
+  AnalyticsChanges c;
+  c.monthlyRevenue = revenue;
+  c.monthlyProfit = profit;
+  c.monthlyExpenses = expenses;
+  c.monthlyNetProfit = profit - expenses;
+  c.monthlyRefunds = refunds;
+  c.monthlyRefundCount = refundCount;
+  c.dailyRevenueBreakdown = std::move(byDay);
+  c.monthlyTopProducts = topProductsOf(rows, month);
+  return c;
+}
+
+AnalyticsState localState(const LocalRows& rows, const DateTime& now) {
+  using namespace local_reports_detail;
+  AnalyticsState s = AnalyticsState{}.copyWith(dayFigures(rows, now)).copyWith(monthFigures(rows, now));
+  s.isLoading = false;
+  s.isLocalData = true;
+
+  const Window year = yearWindowOf(now);
+  const Window previous = previousYearWindowOf(now);
+  std::vector<std::int64_t> byMonth(12, 0);
+  std::int64_t revenue = 0;
+  std::int64_t profit = 0;
+  std::int64_t lastYear = 0;
+  for (const ReportSale& sale : rows.sales) {
+    if (previous.holds(sale.recordedAt)) lastYear += sale.grandTotal;
+    if (!year.holds(sale.recordedAt)) continue;
+    revenue += sale.grandTotal;
+    profit += sale.grandTotal - goodsCostOf(rows, sale.id);
+    byMonth[std::size_t(sale.recordedAt.toLocal().parts().month - 1)] += sale.grandTotal;
+  }
+  s.yearlyRevenue = revenue;
+  s.yearlyProfit = profit;
+  s.yearlyExpenses = amountIn(rows.expenses, year);
+  s.yearlyNetProfit = profit - s.yearlyExpenses;
+  s.bestMonth = bestMonthOf(byMonth);
+  s.yearOverYear = yearOverYear(revenue, lastYear);
+  s.monthlyRevenueBreakdown = std::move(byMonth);
+  return s;
+}
+
+}  // namespace qiro::reports
