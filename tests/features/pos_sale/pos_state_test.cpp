@@ -98,7 +98,7 @@ TEST_F(PosTest, ClosingAndReopeningTheScreenKeepsTheCart) {
   EXPECT_TRUE(again.cartPanelShown());
 }
 
-TEST_F(PosTest, ThePullWritesActiveSyncedRowsAndKeepsUnsentChanges) {
+TEST_F(PosTest, ThePullWritesTheServersActiveFlagAndKeepsUnsentChanges) {
   addProduct("edited", "s1", 9, 777, true, std::nullopt, "pending_update");
   Json inactive = productJson("off", 3, 1500);
   inactive["isActive"] = false;
@@ -106,14 +106,20 @@ TEST_F(PosTest, ThePullWritesActiveSyncedRowsAndKeepsUnsentChanges) {
   answerProducts("s1", Json::array({inactive, edited, productJson("zero", 0, 10)}));
   loadStores({storeOf("s1")}, "s1");
   PosState& s = open();
-  spinUntil([&] { return s.products().size() == 2; });
+  spinUntil([&] { return run(db.products().getProduct("off")).has_value(); });
+  qiro::test::drainEvents();
 
   std::vector<std::string> shown;
   for (const auto& p : s.products()) shown.push_back(p.id + ":" + std::to_string(p.sellingPrice));
   std::sort(shown.begin(), shown.end());
-  // The inactive product is written active; the empty tracked one is hidden;
-  // the edited row keeps its price and count.
-  EXPECT_EQ(shown, (std::vector<std::string>{"edited:777", "off:1500"}));
+  // The product the server marks inactive is written inactive and not
+  // listed; the empty tracked one is hidden; the edited row keeps its price
+  // and count.
+  EXPECT_EQ(shown, (std::vector<std::string>{"edited:777"}));
+  const auto off = run(db.products().getProduct("off"));
+  ASSERT_TRUE(off);
+  EXPECT_FALSE(off->isActive);
+  EXPECT_EQ(off->syncStatus, "synced");
   const auto edit = run(db.products().getProduct("edited"));
   ASSERT_TRUE(edit);
   EXPECT_EQ(edit->syncStatus, "pending_update");

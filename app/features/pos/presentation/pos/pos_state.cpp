@@ -42,10 +42,10 @@ constexpr std::string_view kServicesMode = "services";
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // A product from the server as the local row the point of sale writes:
-// active, synced, under its server id, times from the server else now.
+// the server's active flag, synced, under its server id, times from the
+// server else now (the inventory pull writes the same row).
 LocalProduct rowOfPulledProduct(const ProductModel& p, const std::string& storeId, TimePoint now) {
   LocalProduct row = localRowOfServerProduct(p, storeId, now);
-  row.isActive = true;
   row.remoteId = p.id;
   return row;
 }
