@@ -251,6 +251,27 @@ TEST_F(PosTest, HandsetsAndHoldsPulledAfterTheProductsShowAsTheyLand) {
 // the product itself: the page the router resolves is the screen, not its
 // error panel. A variant tile opens its product; nothing opens while another
 // page lies on top.
+TEST_F(PosTest, ANewCurrencyRedrawsTheShownPrices) {
+  addProduct("charger", "s1", 5, 2500);
+  loadStores({storeOf("s1")}, "s1");
+  PosState& s = open();
+  spinUntil([&] { return tileOf(s, "charger") >= 0; });
+  EXPECT_EQ(s.tiles()[tileOf(s, "charger")].toMap()["price"].toString(), "2,500 FCFA");
+
+  QSignalSpy changed(&s, &PosState::changed);
+  QSignalSpy sheets(&s, &PosState::sheetChanged);
+  run(bloc.handle(UpdateStoreCurrency{"s1", "EUR"}));
+  qiro::test::drainEvents();
+
+  // The binding stays, but the views are told to read the prices again.
+  EXPECT_GE(changed.count(), 1);
+  EXPECT_GE(sheets.count(), 1);
+  EXPECT_EQ(s.tiles()[tileOf(s, "charger")].toMap()["price"].toString(),
+            QString::fromStdString(currencyOf(&bloc).format(2500)));
+  EXPECT_FALSE(s.tiles()[tileOf(s, "charger")].toMap()["price"].toString().contains("FCFA"));
+  EXPECT_EQ(productPulls("s1"), 1u);
+}
+
 TEST_F(PosTest, ATileOpensTheProductPageWithItsProduct) {
   qiro::testing::RecordingNavigator navigator{"/pos"};
   ScopedService<Navigator> scopedNavigator{navigator};

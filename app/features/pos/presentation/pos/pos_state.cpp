@@ -140,6 +140,7 @@ void PosState::init() {
       emit sheetChanged();
     });
   }
+  currencyCode_ = currencyOf(services_deps_.stores).code;
   const StoreModel* store = currentStore();
   bindStore(store ? std::optional<std::string>(store->id()) : std::nullopt, false);
 }
@@ -154,6 +155,14 @@ const StoreModel* PosState::currentStore() const {
 }
 
 void PosState::onStoreState() {
+  // Prices, totals and the sheets' amounts are texts in the store's
+  // currency: a new currency redraws them even when the binding stays.
+  const std::string currency(currencyOf(services_deps_.stores).code);
+  if (currency != currencyCode_) {
+    currencyCode_ = currency;
+    emit changed();
+    emit sheetChanged();
+  }
   const StoreModel* store = currentStore();
   if (!store) {
     bindStore(std::nullopt, false);

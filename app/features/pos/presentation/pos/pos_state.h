@@ -336,6 +336,8 @@ class PosState : public QObject {
   // Binding and catalogue
   std::optional<std::string> storeId_;
   std::optional<std::string> businessType_;
+  // The currency the shown prices were written in; a change redraws them.
+  std::string currencyCode_;
   Watch<std::vector<LocalProduct>> productsWatch_;
   Subscription holdsFollow_;  // the bound store's handsets and invoices
   bool holdsRefreshQueued_ = false;
