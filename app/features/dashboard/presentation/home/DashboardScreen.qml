@@ -148,7 +148,7 @@ Rectangle {
         height: visible ? implicitHeight : 0
         currentIndex: home.currentTab
         items: [
-            { labelKey: "dashboardTabDashboard", glyph: "\uef3d", selectedGlyph: "\ue871", circle: false },
+            { labelKey: "dashboardTabDashboard", glyph: "\ue871", outlined: true, selectedGlyph: "\ue871", circle: false },
             { labelKey: "dashboardTabPos", glyph: "\uf17e", selectedGlyph: "\uf17e", circle: true },
             { labelKey: "dashboardTabMore", glyph: "\ue9b0", selectedGlyph: "\ue5c3", circle: false }
         ]

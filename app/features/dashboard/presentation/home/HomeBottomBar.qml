@@ -3,8 +3,9 @@ import Qiro.Design
 import Qiro.Bloc
 
 // The home screens' bottom navigation bar. `items`: labelKey, glyph,
-// selectedGlyph and `circle` (the icon sits in a filled accent circle,
-// selected or not).
+// selectedGlyph, `outlined` (the unselected glyph is of the outlined
+// family) and `circle` (the icon sits in a filled accent circle, selected
+// or not).
 Rectangle {
     id: bar
 
@@ -46,6 +47,7 @@ Rectangle {
                         QiroIcon {
                             anchors.centerIn: parent
                             glyph: slot.selected ? slot.modelData.selectedGlyph : slot.modelData.glyph
+                            variant: !slot.selected && slot.modelData.outlined ? "outlined" : "filled"
                             size: slot.modelData.circle ? Theme.size.smallIcon : Theme.size.icon
                             color: slot.modelData.circle ? Theme.white
                                    : slot.selected ? Theme.bottomNav.selected : Theme.bottomNav.unselected
