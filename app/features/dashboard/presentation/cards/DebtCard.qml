@@ -7,6 +7,12 @@ import Qiro.Bloc
 QiroPressable {
     id: card
 
+    // An amount in the store's currency. The code is read here so that every
+    // binding calling this follows a change of currency.
+    function money(amount) {
+        return StoreBloc.currencyCode === "" ? "" : StoreBloc.money(Math.trunc(amount))
+    }
+
     required property string labelKey
     required property string glyph
     required property color colour
@@ -49,7 +55,7 @@ QiroPressable {
             QiroText {
                 objectName: "debtAmount"
                 width: parent.width
-                text: StoreBloc.money(Math.trunc(card.shown))
+                text: card.money(card.shown)
                 textStyle: Theme.currency(DashboardTheme.smallFigure)
                 color: Theme.textOnSurface
                 elide: Text.ElideRight

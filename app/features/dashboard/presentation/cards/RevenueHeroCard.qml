@@ -8,6 +8,12 @@ import Qiro.Dashboard
 QiroPressable {
     id: hero
 
+    // An amount in the store's currency. The code is read here so that every
+    // binding calling this follows a change of currency.
+    function money(amount) {
+        return StoreBloc.currencyCode === "" ? "" : StoreBloc.money(Math.trunc(amount))
+    }
+
     required property DashboardScreenState screen
     property real drift: 0
 
@@ -53,7 +59,7 @@ QiroPressable {
                 objectName: "heroRevenue"
                 width: parent.width
                 value: hero.screen.todayRevenue
-                format: function(v) { return StoreBloc.money(Math.trunc(v)) }
+                format: function(v) { return hero.money(v) }
                 textStyle: Theme.currency(DashboardTheme.bigFigure)
                 color: Theme.white
             }
@@ -87,7 +93,7 @@ QiroPressable {
                             width: parent.width
                             alignment: Text.AlignHCenter
                             value: kpi.modelData.value
-                            format: kpi.modelData.money ? function(v) { return StoreBloc.money(Math.trunc(v)) }
+                            format: kpi.modelData.money ? function(v) { return hero.money(v) }
                                                         : function(v) { return Math.trunc(v) + kpi.modelData.suffix }
                             textStyle: Theme.currency(DashboardTheme.smallFigure)
                             color: kpi.modelData.colour

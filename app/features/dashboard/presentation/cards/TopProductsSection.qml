@@ -7,6 +7,12 @@ import Qiro.Dashboard
 Column {
     id: section
 
+    // An amount in the store's currency. The code is read here so that every
+    // binding calling this follows a change of currency.
+    function money(amount) {
+        return StoreBloc.currencyCode === "" ? "" : StoreBloc.money(Math.trunc(amount))
+    }
+
     required property DashboardScreenState screen
 
     spacing: Theme.space.smd
@@ -81,7 +87,7 @@ Column {
                 QiroText {
                     id: revenue
                     anchors.verticalCenter: parent.verticalCenter
-                    text: StoreBloc.money(row.modelData.revenue)
+                    text: section.money(row.modelData.revenue)
                     textStyle: Theme.label
                     color: DashboardTheme.revenueColour
                 }
