@@ -48,8 +48,12 @@ class StoreRepository {
   // when the answer carries none.
   Task<Either<std::optional<std::string>>> updateAddress(std::string storeId, std::optional<std::string> address);
 
- private:
+  // Copies the receipt layout of each store record (`receiptTemplate`) into
+  // the local database, except a layout edited here and not yet uploaded.
+  // Never throws; what could not be written is left as it was.
   Task<> hydrateReceiptTemplates(Json stores);
+
+ private:
 
   ApiClient& api_;
   AppDatabase* database_;

@@ -253,6 +253,23 @@ TEST_F(AuthBlocTest, AnOwnerLoginIsSavedBeforeItIsAnnounced) {
   EXPECT_TRUE(models[0].hasPermission(permission::kRefund));
 }
 
+TEST_F(AuthBlocTest, EverySignInHandsItsStoresOverToKeepTheirReceiptLayouts) {
+  // A fresh sign-in lists no stores with GET /stores/mine: the layouts come
+  // with the stores of the sign-in's own answer.
+  Json stores = storeList({"s-1"});
+  stores[0]["receiptTemplate"] = Json{{"format", "thermal"}};
+  answer("POST", "/auth/login", 200, signIn(owner(), Json{{"stores", stores}}));
+  handle(AuthLoginEvent{"+237670000001", "1234"});
+  ASSERT_TRUE(bloc.isAuthenticated());
+  ASSERT_EQ(layoutLists.size(), 1u);
+  EXPECT_EQ(layoutLists[0][0]["receiptTemplate"], (Json{{"format", "thermal"}}));
+
+  // An answer without a list hands nothing over.
+  answer("POST", "/auth/login", 200, signIn(owner()));
+  handle(AuthLoginEvent{"+237670000001", "1234"});
+  EXPECT_EQ(layoutLists.size(), 1u);
+}
+
 TEST_F(AuthBlocTest, AnOwnerAnswerWithOneStoreStoresItButAnnouncesNoStores) {
   answer("POST", "/auth/login", 200, signIn(owner(), Json{{"store", {{"id", "s-5"}, {"name", "Five"}}}}));
   handle(AuthLoginEvent{"+237670000001", "1234"});

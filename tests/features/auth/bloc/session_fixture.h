@@ -146,17 +146,24 @@ class SessionFixture : public ::testing::Test {
       .database = &db,
       .myStores = [this]() -> Task<std::vector<StoreModel>> { return fetchServerStores(); },
       .hasNetwork = [this]() -> Task<bool> { return checkNetwork(); }}};
+  // The store lists handed over to keep their receipt layouts.
+  std::vector<Json> layoutLists;
   AuthBloc bloc{AuthBlocServices{.repository = repository,
                                  .storage = secure,
                                  .verifier = nullptr,
                                  .appStart = &appStart,
                                  .stores = &storeBloc,
-                                 .database = &db}};
+                                 .database = &db,
+                                 .saveReceiptLayouts = [this](Json stores) { return keepLayouts(std::move(stores)); }}};
 
   std::vector<AuthState> states;
   std::vector<AppStartState> starts;
 
  private:
+  Task<> keepLayouts(Json stores) {
+    layoutLists.push_back(std::move(stores));
+    co_return;
+  }
   Task<std::vector<StoreModel>> fetchServerStores() {
     ++storeFetches;
     co_await NextTurn{};  // a server never answers within the call

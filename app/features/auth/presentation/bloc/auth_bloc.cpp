@@ -212,6 +212,11 @@ Task<> AuthBloc::saveTokens(Json data) {
       // The cache is a copy; the stored list above is what counts.
     }
     if (!current()) co_return;
+    // The receipts of the first session print in the store's own layout.
+    if (services_.saveReceiptLayouts) {
+      co_await services_.saveReceiptLayouts(*list);
+      if (!current()) co_return;
+    }
   }
 
   try {

@@ -28,6 +28,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -220,6 +221,9 @@ struct AuthBlocServices {
   AppStartCubit* appStart = nullptr;  // marked authenticated / unauthenticated
   StoreBloc* stores = nullptr;        // gets the store lists; reset at sign-out
   AppDatabase* database = nullptr;    // its stock-ledger actor follows the user
+  // Keeps the receipt layouts of the store records a sign-in answers with;
+  // empty: none are kept.
+  std::function<Task<>(Json stores)> saveReceiptLayouts;
 };
 
 class AuthBloc : public QObject {

@@ -70,7 +70,10 @@ void registerAuthServices(ServiceLocator& sl) {
                               .verifier = &sl.get<PhoneVerifier>(),
                               .appStart = &sl.get<AppStartCubit>(),
                               .stores = &sl.get<StoreBloc>(),
-                              .database = &sl.get<AppDatabase>()};
+                              .database = &sl.get<AppDatabase>(),
+                              .saveReceiptLayouts = [&stores = sl.get<StoreRepository>()](Json list) {
+                                return stores.hydrateReceiptTemplates(std::move(list));
+                              }};
     auto bloc = std::make_unique<AuthBloc>(services);
     bloc->add(AuthCheckRequested{});
     return bloc;
