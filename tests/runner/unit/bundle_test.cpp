@@ -73,13 +73,15 @@ TEST(BundleTest, MissingApplicationLibraryExitsWithOneAndNoFrame) {
   EXPECT_FALSE(out.contains("first frame")) << out.toStdString();
 }
 
-// What the splash screen and the country chips need from the bundle: the
-// launcher image (shown in the splash's logo tile) and the colour emoji face
-// that draws country flags.
-TEST(BundleTest, ShipsTheLauncherIconAndTheFlagFont) {
+// What the splash screen, the A4 documents and the country chips need from
+// the bundle: the launcher image (shown in the splash's logo tile), the
+// documents' brand image (else their brand box prints a stand-in word) and
+// the colour emoji face that draws country flags.
+TEST(BundleTest, ShipsTheLauncherIconTheBrandImageAndTheFlagFont) {
   const QImage icon(kBundle + QStringLiteral("/data/assets/launcher/icon.png"));
   ASSERT_FALSE(icon.isNull());
   EXPECT_EQ(icon.size(), QSize(512, 512));
+  EXPECT_FALSE(QImage(kBundle + QStringLiteral("/data/assets/graphics/logo_dark.png")).isNull());
   const int id = QFontDatabase::addApplicationFont(kBundle + QStringLiteral("/data/assets/fonts/NotoColorEmoji.ttf"));
   ASSERT_GE(id, 0);
   EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Noto Color Emoji")));
