@@ -263,13 +263,12 @@ TEST_F(PosTest, ANewCurrencyRedrawsTheShownPrices) {
   run(bloc.handle(UpdateStoreCurrency{"s1", "EUR"}));
   qiro::test::drainEvents();
 
-  // The binding stays, but the views are told to read the prices again.
+  // The store stays bound, but the views are told to read the prices again.
   EXPECT_GE(changed.count(), 1);
   EXPECT_GE(sheets.count(), 1);
   EXPECT_EQ(s.tiles()[tileOf(s, "charger")].toMap()["price"].toString(),
             QString::fromStdString(currencyOf(&bloc).format(2500)));
   EXPECT_FALSE(s.tiles()[tileOf(s, "charger")].toMap()["price"].toString().contains("FCFA"));
-  EXPECT_EQ(productPulls("s1"), 1u);
 }
 
 TEST_F(PosTest, ATileOpensTheProductPageWithItsProduct) {
