@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Qiro.Design
 import Qiro.Bloc
-import Qiro.Inventory
+import Qiro.Categories
 
 // The category views: the intake section's header and group counters over a
 // phones form, errors forcing groups open, the inputs (digit filters that
@@ -330,11 +330,11 @@ TestCase {
 
     Component {
         id: editorComponent
-        Loader { width: 480; height: 900; source: "qrc:/Qiro/Inventory/CategoryEditorScreen.qml" }
+        Loader { width: 480; height: 900; source: "qrc:/Qiro/Categories/CategoryEditorScreen.qml" }
     }
     Component {
         id: managerComponent
-        Loader { width: 480; height: 900; source: "qrc:/Qiro/Inventory/CategoryManagerScreen.qml" }
+        Loader { width: 480; height: 900; source: "qrc:/Qiro/Categories/CategoryManagerScreen.qml" }
     }
 
     function sheetOf(screen) {

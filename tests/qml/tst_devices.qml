@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Qiro.Design
-import Qiro.Inventory
+import Qiro.Handsets
 import Qiro.Bloc
 
 // The handset views: the scanner's red box, the camera page without a
@@ -17,15 +17,15 @@ TestCase {
 
     Component {
         id: scanComponent
-        Loader { width: 420; height: 800; source: "qrc:/Qiro/Inventory/ImeiScanScreen.qml"; onLoaded: item.autoStart = false }
+        Loader { width: 420; height: 800; source: "qrc:/Qiro/Handsets/ImeiScanScreen.qml"; onLoaded: item.autoStart = false }
     }
     Component {
         id: cameraComponent
-        Loader { width: 420; height: 800; source: "qrc:/Qiro/Inventory/InAppCameraScreen.qml" }
+        Loader { width: 420; height: 800; source: "qrc:/Qiro/Handsets/InAppCameraScreen.qml" }
     }
     Component {
         id: lookupComponent
-        Loader { width: 420; height: 800; source: "qrc:/Qiro/Inventory/PassportLookupScreen.qml" }
+        Loader { width: 420; height: 800; source: "qrc:/Qiro/Handsets/PassportLookupScreen.qml" }
     }
     Component {
         id: cardComponent

@@ -12,8 +12,8 @@
 
 #include "core/storage/database/records/sales_records.h"
 #include "core/utils/task.h"
-#include "features/inventory/data/swaps/attestation_service.h"
-#include "features/inventory/domain/swaps/attestation.h"
+#include "features/handsets/data/swaps/attestation_service.h"
+#include "features/handsets/domain/swaps/attestation.h"
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);

@@ -8,13 +8,13 @@
 #include "core/di/service_locator.h"
 #include "core/maintenance/maintenance_cubit.h"
 #include "core/network/api_client.h"
+#include "core/router/router_session.h"
 #include "core/shell/app_services.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/update/app_update.h"
-#include "core/router/router_session.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 
 namespace qiro {
 namespace {

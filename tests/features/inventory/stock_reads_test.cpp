@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "features/inventory/domain/catalog/built_in_categories.h"
-#include "features/inventory/inventory_fixture.h"
+#include "features/categories/domain/catalog/built_in_categories.h"
+#include "features/handsets/core/inventory_fixture.h"
 
 namespace qiro::test {
 namespace {

@@ -19,10 +19,10 @@
 #include "core/storage/cache/cache_keys.h"
 #include "core/storage/handsets/store_data_fixture.h"
 #include "core/utils/task.h"
+#include "features/handsets/data/repositories/device_passport_repository.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/inventory/data/products/product_creation.h"
-#include "features/inventory/data/repositories/device_passport_repository.h"
 #include "features/inventory/data/repositories/product_attributes_repository.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
 #include "features/inventory/presentation/add_product/add_product_state.h"
 #include "support/test_support.h"
 

@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 
 #include "add_product_fixture.h"
-#include "features/inventory/domain/catalog/built_in_categories.h"
+#include "features/categories/domain/catalog/built_in_categories.h"
 
 namespace qiro::test {
 namespace {

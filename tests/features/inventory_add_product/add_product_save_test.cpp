@@ -7,7 +7,7 @@
 
 #include "add_product_fixture.h"
 #include "core/storage/database/stores/product_store.h"
-#include "features/inventory/domain/catalog/built_in_categories.h"
+#include "features/categories/domain/catalog/built_in_categories.h"
 
 namespace qiro::test {
 namespace {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/storage/database/stores/handset_store.h"
-#include "features/inventory/data/repositories/device_passport_repository.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
-#include "features/inventory/domain/models/product_unit.h"
+#include "features/handsets/data/repositories/device_passport_repository.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
+#include "features/handsets/domain/models/product_unit.h"
 #include "features/inventory/presentation/detail/product_sheet_states.h"
 #include "detail_fixture.h"
 

@@ -13,9 +13,9 @@
 #include "core/storage/secure/memory_secure_store.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "dev_backend.h"
+#include "features/handsets/data/repositories/device_passport_repository.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/inventory/data/import/product_import_session.h"
-#include "features/inventory/data/repositories/device_passport_repository.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
 #include "support/test_support.h"
 
 namespace qiro::test {

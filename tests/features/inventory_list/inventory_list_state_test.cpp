@@ -11,8 +11,8 @@
 #include "core/router/recording_navigator.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/handset_store.h"
-#include "features/inventory/data/repositories/device_passport_repository.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/handsets/data/repositories/device_passport_repository.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/inventory/presentation/list/inventory_list_state.h"
 #include "inventory_list_fixture.h"
 

@@ -9,7 +9,7 @@
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/photo_upload_store.h"
 #include "core/storage/handsets/store_data_fixture.h"
-#include "features/inventory/presentation/categories/condition_photo_slots_state.h"
+#include "features/categories/presentation/categories/condition_photo_slots_state.h"
 #include "image_host_fixture.h"
 #include "support/test_support.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/storage/handsets/store_data_fixture.h"
-#include "features/inventory/data/repositories/device_passport_repository.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/handsets/data/repositories/device_passport_repository.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/invoices/data/invoice_repository.h"
 
 namespace qiro::invoices {

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <vector>
 
-#include "features/inventory/domain/catalog/built_in_categories.h"
+#include "features/categories/domain/catalog/built_in_categories.h"
 #include "features/voice_intake/domain/spoken_category.h"
 #include "features/voice_intake/domain/voice_prefill.h"
 

@@ -16,8 +16,8 @@
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/product_store.h"
 #include "core/utils/clock.h"
-#include "features/inventory/data/repositories/device_passport_repository.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/handsets/data/repositories/device_passport_repository.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/pos/data/cart_book.h"
 
 namespace {

@@ -23,8 +23,8 @@
 
 #include "bench_support.h"
 #include "core/storage/database/stores/product_store.h"
-#include "features/inventory/data/repositories/device_passport_repository.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/handsets/data/repositories/device_passport_repository.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/invoices/data/invoice_repository.h"
 #include "core/utils/task.h"
 #include "core/pdf/pdf_layout.h"

@@ -20,9 +20,9 @@
 #include "core/storage/database/stores/catalogue_store.h"
 #include "core/storage/database/stores/handset_store.h"
 #include "core/storage/database/stores/product_store.h"
-#include "features/inventory/data/repositories/device_passport_repository.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
-#include "features/inventory/domain/catalog/built_in_categories.h"
+#include "features/categories/domain/catalog/built_in_categories.h"
+#include "features/handsets/data/repositories/device_passport_repository.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 import QtQuick
 import Qiro.Design
 import Qiro.Bloc
-import Qiro.Inventory
+import Qiro.Handsets
 
 // The stock advice screens and the valuation card as scripts/screenshots
 // renders them, in the theme and language given. No services run, so the
@@ -28,7 +28,7 @@ QiroSnackBarHost {
         anchors.fill: parent
         active: root.screen !== "ValuationBreakdownCard"
         onLoaded: root.play()
-        Component.onCompleted: if (active) setSource("qrc:/Qiro/Inventory/" + root.screen + ".qml", { texts: root.texts })
+        Component.onCompleted: if (active) setSource("qrc:/Qiro/Handsets/" + root.screen + ".qml", { texts: root.texts })
     }
 
     ValuationBreakdownCard {

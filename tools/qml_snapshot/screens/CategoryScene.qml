@@ -1,7 +1,7 @@
 import QtQuick
 import Qiro.Design
 import Qiro.Bloc
-import Qiro.Inventory
+import Qiro.Categories
 
 // The category views as scripts/screenshots renders them, without services:
 // `screen` is one of
@@ -43,7 +43,7 @@ QiroSnackBarHost {
         anchors.fill: parent
         active: root.screen === "CategoryManagerScreen" || root.screen === "CategoryEditorScreen"
         onLoaded: later.start()
-        Component.onCompleted: if (active) setSource("qrc:/Qiro/Inventory/" + root.screen + ".qml",
+        Component.onCompleted: if (active) setSource("qrc:/Qiro/Categories/" + root.screen + ".qml",
                                                      { texts: root.texts, french: root.french })
     }
 

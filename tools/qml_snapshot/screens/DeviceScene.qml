@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Qiro.Design
-import Qiro.Inventory
+import Qiro.Handsets
 import Qiro.Bloc
 
 // The handset screens as scripts/screenshots renders them, without services
@@ -64,7 +64,7 @@ QiroSnackBarHost {
                 properties.autoStart = false
                 properties.french = root.language === "fr"
             }
-            setSource("qrc:/Qiro/Inventory/" + root.screen + ".qml", properties)
+            setSource("qrc:/Qiro/Handsets/" + root.screen + ".qml", properties)
         }
     }
 

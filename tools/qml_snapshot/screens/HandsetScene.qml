@@ -1,6 +1,6 @@
 import QtQuick
 import Qiro.Design
-import Qiro.Inventory
+import Qiro.Handsets
 import Qiro.Bloc
 
 // The add-handsets sheet as scripts/screenshots renders it, without

@@ -1,7 +1,7 @@
 import QtQuick
 import Qiro.Design
 import Qiro.Bloc
-import Qiro.Inventory
+import Qiro.Handsets
 
 // The swap and trade-in screens as scripts/screenshots renders them. No
 // services run, so each screen is shown over a stand-in of its state with
@@ -74,7 +74,7 @@ QiroSnackBarHost {
 
     Loader {
         anchors.fill: parent
-        Component.onCompleted: setSource("qrc:/Qiro/Inventory/" + root.screen + ".qml",
+        Component.onCompleted: setSource("qrc:/Qiro/Handsets/" + root.screen + ".qml",
                                          { texts: root.texts, flow: root.screen === "SwapScreen" ? root.swapFlow : root.tradeFlow })
     }
 }

@@ -1,7 +1,6 @@
-// The inventory's services: the products repository, category templates
-// and product attributes, handset passports and units, the swap attestation
-// printer. A unit write asks the upload worker for a pass once it is
-// committed, without waiting for it.
+// The inventory's services: the products repository, product attributes,
+// product creation and product photos. Category templates and the handset
+// services are registered by their own features.
 #include "core/bloc/store_bloc.h"
 #include "core/di/feature_services.h"
 #include "core/di/service_locator.h"
@@ -9,36 +8,21 @@
 #include "core/storage/database/app_database.h"
 #include "core/sync/sync_worker.h"
 #include "core/utils/task.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/inventory/data/photo_upload_queue.h"
 #include "features/inventory/data/photos/photo_files.h"
 #include "features/inventory/data/photos/product_photo_services.h"
 #include "features/inventory/data/products/product_creation.h"
-#include "features/inventory/data/repositories/category_template_repository.h"
-#include "features/inventory/data/repositories/device_passport_repository.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
 #include "features/inventory/data/repositories/product_attributes_repository.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
-#include "features/inventory/data/swaps/attestation_printer.h"
 
 namespace qiro {
 
 namespace inventory_services_detail {
 
 void registerInventoryServices(ServiceLocator& sl) {
-  sl.registerLazySingleton<DevicePassportRepository>(
-      [](ServiceLocator& sl) { return std::make_unique<DevicePassportRepository>(sl.get<AppDatabase>()); });
-  sl.registerLazySingleton<ProductUnitRepository>([](ServiceLocator& sl) {
-    return std::make_unique<ProductUnitRepository>(sl.get<AppDatabase>(), sl.get<DevicePassportRepository>(),
-                                                   [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
-  });
-  // Swap attestations outlive the screen that asks for them.
-  sl.registerLazySingleton<AttestationPrinter>([](ServiceLocator&) { return std::make_unique<AttestationPrinter>(); });
-  // Category templates and product attributes; a save asks the upload
-  // worker for a pass without waiting for it.
-  sl.registerLazySingleton<CategoryTemplateRepository>([](ServiceLocator& sl) {
-    return std::make_unique<CategoryTemplateRepository>(sl.get<AppDatabase>(),
-                                                        [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
-  });
+  // Product attributes; a save asks the upload worker for a pass without
+  // waiting for it.
   sl.registerLazySingleton<ProductAttributesRepository>([](ServiceLocator& sl) {
     return std::make_unique<ProductAttributesRepository>(sl.get<AppDatabase>(),
                                                          [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });

@@ -16,7 +16,7 @@
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/storage/database/table_names.h"
 #include "core/utils/clock.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 
 namespace qiro::invoices {
 

@@ -33,7 +33,7 @@
 #include "core/storage/database/tables.h"
 #include "core/storage/database/watch.h"
 #include "core/utils/json.h"
-#include "features/inventory/domain/models/product_unit.h"
+#include "features/handsets/domain/models/product_unit.h"
 #include "features/invoices/domain/invoice.h"
 
 namespace qiro {

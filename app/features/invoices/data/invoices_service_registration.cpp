@@ -3,7 +3,7 @@
 #include "core/di/service_locator.h"
 #include "core/storage/database/app_database.h"
 #include "core/sync/sync_worker.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/invoices/data/invoice_repository.h"
 
 namespace qiro::invoices {

@@ -8,7 +8,7 @@
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/sync/sync_worker.h"
 #include "core/utils/task.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/pos/data/cart_book.h"
 
 namespace qiro::pos {

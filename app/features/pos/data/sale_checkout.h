@@ -22,7 +22,7 @@
 #include "core/storage/database/stores/sales_store.h"
 #include "core/utils/clock.h"
 #include "core/utils/date_time.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/pos/domain/cart.h"
 
 namespace qiro {

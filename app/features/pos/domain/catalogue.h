@@ -14,7 +14,7 @@
 #include "core/models/payment_method.h"
 #include "core/models/product_model.h"
 #include "core/utils/language.h"
-#include "features/inventory/domain/models/product_unit.h"
+#include "features/handsets/domain/models/product_unit.h"
 
 namespace qiro::pos {
 

@@ -10,7 +10,7 @@
 #include "core/utils/log.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 
 namespace qiro::sales {
 

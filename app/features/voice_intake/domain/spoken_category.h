@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/utils/json.h"
-#include "features/inventory/domain/models/category_template.h"
+#include "features/categories/domain/models/category_template.h"
 
 namespace qiro {
 

@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "core/utils/money_input.h"
-#include "features/inventory/domain/identity/imei.h"
+#include "features/handsets/domain/identity/imei.h"
 
 namespace qiro {
 

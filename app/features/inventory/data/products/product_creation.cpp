@@ -10,8 +10,8 @@
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/utils/text.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/inventory/data/repositories/product_attributes_repository.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
 
 namespace qiro {
 

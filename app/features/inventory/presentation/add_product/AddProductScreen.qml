@@ -4,6 +4,8 @@ import QtQuick.Layouts
 import Qiro.Design
 import Qiro.Router
 import Qiro.Bloc
+import Qiro.Categories
+import Qiro.Handsets
 import Qiro.Inventory
 
 // "Add Product" (route /add-product, optionally with a voice line to start

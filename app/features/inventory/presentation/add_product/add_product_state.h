@@ -38,15 +38,15 @@
 #include <vector>
 
 #include "core/error/either.h"
-#include "core/utils/language.h"
+#include "core/models/market_price_model.h"
 #include "core/utils/json.h"
+#include "core/utils/language.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
+#include "features/categories/domain/models/category_template.h"
+#include "features/categories/presentation/categories/category_intake_controller.h"
 #include "features/inventory/data/products/product_creation.h"
-#include "core/models/market_price_model.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
-#include "features/inventory/domain/models/category_template.h"
-#include "features/inventory/presentation/categories/category_intake_controller.h"
 #include "features/voice_intake/domain/voice_prefill.h"
 
 namespace qiro {

@@ -5,6 +5,8 @@ import QtQuick.Layouts
 import Qiro.Design
 import Qiro.Router
 import Qiro.Bloc
+import Qiro.Categories
+import Qiro.Handsets
 import Qiro.Inventory
 
 // The product page (route /product-detail, the product as its extra): head

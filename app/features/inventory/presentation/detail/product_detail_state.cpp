@@ -25,13 +25,13 @@
 #include "core/utils/log.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
-#include "features/inventory/data/repositories/category_template_repository.h"
+#include "features/categories/data/repositories/category_template_repository.h"
+#include "features/categories/domain/catalog/built_in_categories.h"
+#include "features/categories/domain/models/category_template.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
+#include "features/handsets/domain/models/product_unit.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
 #include "features/inventory/data/repositories/product_attributes_repository.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
-#include "features/inventory/domain/catalog/built_in_categories.h"
-#include "features/inventory/domain/models/category_template.h"
-#include "features/inventory/domain/models/product_unit.h"
 #include "features/inventory/presentation/detail/detail_texts.h"
 
 namespace qiro::inventory {

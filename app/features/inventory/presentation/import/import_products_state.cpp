@@ -16,10 +16,10 @@
 #include "core/storage/database/app_database.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/utils/task.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/inventory/data/import/import_access.h"
 #include "features/inventory/data/import/import_template.h"
 #include "features/inventory/data/import/product_import_session.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
 #include "features/inventory/presentation/import/import_file_seam.h"
 #include "features/inventory/presentation/import/import_texts.h"
 

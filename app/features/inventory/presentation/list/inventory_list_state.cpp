@@ -21,8 +21,8 @@
 #include "core/utils/date_time.h"
 #include "core/utils/log.h"
 #include "core/utils/task.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
 #include "features/inventory/presentation/list/inventory_list_texts.h"
 
 namespace qiro::inventory {

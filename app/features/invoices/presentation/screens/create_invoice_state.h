@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/storage/database/tables.h"
-#include "features/inventory/domain/models/product_unit.h"
+#include "features/handsets/domain/models/product_unit.h"
 #include "features/invoices/domain/invoice.h"
 #include "features/invoices/presentation/screens/invoice_services.h"
 

@@ -39,11 +39,11 @@
 #include "core/storage/database/tables.h"
 #include "core/storage/database/watch.h"
 #include "core/utils/language.h"
-#include "core/utils/task_fwd.h"
-#include "features/inventory/domain/models/product_unit.h"
-#include "features/pos/domain/cart.h"
 #include "core/utils/life_token.h"
+#include "core/utils/task_fwd.h"
+#include "features/handsets/domain/models/product_unit.h"
 #include "features/pos/data/sale_checkout.h"
+#include "features/pos/domain/cart.h"
 #include "features/pos/domain/catalogue.h"
 
 namespace qiro {

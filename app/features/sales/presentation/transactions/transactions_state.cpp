@@ -16,9 +16,9 @@
 #include "core/utils/log.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
-#include "features/inventory/data/repositories/product_unit_repository.h"
-#include "features/inventory/data/swaps/attestation_printer.h"
-#include "features/inventory/domain/swaps/attestation.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
+#include "features/handsets/data/swaps/attestation_printer.h"
+#include "features/handsets/domain/swaps/attestation.h"
 #include "features/sales/data/sale_refund.h"
 #include "features/sales/presentation/transactions/transactions_texts.h"
 

@@ -16,7 +16,7 @@
 #include "core/storage/database/app_database.h"
 #include "core/utils/log.h"
 #include "core/utils/task.h"
-#include "features/inventory/data/repositories/category_template_repository.h"
+#include "features/categories/data/repositories/category_template_repository.h"
 #include "features/voice_intake/data/voice_intake_api.h"
 #include "features/voice_intake/data/voice_intake_repository.h"
 #include "features/voice_intake/data/voice_recorder.h"

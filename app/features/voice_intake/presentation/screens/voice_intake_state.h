@@ -39,7 +39,7 @@
 #include "core/utils/language.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
-#include "features/inventory/domain/models/category_template.h"
+#include "features/categories/domain/models/category_template.h"
 #include "features/voice_intake/domain/voice_draft.h"
 
 namespace qiro {
