@@ -198,7 +198,7 @@ TEST_F(RouterHistory, PageMapsTellTheViewWhatToBuild) {
   };
   const std::vector<Case> cases = {
       // Screens of later features show the placeholder naming the route.
-      {"/invoices/abc", {}, kPlaceholderSource, {{"routePattern", "/invoices/:id"}, {"location", "/invoices/abc"}}},
+      {"/support/chat/abc", {}, kPlaceholderSource, {{"routePattern", "/support/chat/:ticketId"}, {"location", "/support/chat/abc"}}},
       {"/nowhere/else", {}, kNotFoundSource, {{"location", "/nowhere/else"}}},
       {"/product-detail", {}, kErrorPanelSource, {}},
   };

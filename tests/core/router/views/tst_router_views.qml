@@ -118,9 +118,9 @@ TestCase {
     }
 
     function test_screenStillToComeShowsThePlaceholderNamingTheRoute() {
-        const page = pageOf("/invoices/abc")
-        compare(findChild(page, "placeholderRoute").text, "/invoices/:id")
-        compare(findChild(page, "placeholderLocation").text, "/invoices/abc")
+        const page = pageOf("/support/chat/abc")
+        compare(findChild(page, "placeholderRoute").text, "/support/chat/:ticketId")
+        compare(findChild(page, "placeholderLocation").text, "/support/chat/abc")
     }
 
     function test_sectionPageSitsInTheChromeOnAWideWindow() {

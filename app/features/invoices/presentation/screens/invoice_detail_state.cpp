@@ -62,7 +62,8 @@ QString InvoiceDetailState::statusText() const {
 }
 
 QString InvoiceDetailState::statusColor() const {
-  return invoice_ ? badgeColor(badgeOf(*invoice_, DateTime::now())) : QString();
+  // A colour QML can read even before the invoice is there.
+  return invoice_ ? badgeColor(badgeOf(*invoice_, DateTime::now())) : QStringLiteral("transparent");
 }
 
 QString InvoiceDetailState::dueText() const {
