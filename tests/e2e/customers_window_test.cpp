@@ -3,8 +3,10 @@
 // in the credit book, takes a partial payment and shares its receipt, then
 // takes the rest. The backend receives the customer, the credit with its
 // sale and both payments, in that order. The customer list leads to a
-// seeded customer's profile and its edit sheet. The screens on the way are saved with the
-// live store's data.
+// seeded customer's profile and its edit sheet; the profile's "Issue IOU"
+// names the customer to the issue screen and its seeded invoice opens the
+// invoice detail. The screens on the way are saved with
+// the live store's data.
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -164,6 +166,39 @@ TEST_F(CustomersWindowTest, TheCustomerListLeadsToAProfileAndItsEditSheet) {
   ASSERT_NE(waitFor(QStringLiteral("editNameField")), nullptr);
   settle(400ms);
   captureScreens(QStringLiteral("customer-edit-sheet"));
+}
+
+TEST_F(CustomersWindowTest, AProfileLeadsToAnIouForTheCustomerAndToItsInvoice) {
+  startApp();
+  signInAsOwner();
+  ASSERT_TRUE(waitForStorePull());
+  pushRoute(QStringLiteral("/customers"));
+  ASSERT_TRUE(waitUntil([&] { return findByPrefixShowing(QStringLiteral("customerRow_"), QStringLiteral("Marie Fotso")); }, 20s));
+  settle(400ms);
+  click(findByPrefixShowing(QStringLiteral("customerRow_"), QStringLiteral("Marie Fotso")));
+  ASSERT_NE(waitFor(QStringLiteral("customerProfileScreen")), nullptr);
+  const QString profile = location();
+  ASSERT_TRUE(profile.startsWith(QStringLiteral("/customers/"))) << profile.toStdString();
+
+  // "Issue IOU" hands the customer's id to the issue screen.
+  click(QStringLiteral("profileTab_3"));
+  click(waitFor(QStringLiteral("profileFab")));
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/change-iou/issue"))) << location().toStdString();
+  QQuickItem* issue = waitFor(QStringLiteral("issueChangeIouScreen"));
+  ASSERT_NE(issue, nullptr);
+  EXPECT_EQ(QStringLiteral("/customers/") + issue->property("customerId").toString(), profile);
+  click(QStringLiteral("backButton"));
+  ASSERT_TRUE(waitForLocation(profile)) << location().toStdString();
+
+  click(QStringLiteral("profileTab_1"));
+  QQuickItem* invoice = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (invoice = findByPrefixShowing(QStringLiteral("profilePurchase_"), QStringLiteral("15,000 FCFA"))); }, 20s));
+  settle(400ms);
+  click(invoice);
+  ASSERT_TRUE(waitUntil([&] { return location().startsWith(QStringLiteral("/invoices/")); })) << location().toStdString();
+  ASSERT_NE(waitFor(QStringLiteral("invoiceDetailScreen")), nullptr);
+  ASSERT_NE(waitFor(QStringLiteral("invoiceStatus")), nullptr) << "the seeded invoice is shown";
+  EXPECT_EQ(find(QStringLiteral("invoiceMissing")), nullptr);
 }
 
 }  // namespace

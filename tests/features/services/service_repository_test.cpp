@@ -191,5 +191,36 @@ TEST_F(ServiceRepositoryTest, DeleteRemovesTheRowAndReplacesAPendingCreate) {
   EXPECT_EQ(syncKicks, 2);
 }
 
+TEST_F(ServiceRepositoryTest, TheCommissionReportReadsTheServerLinesOrFails) {
+  server.answer("GET", "/api/v1/stores/s1/commissions", 200, R"({"data":{"commissions":[
+    {"workerId":"e1","name":"Awa","commissionRate":12.5,"serviceCount":3,"revenue":45000.9,"commission":5625},
+    {"workerId":null,"name":null},
+    {"name":"Ben","commissionRate":10}]}})");
+  const auto rows = qiro::test::await(catalogue().getCommissions("s1"));
+  ASSERT_TRUE(rows.has_value()) << rows.error();
+  ASSERT_EQ(rows->size(), 3u);
+  EXPECT_EQ((*rows)[0], (CommissionRow{"Awa", 12.5, 3, 45000, 5625}));
+  EXPECT_EQ((*rows)[1], (CommissionRow{"Unassigned", 0, 0, 0, 0}));
+  EXPECT_EQ((*rows)[2].commissionRate, 10);
+
+  for (const char* body : {R"({"data":{}})", R"({})"}) {
+    server.answer("GET", "/api/v1/stores/s1/commissions", 200, body);
+    const auto none = qiro::test::await(catalogue().getCommissions("s1"));
+    ASSERT_TRUE(none.has_value()) << body;
+    EXPECT_TRUE(none->empty());
+  }
+
+  for (const char* body : {R"({"data":{"commissions":[{"name":"Awa","serviceCount":"3"}]}})",
+                           R"({"data":{"commissions":[{"name":"Awa","commissionRate":"10"}]}})",
+                           R"({"data":{"commissions":[1]}})", R"({"data":{"commissions":{}}})"}) {
+    server.answer("GET", "/api/v1/stores/s1/commissions", 200, body);
+    const auto failed = qiro::test::await(catalogue().getCommissions("s1"));
+    ASSERT_FALSE(failed.has_value()) << body;
+    EXPECT_EQ(failed.error(), "Something went wrong.\nPlease try again.");
+  }
+  server.answer("GET", "/api/v1/stores/s1/commissions", 500, R"({})");
+  EXPECT_FALSE(qiro::test::await(catalogue().getCommissions("s1")).has_value());
+}
+
 }  // namespace
 }  // namespace qiro::services

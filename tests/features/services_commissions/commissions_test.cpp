@@ -1,6 +1,5 @@
-// The commission report: its answer shapes against a fake backend, the
-// cards' formatting, and the screen's state (no store, failure, empty, and
-// only the latest answer applied).
+// The commission report's cards' formatting and the screen's state (no
+// store, failure, empty, and only the latest answer applied).
 #include <gtest/gtest.h>
 
 #include <QQmlComponent>
@@ -12,13 +11,9 @@
 #include <vector>
 
 #include "core/bloc/store_bloc.h"
-#include "core/network/api_client.h"
 #include "core/network/completion.h"
-#include "core/network/fake_http_server.h"
 #include "core/storage/boxes/box_store.h"
 #include "core/storage/cache/cache_keys.h"
-#include "core/storage/secure/memory_secure_store.h"
-#include "core/storage/secure/secure_storage_service.h"
 #include "core/utils/bootstrap_strings.h"
 #include "features/services/presentation/commissions/commissions_state.h"
 #include "support/test_support.h"
@@ -27,51 +22,6 @@ namespace qiro::test {
 namespace {
 
 using namespace services;
-
-class CommissionsReportTest : public ::testing::Test {
- protected:
-  CommissionsReportTest() : storage(store) {
-    language.emplace(LanguageSources{[] { return std::optional<std::string>("en"); }, [] { return "en"; }});
-    run(store->write("access_token", "acc-1"));
-    run(store->write("refresh_token", "ref-1"));
-  }
-  FakeHttpServer server;
-  std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
-  SecureStorageService storage;
-  ApiClient api{storage, server.baseUrl()};
-  std::optional<ScopedLanguageSources> language;
-};
-
-TEST_F(CommissionsReportTest, AnswerShapes) {
-  server.answer("GET", "/api/v1/stores/s1/commissions", 200, R"({"data":{"commissions":[
-    {"workerId":"e1","name":"Awa","commissionRate":12.5,"serviceCount":3,"revenue":45000.9,"commission":5625},
-    {"workerId":null,"name":null},
-    {"name":"Ben","commissionRate":10}]}})");
-  const auto rows = run(getCommissions(api, "s1"));
-  ASSERT_TRUE(rows.has_value()) << rows.error();
-  ASSERT_EQ(rows->size(), 3u);
-  EXPECT_EQ((*rows)[0], (CommissionRow{"Awa", 12.5, 3, 45000, 5625}));
-  EXPECT_EQ((*rows)[1], (CommissionRow{"Unassigned", 0, 0, 0, 0}));
-  EXPECT_EQ((*rows)[2].commissionRate, 10);
-
-  for (const char* body : {R"({"data":{}})", R"({})"}) {
-    server.answer("GET", "/api/v1/stores/s1/commissions", 200, body);
-    const auto none = run(getCommissions(api, "s1"));
-    ASSERT_TRUE(none.has_value()) << body;
-    EXPECT_TRUE(none->empty());
-  }
-
-  for (const char* body : {R"({"data":{"commissions":[{"name":"Awa","serviceCount":"3"}]}})",
-                           R"({"data":{"commissions":[{"name":"Awa","commissionRate":"10"}]}})",
-                           R"({"data":{"commissions":[1]}})", R"({"data":{"commissions":{}}})"}) {
-    server.answer("GET", "/api/v1/stores/s1/commissions", 200, body);
-    const auto failed = run(getCommissions(api, "s1"));
-    ASSERT_FALSE(failed.has_value()) << body;
-    EXPECT_EQ(failed.error(), "Something went wrong.\nPlease try again.");
-  }
-  server.answer("GET", "/api/v1/stores/s1/commissions", 500, R"({})");
-  EXPECT_FALSE(run(getCommissions(api, "s1")).has_value());
-}
 
 TEST(CommissionCardTest, FormattingIsTheSameInBothLanguages) {
   struct Case {

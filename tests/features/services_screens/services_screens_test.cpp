@@ -3,9 +3,11 @@
 #include <QTemporaryDir>
 
 #include "core/bloc/store_bloc.h"
+#include "core/di/service_registry.h"
 #include "core/router/recording_navigator.h"
 #include "core/storage/boxes/box_store.h"
 #include "core/storage/cache/cache_keys.h"
+#include "features/employees/data/employee_repository.h"
 #include "features/services/presentation/catalog/services_state.h"
 #include "features/services/presentation/detail/job_detail_state.h"
 #include "features/services/presentation/jobs/jobs_state.h"
@@ -209,6 +211,57 @@ TEST_F(ServicesScreensTest, WorkersAreMeFirstThenTheMembers) {
     auto state = openDetail(job.id);
     EXPECT_EQ(state->workers(), c.workers) << c.user;
     EXPECT_EQ(state->meId(), c.me) << c.user;
+    EXPECT_TRUE(state->loaded());
+  }
+}
+
+// A member directory that answers what the test gives it, or fails.
+class FakeMemberDirectory : public employees::EmployeeRepository {
+ public:
+  Task<Either<std::vector<EmployeeModel>>> getEmployees(std::string storeId) override {
+    asked.push_back(storeId);
+    if (!answer) co_return left("Could not reach the server.");
+    co_return *answer;
+  }
+  std::optional<std::vector<EmployeeModel>> answer;
+  std::vector<std::string> asked;
+};
+
+TEST_F(ServicesScreensTest, TheWorkersListNamesTheDirectorysMembersAfterMe) {
+  loadStore();
+  signIn(R"({"id":"u1","fullName":"Awa"})");
+  const JobModel job = await(jobs().createJob(std::nullopt, std::nullopt, std::nullopt, "st1"));
+  FakeMemberDirectory directory;
+  ScopedService<employees::EmployeeRepository> scopedDirectory{directory};
+  const auto members = ServicesScreenServices::inForce().members;
+  ASSERT_TRUE(members) << "the member directory in force feeds the workers";
+
+  EmployeeModel jean;
+  jean.id = "m1";
+  jean.fullName = "Jean Kamga";
+  EmployeeModel invited;
+  invited.id = "m2";
+  invited.email = "m2@qiro.test";
+  using W = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::optional<std::vector<EmployeeModel>> answer;
+    W workers;
+  };
+  const Case cases[] = {
+      {std::vector<EmployeeModel>{jean, invited}, W{{"u1", "Awa"}, {"m1", "Jean Kamga"}, {"m2", "m2@qiro.test"}}},
+      {std::nullopt, W{{"u1", "Awa"}}},
+  };
+  for (const Case& c : cases) {
+    directory.answer = c.answer;
+    directory.asked.clear();
+    ServicesScreenServices s = services();
+    s.members = members;
+    auto state = std::make_unique<JobDetailState>(std::move(s), nullptr);
+    state->setJobId(QString::fromStdString(job.id));
+    drainEvents();
+    EXPECT_EQ(directory.asked, std::vector<std::string>{"st1"});
+    EXPECT_EQ(state->workers(), c.workers);
+    EXPECT_EQ(state->meId(), "u1");
     EXPECT_TRUE(state->loaded());
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QUuid>
 
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/service_job_store.h"
 #include "core/storage/database/stores/sync_queue_store.h"
+#include "core/utils/errors.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
 
@@ -52,6 +54,29 @@ std::optional<bool> flagAt(const Json& fields, const char* key) {
   if (!it->is_boolean()) throw std::invalid_argument(std::string("\"") + key + "\" is not a boolean");
   return it->get<bool>();
 }
+
+// The commission report's member when it is present and not null.
+const Json* memberOf(const Json& json, const char* key) {
+  const auto found = json.find(key);
+  return found == json.end() || found->is_null() ? nullptr : &*found;
+}
+
+double numberOf(const Json& json, const char* key) {
+  const Json* value = memberOf(json, key);
+  if (!value) return 0;
+  if (!value->is_number()) throw TypeError(std::string(key) + " is not a number");
+  return value->get<double>();
+}
+
+std::int64_t truncatedOf(const Json& json, const char* key) {
+  const Json* value = memberOf(json, key);
+  if (!value) return 0;
+  if (value->is_number_integer()) return value->get<std::int64_t>();
+  if (!value->is_number()) throw TypeError(std::string(key) + " is not a number");
+  return static_cast<std::int64_t>(std::trunc(value->get<double>()));
+}
+
+std::string commissionsPath(const std::string& storeId) { return apiPath({"stores", storeId, "commissions"}); }
 
 }  // namespace service_repository_detail
 
@@ -217,6 +242,44 @@ Task<Either<void>> ServiceRepository::deleteService(std::string storeId, std::st
   }
   kickSync();
   co_return Either<void>{};
+}
+
+CommissionRow CommissionRow::fromJson(const Json& json) {
+  if (!json.is_object()) throw TypeError("a commission line is not an object");
+  CommissionRow row;
+  if (const Json* name = srd::memberOf(json, "name")) {
+    if (!name->is_string()) throw TypeError("name is not a text");
+    row.name = name->get<std::string>();
+  }
+  if (const Json* worker = srd::memberOf(json, "workerId"); worker && !worker->is_string()) {
+    throw TypeError("workerId is not a text");
+  }
+  row.commissionRate = srd::numberOf(json, "commissionRate");
+  row.serviceCount = srd::truncatedOf(json, "serviceCount");
+  row.revenue = srd::truncatedOf(json, "revenue");
+  row.commission = srd::truncatedOf(json, "commission");
+  return row;
+}
+
+Task<Either<std::vector<CommissionRow>>> ServiceRepository::getCommissions(std::string storeId) {
+  const HttpResult result = co_await api_.http().get(srd::commissionsPath(storeId));
+  if (!result) co_return left(ApiException::safeMessage(result.error()));
+  try {
+    std::vector<CommissionRow> rows;
+    const Json& body = result->data;
+    if (!body.is_object()) throw TypeError("the answer is not an object");
+    const Json* data = srd::memberOf(body, "data");
+    if (data) {
+      if (!data->is_object()) throw TypeError("the answer's data is not an object");
+      if (const Json* list = srd::memberOf(*data, "commissions")) {
+        if (!list->is_array()) throw TypeError("commissions is not a list");
+        for (const Json& element : *list) rows.push_back(CommissionRow::fromJson(element));
+      }
+    }
+    co_return rows;
+  } catch (const std::exception& e) {
+    co_return left(ApiException::safeMessage(e));
+  }
 }
 
 }  // namespace qiro::services

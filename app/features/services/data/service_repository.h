@@ -9,6 +9,11 @@
 // A fetched list replaces the store's cached rows, except rows whose create
 // or update is still queued (the device's version stays) and rows whose
 // delete is queued (they do not come back).
+//
+// The commission report (one line per worker with the worker's rate, the
+// number of services, their revenue and the commission) is read from the
+// backend only, never cached: without the server there is no report.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +29,21 @@ class AppDatabase;
 }  // namespace qiro
 
 namespace qiro::services {
+
+// One worker's line of the commission report.
+struct CommissionRow {
+  std::string name = "Unassigned";  // the same word in both languages
+  double commissionRate = 0;        // percent
+  std::int64_t serviceCount = 0;
+  std::int64_t revenue = 0;     // whole currency units
+  std::int64_t commission = 0;  // whole currency units
+
+  // Absent or null members take the defaults; numbers are truncated; a
+  // member of another type (a number sent as text) throws TypeError.
+  // "workerId" (a text or null) is read and dropped.
+  static CommissionRow fromJson(const Json& json);
+  bool operator==(const CommissionRow&) const = default;
+};
 
 class ServiceRepository {
  public:
@@ -43,6 +63,11 @@ class ServiceRepository {
   // description or category clears it, a null price or duration keeps it.
   Task<Either<StoreServiceModel>> updateService(std::string storeId, std::string serviceId, Json fields);
   Task<Either<void>> deleteService(std::string storeId, std::string serviceId);
+
+  // GET /stores/<store>/commissions: `data.commissions` (absent: none), every
+  // element an object, in the server's order. Any failure (transport, status,
+  // conversion) answers ApiException::safeMessage of the error on the left.
+  Task<Either<std::vector<CommissionRow>>> getCommissions(std::string storeId);
 
  private:
   Task<std::vector<StoreServiceModel>> readCachedServices(std::string storeId);

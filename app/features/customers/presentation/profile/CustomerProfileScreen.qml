@@ -193,6 +193,8 @@ Item {
                 delegate: QiroListItem {
                     id: purchase
                     required property var modelData
+                    required property int index
+                    objectName: "profilePurchase_" + index
                     width: purchaseList.width
                     tappable: modelData.kind === "invoice"
                     opacity: modelData.cancelled ? Theme.customers.dimmed : 1

@@ -9,7 +9,6 @@
 #include "core/di/service_locator.h"
 #include "core/error/api_exception.h"
 #include "core/l10n/feature_texts.h"
-#include "core/network/api_client.h"
 #include "core/utils/number_format.h"
 #include "core/utils/task.h"
 #include "features/services/presentation/commissions/commissions_texts.h"
@@ -52,8 +51,8 @@ CommissionsServices CommissionsServices::fromRegistry() {
   CommissionsServices s;
   s.stores = locate<StoreBloc>();
   s.locale = locate<LocaleCubit>();
-  if (ApiClient* api = locate<ApiClient>()) {
-    s.fetch = [api](std::string storeId) { return getCommissions(*api, std::move(storeId)); };
+  if (ServiceRepository* catalogue = locate<ServiceRepository>()) {
+    s.fetch = [catalogue](std::string storeId) { return catalogue->getCommissions(std::move(storeId)); };
   }
   return s;
 }

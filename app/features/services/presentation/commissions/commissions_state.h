@@ -22,7 +22,7 @@
 #include "core/utils/language.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
-#include "features/services/data/commissions_repository.h"
+#include "features/services/data/service_repository.h"
 
 namespace qiro {
 class StoreBloc;

@@ -8,11 +8,23 @@
 #include "core/models/store_model.h"
 #include "core/router/app_router.h"
 #include "core/storage/secure/secure_storage_service.h"
+#include "core/utils/task.h"
+#include "features/employees/data/employee_repository.h"
 #include "features/services/data/job_repository.h"
 #include "features/services/data/service_repository.h"
 #include "features/services/presentation/common/services_texts.h"
 
 namespace qiro::services {
+
+Task<std::optional<std::vector<WorkerMember>>> workerMembersOf(employees::EmployeeRepository& directory,
+                                                                std::string storeId) {
+  const Either<std::vector<EmployeeModel>> listed = co_await directory.getEmployees(std::move(storeId));
+  if (!listed) co_return std::nullopt;
+  std::vector<WorkerMember> members;
+  members.reserve(listed->size());
+  for (const EmployeeModel& e : *listed) members.push_back(WorkerMember{e.id, e.fullName.value_or(""), e.email});
+  co_return members;
+}
 
 ServicesScreenServices ServicesScreenServices::inForce() {
   ServicesScreenServices s;
@@ -22,6 +34,9 @@ ServicesScreenServices ServicesScreenServices::inForce() {
   s.jobs = serviceInForce<JobRepository>();
   s.secure = serviceInForce<SecureStorageService>();
   s.navigator = ServiceRegistry::current().find<Navigator>();
+  if (employees::EmployeeRepository* directory = serviceInForce<employees::EmployeeRepository>()) {
+    s.members = [directory](std::string storeId) { return workerMembersOf(*directory, std::move(storeId)); };
+  }
   return s;
 }
 

@@ -22,6 +22,10 @@ class SecureStorageService;
 class StoreBloc;
 }  // namespace qiro
 
+namespace qiro::employees {
+class EmployeeRepository;
+}
+
 namespace qiro::services {
 
 class JobRepository;
@@ -34,6 +38,11 @@ struct WorkerMember {
   std::optional<std::string> email;
 };
 
+// The store's members as the member directory lists them (its local roster
+// when the backend cannot be reached); none when the directory fails.
+Task<std::optional<std::vector<WorkerMember>>> workerMembersOf(employees::EmployeeRepository& directory,
+                                                                std::string storeId);
+
 struct ServicesScreenServices {
   StoreBloc* stores = nullptr;
   LocaleCubit* locale = nullptr;
@@ -41,8 +50,8 @@ struct ServicesScreenServices {
   JobRepository* jobs = nullptr;
   SecureStorageService* secure = nullptr;
   Navigator* navigator = nullptr;
-  // The store's members, or none when they cannot be read. Empty until the
-  // member directory is wired in: the workers then hold the signed-in user alone.
+  // The store's members, or none when they cannot be read (the workers then
+  // hold the signed-in user alone). Empty without a member directory.
   std::function<Task<std::optional<std::vector<WorkerMember>>>(std::string storeId)> members;
 
   // The registry's services (a test's ScopedService first, else the service
