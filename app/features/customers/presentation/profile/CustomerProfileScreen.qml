@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Qiro.Bloc
 import Qiro.Design
 import Qiro.Router
@@ -363,7 +364,7 @@ Item {
 
     EditCustomerSheet {
         id: editSheet
-        parent: Basic.Overlay.overlay
+        parent: T.Overlay.overlay
         onSave: (name, phone, email, address, birthday) => profile.saveProfile(name, phone, email, address, birthday)
     }
 }

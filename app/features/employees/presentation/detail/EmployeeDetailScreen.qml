@@ -14,6 +14,8 @@ Rectangle {
     id: screen
     objectName: "employeeDetailScreen"
     property var texts: AppTexts.current
+    // The route's path parameter; the member itself comes as `employee`.
+    property string employeeId: ""
     property var employee
     color: Theme.scaffold
 
