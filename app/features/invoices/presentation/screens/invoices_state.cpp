@@ -91,12 +91,18 @@ void InvoicesState::follow() {
     return;
   }
   source_ = services_.book->watchAll(*storeId_);
-  source_.setOnData([this](const std::vector<Invoice>& list) {
+  const auto take = [this](const std::vector<Invoice>& list) {
     all_ = list;
     loaded_ = true;
     show();
     emit changed();
-  });
+  };
+  source_.setOnData(take);
+  // The first read may have been delivered before the callback was set.
+  if (source_.latest()) {
+    take(*source_.latest());
+    return;
+  }
   emit changed();
 }
 
