@@ -183,16 +183,8 @@ Task<> InvoiceDetailState::runSettle() {
     co_return;
   }
   if (!*alive) co_return;
-  busy_ = false;
-  if (sale) {
-    emit snack(french ? QStringLiteral("Facture réglée") : QStringLiteral("Invoice settled"), kSnackSuccess);
-  } else {
-    emit snack(french ? QStringLiteral("Cette facture a déjà été réglée ou annulée.")
-                      : QStringLiteral("This invoice was already settled or cancelled."),
-               kSnackWarning);
-  }
-  emit changed();
-  co_await load();
+  co_await showChangeOutcome(sale.has_value(),
+                             french ? QStringLiteral("Facture réglée") : QStringLiteral("Invoice settled"));
 }
 
 Task<> InvoiceDetailState::runCancel() {
@@ -210,12 +202,20 @@ Task<> InvoiceDetailState::runCancel() {
     co_return;
   }
   if (!*alive) co_return;
+  co_await showChangeOutcome(cancelled,
+                             french ? QStringLiteral("Facture annulée") : QStringLiteral("Invoice cancelled"));
+}
+
+// A settle or a cancel once the book has answered: its own message, or the
+// warning that another change came first; then the invoice as it now is.
+Task<> InvoiceDetailState::showChangeOutcome(bool done, QString doneText) {
   busy_ = false;
-  if (cancelled) {
-    emit snack(french ? QStringLiteral("Facture annulée") : QStringLiteral("Invoice cancelled"), kSnackSuccess);
+  if (done) {
+    emit snack(doneText, kSnackSuccess);
   } else {
-    emit snack(french ? QStringLiteral("Cette facture a déjà été réglée ou annulée.")
-                      : QStringLiteral("This invoice was already settled or cancelled."),
+    emit snack(services_.language() == Language::french
+                   ? QStringLiteral("Cette facture a déjà été réglée ou annulée.")
+                   : QStringLiteral("This invoice was already settled or cancelled."),
                kSnackWarning);
   }
   emit changed();

@@ -90,6 +90,7 @@ class InvoiceDetailState : public QObject {
   Task<> load();
   Task<> runSettle();
   Task<> runCancel();
+  Task<> showChangeOutcome(bool done, QString doneText);
   Task<> runShare();
 
  signals:
