@@ -276,8 +276,10 @@ TEST_F(EmployeesWindowTest, TheOwnerTurnsASalespersonsCreditRightsOffAndTheyGoFr
   ASSERT_NE(rows, nullptr);
   EXPECT_TRUE(waitUntil([&] { return rows->property("count").toInt() == 3; }))
       << rows->property("count").toInt();
+  // The rows are drawn once they have entered, after the count.
   for (const QString& shown : {seller, QStringLiteral("Nadege Ewane"), QStringLiteral("3,125")}) {
-    EXPECT_NE(findByPrefixShowing(QStringLiteral("commissionsList"), shown), nullptr) << shown.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return findByPrefixShowing(QStringLiteral("commissionsList"), shown) != nullptr; }))
+        << shown.toStdString();
   }
   settle(400ms);
   captureScreens(QStringLiteral("CommissionsScreen"));
