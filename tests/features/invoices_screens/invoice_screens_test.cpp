@@ -188,6 +188,16 @@ TEST_F(InvoiceScreensTest, ListShowsUnpaidByDefaultWithTheOwedSum) {
   EXPECT_TRUE(state.showOwed());
 }
 
+// The book reads the database at once, so the list's first read arrives
+// while the screen is still starting to listen: it must be shown all the same.
+TEST_F(InvoiceScreensTest, AFirstReadDeliveredBeforeTheListListenedIsShown) {
+  issue({plainLine("a", "p1", 1, 1500)});
+  InvoicesState state(services(), nullptr);
+  EXPECT_TRUE(state.loaded());
+  EXPECT_EQ(state.model().rowCount(), 1);
+  EXPECT_EQ(state.owed(), 1500);
+}
+
 TEST_F(InvoiceScreensTest, ASalespersonWithoutTheRightSeesTheLock) {
   loadStores({storeOf("s1", "salesperson", Json::object())}, "s1");
   InvoicesState state(services(), nullptr);

@@ -27,6 +27,7 @@
 #include "features/handsets/data/repositories/device_passport_repository.h"
 #include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
+#include "features/invoices/data/invoice_repository.h"
 #include "features/pos/data/cart_book.h"
 #include "features/pos/presentation/pos/pos_state.h"
 #include "support/test_support.h"
@@ -88,6 +89,7 @@ class PosTest : public ::testing::Test {
     s.api = &api;
     s.inventory = &inventory;
     s.units = &units;
+    s.invoiceBook = &invoiceBook;
     s.stores = &bloc;
     s.carts = &carts;
     s.showPriceOptions = [this] { return showPriceOptions; };
@@ -170,6 +172,7 @@ class PosTest : public ::testing::Test {
   InventoryRepository inventory{api};
   DevicePassportRepository passports{db};
   ProductUnitRepository units{db, passports, [] {}};
+  invoices::InvoiceRepository invoiceBook{db, units, [] {}};
   CartBook carts;
   bool showPriceOptions = false;
   std::map<std::string, std::string> rememberedPayments;

@@ -15,7 +15,6 @@
 #include "core/storage/cache/hive_cache.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/customer_store.h"
-#include "core/storage/database/stores/invoice_store.h"
 #include "core/storage/database/stores/product_store.h"
 #include "core/storage/database/stores/service_job_store.h"
 #include "core/storage/database/table_names.h"
@@ -28,6 +27,7 @@
 #include "features/customers/data/customer_repository.h"
 #include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
+#include "features/invoices/data/invoice_repository.h"
 #include "features/pos/data/cart_book.h"
 #include "features/services/data/service_repository.h"
 #include "features/pos/presentation/pos/pos_texts.h"
@@ -77,6 +77,7 @@ PosState::PosState(QObject* parent) : QObject(parent) {
   PosServices s;
   s.db = locate<AppDatabase>();
   s.customerBook = locate<customers::CustomerRepository>();
+  s.invoiceBook = locate<invoices::InvoiceRepository>();
   s.api = locate<ApiClient>();
   s.inventory = locate<InventoryRepository>();
   s.units = locate<ProductUnitRepository>();
@@ -355,7 +356,7 @@ Task<> PosState::refreshUnitCounts(std::string storeId) {
   // The services outlive the state; the state itself is only touched after
   // the last wait, once it is known to be alive.
   ProductUnitRepository* units = services_deps_.units;
-  AppDatabase* db = services_deps_.db;
+  invoices::InvoiceRepository* invoiceBook = services_deps_.invoiceBook;
   try {
     std::map<std::string, std::int64_t> counts;
     std::vector<ProductUnit> available;
@@ -363,8 +364,12 @@ Task<> PosState::refreshUnitCounts(std::string storeId) {
       counts = co_await units->availableCounts(storeId);
       available = co_await units->availableForStore(storeId);
     }
-    auto reserved = co_await db->invoices().reservedQuantities(storeId);
-    auto reservedUnits = co_await db->invoices().reservedUnitIds(storeId);
+    std::map<std::string, std::int64_t> reserved;
+    std::set<std::string> reservedUnits;
+    if (invoiceBook) {
+      reserved = co_await invoiceBook->reserved(storeId);
+      reservedUnits = co_await invoiceBook->reservedUnits(storeId);
+    }
     if (!*alive || storeId_ != storeId) co_return;
     std::map<std::string, std::vector<ProductUnit>> byProduct;
     for (ProductUnit& u : available) byProduct[u.productId].push_back(std::move(u));

@@ -54,6 +54,10 @@ class ProductUnitRepository;
 class StoreBloc;
 }  // namespace qiro
 
+namespace qiro::invoices {
+class InvoiceRepository;
+}  // namespace qiro::invoices
+
 namespace qiro::customers {
 class CustomerRepository;
 }
@@ -72,6 +76,9 @@ struct PosServices {
   CartBook* carts = nullptr;
   // The customer book, whose first list gives the customer-name suggestions.
   customers::CustomerRepository* customerBook = nullptr;
+  // The invoice book, which says what the store's unpaid invoices hold
+  // (none: nothing is held back).
+  invoices::InvoiceRepository* invoiceBook = nullptr;
   // The owner preference "show price options" (read once, at creation).
   std::function<bool()> showPriceOptions;
   // The payment method remembered for a store, and remembering one (the
