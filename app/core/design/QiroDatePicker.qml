@@ -8,6 +8,9 @@ import Qiro.Design
 // month with it selected. "OK" emits `picked(year, month, day)` (month 1 to
 // 12) and closes; "Cancel", Escape or a tap outside close with nothing. The
 // caller passes the button texts and the locale of the day and month names.
+// With `startInYears` it opens on the years of the range instead: a year
+// tapped shows that year's month grid (the month label toggles between the
+// two at any time).
 Basic.Popup {
     id: root
 
@@ -17,6 +20,9 @@ Basic.Popup {
     property string cancelText: ""
     property string okText: ""
     property var dayLocale: Qt.locale()
+    property bool startInYears: false
+    // Whether the years are shown instead of the month grid.
+    property bool choosingYear: false
 
     // The month shown and the day chosen.
     property int shownYear: initialDate.getFullYear()
@@ -36,6 +42,22 @@ Basic.Popup {
     function monthKey(y, m) { return y * 12 + m }
     readonly property bool canGoBack: monthKey(shownYear, shownMonth) > monthKey(firstDate.getFullYear(), firstDate.getMonth())
     readonly property bool canGoOn: monthKey(shownYear, shownMonth) < monthKey(lastDate.getFullYear(), lastDate.getMonth())
+    // Shows `year`'s month grid on the chosen month, brought inside the
+    // range, with the chosen day kept where the month has it.
+    function chooseYear(year) {
+        let m = chosenMonth
+        if (year === firstDate.getFullYear()) m = Math.max(m, firstDate.getMonth())
+        if (year === lastDate.getFullYear()) m = Math.min(m, lastDate.getMonth())
+        let d = Math.min(chosenDay, new Date(year, m + 1, 0).getDate())
+        if (!inRange(year, m, d))
+            d = year === firstDate.getFullYear() && m === firstDate.getMonth() ? firstDate.getDate() : lastDate.getDate()
+        chosenYear = year
+        chosenMonth = m
+        chosenDay = d
+        shownYear = year
+        shownMonth = m
+        choosingYear = false
+    }
     function moveMonth(step) {
         const k = monthKey(shownYear, shownMonth) + step
         shownYear = Math.floor(k / 12)
@@ -48,6 +70,7 @@ Basic.Popup {
         chosenYear = shownYear
         chosenMonth = shownMonth
         chosenDay = initialDate.getDate()
+        choosingYear = startInYears
     }
 
     modal: true
@@ -71,7 +94,7 @@ Basic.Popup {
 
         QiroText {
             objectName: "datePickerChosen"
-            text: root.dayLocale.toString(new Date(root.chosenYear, root.chosenMonth, root.chosenDay), "d MMMM yyyy")
+            text: new Date(root.chosenYear, root.chosenMonth, root.chosenDay).toLocaleDateString(root.dayLocale, "d MMMM yyyy")
             textStyle: Theme.heading3
         }
 
@@ -79,6 +102,7 @@ Basic.Popup {
             Layout.fillWidth: true
             QiroPressable {
                 objectName: "datePickerPrevious"
+                visible: !root.choosingYear
                 enabled: root.canGoBack
                 opacity: enabled ? 1 : 0.3
                 implicitWidth: Theme.datePicker.cell
@@ -86,15 +110,22 @@ Basic.Popup {
                 onTapped: root.moveMonth(-1)
                 QiroIcon { anchors.centerIn: parent; glyph: "\ue5cb"; size: Theme.size.icon; color: Theme.textColor } // chevron_left
             }
-            QiroText {
+            QiroPressable {
                 objectName: "datePickerMonth"
                 Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                text: root.dayLocale.standaloneMonthName(root.shownMonth, Locale.LongFormat) + " " + root.shownYear
-                textStyle: Theme.label
+                implicitWidth: monthLabel.implicitWidth
+                implicitHeight: Theme.datePicker.cell
+                onTapped: root.choosingYear = !root.choosingYear
+                QiroText {
+                    id: monthLabel
+                    anchors.centerIn: parent
+                    text: root.dayLocale.standaloneMonthName(root.shownMonth, Locale.LongFormat) + " " + root.shownYear
+                    textStyle: Theme.label
+                }
             }
             QiroPressable {
                 objectName: "datePickerNext"
+                visible: !root.choosingYear
                 enabled: root.canGoOn
                 opacity: enabled ? 1 : 0.3
                 implicitWidth: Theme.datePicker.cell
@@ -104,7 +135,40 @@ Basic.Popup {
             }
         }
 
+        Grid {
+            objectName: "datePickerYears"
+            visible: root.choosingYear
+            Layout.alignment: Qt.AlignHCenter
+            columns: 3
+            spacing: Theme.space.sm
+            Repeater {
+                model: root.lastDate.getFullYear() - root.firstDate.getFullYear() + 1
+                delegate: QiroPressable {
+                    id: yearCell
+                    required property int index
+                    readonly property int year: root.firstDate.getFullYear() + index
+                    readonly property bool chosen: year === root.chosenYear
+                    objectName: "datePickerYear_" + year
+                    implicitWidth: Theme.datePicker.cell * 2
+                    implicitHeight: Theme.datePicker.cell
+                    onTapped: root.chooseYear(year)
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: height / 2
+                        color: yearCell.chosen ? Theme.datePicker.selectedFill : "transparent"
+                    }
+                    QiroText {
+                        anchors.centerIn: parent
+                        text: yearCell.year
+                        textStyle: Theme.bodyMedium
+                        color: yearCell.chosen ? Theme.datePicker.selectedText : Theme.textColor
+                    }
+                }
+            }
+        }
+
         Basic.DayOfWeekRow {
+            visible: !root.choosingYear
             Layout.fillWidth: true
             locale: root.dayLocale
             delegate: QiroText {
@@ -119,10 +183,22 @@ Basic.Popup {
         Basic.MonthGrid {
             id: grid
             objectName: "datePickerGrid"
+            visible: !root.choosingYear
             Layout.fillWidth: true
+            // Six weeks of cells: the grid reports no height of its own.
+            Layout.preferredHeight: 6 * Theme.datePicker.cell
             locale: root.dayLocale
             year: root.shownYear
             month: root.shownMonth
+            // The grid takes the pointer itself: a cell's own handler never
+            // sees the tap.
+            onClicked: (date) => {
+                if (date.getMonth() !== grid.month || !root.inRange(date.getFullYear(), date.getMonth(), date.getDate()))
+                    return
+                root.chosenYear = date.getFullYear()
+                root.chosenMonth = date.getMonth()
+                root.chosenDay = date.getDate()
+            }
             delegate: Item {
                 id: cell
                 required property int day
@@ -149,14 +225,6 @@ Basic.Popup {
                     textStyle: Theme.bodyMedium
                     color: cell.chosen ? Theme.datePicker.selectedText
                                        : (cell.usable ? Theme.textColor : Theme.datePicker.disabledText)
-                }
-                TapHandler {
-                    enabled: cell.usable
-                    onTapped: {
-                        root.chosenYear = cell.year
-                        root.chosenMonth = cell.month
-                        root.chosenDay = cell.day
-                    }
                 }
             }
         }

@@ -291,10 +291,11 @@ Item {
         dayLocale: Qt.locale(analytics.localeName)
         onPicked: (year, month, day) => analytics.pickDay(year, month, day)
     }
-    // Months: the day picked chooses its month.
+    // Months: opens on the years; the day picked chooses its month.
     QiroDatePicker {
         id: monthPicker
         objectName: "analyticsMonthPicker"
+        startInYears: true
         firstDate: analytics.pickerFirst
         lastDate: analytics.pickerLast
         initialDate: analytics.shownMonth
