@@ -3,9 +3,11 @@ import Qiro.Design
 import Qiro.Bloc
 import Qiro.Services
 
-// The commissions screen as scripts/screenshots renders it, in the theme and
-// language given. No services run: with no store it shows "No commission
-// data yet" with "Retry".
+// A services screen as scripts/screenshots renders it: the screen's QML file
+// (`screen`, e.g. "JobsScreen") in the theme and language given. No services
+// run: with no store the catalogue and the jobs show their empty panels, the
+// commissions "No commission data yet" with "Retry", the forms their empty
+// fields. The services window test saves them with data.
 QiroSnackBarHost {
     id: root
 
