@@ -18,6 +18,8 @@ Basic.Popup {
     parent: T.Overlay.overlay
     modal: true
     dim: true
+    // Takes the keyboard, so Escape closes it.
+    focus: true
     width: parent ? Math.min(parent.width, Theme.size.sheetMaxWidth) : 0
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height : 0
