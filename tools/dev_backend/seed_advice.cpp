@@ -44,8 +44,8 @@ void seedStaleHandsets(State& st) {
     std::int64_t days;
     std::int64_t price;
   } units[] = {
-      {"35209900176170", "128", "Black", 70, 99000},
-      {"35209900176171", "64", "Silver", 130, 90000},
+      {"35209900176180", "128", "Black", 70, 99000},
+      {"35209900176181", "64", "Silver", 130, 90000},
   };
   SQLite::Transaction tx(st.db());
   for (const auto& u : units) {

@@ -73,6 +73,8 @@ TEST_F(OperationsTest, TheDemoHandsetsComeOnTheirOwnFlagAlsoIntoAnEarlierState) 
     for (const Json& unit : seeded) {
       EXPECT_EQ(unit["status"], "in_stock");
       EXPECT_EQ(unit["imei"].get<std::string>().size(), 15u);
+      // The phone resold by another shop is in no shop's stock here.
+      EXPECT_NE(unit["imei"], "352099001761705");
       if (unit["createdAt"].is_number_integer()) {
         daysInStock.push_back((clock->nowMillis() - unit["createdAt"].get<std::int64_t>()) / (24LL * 60 * 60 * 1000));
       }

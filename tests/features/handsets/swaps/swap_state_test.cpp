@@ -373,22 +373,39 @@ TEST_F(SwapStateTest, TheCheckAnswerIsTheNoteStoredAndPrinted) {
   }
 }
 
-TEST_F(SwapStateTest, ABlockedPassportTheCheckNeverSawStopsTheCommit) {
+// Whatever the check never saw still refuses the swap at the commit: the
+// passport as it stands then.
+TEST_F(SwapStateTest, ARefusalTheCheckNeverSawStopsTheCommit) {
+  struct Case {
+    std::string passport;
+    QStringList blocks;
+  };
+  const std::vector<Case> cases = {
+      {"blocked", {"The phone coming in is reported stolen or barred."}},
+      {"resold", {"This device was already swapped or resold."}},
+      {"swapped", {"This device was already swapped or resold."}},
+  };
   loadStore();
-  passportRow(kInImei, "blocked");
-  auto s = open();
-  fillIn(*s, QString::fromStdString(kInImei));  // no check made
-  ASSERT_TRUE(s->canGoOn());
-  s->advance();
-  drainEvents();
-  EXPECT_EQ(snacks, std::vector<QString>{"red: This swap cannot go ahead"});
-  EXPECT_EQ(count("swap_transactions"), 0);
-  EXPECT_EQ(count("product_units", "status = 'in_stock'"), 2);
-  EXPECT_EQ(closed, 0);
-  EXPECT_TRUE(printed.empty());
-  // The blocked card now says why.
-  EXPECT_EQ(s->blocks(), QStringList{"The phone coming in is reported stolen or barred."});
-  EXPECT_FALSE(s->commitRunning());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.passport);
+    exec("DELETE FROM device_passports", {});
+    passportRow(kInImei, c.passport);
+    const std::int64_t inStock = count("product_units", "status = 'in_stock'");
+    snacks.clear();
+    auto s = open();
+    fillIn(*s, QString::fromStdString(kInImei));  // no check made
+    ASSERT_TRUE(s->canGoOn());
+    s->advance();
+    drainEvents();
+    EXPECT_EQ(snacks, std::vector<QString>{"red: This swap cannot go ahead"});
+    EXPECT_EQ(count("swap_transactions"), 0);
+    EXPECT_EQ(count("product_units", "status = 'in_stock'"), inStock);
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(printed.empty());
+    // The card now says why.
+    EXPECT_EQ(s->blocks(), c.blocks);
+    EXPECT_FALSE(s->commitRunning());
+  }
 }
 
 TEST_F(SwapStateTest, AFailedCommitLogsNoIdentityCardNumber) {

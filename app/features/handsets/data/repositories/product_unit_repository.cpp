@@ -315,8 +315,14 @@ Task<Result<SwapResult>> ProductUnitRepository::commitSwap(SwapCommit swap) {
     std::optional<DevicePassport> incomingPassport;
     if (incomingImei) {
       incomingPassport = co_await passports_.byImei(*incomingImei);
-      if (incomingPassport && incomingPassport->status == PassportStatus::Blocked) {
-        co_return fail(ErrorKind::Permanent, "the device is reported stolen or barred");
+      // Every refusal of the quote, on the passport as it is now: the
+      // customer may have skipped the check, or the phone moved since.
+      const SwapQuote current =
+          SwapEngine{}.quote(*incomingImei, incomingPassport, swap.quote.valuation, true, outgoing);
+      if (!current.canCommit()) {
+        co_return fail(ErrorKind::Permanent, current.blocks.front() == SwapBlockReason::IncomingBlocked
+                                                 ? "the device is reported stolen or barred"
+                                                 : "the swap is refused by the device's record");
       }
       const std::optional<std::string> holder =
           co_await db_.handsets().otherInStockUnitWithImei(swap.storeId, *incomingImei, std::string());
