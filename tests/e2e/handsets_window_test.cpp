@@ -177,6 +177,9 @@ TEST_F(HandsetsWindowTest, AHandsetAddedFromTheProductPageIsListedCountedSyncedA
   const std::string unitId =
       plain(addedRow->property("modelData")).toMap().value(QStringLiteral("unitId")).toString().toStdString();
   ASSERT_FALSE(unitId.empty());
+  // The box is cleared for the next phone.
+  EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("imeiField")).isEmpty(); }))
+      << textOf(QStringLiteral("imeiField")).toStdString();
 
   // The reported phone is refused before anything is written.
   type(kBlockedImei);

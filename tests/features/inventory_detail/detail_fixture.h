@@ -61,6 +61,7 @@ class DetailTest : public StoreDataTest {
     s.categoryIds = [this](std::string storeId) -> Task<std::map<std::string, std::string>> {
       co_return co_await db().catalogue().loadCategoryIdsForStore(std::move(storeId));
     };
+    s.followStoredProduct(db());
     return s;
   }
 

@@ -487,5 +487,28 @@ TEST_F(ProductDetailStateTest, RemovingAHandsetAsksForInStockUnitsOnly) {
   EXPECT_EQ(messages[0][1], "");
 }
 
+// The page shows the stored product: a write-off (or a sale, a pull) made
+// while it is open changes the count it shows.
+TEST_F(ProductDetailStateTest, ThePageFollowsItsStoredProduct) {
+  loadStore();
+  await(db().handsets().upsertUnit(RowMap{{"id", "u1"}, {"product_id", "p1"}, {"store_id", "s1"},
+                                          {"status", "in_stock"}, {"imei", "490154203237518"}}));
+  DevicePassportRepository passports{db()};
+  ProductUnitRepository units{db(), passports, {}};
+  auto s = services();
+  s.writeOffUnit = [&units](std::string storeId, std::string unitId) -> Task<bool> {
+    co_return co_await units.writeOffUnit(std::move(storeId), std::move(unitId));
+  };
+  const auto state = open(productP1(), std::move(s));
+  QSignalSpy unitsChanged(state.get(), &ProductDetailState::unitsChanged);
+  run(state->removeUnitAsync("u1"));
+  const auto shown = [&] {
+    const QVariant value = state->productValue();
+    return static_cast<const ProductModel*>(value.constData())->quantity;
+  };
+  ASSERT_TRUE(spinUntil([&] { return shown() == 9; })) << shown();
+  EXPECT_GE(unitsChanged.count(), 1);
+}
+
 }  // namespace
 }  // namespace qiro::test

@@ -196,6 +196,14 @@ Basic.Popup {
                         if (imeiField.text !== handsets.imei) imeiField.text = handsets.imei
                     }
                     onAccepted: if (!handsets.saving) handsets.add()
+                    // Typing ends the binding above: what the state sets
+                    // afterwards (cleared after an add, a scan) comes here.
+                    Connections {
+                        target: handsets
+                        function onChanged() {
+                            if (imeiField.text !== handsets.imei) imeiField.text = handsets.imei
+                        }
+                    }
                     suffix: QiroPressable {
                         objectName: "scanButton"
                         implicitWidth: Theme.size.icon + Theme.space.md

@@ -18,6 +18,8 @@
 #include "core/router/app_router.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/catalogue_store.h"
+#include "core/storage/database/stores/product_store.h"
+#include "core/storage/database/table_names.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/sync/sync_worker.h"
 #include "core/utils/currency.h"
@@ -125,6 +127,38 @@ void ProductDetailState::setProductModel(const ProductModel& product) {
     started_ = true;
     detach(start());
   }
+  // A sale, a write-off or a pull changes the row under the page: it
+  // shows the stored product, read again after each change (one read at a
+  // time, queued on this object so nothing runs once it is gone).
+  if (services_.onStockChanged && services_.storedProduct) {
+    stockFollow_ = services_.onStockChanged([this] {
+      if (rereadQueued_) return;
+      rereadQueued_ = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            rereadQueued_ = false;
+            detach(reread());
+          },
+          Qt::QueuedConnection);
+    });
+  }
+}
+
+Task<> ProductDetailState::reread() {
+  if (!product_) co_return;
+  const auto alive = life_.watch();
+  std::optional<ProductModel> stored;
+  try {
+    stored = co_await services_.storedProduct(product_->id);
+  } catch (const std::exception& error) {
+    logLine("inventory", std::string("the product could not be read again: ") + error.what());
+    co_return;
+  }
+  if (!alive || !stored || !product_ || stored->id != product_->id) co_return;
+  product_ = std::move(*stored);
+  emit unitsChanged();
+  redraw();
 }
 
 Language ProductDetailState::language() const {
@@ -549,6 +583,21 @@ Task<Result<RestockDone>> ProductDetailState::restock(RestockForm form, LifeToke
 
 // ---- services ----
 
+void ProductDetailServices::followStoredProduct(AppDatabase& db) {
+  AppDatabase* const database = &db;
+  storedProduct = [database](std::string productId) -> Task<std::optional<ProductModel>> {
+    const std::optional<LocalProduct> row = co_await database->products().getProduct(std::move(productId));
+    if (!row) co_return std::nullopt;
+    co_return productOfLocalRow(*row);
+  };
+  onStockChanged = [database](std::function<void()> listener) {
+    return database->tableUpdates(
+        TableUpdateQuery{{std::string(db::table::kLocalProducts), std::string(db::table::kProductUnits)},
+                         std::nullopt},
+        [listener = std::move(listener)](const std::vector<TableUpdate>&) { listener(); });
+  };
+}
+
 ProductDetailServices ProductDetailServices::fromRegistry() {
   ProductDetailServices services;
   services.stores = locate<StoreBloc>();
@@ -569,6 +618,7 @@ ProductDetailServices ProductDetailServices::fromRegistry() {
     services.categoryIds = [db](std::string storeId) -> Task<std::map<std::string, std::string>> {
       co_return co_await db->catalogue().loadCategoryIdsForStore(std::move(storeId));
     };
+    services.followStoredProduct(*db);
   }
   if (InventoryRepository* repository = locate<InventoryRepository>()) {
     services.marketPrices = [repository](std::string id, std::optional<std::string> city) -> Task<Either<ServerMap>> {

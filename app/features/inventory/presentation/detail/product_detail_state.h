@@ -40,6 +40,7 @@
 #include "core/error/result.h"
 #include "core/models/market_price_model.h"
 #include "core/models/product_model.h"
+#include "core/storage/database/change_notifications.h"
 #include "core/utils/json.h"
 #include "core/utils/language.h"
 #include "core/utils/life_token.h"
@@ -75,10 +76,16 @@ struct ProductDetailServices {
       categoryTemplate;
   std::function<Task<std::optional<ProductUnit>>(std::string unitId)> unit;
   std::function<Task<bool>(std::string storeId, std::string unitId)> writeOffUnit;
+  // The product as stored now (none when gone), and a call after every
+  // change to the products or the handset units (ended with the handle).
+  std::function<Task<std::optional<ProductModel>>(std::string productId)> storedProduct;
+  std::function<Subscription(std::function<void()>)> onStockChanged;
 
   // The registry's store state, language, secure store, database,
   // repositories and upload worker.
   static ProductDetailServices fromRegistry();
+  // Sets `storedProduct` and `onStockChanged` over `db`.
+  void followStoredProduct(AppDatabase& db);
 };
 
 // The colour of a status, a margin band or an amount: success (green),
@@ -200,6 +207,10 @@ class ProductDetailState : public QObject {
   std::vector<GalleryImage> conditionPhotos_;
   bool tracksHandsets_ = false;
   bool started_ = false;
+  // The product's row and units, followed while the page is open.
+  Subscription stockFollow_;
+  bool rereadQueued_ = false;
+  Task<> reread();
   LifeToken life_;
 };
 
