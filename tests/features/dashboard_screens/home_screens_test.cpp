@@ -343,6 +343,22 @@ TEST_F(HomeScreensTest, SalespersonHomePullsOnceAfterTheFirstFrameAndKeepsItsTab
   EXPECT_EQ(routesOf(home.entries()), (std::vector<std::string>{"/transactions", "/salesperson/settings"}));
   home.selectTab(0);
   EXPECT_EQ(home.currentTab(), 0);
+  // Later frames and store-list reloads pull nothing more.
+  home.firstFrame();
+  load({storeOf("A")});
+  EXPECT_EQ(pulls, std::vector<std::string>{"A"});
+}
+
+// Right after a sign-in the first frame may come before the store list is
+// read: the pull waits for the store instead of never starting.
+TEST_F(HomeScreensTest, SalespersonHomePullsOnceTheStoreIsKnown) {
+  SalespersonHomeState home(nullptr, &bloc, sources(), nullptr);
+  home.firstFrame();
+  EXPECT_TRUE(pulls.empty());
+  load({storeOf("A")});
+  EXPECT_EQ(pulls, std::vector<std::string>{"A"});
+  load({storeOf("A")});
+  EXPECT_EQ(pulls, std::vector<std::string>{"A"});
 }
 
 }  // namespace

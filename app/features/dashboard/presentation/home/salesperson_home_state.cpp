@@ -43,9 +43,19 @@ void SalespersonHomeState::attach(QObject* view) {
 }
 
 void SalespersonHomeState::firstFrame() {
-  if (!stores_ || !sources_.pull) return;
+  if (!stores_ || !sources_.pull || pulled_) return;
   const auto& current = stores_->state().currentStore;
-  if (current && !current->id().empty()) sources_.pull(current->id());
+  if (current && !current->id().empty()) {
+    pulled_ = true;
+    QObject::disconnect(waitForStore_);
+    sources_.pull(current->id());
+    return;
+  }
+  // The store is not known yet (the list is still being read after the
+  // sign-in): the pull starts once it is.
+  if (!waitForStore_) {
+    waitForStore_ = connect(stores_, &StoreBloc::stateChanged, this, &SalespersonHomeState::firstFrame);
+  }
 }
 
 void SalespersonHomeState::selectTab(int index) {

@@ -52,6 +52,8 @@ class SalespersonHomeState : public QObject {
   StoreBloc* stores_;
   HomeSources sources_;
   int tab_ = 0;
+  bool pulled_ = false;
+  QMetaObject::Connection waitForStore_;
 };
 
 }  // namespace qiro::dashboard
