@@ -239,7 +239,8 @@ TEST_F(VoiceIntakeStateTest, RecorderRefusalsAndFailuresLeaveTheScreenIdleWithTh
   };
   const std::vector<Case> cases = {
       {"microphone refused", false, false, false, false, "Qiro needs permission to use the microphone."},
-      {"the recorder does not start", true, true, false, false, "Could not understand that. Your recording is kept."},
+      // Nothing was recorded, so nothing is said to be kept.
+      {"the recorder does not start", true, true, false, false, "No microphone could be opened."},
       {"the backend cannot read it", true, false, true, false, "Could not understand that. Your recording is kept."},
       {"the draft cannot be stored", true, false, false, true, "Could not understand that. Your recording is kept."},
   };

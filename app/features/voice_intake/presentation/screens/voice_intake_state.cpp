@@ -199,8 +199,12 @@ Task<> VoiceIntakeState::start() {
   const Result<> started = co_await d::startHolding(recorder, path);
   if (!alive) co_return;
   if (!started) {
+    // The tool could not reach a microphone: nothing was recorded, and
+    // whatever it left in the file is not kept.
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
     recording_ = false;
-    notice_ = text("voiceFailed");
+    notice_ = text("voiceNoMicrophone");
     emit changed();
     co_return;
   }

@@ -34,6 +34,7 @@ inline constexpr auto kVoiceIntakeTexts = std::to_array<l10n::FeatureText>({
     {"voiceFailed",
      {"Could not understand that. Your recording is kept.",
       "Impossible de comprendre. Votre enregistrement est conservé."}},
+    {"voiceNoMicrophone", {"No microphone could be opened.", "Aucun microphone n'a pu être ouvert."}},
     {"voiceChooseStore", {"Choose a store before recording.", "Choisissez une boutique avant d'enregistrer."}},
 });
 
