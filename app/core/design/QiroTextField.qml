@@ -6,7 +6,8 @@ import Qiro.Design
 // theme's input fields; the border turns accent 1.5 px while focused. The
 // floating `label` sits inside while the field is empty and unfocused and
 // moves to the top otherwise. One line (maxLines 1, Enter emits `accepted`)
-// or several. The text is never obscured. `suffix` takes a trailing control;
+// or several: the box grows with the text up to `maxLines` lines, then the
+// text scrolls inside it. The text is never obscured. `suffix` takes a trailing control;
 // `icon`, a glyph of Icons, is drawn at the start of the box in the hint
 // colour, and the text, hint and label start after it (no icon: the box is
 // as it was).
@@ -49,7 +50,16 @@ Item {
         }
     }
 
-    implicitHeight: Math.max(56, field.implicitHeight)
+    // Up to `maxLines` lines of text; beyond, the text scrolls.
+    readonly property real linesCap: root.maxLines > 1
+                                     ? field.topPadding + field.bottomPadding + root.maxLines * lineMetrics.lineSpacing
+                                     : field.implicitHeight
+    implicitHeight: Math.max(56, Math.min(field.implicitHeight, linesCap))
+
+    FontMetrics {
+        id: lineMetrics
+        font: field.font
+    }
     implicitWidth: 240
 
     Rectangle {
@@ -93,11 +103,20 @@ Item {
         }
     }
 
-    Basic.TextArea {
-        id: field
+    Flickable {
+        id: scroller
         anchors.left: parent.left
         anchors.right: suffixHolder.left
         anchors.verticalCenter: parent.verticalCenter
+        height: Math.min(field.implicitHeight, root.height)
+        contentWidth: width
+        contentHeight: field.implicitHeight
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: interactive
+
+    Basic.TextArea.flickable: Basic.TextArea {
+        id: field
         leftPadding: root.textStart
         rightPadding: suffixHolder.width > 0 ? 4 : Theme.input.padding
         topPadding: root.label !== "" ? 22 : Theme.input.paddingV
@@ -129,6 +148,7 @@ Item {
             }
             root.accepted()
         }
+    }
     }
 
     Item {

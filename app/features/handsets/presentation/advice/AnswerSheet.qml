@@ -31,9 +31,17 @@ Basic.Popup {
     x: parent ? (parent.width - width) / 2 : 0
     width: parent ? Math.min(parent.width, Theme.size.sheetMaxWidth) : 0
     y: parent ? parent.height - height : 0
+    // Its own content's height, set here: left to the popup, the height is
+    // cut to fit below wherever the rise began.
+    height: parent ? Math.min(implicitHeight, parent.height) : implicitHeight
     padding: Theme.space.lg
     bottomPadding: Theme.space.lg + Qt.inputMethod.keyboardRectangle.height
     closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
+    // Takes the keyboard, so Escape closes it.
+    focus: true
+    // The rise sets `y` once, from the height at its start; a long answer
+    // wraps later and grows the sheet, so it sits on the bottom edge again.
+    onOpened: y = Qt.binding(function() { return sheet.parent ? sheet.parent.height - sheet.height : 0 })
 
     enter: Transition {
         ParallelAnimation {
