@@ -65,8 +65,8 @@ Column {
                 anchors.margins: Theme.space.smd
                 spacing: Theme.space.smd
                 Rectangle {
-                    width: CategoryStyle.editor.fieldIcon
-                    height: width
+                    implicitWidth: CategoryStyle.editor.fieldIcon
+                    implicitHeight: implicitWidth
                     radius: CategoryStyle.picker.iconRadius
                     color: Theme.alpha(list.tone, CategoryStyle.editor.tintAlpha)
                     QiroIcon { anchors.centerIn: parent; glyph: Icons.categoryIconFor(row.modelData.iconKey); variant: "outlined"; size: Theme.size.smallIcon; color: list.tone }
@@ -75,6 +75,7 @@ Column {
                     Layout.fillWidth: true
                     spacing: Theme.space.xxs
                     RowLayout {
+                        Layout.fillWidth: true
                         spacing: Theme.space.xs
                         QiroText {
                             objectName: "fieldRowLabel"
@@ -85,13 +86,16 @@ Column {
                         }
                         Rectangle {
                             visible: row.modelData.required
-                            width: CategoryStyle.input.requiredDot
-                            height: width
+                            implicitWidth: CategoryStyle.input.requiredDot
+                            implicitHeight: implicitWidth
                             radius: width / 2
                             color: CategoryStyle.accent
                         }
+                        // Keeps the label and its dot at the start.
+                        Item { Layout.fillWidth: true }
                     }
                     QiroText {
+                        Layout.fillWidth: true
                         text: list.french ? row.modelData.typeLabelFr : row.modelData.typeLabelEn
                         textStyle: Theme.bodySmall
                         color: Theme.grey
@@ -100,8 +104,8 @@ Column {
                 Item {
                     id: handle
                     objectName: "dragHandle_" + row.modelData.key
-                    width: CategoryStyle.editor.handle
-                    height: CategoryStyle.editor.handle
+                    implicitWidth: CategoryStyle.editor.handle
+                    implicitHeight: CategoryStyle.editor.handle
                     QiroIcon { anchors.centerIn: parent; glyph: "\ue945"; variant: "rounded"; size: Theme.size.icon; color: Theme.grey } // drag_indicator
                     DragHandler {
                         id: drag
