@@ -1,6 +1,7 @@
 #include "host_window.h"
 
 #include <QEvent>
+#include <QIcon>
 #include <QQuickWindow>
 
 #include <cstdio>
@@ -42,6 +43,11 @@ bool HostWindow::HandleCreated() {
   controller_->SetNextFrameCallback([this] {
     ShowNormal();
     std::fprintf(stderr, "[host] first frame drawn (cpu %.1f ms)\n", processCpuMilliseconds());
+    // The launcher icon, for the task bar and the window switcher: read
+    // once the first frame is up, so it never delays it.
+    if (QQuickWindow* window = nativeWindow()) {
+      window->setIcon(QIcon(baseDir_ + QLatin1Char('/') + project_.assetsPath + QStringLiteral("/launcher/icon.png")));
+    }
   });
   controller_->ForceRedraw();
   return true;

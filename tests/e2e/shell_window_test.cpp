@@ -4,6 +4,8 @@
 // the same objects.
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -121,6 +123,15 @@ TEST_F(ShellWindowTest, AMaintenanceAnswerReplacesTheInterfaceUntilTheBackendIsB
 // Local storage that cannot be opened, even afresh (the cache box's file is
 // a folder with a file in it): the start-up failure screen is all there is,
 // and its button closes the application.
+// The window carries the launcher icon (the task bar and the window
+// switcher show it).
+TEST_F(ShellWindowTest, TheWindowCarriesTheLauncherIcon) {
+  startApp();
+  ASSERT_NE(waitFor(QStringLiteral("welcomeScreen")), nullptr);
+  ASSERT_TRUE(waitUntil([&] { return window() && !window()->icon().isNull(); }));
+  EXPECT_FALSE(window()->icon().pixmap(64, 64).isNull());
+}
+
 TEST_F(ShellWindowTest, TheStartUpFailureScreenClosesTheApplication) {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   ASSERT_TRUE(QDir().mkpath(documents + QStringLiteral("/app_cache.box/kept")));
