@@ -153,6 +153,14 @@ TEST_F(PosWindowTest, ACartWithHandsetServiceDiscountAndCustomerOutlivesLeavingT
   }));
   settle(400ms);
   captureScreens(QStringLiteral("PosScreen-cart"));
+  // Lines beyond what the drawer shows scroll, with a bar that says so.
+  if (QQuickItem* lines = find(QStringLiteral("posCartLines"))) {
+    const bool overflows = lines->property("contentHeight").toReal() > lines->height() + 0.5;
+    EXPECT_EQ(find(QStringLiteral("posCartScrollBar")) != nullptr, overflows)
+        << lines->property("contentHeight").toReal() << " in " << lines->height();
+  } else {
+    ADD_FAILURE() << "no cart lines on screen";
+  }
 
   // Complete Sale asks how the customer paid, showing the grand total.
   const QString grandTotal = fcfa(subtotal - discount);

@@ -168,7 +168,9 @@ Rectangle {
                         QiroText {
                             objectName: "tiedUpAmount"
                             property real shown: 0
-                            text: QiroCurrencyContext.money(Math.round(shown))
+                            // The code is read first so the text follows a
+                            // change of currency, not only of the amount.
+                            text: QiroCurrencyContext.currencyCode, QiroCurrencyContext.money(Math.round(shown))
                             textStyle: Theme.stockAdvice.bigAmount
                             color: Theme.warning
                             Component.onCompleted: shown = Qt.binding(function() { return stale.tiedUp })

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Qiro.Design
 import Qiro.Bloc
@@ -104,6 +105,12 @@ Rectangle {
             Layout.minimumHeight: Math.min(contentHeight, Theme.pos.rowHeight)
             Layout.fillHeight: true
             clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            // More lines than fit: a bar that stays in view says so.
+            Basic.ScrollBar.vertical: Basic.ScrollBar {
+                objectName: "posCartScrollBar"
+                policy: lines.contentHeight > lines.height ? Basic.ScrollBar.AlwaysOn : Basic.ScrollBar.AlwaysOff
+            }
             model: panel.pos.cartLines
             delegate: RowLayout {
                 id: line
