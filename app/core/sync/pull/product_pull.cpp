@@ -7,7 +7,8 @@
 // deleted with their queued product uploads. A canonical row with unsent
 // changes keeps its own values and takes only the active flag, the remote id
 // and the update time; the global product id and the expiry date follow the
-// server when the record carries them (mergePulledProduct). Everything is written in one transaction after the
+// server when the record carries them (mergePulledProduct). A count taken from the server gets this device's
+// stock movements not uploaded yet added (addUnsentStock). Everything is written in one transaction after the
 // last page, so a bad record anywhere leaves the products as they were.
 // Records are turned into rows page by page: only one page of decoded JSON
 // is held at a time, and the rows wait for the write staged in the
@@ -133,12 +134,19 @@ class ServiceRows {
 
 // Writes the staged rows (in runs, inside the caller's transaction) and
 // removes the duplicates.
-Task<> writeProducts(AppDatabase& db, StagedRows<LocalProduct>& staged, const std::set<std::string>& duplicates) {
+Task<> writeProducts(AppDatabase& db, const std::string& storeId, StagedRows<LocalProduct>& staged,
+                     const std::set<std::string>& duplicates) {
+  // Counts follow the server plus what this device has not uploaded yet.
+  const auto unsent = co_await db.products().unsentStockDeltas(storeId);
   for (std::size_t first = 0; first < staged.size(); first += kProductWriteRun) {
     std::vector<LocalProduct> run;
     const std::size_t end = std::min(staged.size(), first + kProductWriteRun);
     run.reserve(end - first);
-    for (std::size_t i = first; i < end; ++i) run.push_back(co_await staged.at(i));
+    for (std::size_t i = first; i < end; ++i) {
+      LocalProduct row = co_await staged.at(i);
+      addUnsentStock(row, unsent);
+      run.push_back(std::move(row));
+    }
     co_await db.products().syncProducts(std::move(run));
   }
   for (const std::string& id : duplicates) {
@@ -179,7 +187,7 @@ Task<> runProducts(PullContext& ctx, OutputRows& output) {
     co_await ctx.delta.commit(std::string(kProducts), cursorPart, ctx.storeId);
     co_return;
   }
-  co_await ctx.db.transaction([&]() -> Task<> { co_await writeProducts(ctx.db, output.rows(), duplicates); });
+  co_await ctx.db.transaction([&]() -> Task<> { co_await writeProducts(ctx.db, ctx.storeId, output.rows(), duplicates); });
   co_await ctx.delta.commit(std::string(kProducts), cursorPart, ctx.storeId);
   ctx.log("Pulled " + std::to_string(output.size()) + " products");
 }

@@ -267,6 +267,20 @@ TEST_F(ProductQueriesTest, PulledProductsMergeWithTheRowsStandingForThem) {
   }
 }
 
+// The point of sale, the inventory list and the import refresh counts the
+// same way as the store pull: the server's count plus the sale still queued.
+TEST_F(ProductQueriesTest, PulledCountsKeepTheSalesNotUploadedYet) {
+  await(db().products().syncProducts({pulled("R", 10)}));
+  NewStockMovement sale{.id = "sale_1_R", .storeId = "s1", .productId = "R", .delta = -3, .reason = "sale"};
+  ASSERT_TRUE(await(db().products().recordStockMovement(std::move(sale))));
+  await(db().products().mergePulledProducts("s1", {pulled("R", 10)}));
+  EXPECT_EQ(raw().strings("SELECT quantity FROM local_products WHERE id = 'R'"), std::vector<std::string>{"7"});
+  // Once uploaded, the server's count holds it.
+  await(db().products().markStockMovementSynced("sale_1_R"));
+  await(db().products().mergePulledProducts("s1", {pulled("R", 7)}));
+  EXPECT_EQ(raw().strings("SELECT quantity FROM local_products WHERE id = 'R'"), std::vector<std::string>{"7"});
+}
+
 // ---- re-keying a product -----------------------------------------------------------
 
 struct Reference {

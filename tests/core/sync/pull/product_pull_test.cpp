@@ -98,6 +98,56 @@ TEST(ProductPull, CanonicalChoiceRanksMappedThenPendingThenNewer) {
   EXPECT_EQ(pickCanonicalProduct({}, "R"), nullptr);
 }
 
+// A count from the server has not seen the movements still queued here: the
+// device keeps them on top of it, whatever their kind, until they are sent.
+TEST(ProductPull, TheServersCountGetsTheMovementsNotUploadedYet) {
+  struct Movement {
+    const char* id;
+    const char* reason;
+    std::int64_t delta;
+    const char* status;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Movement> movements;
+    std::int64_t server;
+    std::int64_t expected;
+  } const cases[] = {
+      {"a sale", {{"m1", "sale", -3, "pending_create"}}, 10, 7},
+      {"a refund", {{"m1", "refund", 2, "pending_create"}}, 10, 12},
+      {"a restock", {{"m1", "restock", 5, "pending_create"}}, 10, 15},
+      {"a write-off", {{"m1", "write_off", -1, "pending_create"}}, 10, 9},
+      {"every kind at once",
+       {{"m1", "sale", -3, "pending_create"}, {"m2", "refund", 2, "pending_create"},
+        {"m3", "restock", 5, "pending_create"}, {"m4", "write_off", -1, "pending_create"}},
+       10,
+       13},
+      {"uploaded ones are in the server's count already",
+       {{"m1", "sale", -3, "synced"}, {"m2", "sale", -1, "pending_create"}, {"m3", "opening", 40, "synced"}},
+       6,
+       5},
+      {"never below zero", {{"m1", "sale", -4, "pending_create"}}, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProductWorld w;
+    w.lay({.id = "local-1", .remoteId = "R"});
+    for (const Movement& m : c.movements) {
+      w.h.exec("INSERT INTO stock_movements (id, store_id, product_id, delta, reason, created_at, sync_status) "
+               "VALUES (?, 'store-1', 'local-1', ?, ?, 1, ?)",
+               {m.id, SqlValue(m.delta), m.reason, m.status});
+    }
+    // Another store's movement of a product with the same id counts nothing.
+    w.h.exec("INSERT INTO stock_movements (id, store_id, product_id, delta, reason, created_at, sync_status) "
+             "VALUES ('other', 'store-2', 'local-1', 100, 'sale', 1, 'pending_create')");
+    w.serveProducts(R"([{"id":"R","customName":"Server name","quantity":)" + std::to_string(c.server) + "}]");
+    w.pull();
+    const auto row = w.product("local-1");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->readInt("quantity"), c.expected);
+  }
+}
+
 TEST(ProductPull, APendingRowKeepsItsValuesAndTakesOnlyThreeColumns) {
   ProductWorld w;
   w.lay({.id = "local-1", .remoteId = "R", .syncStatus = "pending_update"});

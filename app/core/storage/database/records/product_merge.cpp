@@ -1,5 +1,6 @@
 #include "core/storage/database/records/product_merge.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/storage/database/sync_vocabulary.h"
@@ -50,6 +51,13 @@ LocalProduct mergePulledProduct(LocalProduct pulled, const LocalProduct* local) 
   if (!pulled.globalProductId) pulled.globalProductId = local->globalProductId;
   if (!pulled.expiryDate) pulled.expiryDate = local->expiryDate;
   return pulled;
+}
+
+void addUnsentStock(LocalProduct& row, const std::map<std::string, std::int64_t>& unsentDeltas) {
+  if (hasUnsentProductChanges(row)) return;
+  const auto delta = unsentDeltas.find(row.id);
+  if (delta == unsentDeltas.end() || delta->second == 0) return;
+  row.quantity = std::max<std::int64_t>(0, row.quantity + delta->second);
 }
 
 }  // namespace qiro

@@ -3,6 +3,8 @@
 // Every refresh of product rows from the server (the store pull, the point
 // of sale, the inventory list, the import) goes through these, so a row with
 // changes not yet uploaded survives all of them alike.
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,5 +35,11 @@ const LocalProduct* pickCanonicalProduct(const std::vector<const LocalProduct*>&
 //   - a local row with unsent changes: the local row itself, taking only the
 //     active flag, the remote id and the update time of `pulled`.
 LocalProduct mergePulledProduct(LocalProduct pulled, const LocalProduct* local);
+
+// A count the server sent has not seen the movements still queued here: a
+// row taking the server's values (no unsent changes of its own) gets the
+// sum of its unsent movements (`unsentDeltas`, by product id) added, at
+// least 0. A row keeping its own values already holds them.
+void addUnsentStock(LocalProduct& row, const std::map<std::string, std::int64_t>& unsentDeltas);
 
 }  // namespace qiro

@@ -110,7 +110,13 @@ Task<> ProductStore::mergePulledProducts(std::string storeId, std::vector<LocalP
     const LocalProduct* canonical = it == byServerId.end() ? nullptr : pickCanonicalProduct(it->second, serverId);
     rows.push_back(mergePulledProduct(std::move(product), canonical));
   }
-  co_await syncProducts(std::move(rows));
+  // The movements still queued here are read with the write, so none made
+  // in between is missed.
+  co_await db_.transaction([&]() -> Task<> {
+    const auto deltas = co_await unsentStockDeltas(storeId);
+    for (LocalProduct& row : rows) addUnsentStock(row, deltas);
+    co_await syncProducts(std::move(rows));
+  });
 }
 
 Task<> ProductStore::remapProductId(std::string oldId, std::string newId) {

@@ -12,6 +12,7 @@
 #include "core/utils/task.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,6 +126,9 @@ class ProductStore {
   Task<std::vector<QueryRow>> pendingStockMovements(std::string movementId);
 
   Task<> markStockMovementSynced(std::string movementId);
+  // Product id -> the sum of the store's stock movements not uploaded yet
+  // (sales, refunds, restocks, write-offs, counts the server has not seen).
+  Task<std::map<std::string, std::int64_t>> unsentStockDeltas(std::string storeId);
   Task<> abandonStockMovement(std::string movementId);
 
   // Repairs the movement's product id from its handset unit and returns it;

@@ -45,6 +45,9 @@ constexpr auto kBalance =
 constexpr auto kMovementsOfProduct = QIRO_SQL("SELECT * FROM ", table::kStockMovements,
                                               " WHERE product_id = ? ORDER BY created_at DESC LIMIT ?");
 constexpr auto kMovementById = QIRO_SQL("SELECT * FROM ", table::kStockMovements, " WHERE id = ? LIMIT 1");
+constexpr auto kUnsentDeltas =
+    QIRO_SQL("SELECT product_id, COALESCE(SUM(delta), 0) AS n FROM ", table::kStockMovements,
+             " WHERE store_id = ? AND sync_status = ", sync::sql(RowSyncStatus::PendingCreate), " GROUP BY product_id");
 constexpr auto kSetMovementStatus = QIRO_SQL("UPDATE ", table::kStockMovements, " SET sync_status = ? WHERE id = ?");
 constexpr auto kUnitProductOfMovement =
     QIRO_SQL("SELECT pu.product_id AS pid FROM ", table::kStockMovements, " sm JOIN ", table::kProductUnits,
@@ -171,6 +174,15 @@ Task<std::vector<QueryRow>> ProductStore::stockMovementsFor(std::string productI
 Task<std::vector<QueryRow>> ProductStore::pendingStockMovements(std::string movementId) {
   const SqlArgs args{movementId};
   co_return co_await db_.customSelect(kMovementById.str(), args);
+}
+
+Task<std::map<std::string, std::int64_t>> ProductStore::unsentStockDeltas(std::string storeId) {
+  const SqlArgs args{std::move(storeId)};
+  std::map<std::string, std::int64_t> deltas;
+  for (const QueryRow& row : co_await db_.customSelect(kUnsentDeltas.str(), args)) {
+    deltas[row.readText("product_id")] = row.readOptionalInt("n").value_or(0);
+  }
+  co_return deltas;
 }
 
 Task<> ProductStore::markStockMovementSynced(std::string movementId) {
