@@ -98,12 +98,15 @@ TEST_F(ProductEditTest, DetailsWriteNullForAClearedCategoryOrUnitAndSendNull) {
             R"({"storeId":"s1","customName":"Riz 5kg","category":null,"unit":"sac"})");
 }
 
-TEST_F(ProductEditTest, DeleteAndRestoreKeepTheSyncStatusAndQueueTheirOperation) {
+// Both mark the row as holding an unsent change, so a pull landing before
+// their upload does not undo them.
+TEST_F(ProductEditTest, DeleteAndRestoreMarkTheRowPendingAndQueueTheirOperation) {
   run(edits.deleteProduct("s1", "p1"));
   EXPECT_EQ(cell("SELECT deleted_at || ' ' || sync_status FROM local_products"),
-            std::to_string(kNow / 1000) + " synced");
+            std::to_string(kNow / 1000) + " pending_update");
   run(edits.restoreProduct("s1", "p1"));
-  EXPECT_EQ(cell("SELECT IFNULL(deleted_at, 'NULL') || ' ' || sync_status FROM local_products"), "NULL synced");
+  EXPECT_EQ(cell("SELECT IFNULL(deleted_at, 'NULL') || ' ' || sync_status FROM local_products"),
+            "NULL pending_update");
   const auto ids = column("SELECT id FROM sync_queue ORDER BY rowid");
   ASSERT_EQ(ids.size(), 2U);
   EXPECT_TRUE(carriesMicros(ids[0], "sync_product_delete_p1_"));
@@ -170,7 +173,8 @@ TEST_F(ProductEditTest, RestockWritesCostMovementChangeLogAndEntriesTogether) {
   EXPECT_EQ(done->quantity, 13);
   EXPECT_EQ(done->costPrice, 1039);
 
-  EXPECT_EQ(cell("SELECT cost_price || ' ' || quantity || ' ' || sync_status FROM local_products"), "1039 13 synced");
+  EXPECT_EQ(cell("SELECT cost_price || ' ' || quantity || ' ' || sync_status FROM local_products"),
+            "1039 13 pending_update");
   EXPECT_EQ(cell("SELECT id || ' ' || delta || ' ' || reason || ' ' || ref_id || ' ' || note || ' ' || created_at "
                  "FROM stock_movements"),
             "restock_" + done->reference + " 3 restock " + done->reference + " Lot 7 " +
@@ -202,7 +206,7 @@ TEST_F(ProductEditTest, RestockCostOnlyWithABatchCostAboveZero) {
                                          .note = c.note}));
     ASSERT_TRUE(done.has_value());
     EXPECT_EQ(done->costPrice, 1000);
-    EXPECT_EQ(cell("SELECT cost_price FROM local_products"), "1000");
+    EXPECT_EQ(cell("SELECT cost_price || ' ' || sync_status FROM local_products"), "1000 synced");
     EXPECT_EQ(count("sync_queue", "id LIKE 'sync_price_%'"), 0);
     EXPECT_EQ(cell("SELECT payload FROM sync_queue WHERE entity_type = 'restock'"),
               R"({"storeId":"s1","productId":"p1","quantity":2})");

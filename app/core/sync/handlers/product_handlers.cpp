@@ -249,6 +249,12 @@ Task<> deleteProduct(SyncContext& context, const SyncQueueData& row, const Json&
   std::string path = apiPath({"stores", storeId, "products", *target});
   Task<HttpResult> call = context.api.http().del(std::move(path));
   co_await requireOk(std::move(call));
+  // The row was marked as holding an unsent change; it is settled unless a
+  // newer edit was queued meanwhile.
+  UploadWriteBack writeBack = [&](bool current) -> Task<> {
+    if (current) co_await markProductSynced(db, row.localId, std::nullopt);
+  };
+  co_await finishUpload(context, row, std::move(writeBack));
 }
 
 Task<> syncProduct(SyncContext& context, const SyncQueueData& row, const Json& payload, const std::string& storeId) {

@@ -340,7 +340,7 @@ TEST(ProductUploadTest, ADeleteReachesTheServerOnlyForAProductItKnows) {
   const Case cases[] = {
       {"the payload's remote id, trimmed", std::nullopt, std::nullopt, R"({"storeId":"store-1","_remoteId":" srv-x "})",
        false, "srv-x"},
-      {"the product's server id", "synced", "srv-9", R"({"storeId":"store-1"})", false, "srv-9"},
+      {"the product's server id", "pending_update", "srv-9", R"({"storeId":"store-1"})", false, "srv-9"},
       {"never reached the server: nothing to do", "pending_create", std::nullopt, R"({"storeId":"store-1"})", false,
        std::nullopt},
       {"gone from the device, no remote id: nothing to do", std::nullopt, std::nullopt, R"({"storeId":"store-1"})",
@@ -369,6 +369,8 @@ TEST(ProductUploadTest, ADeleteReachesTheServerOnlyForAProductItKnows) {
       EXPECT_EQ(h.row("del_p1")->readInt("attempts"), 0);
       EXPECT_EQ(h.retryIn("del_p1"), 20);
     }
+    // A deletion the server took settles the row the deletion marked.
+    if (c.deleted && c.syncStatus) EXPECT_EQ(h.syncStatusOf("local_products", "p1"), "synced");
   }
 }
 

@@ -154,6 +154,7 @@ Task<TimePoint> ProductEditRepository::writeDeletedFlag(std::string storeId, std
   LocalProductsCompanion row;
   row.deletedAt = deleted ? std::optional<TimePoint>(instant.at) : std::optional<TimePoint>();
   row.updatedAt = instant.at;
+  row.syncStatus = sync::textOf(sync::RowSyncStatus::PendingUpdate);
 
   Json payload = Json::object();
   payload["storeId"] = storeId;
@@ -197,6 +198,7 @@ Task<Result<RestockDone>> ProductEditRepository::restock(RestockRequest request)
   LocalProductsCompanion costRow;
   costRow.costPrice = cost;
   costRow.updatedAt = instant.at;
+  if (costChanged) costRow.syncStatus = sync::textOf(sync::RowSyncStatus::PendingUpdate);
 
   NewStockMovement movement;
   movement.id = "restock_" + reference;

@@ -13,11 +13,13 @@
 //                                                                     sellingPrice[, minPrice when > 0]}
 //   details   custom name, category, unit (NULL when none),          update {storeId, customName,
 //             pending_update                                          category, unit} (null when none)
-//   delete    deleted_at = now (sync status unchanged)               delete {storeId}
-//   restore   deleted_at = NULL (sync status unchanged)              update {storeId, restore: true}
+//   delete    deleted_at = now, pending_update                       delete {storeId}
+//   restore   deleted_at = NULL, pending_update                      update {storeId, restore: true}
 //
 // Every change also sets updated_at = now. A restock (see `restock`) writes
-// the cost, a ledger movement, a change-log row and its own entries. The
+// the cost (pending_update when it changes), a ledger movement, a change-log
+// row and its own entries. A row with a change not uploaded yet keeps it
+// through any pull that lands before the upload. The
 // store id goes into the payloads as given. Database errors reach the caller
 // with nothing written.
 #include <cstdint>
