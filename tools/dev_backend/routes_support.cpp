@@ -99,9 +99,10 @@ Reply createTicket(Ctx& c) {
   const std::string type = text(c.body, "type");
   if (type != "contact" && type != "bug") throw ApiError(400, "VALIDATION_ERROR", "type must be contact or bug");
   const std::string subject = trimmed(text(c.body, "subject"));
-  const std::string message = trimmed(text(c.body, "message"));
+  // The message is kept as sent (a bug report ends with a line break).
+  const std::string message = text(c.body, "message");
   if (subject.empty()) throw ApiError(400, "VALIDATION_ERROR", "subject is required", {{"field", "subject"}});
-  if (codePoints(message) < kMinMessageChars) {
+  if (codePoints(trimmed(message)) < kMinMessageChars) {
     throw ApiError(400, "VALIDATION_ERROR", "message must be at least 10 characters", {{"field", "message"}});
   }
   const std::int64_t now = c.now();
