@@ -225,7 +225,7 @@ Rectangle {
                 height: Math.min(input.implicitHeight,
                                  SupportTheme.inputMaxLines * SupportTheme.lineHeight + 2 * Theme.space.smd)
                 radius: SupportTheme.inputRadius
-                color: Theme.input.fill
+                color: Theme.raised
 
                 Flickable {
                     id: inputScroller
