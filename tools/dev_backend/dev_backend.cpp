@@ -53,6 +53,7 @@ const std::vector<CompiledRoute>& routeTable() {
              productHistoryRoutes(),
              employeeRoutes(),
              reportRoutes(),
+             supportRoutes(),
          }) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }
@@ -182,6 +183,7 @@ constexpr DemoSeed kDemoSeeds[] = {
     {DemoData::employees, seedEmployees},
     {DemoData::jobs, seedJobs},
     {DemoData::analytics, seedAnalyticsDemo},
+    {DemoData::support, seedSupport},
 };
 
 }  // namespace
@@ -403,6 +405,10 @@ void DevBackend::admin(const httplib::Request& req, httplib::Response& res) {
       const Json body = req.method == "POST" ? parseBody(req.body) : Json::object();
       std::scoped_lock lock(stateMutex_);
       send(res, 200, {{"data", setNextVoiceDraft(*state_, req.method, body)}});
+    } else if (what.starts_with("/support/")) {
+      const Json body = req.method == "POST" ? parseBody(req.body) : Json::object();
+      std::scoped_lock lock(stateMutex_);
+      send(res, 200, {{"data", supportAdmin(*state_, req.method, what.substr(8), body)}});
     } else if (what == "/faults" && req.method == "DELETE") {
       clearFaults();
       send(res, 200, {{"data", {{"cleared", true}}}});

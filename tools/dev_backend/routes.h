@@ -83,6 +83,14 @@ std::span<const Route> employeeRoutes();
 Json presentEmployeeOf(State& state, const Member& member, const User& user);
 // The owner's sales reports (routes_reports.cpp).
 std::span<const Route> reportRoutes();
+// Each user's support tickets and their messages (routes_support.cpp).
+std::span<const Route> supportRoutes();
+// The admin path's /support: GET /tickets lists every user's tickets with
+// their messages; POST /tickets/<id>/reply {"content"} adds support's reply;
+// POST /tickets/<id>/close closes the ticket.
+Json supportAdmin(State& state, const std::string& method, const std::string& what, const Json& body);
+// The demo owner's closed support ticket with a short exchange, once.
+void seedSupport(State& state);
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.

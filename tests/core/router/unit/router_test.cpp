@@ -198,7 +198,7 @@ TEST_F(RouterHistory, PageMapsTellTheViewWhatToBuild) {
   };
   const std::vector<Case> cases = {
       // Screens of later features show the placeholder naming the route.
-      {"/support/chat/abc", {}, kPlaceholderSource, {{"routePattern", "/support/chat/:ticketId"}, {"location", "/support/chat/abc"}}},
+      {"/ai-advisor?from=test", {}, kPlaceholderSource, {{"routePattern", "/ai-advisor"}, {"location", "/ai-advisor?from=test"}}},
       {"/nowhere/else", {}, kNotFoundSource, {{"location", "/nowhere/else"}}},
       {"/product-detail", {}, kErrorPanelSource, {}},
   };

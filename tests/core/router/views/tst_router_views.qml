@@ -118,9 +118,9 @@ TestCase {
     }
 
     function test_screenStillToComeShowsThePlaceholderNamingTheRoute() {
-        const page = pageOf("/support/chat/abc")
-        compare(findChild(page, "placeholderRoute").text, "/support/chat/:ticketId")
-        compare(findChild(page, "placeholderLocation").text, "/support/chat/abc")
+        const page = pageOf("/ai-advisor?from=test")
+        compare(findChild(page, "placeholderRoute").text, "/ai-advisor")
+        compare(findChild(page, "placeholderLocation").text, "/ai-advisor?from=test")
     }
 
     function test_sectionPageSitsInTheChromeOnAWideWindow() {

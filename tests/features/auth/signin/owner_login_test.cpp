@@ -132,6 +132,15 @@ TEST_F(LoginPhoneTest, CreateAnAccountReplacesTheLoginSoBackReturnsToWelcome) {
   EXPECT_EQ(nav.lastLocation(), "/welcome");
 }
 
+TEST_F(LoginPhoneTest, TheLegalPagesOpenBeforeSigningIn) {
+  screen.openPrivacy();
+  nav.popWith();
+  screen.openTerms();
+  EXPECT_EQ(nav.stack(), (std::vector<std::string>{"/welcome", "/login", "/legal/terms"}));
+  ASSERT_EQ(nav.calls().size(), 2u);
+  EXPECT_EQ(nav.calls()[0].location, "/legal/privacy");
+}
+
 TEST_F(LoginPhoneTest, AnswersToOtherScreensAreIgnored) {
   // A PIN step above this one fails: the phone step shows nothing.
   repo.loginAnswer = std::unexpected(ApiException("SERVER_ERROR", "Boom"));
