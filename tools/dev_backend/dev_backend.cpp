@@ -53,6 +53,8 @@ const std::vector<CompiledRoute>& routeTable() {
              productHistoryRoutes(),
              employeeRoutes(),
              reportRoutes(),
+             achievementRoutes(),
+             aiRoutes(),
          }) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }

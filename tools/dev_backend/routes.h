@@ -83,6 +83,10 @@ std::span<const Route> employeeRoutes();
 Json presentEmployeeOf(State& state, const Member& member, const User& user);
 // The owner's sales reports (routes_reports.cpp).
 std::span<const Route> reportRoutes();
+// The store's engagement record (routes_achievements.cpp).
+std::span<const Route> achievementRoutes();
+// The business advisor's canned chat (routes_ai.cpp).
+std::span<const Route> aiRoutes();
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.
