@@ -20,8 +20,9 @@ Rectangle {
     readonly property real bubbleMax: AdvisorTheme.bubbleShare * (Window.width > 0 ? Window.width : width)
 
     function submit(question) {
+        if (!advisor.send(question)) return
         Haptics.light()
-        if (advisor.send(question)) input.text = ""
+        input.text = ""
     }
 
     AiAdvisorState {
