@@ -2,7 +2,7 @@
 // The texts of the achievements screen, in English and French. Badge
 // descriptions, the streak card's explanations, the badge summary and the
 // day labels of the calendar have one wording in both languages. Texts
-// followed by a value end where the value goes.
+// holding a value mark its place with %1.
 #include <array>
 
 #include "core/l10n/feature_texts.h"
@@ -13,8 +13,7 @@ inline constexpr auto kGamificationTexts = std::to_array<l10n::FeatureText>({
     {"gamTitle", {"Achievements", "Réalisations"}},
     {"gamLevelPrefix", {"Level: ", "Niveau : "}},
     {"gamStreak", {"Streak", "Série"}},
-    {"gamStreakDaysBefore", {"", "Série de "}},
-    {"gamStreakDaysAfter", {" day streak", " jours"}},
+    {"gamStreakDays", {"%1 day streak", "Série de %1 jours"}},
     {"gamHealthScore", {"Health Score", "Score Santé"}},
     {"gamStreakSecured", {"Streak secured!", "Série sécurisée !"}},
     {"gamStreakAtRisk", {"Streak at risk", "Série en danger"}},

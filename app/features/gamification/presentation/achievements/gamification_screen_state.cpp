@@ -157,7 +157,7 @@ QString GamificationScreenState::xpSpanText() const {
 }
 
 QString GamificationScreenState::streakValue() const {
-  return text("gamStreakDaysBefore") + QString::number(shown().streakDays) + text("gamStreakDaysAfter");
+  return text("gamStreakDays").arg(shown().streakDays);
 }
 
 QString GamificationScreenState::healthValue() const {
