@@ -48,7 +48,25 @@ TEST_F(AchievementsAdvisorWindowTest, TheOwnerReadsTheRecordAndKeepsAnAdvisorCha
   const auto status = requestsTo("GET", "/gamification/status");
   ASSERT_FALSE(status.empty());
   captureScreens(QStringLiteral("GamificationScreen"));
+  QQuickItem* lastCategory = waitFor(QStringLiteral("gamificationCategory3"));
+  ASSERT_NE(lastCategory, nullptr);
+  scrollIntoView(lastCategory);
+  captureScreens(QStringLiteral("GamificationScreen-badges"));
+
+  // A failing load shows the error panel; Retry loads again.
+  backend().injectFault("GET", "/gamification/status",
+                        {.status = 500, .body = R"({"error":{"code":"INTERNAL_ERROR","message":"boom"}})"});
   click(QStringLiteral("navItem:/dashboard"));
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/dashboard")));
+  pushRoute(QStringLiteral("/gamification"));
+  ASSERT_NE(waitFor(QStringLiteral("gamificationRetry"), 20s), nullptr) << location().toStdString();
+  EXPECT_FALSE(textOf(QStringLiteral("gamificationErrorMessage")).isEmpty());
+  captureScreens(QStringLiteral("GamificationScreen-error"));
+  backend().clearFaults();
+  click(QStringLiteral("gamificationRetry"));
+  ASSERT_NE(waitFor(QStringLiteral("gamificationContent"), 20s), nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("gamificationXp")), QStringLiteral("1500 XP"));
+  click(QStringLiteral("gamificationBack"));
   ASSERT_TRUE(waitForLocation(QStringLiteral("/dashboard")));
 
   // The advisor from the dashboard's quick action: a suggestion asks.
