@@ -7,7 +7,11 @@
 #include <atomic>
 #include <chrono>
 
+#include "core/bloc/store_bloc.h"
 #include "core/design/icons.h"
+#include "core/storage/boxes/box_store.h"
+#include "core/storage/cache/cache_keys.h"
+#include "core/storage/cache/hive_cache.h"
 #include "features/dashboard/dashboard_fixture.h"
 #include "features/gamification/data/gamification_repository.h"
 #include "features/gamification/presentation/achievements/gamification_screen_state.h"
@@ -284,6 +288,45 @@ TEST_F(GamificationTest, OnlyTheNewestAnswerOfTheActiveStoreApplies) {
   EXPECT_EQ(screen.xpText(), QString("222 XP"));  // store s1's late answer is dropped
   EXPECT_FALSE(screen.loading());
   EXPECT_EQ(received, 1);
+}
+
+StoreModel storeNamed(std::string id) {
+  StoreModel::Fields f;
+  f.id = std::move(id);
+  f.name = "Store " + f.id;
+  f.role = "owner";
+  return StoreModel(std::move(f));
+}
+
+TEST_F(GamificationTest, TheScreenFollowsTheCurrentStoreOfTheStoreState) {
+  server.on("GET", kStatusPath, [](const httplib::Request& req, httplib::Response& res) {
+    const std::string xp = req.get_param_value("storeId") == "s1" ? "111" : "222";
+    res.set_content(R"({"success":true,"data":{"xp":)" + xp + "}}", "application/json");
+  });
+  TempDir boxDir;
+  BoxStore boxes{boxDir.path()};
+  ScopedBoxStore scopedBoxes{boxes};
+  ASSERT_TRUE(HiveCache::openBox());
+  StoreBloc bloc{&db().sync(), &storage,
+                 SettingsSources{.openSettings = [&]() -> Result<Box*> { return boxes.open(cache::kSettingsBox); },
+                                 .platformLanguage = {}}};
+  GamificationScreenState screen(&repository, &bloc);
+  drainEvents();
+  EXPECT_TRUE(screen.loading());  // no store yet: the skeleton
+  EXPECT_EQ(server.count("GET", kStatusPath), 0u);
+
+  run(bloc.handle(LoadStores{{storeNamed("s1"), storeNamed("s2")}}));
+  const std::string first = bloc.state().currentStore->id();
+  settle(screen);
+  EXPECT_EQ(screen.storeId().toStdString(), first);
+  EXPECT_EQ(screen.xpText(), first == "s1" ? QString("111 XP") : QString("222 XP"));
+
+  const std::string second = first == "s1" ? "s2" : "s1";
+  run(bloc.handle(SwitchStore{second}));
+  settle(screen);
+  EXPECT_EQ(screen.storeId().toStdString(), second);
+  EXPECT_EQ(screen.xpText(), second == "s1" ? QString("111 XP") : QString("222 XP"));
+  EXPECT_EQ(server.count("GET", kStatusPath), 2u);
 }
 
 }  // namespace
