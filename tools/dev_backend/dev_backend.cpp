@@ -54,6 +54,8 @@ const std::vector<CompiledRoute>& routeTable() {
              employeeRoutes(),
              reportRoutes(),
              supportRoutes(),
+             achievementRoutes(),
+             aiRoutes(),
          }) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }

@@ -91,6 +91,10 @@ std::span<const Route> supportRoutes();
 Json supportAdmin(State& state, const std::string& method, const std::string& what, const Json& body);
 // The demo owner's closed support ticket with a short exchange, once.
 void seedSupport(State& state);
+// The store's engagement record (routes_achievements.cpp).
+std::span<const Route> achievementRoutes();
+// The business advisor's canned chat (routes_ai.cpp).
+std::span<const Route> aiRoutes();
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.

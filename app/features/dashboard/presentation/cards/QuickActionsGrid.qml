@@ -27,6 +27,7 @@ Column {
             delegate: QiroPressable {
                 id: tile
                 required property var modelData
+                objectName: "quickAction:" + modelData.route
                 property real shown: 0
                 width: actions.tileWidth
                 height: actions.tileWidth / DashboardTheme.tileAspect
