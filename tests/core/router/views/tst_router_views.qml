@@ -117,10 +117,16 @@ TestCase {
         verify(findChild(page, "routeErrorText").text.length > 0)
     }
 
+    // Every route of the application has its screen here, so the router's
+    // page map for one without (the router's own tests send it) is given
+    // as it would come.
     function test_screenStillToComeShowsThePlaceholderNamingTheRoute() {
-        const page = pageOf("/ai-advisor?from=test")
-        compare(findChild(page, "placeholderRoute").text, "/ai-advisor")
-        compare(findChild(page, "placeholderLocation").text, "/ai-advisor?from=test")
+        const page = createTemporaryObject(pageComponent, testCase, {
+            route: { source: "qrc:/Qiro/Router/PlaceholderScreen.qml", chromePath: "",
+                     properties: { routePattern: "/later", location: "/later?from=test" } }
+        })
+        compare(findChild(page, "placeholderRoute").text, "/later")
+        compare(findChild(page, "placeholderLocation").text, "/later?from=test")
     }
 
     function test_sectionPageSitsInTheChromeOnAWideWindow() {
