@@ -47,6 +47,13 @@ Task<std::optional<std::string>> HiveStoreCache::getLastActiveStoreId() {
 Task<> HiveStoreCache::clear() {
   cache::write(cache::kAppCacheBox, std::string(cache::kCachedStores), std::nullopt);
   cache::write(cache::kAppCacheBox, std::string(cache::kLastActiveStoreId), std::nullopt);
+  // A removal only appends to the box's file: the signed-out user's stores
+  // (phone numbers, invite codes) stay readable there until it is rewritten.
+  if (Box* box = cache::appCacheBox()) {
+    if (auto compacted = box->compact(); !compacted) {
+      throw BoxError(compacted.error());
+    }
+  }
   co_return;
 }
 

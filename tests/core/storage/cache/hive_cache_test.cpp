@@ -168,6 +168,11 @@ TEST_F(CacheTest, StoreListSurvivesARestartAndClearKeepsOtherEntries) {
   ASSERT_TRUE((*settings)->put(std::string(cache::kSettingsLastActiveStoreId), "b"));
 
   run(HiveStoreCache::clear());
+  // Nothing of the signed-out user's stores is left in the file either.
+  const auto file = test::readFile(BoxPaths::of(dir_.path(), "app_cache").box);
+  const std::string bytes(file.begin(), file.end());
+  EXPECT_EQ(bytes.find("salesperson"), std::string::npos);
+  EXPECT_EQ(bytes.find("can_swap"), std::string::npos);
   restart();
   settings = cache::openSettingsBox();
   ASSERT_TRUE(settings.has_value());

@@ -54,6 +54,44 @@ TEST_F(UnitRepositoryTest, IntakeWritesTheUnitItsPassportMovementAndQueueEntries
   EXPECT_EQ(Json::parse(cell("SELECT history_json FROM device_passports")).size(), 2u);
 }
 
+// The passport keeps the device's warranty term for its sale: the unit's
+// own value, else its category's usual term, else none.
+TEST_F(UnitRepositoryTest, IntakeGivesThePassportItsWarrantyTerm) {
+  struct Case {
+    const char* name;
+    const char* attributes;
+    std::optional<std::string> category;
+    std::int64_t months;
+  };
+  const Case cases[] = {
+      {"the unit's own term", R"({"warranty_months":18})", "qiro.builtin.phones", 18},
+      {"typed as text", R"({"warranty_months":" 6 "})", std::nullopt, 6},
+      {"none on the unit: the category's", R"({})", "qiro.builtin.phones", 12},
+      {"an unreadable value: the category's", R"({"warranty_months":"soon"})", "qiro.builtin.phones", 12},
+      {"a stored category of the store", R"({})", "cat-own", 3},
+      {"no category at all", R"({})", std::nullopt, 0},
+  };
+  exec("INSERT INTO category_templates (id, store_id, name_en, template_json, created_at, updated_at) "
+       "VALUES ('cat-own', 's1', 'Tablets', '{\"id\":\"cat-own\",\"nameEn\":\"Tablets\",\"fields\":[],"
+       "\"defaultWarrantyMonths\":3}', 1, 1)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM device_passports");
+    exec("DELETE FROM product_units");
+    exec("DELETE FROM product_attributes");
+    if (c.category) {
+      exec("INSERT INTO product_attributes (product_id, store_id, category_id, attributes_json, updated_at) "
+           "VALUES ('p1', 's1', ?, '{}', 1)",
+           SqlArgs{*c.category});
+    }
+    UnitIntake in = handset("u1", kImei);
+    in.attributes = Json::parse(c.attributes);
+    ASSERT_TRUE(await(units.intake(in)).has_value());
+    EXPECT_EQ(cell("SELECT warranty_months || ' ' || warranty_source FROM device_passports"),
+              std::to_string(c.months) + " none");
+  }
+}
+
 TEST_F(UnitRepositoryTest, IntakeWithoutAnImeiOpensNoPassportAndBuildsTheDefaultKey) {
   struct Case {
     const char* name;

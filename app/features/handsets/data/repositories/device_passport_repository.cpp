@@ -1,5 +1,7 @@
 #include "features/handsets/data/repositories/device_passport_repository.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "core/storage/database/app_database.h"
@@ -59,7 +61,8 @@ Task<DevicePassport> DevicePassportRepository::openOnIntake(PassportIntake intak
   p.ownerCustomerId.reset();
   p.ownerName.reset();
   p.ownerPhone.reset();
-  p.warrantyMonths = 0;
+  // The term waits for the sale, which sets its end and its source.
+  p.warrantyMonths = std::max<std::int64_t>(0, intake.warrantyMonths);
   p.warrantySource = WarrantySource::None;
   p.status = PassportStatus::InStock;
   p.origin = origin;

@@ -28,6 +28,8 @@ struct PassportIntake {
   std::string storeName;
   std::optional<std::string> externalReceiptNote;
   bool warrantyFromNetwork = true;
+  // The device's warranty term, which a later sale starts (0: none).
+  std::int64_t warrantyMonths = 0;
 };
 
 struct PassportSale {

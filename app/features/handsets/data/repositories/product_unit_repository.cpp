@@ -9,11 +9,14 @@
 
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/records/stock_movement.h"
+#include "core/storage/database/stores/catalogue_store.h"
 #include "core/storage/database/stores/handset_store.h"
 #include "core/storage/database/stores/product_store.h"
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/utils/text.h"
+#include "features/categories/domain/catalog/built_in_categories.h"
+#include "features/categories/domain/models/category_template.h"
 #include "features/handsets/data/repositories/device_passport_repository.h"
 #include "features/handsets/domain/advisory/stock_advisor.h"
 #include "features/handsets/domain/identity/imei.h"
@@ -68,7 +71,50 @@ std::vector<ProductUnit> unitsOf(const std::vector<QueryRow>& rows) {
 
 bool hasImei(const ProductUnit& unit) { return unit.imei && !unit.imei->empty(); }
 
+// A warranty term in months as a form or an import writes it: a whole
+// number (or its text) from 0 to 60; anything else is none.
+std::optional<std::int64_t> warrantyMonthsOf(const Json& value) {
+  std::optional<double> number;
+  if (value.is_number()) {
+    number = value.get<double>();
+  } else if (value.is_string()) {
+    const std::string typed = text::trimmed(value.get<std::string>());
+    try {
+      std::size_t used = 0;
+      const double parsed = std::stod(typed, &used);
+      if (used == typed.size()) number = parsed;
+    } catch (const std::exception&) {
+    }
+  }
+  if (!number || *number < 0 || *number > 60 || *number != static_cast<double>(static_cast<std::int64_t>(*number))) {
+    return std::nullopt;
+  }
+  return static_cast<std::int64_t>(*number);
+}
+
 }  // namespace product_unit_repository_detail
+
+Task<std::int64_t> ProductUnitRepository::warrantyMonthsFor(const ProductUnit& unit) {
+  using namespace product_unit_repository_detail;
+  // The device's own term, as the intake form wrote it...
+  if (unit.attributes.is_object()) {
+    if (const auto found = unit.attributes.find("warranty_months"); found != unit.attributes.end()) {
+      if (const auto months = warrantyMonthsOf(*found)) co_return *months;
+    }
+  }
+  // ...else its product's category's usual term.
+  const std::optional<ProductAttributes> attributes = co_await db_.catalogue().loadProductAttributes(unit.productId);
+  if (!attributes || !attributes->categoryId) co_return 0;
+  if (const auto builtIn = builtInCategoryById(*attributes->categoryId)) co_return builtIn->defaultWarrantyMonths;
+  const auto stored = co_await db_.catalogue().loadCategoryTemplate(*attributes->categoryId);
+  if (!stored) co_return 0;
+  try {
+    const auto parsed = CategoryTemplate::fromJson(Json::parse(stored->templateJson));
+    co_return parsed ? std::max<std::int64_t>(0, parsed->defaultWarrantyMonths) : 0;
+  } catch (const std::exception&) {
+    co_return 0;
+  }
+}
 
 ProductUnitRepository::ProductUnitRepository(AppDatabase& db, DevicePassportRepository& passports,
                                              std::function<void()> requestSync)
@@ -135,6 +181,7 @@ Task<Result<ProductUnit>> ProductUnitRepository::intake(UnitIntake in) {
     }
     co_await writeUnit(unit, unit.storeId);
     if (imei) {
+      const std::int64_t warrantyMonths = co_await warrantyMonthsFor(unit);
       PassportIntake opening{.imei = *imei,
                              .unit = unit,
                              .model = in.model,
@@ -142,7 +189,8 @@ Task<Result<ProductUnit>> ProductUnitRepository::intake(UnitIntake in) {
                              .storeId = in.storeId,
                              .storeName = in.storeName,
                              .externalReceiptNote = in.externalReceiptNote,
-                             .warrantyFromNetwork = in.warrantyFromNetwork};
+                             .warrantyFromNetwork = in.warrantyFromNetwork,
+                             .warrantyMonths = warrantyMonths};
       co_await passports_.openOnIntake(std::move(opening));
     }
     NewStockMovement movement{.id = "intake_" + unit.id,

@@ -174,6 +174,9 @@ class ProductUnitRepository {
   Task<> writeUnit(const ProductUnit& unit, const std::string& queueStoreId);
   Task<> queueUnit(const std::string& unitId, const std::string& storeId);
   void afterCommit();
+  // The unit's warranty term: its own "warranty_months" value, else its
+  // product category's usual term, else 0.
+  Task<std::int64_t> warrantyMonthsFor(const ProductUnit& unit);
   // The store's active product named `name` (any case), else a new one.
   Task<std::string> resolveIncomingProduct(const SwapCommit& swap, const std::string& name, std::int64_t price,
                                            TimePoint now);
