@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <nlohmann/json.hpp>
 
