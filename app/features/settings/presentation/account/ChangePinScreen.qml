@@ -1,5 +1,6 @@
 import QtQuick
 import Qiro.Design
+import Qiro.Bloc
 import Qiro.Router
 import Qiro.Settings
 
@@ -26,7 +27,7 @@ Rectangle {
 
     function focusCurrentStep() {
         const field = fields.itemAt(pin.step)
-        if (field) field.forceActiveFocus()
+        if (field) field.takeFocus()
     }
 
     readonly property var headings: [texts.accountEnterCurrentPin, texts.accountEnterNewPin, texts.accountConfirmNewPin]
@@ -127,7 +128,7 @@ Rectangle {
                         id: box
                         required property int index
                         objectName: "pinField" + index
-                        function forceActiveFocus() { input.forceActiveFocus() }
+                        function takeFocus() { input.forceActiveFocus() }
                         anchors.fill: parent
                         visible: index === pin.step
                         radius: Theme.input.radius

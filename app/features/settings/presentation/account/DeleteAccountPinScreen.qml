@@ -1,5 +1,6 @@
 import QtQuick
 import Qiro.Design
+import Qiro.Bloc
 import Qiro.Router
 import Qiro.Settings
 
