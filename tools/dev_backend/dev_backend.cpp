@@ -41,6 +41,7 @@ const std::vector<CompiledRoute>& routeTable() {
     // One group per line: each area's routes file adds its own.
     for (auto routes : {
              authRoutes(),
+             accountRoutes(),
              storeRoutes(),
              syncRoutes(),
              settingsRoutes(),

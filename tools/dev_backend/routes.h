@@ -57,6 +57,16 @@ struct Route {
 };
 
 std::span<const Route> authRoutes();
+// The profile change, the PIN check and the PIN changes (routes_account.cpp).
+std::span<const Route> accountRoutes();
+// DELETE /account/delete: the owner only (403 FORBIDDEN), after a PIN check
+// that passed within the last five minutes (403 PIN_CONFIRMATION_REQUIRED);
+// uses the check up.
+void requireRecentPinConfirmation(Ctx& c);
+// Checks a PIN against the account, counting wrong ones with the sign-in's:
+// the refusal to send (401 WRONG_PIN with attemptsRemaining, 403
+// ACCOUNT_LOCKED, 403 PIN_NOT_SET), or nothing when it is right.
+std::optional<Reply> checkPin(State& st, User& user, const std::string& pin);
 std::span<const Route> storeRoutes();
 std::span<const Route> syncRoutes();
 std::span<const Route> settingsRoutes();

@@ -139,6 +139,8 @@ Reply lockedReply(std::int64_t millisLeft) {
                               {{"attemptsRemaining", 0}, {"lockedMinutes", minutes}})};
 }
 
+}  // namespace
+
 // Checks a PIN against the account, counting wrong ones: the last allowed
 // wrong PIN locks the account for the lock duration; a lock that ran out
 // starts the count again. Returns the refusal to send, or nothing when the
@@ -171,6 +173,8 @@ std::optional<Reply> checkPin(State& st, User& user, const std::string& pin) {
   return Reply{401, errorBody("WRONG_PIN", "Wrong PIN. " + std::to_string(left) + " attempts remaining.",
                               {{"attemptsRemaining", left}})};
 }
+
+namespace {
 
 Reply checkPhone(Ctx& c) {
   const std::string phone = requirePhone(c.body);
@@ -401,6 +405,7 @@ Reply deleteAccount(Ctx& c) {
   if (c.req.get_header_value("X-Confirm-Delete") != "true") {
     throw ApiError(400, "CONFIRMATION_REQUIRED", "send the header X-Confirm-Delete: true to delete the account");
   }
+  requireRecentPinConfirmation(c);
   const User& user = c.caller();
   for (const auto& m : c.state.membershipsOf(user.id)) {
     if (m.role == role::kOwner) c.state.deleteStore(m.storeId);

@@ -326,6 +326,7 @@ TEST_F(AuthTest, AccountDeletionNeedsTheConfirmationHeaderAndTakesTheStoresAlong
   const Session owner = signInOwner();
   EXPECT_EQ(as(owner, "DELETE", "/account/delete").code(), "CONFIRMATION_REQUIRED");
   EXPECT_EQ(as(owner, "GET", "/stores/mine").data().size(), 2u);
+  ASSERT_EQ(as(owner, "POST", "/auth/verify-pin", {{"pin", demo::kOwnerPin}}).data()["valid"], true);
   const Answer deleted =
       api->call("DELETE", "/account/delete", nullptr, owner.access, "", {{"X-Confirm-Delete", "true"}});
   EXPECT_EQ(deleted.status, 200);

@@ -62,6 +62,10 @@ class RouteTableTest : public BackendTest, public ::testing::WithParamInterface<
     if (name == "store") return s;
     if (name == "unknown") return "3f2b8c1e-0000-4000-8000-000000000000";
     if (name == "refresh") return owner.refresh;
+    if (name == "pinChecked") {
+      EXPECT_EQ(as(owner, "POST", "/auth/verify-pin", {{"pin", demo::kOwnerPin}}).data()["valid"], true);
+      return "";
+    }
     if (name == "product") {
       return created("POST", "/stores/" + s + "/products",
                      {{"customName", "Fixture product"}, {"costPrice", 100}, {"sellingPrice", 150}, {"quantity", 10}});
@@ -230,7 +234,16 @@ std::vector<RouteCase> routeCases() {
       {.name = "Logout", .method = "POST", .path = "/auth/logout", .body = {{"refreshToken", "{refresh}"}},
        .missing = "refreshToken", .mistyped = "refreshToken", .wrongValue = Json::object()},
       {.name = "Profile", .method = "GET", .path = "/auth/profile"},
-      {.name = "DeleteAccount", .method = "DELETE", .path = "/account/delete",
+      {.name = "UpdateProfile", .method = "PATCH", .path = "/auth/profile",
+       .body = {{"fullName", "Ada Owner"}, {"email", nullptr}}, .missing = "fullName", .mistyped = "fullName",
+       .wrongValue = 5},
+      {.name = "VerifyPin", .method = "POST", .path = "/auth/verify-pin", .body = {{"pin", demo::kOwnerPin}},
+       .missing = "pin", .mistyped = "pin", .wrongValue = 1234},
+      {.name = "ChangePin", .method = "POST", .path = "/auth/change-pin",
+       .body = {{"currentPin", demo::kOwnerPin}, {"newPin", "9753"}}, .missing = "newPin", .mistyped = "currentPin",
+       .wrongValue = Json::array()},
+      // Deletion follows a PIN check that passed ({pinChecked} makes one).
+      {.name = "DeleteAccount", .method = "DELETE", .path = "/account/delete{pinChecked}",
        .headers = {{"X-Confirm-Delete", "true"}}},
       // shell and stores
       {.name = "Health", .method = "GET", .path = "/health", .bearer = false},

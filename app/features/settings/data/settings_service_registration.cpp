@@ -1,8 +1,18 @@
 // The settings' services: each store's receipt layout as the printed
-// documents read it, kept once per store for the whole application.
+// documents read it, kept once per store for the whole application, and
+// the forgetting of a deleted account's stores that the authentication
+// holder runs.
+#include <QStandardPaths>
+
+#include <memory>
+
 #include "core/di/feature_services.h"
 #include "core/di/service_locator.h"
+#include "core/storage/boxes/box_store.h"
 #include "core/storage/database/app_database.h"
+#include "features/auth/presentation/bloc/account_store_eraser.h"
+#include "features/inventory/data/import/import_template.h"
+#include "features/settings/data/account/account_forgetting.h"
 #include "features/settings/data/receipt_template_repository.h"
 
 namespace qiro::settings {
@@ -12,6 +22,20 @@ namespace settings_services_detail {
 void registerSettingsServices(ServiceLocator& sl) {
   sl.registerLazySingleton<ReceiptTemplateRepository>(
       [](ServiceLocator& sl) { return std::make_unique<ReceiptTemplateRepository>(sl.get<AppDatabase>().receiptTemplates()); });
+  sl.registerLazySingleton<auth::AccountStoreEraser>([](ServiceLocator& sl) {
+    // The logos' folder is the one the store logos are cached in by default;
+    // export files are written to the process's private folder.
+    auto forgetting = std::make_shared<AccountForgetting>(AccountForgettingPlaces{
+        .database = &sl.get<AppDatabase>(),
+        .boxes = &boxes(),
+        .logoFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
+        .exportFolders = [] {
+          auto folder = processPrivateFolder();
+          return folder ? std::vector<std::filesystem::path>{*folder} : std::vector<std::filesystem::path>{};
+        }});
+    return std::make_unique<auth::AccountStoreEraser>(auth::AccountStoreEraser{
+        .forget = [forgetting](std::vector<StoreModel> stores) { return forgetting->forget(std::move(stores)); }});
+  });
 }
 
 }  // namespace settings_services_detail

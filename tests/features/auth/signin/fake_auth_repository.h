@@ -24,6 +24,7 @@ class FakeAuthRepository final : public AuthRepository {
   Either<AnswerData> lookupAnswer = AnswerData{};
   Either<AnswerData, ApiException> salespersonLoginAnswer = AnswerData{};
   Either<AnswerData> salespersonSetPinAnswer = AnswerData{};
+  Either<void> deleteAccountAnswer;
 
   std::vector<Call> calls;
   bool hold = false;
@@ -77,7 +78,11 @@ class FakeAuthRepository final : public AuthRepository {
   Task<Either<AnswerData>> setPin(std::string, std::string) override { co_return unused(); }
   Task<Either<AnswerData>> completeSetup(CompleteSetupRequest) override { co_return unused(); }
   Task<Either<void>> logout(std::string) override { co_return Either<void>(); }
-  Task<Either<void>> deleteAccount() override { co_return Either<void>(); }
+  Task<Either<void>> deleteAccount() override {
+    calls.push_back({"deleteAccount", {}});
+    co_await wait();
+    co_return deleteAccountAnswer;
+  }
   Task<Either<AnswerData>> fetchProfile() override { co_return unused(); }
   Task<Either<AnswerData>> refreshTokens(std::string) override { co_return unused(); }
 

@@ -1,5 +1,6 @@
 #include "features/auth/presentation/bloc/auth_bloc.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -587,6 +588,19 @@ Task<> AuthBloc::onLogout() {
 
 Task<> AuthBloc::onDeleteAccount() {
   const auto session = ticket();
+  // The account's stores, taken before anything changes: the signed-in
+  // state's list and the store holder's.
+  std::vector<StoreModel> stores;
+  const auto remember = [&stores](const StoreModel& store) {
+    const bool known = std::any_of(stores.begin(), stores.end(), [&](const StoreModel& s) { return s.id() == store.id(); });
+    if (!store.id().empty() && !known) stores.push_back(store);
+  };
+  if (const auto* signedIn = stateAs<AuthAuthenticated>()) {
+    for (const auto& store : storeModels(signedIn->stores, signedIn->user)) remember(store);
+  }
+  if (services_.stores) {
+    for (const auto& store : services_.stores->state().stores) remember(store);
+  }
   emitState(AuthLoading{});
   const auto result = co_await services_.repository.deleteAccount();
   if (!session.current()) co_return;
@@ -595,6 +609,16 @@ Task<> AuthBloc::onDeleteAccount() {
     co_return;
   }
   ++generation_;
+  // The account is gone on the server: its stores' local data goes too, so
+  // that nothing of it is shown or uploaded for the next user.
+  if (services_.forgetStores) {
+    try {
+      co_await services_.forgetStores(std::move(stores));
+    } catch (const std::exception& error) {
+      logLine("bootstrap", std::string("account deletion: local data not forgotten: ") + error.what());
+    }
+    if (!*session.alive) co_return;
+  }
   co_await clearSession();
   if (!*session.alive) co_return;
   emitState(AuthUnauthenticated{});

@@ -224,6 +224,10 @@ struct AuthBlocServices {
   // Keeps the receipt layouts of the store records a sign-in answers with;
   // empty: none are kept.
   std::function<Task<>(Json stores)> saveReceiptLayouts;
+  // After the server deleted the account: forgets what the device keeps of
+  // the account's stores (their rows, uploads, cached entries and files);
+  // empty: nothing is forgotten beyond the session.
+  std::function<Task<>(std::vector<StoreModel> stores)> forgetStores;
 };
 
 class AuthBloc : public QObject {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/bloc/store_bloc.h"
 #include "core/config/settings.h"
@@ -18,6 +19,7 @@
 #include "core/sync/connectivity_source.h"
 #include "features/auth/data/auth_repository_impl.h"
 #include "features/auth/data/phone_verifier.h"
+#include "features/auth/presentation/bloc/account_store_eraser.h"
 #include "features/auth/presentation/bloc/app_start_cubit.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
 #include "features/dashboard/data/store_repository.h"
@@ -48,6 +50,13 @@ std::optional<router::SessionState> sessionStateOf(const AppStartCubit& cubit) {
   return std::nullopt;
 }
 
+// Forgets the deleted account's stores through the eraser a feature
+// registered; nothing without one.
+Task<> forgetAccountStores(ServiceLocator& sl, std::vector<StoreModel> stores) {
+  AccountStoreEraser* eraser = builtOrNone<AccountStoreEraser>(sl);
+  if (eraser && eraser->forget) co_await eraser->forget(std::move(stores));
+}
+
 void registerAuthServices(ServiceLocator& sl) {
   sl.registerLazySingleton<AuthRepository>(
       [](ServiceLocator& sl) { return std::make_unique<AuthRepositoryImpl>(sl.get<ApiClient>()); });
@@ -73,6 +82,9 @@ void registerAuthServices(ServiceLocator& sl) {
                               .database = &sl.get<AppDatabase>(),
                               .saveReceiptLayouts = [&stores = sl.get<StoreRepository>()](Json list) {
                                 return stores.hydrateReceiptTemplates(std::move(list));
+                              },
+                              .forgetStores = [&sl](std::vector<StoreModel> stores) {
+                                return forgetAccountStores(sl, std::move(stores));
                               }};
     auto bloc = std::make_unique<AuthBloc>(services);
     bloc->add(AuthCheckRequested{});
