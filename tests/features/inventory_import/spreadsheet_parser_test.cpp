@@ -117,6 +117,52 @@ TEST(SpreadsheetParserTest, FailsWithTheCodeOfWhatWentWrong) {
   }
 }
 
+// Crafted files (files/hostile, made by files/make_hostile_files.py): each
+// ends with its code and says what was wrong, without hanging and without
+// expanding past the bounds.
+TEST(SpreadsheetParserTest, RefusesHostileFilesWithTheirCode) {
+  struct Case {
+    const char* file;
+    std::string_view code;
+    std::string_view detail;  // part of the failure's detail
+  };
+  const Case cases[] = {
+      {"broken_workbook.xlsx", "PARSE_FAILED", "xl/workbook.xml"},
+      {"broken_rels.xlsx", "PARSE_FAILED", "xl/_rels/workbook.xml.rels"},
+      {"broken_shared_strings.xlsx", "PARSE_FAILED", "xl/sharedStrings.xml"},
+      {"broken_styles.xlsx", "PARSE_FAILED", "xl/styles.xml"},
+      {"broken_sheet.xlsx", "PARSE_FAILED", "xl/worksheets/sheet1.xml"},
+      {"huge_string.xlsx", "PARSE_FAILED", "longer than 32767 characters"},
+      {"many_strings.xlsx", "PARSE_FAILED", "more than 1000000 shared strings"},
+      {"wide_text.xlsx", "PARSE_FAILED", "more than 64 MiB"},
+      {"column_xfe.xlsx", "PARSE_FAILED", "malformed cell"},
+      {"column_zzz.xlsx", "PARSE_FAILED", "malformed cell"},
+      {"column_abcd.xlsx", "PARSE_FAILED", "malformed cell"},
+      {"huge_field.csv", "PARSE_FAILED", "longer than 32767 characters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto parsed = SpreadsheetParser::parse(importFile(std::string("hostile/") + c.file), c.file);
+    ASSERT_FALSE(parsed.has_value());
+    EXPECT_EQ(parsed.error().codeText(), c.code);
+    EXPECT_NE(parsed.error().detail.find(c.detail), std::string::npos) << parsed.error().detail;
+  }
+  // Too many cells for their text: 6,000,000 empty CSV fields on one line.
+  const std::string manyFields = "Name,Cost price\n" + std::string(6'000'000, ',');
+  const auto parsed = SpreadsheetParser::parse(manyFields, "many_fields.csv");
+  ASSERT_FALSE(parsed.has_value());
+  EXPECT_EQ(parsed.error().codeText(), "PARSE_FAILED");
+  EXPECT_NE(parsed.error().detail.find("more than 64 MiB"), std::string::npos) << parsed.error().detail;
+}
+
+// The last column the format has, XFD, is still a column.
+TEST(SpreadsheetParserTest, ReadsACellInTheLastColumn) {
+  const auto parsed = SpreadsheetParser::parse(importFile("hostile/column_xfd.xlsx"), "column_xfd.xlsx");
+  ASSERT_TRUE(parsed.has_value()) << parsed.error().detail;
+  ASSERT_EQ(parsed->headers.size(), 16384u);
+  EXPECT_EQ(parsed->headers.back(), "Cost price");
+}
+
 TEST(SpreadsheetParserTest, TrimsUnicodeWhiteSpaceAndTheByteOrderMark) {
   const std::pair<std::string, std::string> cases[] = {
       {"  a b  ", "a b"},

@@ -3,6 +3,7 @@
 #include <freexl.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/unzip.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -27,9 +28,51 @@ namespace spreadsheet_parser_detail {
 
 using Table = std::vector<std::vector<std::string>>;
 
-SpreadsheetResult failWith(SpreadsheetParseCode code) {
-  return std::unexpected(SpreadsheetParseException{code});
+SpreadsheetResult failWith(SpreadsheetParseCode code, std::string detail = {}) {
+  return std::unexpected(SpreadsheetParseException{code, std::move(detail)});
 }
+
+// ---- Bounds --------------------------------------------------------------
+
+// The format's own limit on a cell's text.
+constexpr qsizetype kMaxCellCharacters = 32767;
+// What the cells of one file may expand to, each cell and row counted with
+// an overhead so that a million empty cells weigh too: a large real
+// catalogue (50,000 products of ten columns) needs about a third of it.
+constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+constexpr std::size_t kCellOverhead = 16;
+constexpr std::size_t kRowOverhead = 24;
+// The shared-string table.
+constexpr std::size_t kMaxSharedStrings = 1'000'000;
+constexpr std::size_t kMaxSharedBytes = std::size_t(64) << 20;
+// The bytes of a member between two tags: a cell's longest text written with
+// entities for every character stays well under it.
+constexpr std::size_t kMaxTextRun = std::size_t(256) << 10;
+// What one member of a workbook may decompress to.
+constexpr qint64 kMaxMemberBytes = qint64(512) << 20;
+
+// A file refused on the way: the parse fails with PARSE_FAILED and `detail`.
+struct Refusal {
+  std::string detail;
+};
+
+std::string cellTooLong(std::string_view where) {
+  return "a cell " + std::string(where) + " is longer than " + std::to_string(kMaxCellCharacters) + " characters";
+}
+
+// The expanded size of a file's cells so far.
+class Budget {
+ public:
+  void addCell(std::size_t bytes) { add(bytes + kCellOverhead); }
+  void addRow() { add(kRowOverhead); }
+
+ private:
+  void add(std::size_t bytes) {
+    used_ += bytes;
+    if (used_ > kMaxFileBytes) throw Refusal{"the file's cells expand to more than 64 MiB"};
+  }
+  std::size_t used_ = 0;
+};
 
 // ---- Trimming ------------------------------------------------------------
 
@@ -120,39 +163,56 @@ SpreadsheetResult fromTable(Table&& table) {
 
 // ---- CSV -----------------------------------------------------------------
 
+// Throws a Refusal when a field or the file outgrows its bound.
 Table splitCsv(std::string_view text) {
   Table table;
+  Budget budget;
   std::vector<std::string> record;
   std::string field;
-  bool quoted = false;      // inside an opened quote
-  bool fieldStart = true;   // nothing read yet of this field
-  bool recordOpen = false;  // something read of this record
+  qsizetype characters = 0;  // of the field (code points)
+  bool quoted = false;       // inside an opened quote
+  bool fieldStart = true;    // nothing read yet of this field
+  bool recordOpen = false;   // something read of this record
+  auto append = [&](char c) {
+    field.push_back(c);
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++characters > kMaxCellCharacters) {
+      throw Refusal{cellTooLong("of the CSV text")};
+    }
+  };
+  auto endField = [&] {
+    budget.addCell(field.size());
+    record.push_back(std::move(field));
+    field.clear();
+    characters = 0;
+  };
+  auto endRecord = [&] {
+    budget.addRow();
+    table.push_back(std::move(record));
+    record.clear();
+  };
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
     const char c = text[i];
     if (quoted) {
       if (c == '"') {
         if (i + 1 < n && text[i + 1] == '"') {
-          field.push_back('"');
+          append('"');
           ++i;
         } else {
           quoted = false;  // what follows up to the separator is kept as it stands
         }
       } else {
-        field.push_back(c);
+        append(c);
       }
       continue;
     }
     if (c == ',') {
-      record.push_back(std::move(field));
-      field.clear();
+      endField();
       fieldStart = true;
       recordOpen = true;
     } else if (c == '\n') {
-      record.push_back(std::move(field));
-      field.clear();
-      table.push_back(std::move(record));
-      record.clear();
+      endField();
+      endRecord();
       fieldStart = true;
       recordOpen = false;
     } else if (c == '"' && fieldStart) {
@@ -160,21 +220,25 @@ Table splitCsv(std::string_view text) {
       fieldStart = false;
       recordOpen = true;
     } else {
-      field.push_back(c);
+      append(c);
       fieldStart = false;
       recordOpen = true;
     }
   }
   if (recordOpen || !field.empty()) {
-    record.push_back(std::move(field));
-    table.push_back(std::move(record));
+    endField();
+    endRecord();
   }
   return table;
 }
 
 // ---- Workbook cells ------------------------------------------------------
 
-// Cell column from a reference such as "AB12" (0-based), or nullopt.
+// The last column of the format, XFD, 0-based.
+constexpr int kLastColumn = 16383;
+
+// Cell column from a reference such as "AB12" (0-based), or nullopt when it
+// has no letters. Throws a Refusal for letters past XFD.
 std::optional<int> columnOf(QStringView ref) {
   int col = 0;
   int letters = 0;
@@ -187,7 +251,9 @@ std::optional<int> columnOf(QStringView ref) {
     } else {
       break;
     }
-    if (++letters > 3) return std::nullopt;  // beyond XFD
+    if (++letters > 3 || col - 1 > kLastColumn) {
+      throw Refusal{"malformed cell reference \"" + ref.left(16).toString().toStdString() + "\" (past column XFD)"};
+    }
   }
   if (letters == 0) return std::nullopt;
   return col - 1;
@@ -265,6 +331,74 @@ bool isBuiltInDateFormat(int id) { return (id >= 14 && id <= 22) || (id >= 45 &&
 
 // ---- XLSX ----------------------------------------------------------------
 
+// One member of the package as a device for the XML reader. It ends at the
+// member's end or at the first problem: a read error (broken compressed
+// data), more than kMaxTextRun bytes without a tag, or more than
+// kMaxMemberBytes in all. Ending is reading nothing, which the XML reader
+// takes as the end of its input (a failed read would have it ask again
+// forever). `finish` turns a problem, or the XML's error, into a Refusal.
+class MemberDevice final : public QIODevice {
+ public:
+  MemberDevice(QuaZip& zip, QString name) : file_(&zip), name_(std::move(name)) {}
+
+  void start() {
+    if (!file_.open(QIODevice::ReadOnly) || !open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+      throw Refusal{"the member " + name_.toStdString() + " could not be opened"};
+    }
+  }
+  bool isSequential() const override { return true; }
+
+  void finish(const QXmlStreamReader& xml) {
+    if (problem_.empty() && ended_) {
+      // Read to its end: the checksum is known now.
+      file_.close();
+      if (file_.getZipError() != UNZ_OK) problem_ = "the member " + name_.toStdString() + " could not be read";
+    }
+    if (!problem_.empty()) throw Refusal{problem_};
+    if (xml.hasError()) {
+      throw Refusal{"the member " + name_.toStdString() + " is not well-formed XML: " +
+                    xml.errorString().toStdString()};
+    }
+  }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (ended_ || !problem_.empty()) return 0;
+    const qint64 n = file_.read(data, maxSize);
+    if (n < 0 || file_.getZipError() != UNZ_OK) {
+      problem_ = "the member " + name_.toStdString() + " could not be read";
+      return 0;
+    }
+    if (n == 0) {
+      ended_ = true;
+      return 0;
+    }
+    total_ += n;
+    if (total_ > kMaxMemberBytes) {
+      problem_ = "the member " + name_.toStdString() + " expands to more than 512 MiB";
+      return 0;
+    }
+    for (qint64 i = 0; i < n; ++i) {
+      if (data[i] == '<') {
+        run_ = 0;
+      } else if (++run_ > kMaxTextRun) {
+        problem_ = cellTooLong("in " + name_.toStdString());
+        return 0;
+      }
+    }
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QuaZipFile file_;
+  QString name_;
+  std::string problem_;
+  bool ended_ = false;
+  qint64 total_ = 0;
+  std::size_t run_ = 0;
+};
+
 class XlsxReader {
  public:
   explicit XlsxReader(std::string_view bytes)
@@ -280,21 +414,18 @@ class XlsxReader {
     const QString base = workbook.left(workbook.lastIndexOf(u'/') + 1);
     const auto rels = relationships(relsPathOf(workbook), base);
     std::vector<QString> sheets;
-    if (!readWorkbook(workbook, rels, sheets)) return failWith(SpreadsheetParseCode::ParseFailed);
+    readWorkbook(workbook, rels, sheets);
     for (const auto& [id, target] : rels.targets) {
       const QString type = rels.types.value(id);
       if (type.endsWith(u"/sharedStrings")) sharedStringsPath_ = target;
       if (type.endsWith(u"/styles")) stylesPath_ = target;
     }
-    if (!sharedStringsPath_.isEmpty() && exists(sharedStringsPath_) && !readSharedStrings()) {
-      return failWith(SpreadsheetParseCode::ParseFailed);
-    }
-    if (!stylesPath_.isEmpty() && exists(stylesPath_) && !readStyles()) {
-      return failWith(SpreadsheetParseCode::ParseFailed);
-    }
+    if (!sharedStringsPath_.isEmpty() && exists(sharedStringsPath_)) readSharedStrings();
+    if (!stylesPath_.isEmpty() && exists(stylesPath_)) readStyles();
     for (const QString& sheet : sheets) {
       Table table;
-      if (!readSheet(sheet, table)) return failWith(SpreadsheetParseCode::ParseFailed);
+      if (!exists(sheet)) return failWith(SpreadsheetParseCode::ParseFailed, "the sheet " + sheet.toStdString() + " is missing");
+      readSheet(sheet, table);
       if (!table.empty()) return fromTable(std::move(table));
     }
     return failWith(SpreadsheetParseCode::NoRows);
@@ -336,9 +467,9 @@ class XlsxReader {
   Relationships relationships(const QString& path, const QString& base) {
     Relationships rels;
     if (!exists(path)) return rels;
-    QuaZipFile file(&zip_);
-    if (!file.open(QIODevice::ReadOnly)) return rels;
-    QXmlStreamReader xml(&file);
+    MemberDevice member(zip_, path);
+    member.start();
+    QXmlStreamReader xml(&member);
     while (!xml.atEnd()) {
       if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
         const auto attrs = xml.attributes();
@@ -348,14 +479,15 @@ class XlsxReader {
         rels.types.insert(id, attrs.value(QLatin1StringView("Type")).toString());
       }
     }
+    member.finish(xml);
     return rels;
   }
 
-  bool readWorkbook(const QString& path, const Relationships& rels, std::vector<QString>& sheets) {
-    if (!exists(path)) return false;
-    QuaZipFile file(&zip_);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QXmlStreamReader xml(&file);
+  void readWorkbook(const QString& path, const Relationships& rels, std::vector<QString>& sheets) {
+    if (!exists(path)) throw Refusal{"the workbook " + path.toStdString() + " is missing"};
+    MemberDevice member(zip_, path);
+    member.start();
+    QXmlStreamReader xml(&member);
     while (!xml.atEnd()) {
       if (xml.readNext() != QXmlStreamReader::StartElement) continue;
       if (xml.name() == u"workbookPr") {
@@ -370,7 +502,7 @@ class XlsxReader {
         }
       }
     }
-    return !xml.hasError();
+    member.finish(xml);
   }
 
   // The text of an <si> or <is> element: its <t> or the <t> of its runs,
@@ -395,22 +527,30 @@ class XlsxReader {
     return text;
   }
 
-  bool readSharedStrings() {
-    QuaZipFile file(&zip_);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QXmlStreamReader xml(&file);
+  void readSharedStrings() {
+    MemberDevice member(zip_, sharedStringsPath_);
+    member.start();
+    QXmlStreamReader xml(&member);
+    std::size_t bytes = 0;
     while (!xml.atEnd()) {
       if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si") {
-        shared_.push_back(stringItem(xml).toStdString());
+        const QString item = stringItem(xml);
+        if (item.size() > kMaxCellCharacters) throw Refusal{cellTooLong("in the shared strings")};
+        if (shared_.size() >= kMaxSharedStrings) {
+          throw Refusal{"the workbook has more than " + std::to_string(kMaxSharedStrings) + " shared strings"};
+        }
+        shared_.push_back(item.toStdString());
+        bytes += shared_.back().size() + kCellOverhead;
+        if (bytes > kMaxSharedBytes) throw Refusal{"the shared strings expand to more than 64 MiB"};
       }
     }
-    return !xml.hasError();
+    member.finish(xml);
   }
 
-  bool readStyles() {
-    QuaZipFile file(&zip_);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QXmlStreamReader xml(&file);
+  void readStyles() {
+    MemberDevice member(zip_, stylesPath_);
+    member.start();
+    QXmlStreamReader xml(&member);
     QHash<int, bool> customDate;
     bool inCellXfs = false;
     while (!xml.atEnd()) {
@@ -429,7 +569,7 @@ class XlsxReader {
         inCellXfs = false;
       }
     }
-    return !xml.hasError();
+    member.finish(xml);
   }
 
   std::string cellText(const QString& type, int style, const QString& value, const QString& inlineText) const {
@@ -457,11 +597,11 @@ class XlsxReader {
   // Collects the sheet's rows as tables of texts, each row as wide as the
   // widest row (the columns of the sheet). A sheet whose cells are all
   // without a value gives an empty table.
-  bool readSheet(const QString& path, Table& table) {
-    if (!exists(path)) return false;
-    QuaZipFile file(&zip_);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QXmlStreamReader xml(&file);
+  void readSheet(const QString& path, Table& table) {
+    MemberDevice member(zip_, path);
+    member.start();
+    QXmlStreamReader xml(&member);
+    Budget budget;
     std::size_t width = 0;
     bool anyValue = false;
     std::vector<std::string> row;
@@ -501,12 +641,17 @@ class XlsxReader {
             }
           }
           if (!hasValue) continue;
+          if (value.size() > kMaxCellCharacters || inlineText.size() > kMaxCellCharacters) {
+            throw Refusal{cellTooLong("in " + path.toStdString())};
+          }
           std::string text = cellText(type, style, value, inlineText);
+          budget.addCell(text.size());
           if (static_cast<std::size_t>(column) >= row.size()) row.resize(column + 1);
           row[column] = std::move(text);
           anyValue = true;
         }
       } else if (token == QXmlStreamReader::EndElement && xml.name() == u"row") {
+        budget.addRow();
         inRow = false;
         width = std::max(width, row.size());
         table.push_back(std::move(row));
@@ -515,13 +660,12 @@ class XlsxReader {
         break;
       }
     }
-    if (xml.hasError()) return false;
+    member.finish(xml);
     if (!anyValue) {
       table.clear();
-      return true;
+      return;
     }
     for (auto& r : table) r.resize(width);
-    return true;
   }
 
   QByteArray data_;
@@ -711,13 +855,18 @@ std::string SpreadsheetParser::formatReal(double value) {
 
 SpreadsheetResult SpreadsheetParser::parseCsv(std::string_view bytes) {
   namespace d = spreadsheet_parser_detail;
+  if (bytes.size() > d::kMaxFileBytes) return d::failWith(SpreadsheetParseCode::ParseFailed, "the file is larger than 64 MiB");
   // Lossy decoding: a malformed sequence becomes U+FFFD.
   QString decoded = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
   if (decoded.startsWith(QChar(0xFEFF))) decoded.remove(0, 1);
   decoded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   decoded.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   const std::string text = decoded.toStdString();
-  return d::fromTable(d::splitCsv(text));
+  try {
+    return d::fromTable(d::splitCsv(text));
+  } catch (const d::Refusal& refusal) {
+    return d::failWith(SpreadsheetParseCode::ParseFailed, refusal.detail);
+  }
 }
 
 SpreadsheetResult SpreadsheetParser::parseWorkbook(std::string_view bytes) {
@@ -726,6 +875,8 @@ SpreadsheetResult SpreadsheetParser::parseWorkbook(std::string_view bytes) {
     if (d::looksLikeXls(bytes)) return d::readXls(bytes);
     d::XlsxReader reader(bytes);
     return reader.read();
+  } catch (const d::Refusal& refusal) {
+    return d::failWith(SpreadsheetParseCode::ParseFailed, refusal.detail);
   } catch (...) {
     return d::failWith(SpreadsheetParseCode::ParseFailed);
   }

@@ -5,6 +5,13 @@
 // have exactly the header's width. Pure and synchronous: nothing is shown or
 // stored, and failures come back as the result's error with one of three
 // codes that the import screen turns into messages.
+//
+// Hostile files are bounded: a read or XML error in any member of a workbook
+// ends the parse; a cell holds at most 32,767 characters (the format's own
+// limit); the cells of a file expand to at most 64 MiB (each counted with a
+// small overhead) and the shared-string table to at most 1,000,000 strings
+// and 64 MiB; a cell reference past the last column, XFD, is malformed. Each
+// fails with PARSE_FAILED and a detail saying which bound.
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -29,6 +36,9 @@ enum class SpreadsheetParseCode {
 // The failure of a parse (the error side of the parser's result).
 struct SpreadsheetParseException {
   SpreadsheetParseCode code = SpreadsheetParseCode::ParseFailed;
+  // What was wrong, in English, for the log ("a cell is longer than 32767
+  // characters"); empty when nothing more is known.
+  std::string detail;
 
   // "EMPTY_FILE", "NO_ROWS" or "PARSE_FAILED".
   std::string_view codeText() const;
