@@ -3,6 +3,9 @@
 // quoting and line-end oddity, the failures, and the column detection.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +18,9 @@ namespace qiro::test {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
+
+// The reader program of this build reads the .xls files.
+const bool kBuiltReader = (SpreadsheetParser::setXlsReaderPath(QIRO_XLS_READER), true);
 
 std::string importFile(const std::string& name) {
   std::ifstream in(std::string(QIRO_IMPORT_FILES_DIR) + "/" + name, std::ios::binary);
@@ -153,6 +159,39 @@ TEST(SpreadsheetParserTest, RefusesHostileFilesWithTheirCode) {
   ASSERT_FALSE(parsed.has_value());
   EXPECT_EQ(parsed.error().codeText(), "PARSE_FAILED");
   EXPECT_NE(parsed.error().detail.find("more than 64 MiB"), std::string::npos) << parsed.error().detail;
+}
+
+// .xls files are read in a process of their own: a file it cannot read, or a
+// reader that crashes, is an unreadable file and nothing worse.
+TEST(SpreadsheetParserTest, AnXlsFileTheReaderFailsOnIsUnreadable) {
+  ASSERT_TRUE(kBuiltReader);
+  const auto garbage = SpreadsheetParser::parse(importFile("hostile/garbage.xls"), "garbage.xls");
+  ASSERT_FALSE(garbage.has_value());
+  EXPECT_EQ(garbage.error().codeText(), "PARSE_FAILED");
+  EXPECT_TRUE(garbage.error().unreadable);
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString crashing = dir.filePath(QStringLiteral("crashing_reader"));
+  {
+    QFile script(crashing);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nkill -SEGV $$\n");
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  struct Case {
+    QString reader;
+    bool unreadable;
+  };
+  for (const auto& c : {Case{crashing, true}, Case{dir.filePath(QStringLiteral("missing_reader")), false}}) {
+    SCOPED_TRACE(c.reader.toStdString());
+    SpreadsheetParser::setXlsReaderPath(c.reader.toStdString());
+    const auto parsed = SpreadsheetParser::parse(importFile("book_libreoffice.xls"), "book.xls");
+    SpreadsheetParser::setXlsReaderPath(QIRO_XLS_READER);
+    ASSERT_FALSE(parsed.has_value());
+    EXPECT_EQ(parsed.error().codeText(), "PARSE_FAILED");
+    EXPECT_EQ(parsed.error().unreadable, c.unreadable) << parsed.error().detail;
+  }
 }
 
 // The last column the format has, XFD, is still a column.

@@ -1,11 +1,13 @@
 #include "features/inventory/data/import/spreadsheet_parser.h"
 
-#include <freexl.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/unzip.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QByteArray>
 #include <QDate>
 #include <QDir>
@@ -21,6 +23,10 @@
 #include <limits>
 #include <optional>
 #include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "features/inventory/data/import/import_template.h"
 
 namespace qiro {
 
@@ -680,88 +686,119 @@ class XlsxReader {
 
 // ---- XLS -----------------------------------------------------------------
 
-class FreeXlHandle {
- public:
-  FreeXlHandle() = default;
-  FreeXlHandle(const FreeXlHandle&) = delete;
-  FreeXlHandle& operator=(const FreeXlHandle&) = delete;
-  ~FreeXlHandle() {
-    if (handle_ != nullptr) freexl_close(handle_);
-  }
-  const void** out() { return &handle_; }
-  const void* get() const { return handle_; }
-
- private:
-  const void* handle_ = nullptr;
-};
-
-std::string xlsCellText(const FreeXL_CellValue& cell) {
-  switch (cell.type) {
-    case FREEXL_CELL_INT:
-      return std::to_string(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-      return SpreadsheetParser::formatReal(cell.value.double_value);
-    case FREEXL_CELL_DATETIME: {
-      // "YYYY-MM-DD HH:MM:SS", written as the workbook reader writes dates.
-      std::string text = cell.value.text_value != nullptr ? trimmedCopy(cell.value.text_value) : std::string();
-      if (text.size() == 19 && text[10] == ' ') {
-        if (text.ends_with("00:00:00")) return text.substr(0, 10);
-        text[10] = 'T';
-      }
-      return text;
-    }
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_TIME:
-      return cell.value.text_value != nullptr ? trimmedCopy(cell.value.text_value) : std::string();
-    default:
-      return {};
-  }
+QString& xlsReaderOverride() {
+  static QString path;
+  return path;
 }
 
-// FreeXL reads only from a path: the bytes go into a private temporary file
-// (owner-only, unique name) that is removed when this returns.
+QString xlsReaderPath() {
+  if (!xlsReaderOverride().isEmpty()) return xlsReaderOverride();
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/qiro_xls_reader");
+}
+
+// The reader's exit statuses (xls_reader/xls_reader_main.cpp).
+constexpr int kReaderUnreadable = 2;
+constexpr int kReaderTooLarge = 3;
+// How long the reader may take, and what it may write (its own bound on the
+// cells keeps it well under).
+constexpr int kReaderTimeoutMs = 120'000;
+constexpr qint64 kMaxReaderOutput = qint64(128) << 20;
+
+SpreadsheetResult unreadable(std::string detail) {
+  return std::unexpected(SpreadsheetParseException{SpreadsheetParseCode::ParseFailed, std::move(detail), true});
+}
+
+// A cell as the reader hands it back: null, {"i"}, {"d"}, {"dt"} or {"s"}.
+std::string xlsCellText(const nlohmann::json& cell) {
+  if (!cell.is_object() || cell.size() != 1) return {};
+  const auto& [kind, value] = *cell.items().begin();
+  if (kind == "i" && value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+  if (kind == "d" && value.is_number()) return SpreadsheetParser::formatReal(value.get<double>());
+  if (!value.is_string()) return {};
+  const QString text = QString::fromStdString(value.get<std::string>());
+  if (text.size() > kMaxCellCharacters) throw Refusal{cellTooLong("in the .xls file")};
+  if (kind == "dt") {
+    // "YYYY-MM-DD HH:MM:SS", written as the workbook reader writes dates.
+    std::string date = trimmedCopy(value.get<std::string>());
+    if (date.size() == 19 && date[10] == ' ') {
+      if (date.ends_with("00:00:00")) return date.substr(0, 10);
+      date[10] = 'T';
+    }
+    return date;
+  }
+  return kind == "s" ? trimmedCopy(value.get<std::string>()) : std::string();
+}
+
+// FreeXL reads only from a path: the bytes go into a file of the process's
+// private folder (owner-only, unique name, removed when this returns), which
+// the reader program opens.
 SpreadsheetResult readXls(std::string_view bytes) {
-  QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/qiro-import-XXXXXX.xls"));
-  if (!temp.open()) return failWith(SpreadsheetParseCode::ParseFailed);
+  const auto folder = processPrivateFolder();
+  if (!folder) return failWith(SpreadsheetParseCode::ParseFailed, "no private folder for the .xls copy");
+  QTemporaryFile temp(QString::fromStdString((*folder / "import-XXXXXX.xls").string()));
+  if (!temp.open()) return failWith(SpreadsheetParseCode::ParseFailed, "the .xls copy could not be made");
   if (temp.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
       !temp.flush()) {
-    return failWith(SpreadsheetParseCode::ParseFailed);
+    return failWith(SpreadsheetParseCode::ParseFailed, "the .xls copy could not be written");
   }
-  const QByteArray path = QFile::encodeName(temp.fileName());
-  FreeXlHandle xls;
-  if (freexl_open(path.constData(), xls.out()) != FREEXL_OK) return failWith(SpreadsheetParseCode::ParseFailed);
-  unsigned int sheetCount = 0;
-  if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK) {
-    return failWith(SpreadsheetParseCode::ParseFailed);
+  QProcess reader;
+  reader.setProgram(xlsReaderPath());
+  reader.setArguments({temp.fileName()});
+  reader.setStandardInputFile(QProcess::nullDevice());
+  reader.setStandardErrorFile(QProcess::nullDevice());
+  reader.start(QIODevice::ReadOnly);
+  if (!reader.waitForStarted()) {
+    return failWith(SpreadsheetParseCode::ParseFailed, "the .xls reader could not be started: " +
+                                                           reader.errorString().toStdString());
   }
-  for (unsigned int s = 0; s < sheetCount && s <= std::numeric_limits<unsigned short>::max(); ++s) {
-    if (freexl_select_active_worksheet(xls.get(), static_cast<unsigned short>(s)) != FREEXL_OK) {
-      return failWith(SpreadsheetParseCode::ParseFailed);
+  auto stop = [&reader] {
+    reader.kill();
+    reader.waitForFinished();
+  };
+  QByteArray out;
+  const QDeadlineTimer deadline(kReaderTimeoutMs);
+  for (;;) {
+    const bool more = reader.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
+    out += reader.readAllStandardOutput();
+    if (out.size() > kMaxReaderOutput) {
+      stop();
+      return failWith(SpreadsheetParseCode::ParseFailed, "the file's cells expand to more than 64 MiB");
     }
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(xls.get(), &rows, &columns) != FREEXL_OK) {
-      return failWith(SpreadsheetParseCode::ParseFailed);
+    if (more) continue;
+    if (reader.state() == QProcess::NotRunning) break;
+    if (deadline.hasExpired()) {
+      stop();
+      return unreadable("the .xls reader did not finish in time");
     }
-    Table table;
-    bool anyValue = false;
-    table.reserve(rows);
-    for (unsigned int r = 0; r < rows; ++r) {
-      std::vector<std::string> row(columns);
-      for (unsigned short c = 0; c < columns; ++c) {
-        FreeXL_CellValue cell;
-        if (freexl_get_cell_value(xls.get(), r, c, &cell) != FREEXL_OK) return failWith(SpreadsheetParseCode::ParseFailed);
-        if (cell.type == FREEXL_CELL_NULL) continue;
-        row[c] = xlsCellText(cell);
-        anyValue = true;
-      }
-      table.push_back(std::move(row));
-    }
-    if (anyValue) return fromTable(std::move(table));
   }
-  return failWith(SpreadsheetParseCode::NoRows);
+  out += reader.readAllStandardOutput();
+  if (reader.exitStatus() != QProcess::NormalExit) return unreadable("the .xls reader stopped on the file");
+  if (reader.exitCode() == kReaderUnreadable) return unreadable("FreeXL could not read the file");
+  if (reader.exitCode() == kReaderTooLarge) {
+    return failWith(SpreadsheetParseCode::ParseFailed, "the file's cells expand to more than 64 MiB");
+  }
+  if (reader.exitCode() != 0) return unreadable("the .xls reader failed with status " + std::to_string(reader.exitCode()));
+
+  const auto answer = nlohmann::json::parse(out.constData(), out.constData() + out.size(), nullptr, false);
+  if (answer.is_discarded() || !answer.is_object()) return unreadable("the .xls reader's answer could not be read");
+  if (answer.value("noRows", false)) return failWith(SpreadsheetParseCode::NoRows);
+  const auto rows = answer.find("rows");
+  if (rows == answer.end() || !rows->is_array()) return unreadable("the .xls reader's answer has no rows");
+  Table table;
+  Budget budget;
+  table.reserve(rows->size());
+  for (const auto& r : *rows) {
+    if (!r.is_array()) return unreadable("the .xls reader's answer has a malformed row");
+    budget.addRow();
+    std::vector<std::string> row;
+    row.reserve(r.size());
+    for (const auto& cell : r) {
+      row.push_back(xlsCellText(cell));
+      budget.addCell(row.back().size());
+    }
+    table.push_back(std::move(row));
+  }
+  return fromTable(std::move(table));
 }
 
 bool endsWith(std::string_view text, std::string_view suffix) {
@@ -867,6 +904,10 @@ SpreadsheetResult SpreadsheetParser::parseCsv(std::string_view bytes) {
   } catch (const d::Refusal& refusal) {
     return d::failWith(SpreadsheetParseCode::ParseFailed, refusal.detail);
   }
+}
+
+void SpreadsheetParser::setXlsReaderPath(std::string path) {
+  spreadsheet_parser_detail::xlsReaderOverride() = QString::fromStdString(path);
 }
 
 SpreadsheetResult SpreadsheetParser::parseWorkbook(std::string_view bytes) {

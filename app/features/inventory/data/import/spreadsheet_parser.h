@@ -1,6 +1,8 @@
 #pragma once
 // Reading a product list out of a spreadsheet file: CSV text or an Excel
-// workbook (.xlsx streamed sheet by sheet; the older .xls through FreeXL).
+// workbook (.xlsx streamed sheet by sheet; the older .xls through FreeXL, in
+// a short-lived process of its own, qiro_xls_reader, so that a crafted file
+// can fail or crash only that process).
 // The result is a table of UTF-8 texts, a header row and data rows that all
 // have exactly the header's width. Pure and synchronous: nothing is shown or
 // stored, and failures come back as the result's error with one of three
@@ -39,6 +41,9 @@ struct SpreadsheetParseException {
   // What was wrong, in English, for the log ("a cell is longer than 32767
   // characters"); empty when nothing more is known.
   std::string detail;
+  // The file's reader failed or stopped on it (an .xls file, read in a
+  // process of its own): the file cannot be read as it is.
+  bool unreadable = false;
 
   // "EMPTY_FILE", "NO_ROWS" or "PARSE_FAILED".
   std::string_view codeText() const;
@@ -56,6 +61,10 @@ struct SpreadsheetParser {
   // The single readers, for callers that know the format.
   static SpreadsheetResult parseCsv(std::string_view bytes);
   static SpreadsheetResult parseWorkbook(std::string_view bytes);
+
+  // The program that reads .xls files (qiro_xls_reader): by default the one
+  // beside the application's executable; tests name their own.
+  static void setXlsReaderPath(std::string path);
 
   // Removes Unicode White_Space and the byte-order mark U+FEFF from both ends
   // of UTF-8 text (QString::trimmed would keep U+FEFF).

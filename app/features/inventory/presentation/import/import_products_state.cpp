@@ -188,9 +188,9 @@ void ImportProductsState::openFile(std::optional<QByteArray> contents, const std
   if (!parsed) {
     const SpreadsheetParseCode code = parsed.error().code;
     if (!parsed.error().detail.empty()) logLine("inventory", "the import file was refused: " + parsed.error().detail);
-    errorText_ = text(code == SpreadsheetParseCode::EmptyFile || code == SpreadsheetParseCode::NoRows
-                          ? "importNoRows"
-                          : "importSomethingWrong");
+    errorText_ = text(code == SpreadsheetParseCode::EmptyFile || code == SpreadsheetParseCode::NoRows ? "importNoRows"
+                      : parsed.error().unreadable                                                   ? "importUnreadable"
+                                                                                                    : "importSomethingWrong");
     emit changed();
     return;
   }
