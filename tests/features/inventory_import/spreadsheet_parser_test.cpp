@@ -3,6 +3,9 @@
 // quoting and line-end oddity, the failures, and the column detection.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +18,9 @@ namespace qiro::test {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
+
+// The reader program of this build reads the .xls files.
+const bool kBuiltReader = (SpreadsheetParser::setXlsReaderPath(QIRO_XLS_READER), true);
 
 std::string importFile(const std::string& name) {
   std::ifstream in(std::string(QIRO_IMPORT_FILES_DIR) + "/" + name, std::ios::binary);
@@ -115,6 +121,85 @@ TEST(SpreadsheetParserTest, FailsWithTheCodeOfWhatWentWrong) {
     ASSERT_FALSE(parsed.has_value());
     EXPECT_EQ(parsed.error().codeText(), c.code);
   }
+}
+
+// Crafted files (files/hostile, made by files/make_hostile_files.py): each
+// ends with its code and says what was wrong, without hanging and without
+// expanding past the bounds.
+TEST(SpreadsheetParserTest, RefusesHostileFilesWithTheirCode) {
+  struct Case {
+    const char* file;
+    std::string_view code;
+    std::string_view detail;  // part of the failure's detail
+  };
+  const Case cases[] = {
+      {"broken_workbook.xlsx", "PARSE_FAILED", "xl/workbook.xml"},
+      {"broken_rels.xlsx", "PARSE_FAILED", "xl/_rels/workbook.xml.rels"},
+      {"broken_shared_strings.xlsx", "PARSE_FAILED", "xl/sharedStrings.xml"},
+      {"broken_styles.xlsx", "PARSE_FAILED", "xl/styles.xml"},
+      {"broken_sheet.xlsx", "PARSE_FAILED", "xl/worksheets/sheet1.xml"},
+      {"huge_string.xlsx", "PARSE_FAILED", "longer than 32767 characters"},
+      {"many_strings.xlsx", "PARSE_FAILED", "more than 1000000 shared strings"},
+      {"wide_text.xlsx", "PARSE_FAILED", "more than 64 MiB"},
+      {"column_xfe.xlsx", "PARSE_FAILED", "malformed cell"},
+      {"column_zzz.xlsx", "PARSE_FAILED", "malformed cell"},
+      {"column_abcd.xlsx", "PARSE_FAILED", "malformed cell"},
+      {"huge_field.csv", "PARSE_FAILED", "longer than 32767 characters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto parsed = SpreadsheetParser::parse(importFile(std::string("hostile/") + c.file), c.file);
+    ASSERT_FALSE(parsed.has_value());
+    EXPECT_EQ(parsed.error().codeText(), c.code);
+    EXPECT_NE(parsed.error().detail.find(c.detail), std::string::npos) << parsed.error().detail;
+  }
+  // Too many cells for their text: 6,000,000 empty CSV fields on one line.
+  const std::string manyFields = "Name,Cost price\n" + std::string(6'000'000, ',');
+  const auto parsed = SpreadsheetParser::parse(manyFields, "many_fields.csv");
+  ASSERT_FALSE(parsed.has_value());
+  EXPECT_EQ(parsed.error().codeText(), "PARSE_FAILED");
+  EXPECT_NE(parsed.error().detail.find("more than 64 MiB"), std::string::npos) << parsed.error().detail;
+}
+
+// .xls files are read in a process of their own: a file it cannot read, or a
+// reader that crashes, is an unreadable file and nothing worse.
+TEST(SpreadsheetParserTest, AnXlsFileTheReaderFailsOnIsUnreadable) {
+  ASSERT_TRUE(kBuiltReader);
+  const auto garbage = SpreadsheetParser::parse(importFile("hostile/garbage.xls"), "garbage.xls");
+  ASSERT_FALSE(garbage.has_value());
+  EXPECT_EQ(garbage.error().codeText(), "PARSE_FAILED");
+  EXPECT_TRUE(garbage.error().unreadable);
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString crashing = dir.filePath(QStringLiteral("crashing_reader"));
+  {
+    QFile script(crashing);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nkill -SEGV $$\n");
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  struct Case {
+    QString reader;
+    bool unreadable;
+  };
+  for (const auto& c : {Case{crashing, true}, Case{dir.filePath(QStringLiteral("missing_reader")), false}}) {
+    SCOPED_TRACE(c.reader.toStdString());
+    SpreadsheetParser::setXlsReaderPath(c.reader.toStdString());
+    const auto parsed = SpreadsheetParser::parse(importFile("book_libreoffice.xls"), "book.xls");
+    SpreadsheetParser::setXlsReaderPath(QIRO_XLS_READER);
+    ASSERT_FALSE(parsed.has_value());
+    EXPECT_EQ(parsed.error().codeText(), "PARSE_FAILED");
+    EXPECT_EQ(parsed.error().unreadable, c.unreadable) << parsed.error().detail;
+  }
+}
+
+// The last column the format has, XFD, is still a column.
+TEST(SpreadsheetParserTest, ReadsACellInTheLastColumn) {
+  const auto parsed = SpreadsheetParser::parse(importFile("hostile/column_xfd.xlsx"), "column_xfd.xlsx");
+  ASSERT_TRUE(parsed.has_value()) << parsed.error().detail;
+  ASSERT_EQ(parsed->headers.size(), 16384u);
+  EXPECT_EQ(parsed->headers.back(), "Cost price");
 }
 
 TEST(SpreadsheetParserTest, TrimsUnicodeWhiteSpaceAndTheByteOrderMark) {

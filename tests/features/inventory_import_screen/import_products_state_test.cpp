@@ -23,6 +23,7 @@
 #include "core/storage/boxes/box_store.h"
 #include "core/storage/cache/cache_keys.h"
 #include "features/inventory/data/import/import_template.h"
+#include "features/inventory/data/import/spreadsheet_parser.h"
 #include "features/inventory/presentation/import/import_file_seam.h"
 #include "features/inventory/presentation/import/import_products_state.h"
 #include "support/test_support.h"
@@ -245,7 +246,12 @@ TEST_F(ImportProductsStateTest, AFileThatCannotBeReadShowsTheBannerAndStaysOnThe
       {"a corrupt workbook", QByteArray("PK\x03\x04 not a zip at all"), "stock.xlsx",
        "Something went wrong. Please try again."},
       {"contents the picker could not give", std::nullopt, "stock.csv", "Something went wrong. Please try again."},
+      // Read by the .xls reader program, which cannot.
+      {"an .xls file the reader cannot read",
+       QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 not a workbook inside", 32), "stock.xls",
+       "This file could not be read"},
   };
+  SpreadsheetParser::setXlsReaderPath(QIRO_XLS_READER);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto state = make();

@@ -1,10 +1,13 @@
 #include "features/inventory/data/import/spreadsheet_parser.h"
 
-#include <freexl.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/unzip.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QByteArray>
 #include <QDate>
 #include <QDir>
@@ -21,15 +24,61 @@
 #include <optional>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
+#include "features/inventory/data/import/import_template.h"
+
 namespace qiro {
 
 namespace spreadsheet_parser_detail {
 
 using Table = std::vector<std::vector<std::string>>;
 
-SpreadsheetResult failWith(SpreadsheetParseCode code) {
-  return std::unexpected(SpreadsheetParseException{code});
+SpreadsheetResult failWith(SpreadsheetParseCode code, std::string detail = {}) {
+  return std::unexpected(SpreadsheetParseException{code, std::move(detail)});
 }
+
+// ---- Bounds --------------------------------------------------------------
+
+// The format's own limit on a cell's text.
+constexpr qsizetype kMaxCellCharacters = 32767;
+// What the cells of one file may expand to, each cell and row counted with
+// an overhead so that a million empty cells weigh too: a large real
+// catalogue (50,000 products of ten columns) needs about a third of it.
+constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+constexpr std::size_t kCellOverhead = 16;
+constexpr std::size_t kRowOverhead = 24;
+// The shared-string table.
+constexpr std::size_t kMaxSharedStrings = 1'000'000;
+constexpr std::size_t kMaxSharedBytes = std::size_t(64) << 20;
+// The bytes of a member between two tags: a cell's longest text written with
+// entities for every character stays well under it.
+constexpr std::size_t kMaxTextRun = std::size_t(256) << 10;
+// What one member of a workbook may decompress to.
+constexpr qint64 kMaxMemberBytes = qint64(512) << 20;
+
+// A file refused on the way: the parse fails with PARSE_FAILED and `detail`.
+struct Refusal {
+  std::string detail;
+};
+
+std::string cellTooLong(std::string_view where) {
+  return "a cell " + std::string(where) + " is longer than " + std::to_string(kMaxCellCharacters) + " characters";
+}
+
+// The expanded size of a file's cells so far.
+class Budget {
+ public:
+  void addCell(std::size_t bytes) { add(bytes + kCellOverhead); }
+  void addRow() { add(kRowOverhead); }
+
+ private:
+  void add(std::size_t bytes) {
+    used_ += bytes;
+    if (used_ > kMaxFileBytes) throw Refusal{"the file's cells expand to more than 64 MiB"};
+  }
+  std::size_t used_ = 0;
+};
 
 // ---- Trimming ------------------------------------------------------------
 
@@ -120,39 +169,56 @@ SpreadsheetResult fromTable(Table&& table) {
 
 // ---- CSV -----------------------------------------------------------------
 
+// Throws a Refusal when a field or the file outgrows its bound.
 Table splitCsv(std::string_view text) {
   Table table;
+  Budget budget;
   std::vector<std::string> record;
   std::string field;
-  bool quoted = false;      // inside an opened quote
-  bool fieldStart = true;   // nothing read yet of this field
-  bool recordOpen = false;  // something read of this record
+  qsizetype characters = 0;  // of the field (code points)
+  bool quoted = false;       // inside an opened quote
+  bool fieldStart = true;    // nothing read yet of this field
+  bool recordOpen = false;   // something read of this record
+  auto append = [&](char c) {
+    field.push_back(c);
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++characters > kMaxCellCharacters) {
+      throw Refusal{cellTooLong("of the CSV text")};
+    }
+  };
+  auto endField = [&] {
+    budget.addCell(field.size());
+    record.push_back(std::move(field));
+    field.clear();
+    characters = 0;
+  };
+  auto endRecord = [&] {
+    budget.addRow();
+    table.push_back(std::move(record));
+    record.clear();
+  };
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
     const char c = text[i];
     if (quoted) {
       if (c == '"') {
         if (i + 1 < n && text[i + 1] == '"') {
-          field.push_back('"');
+          append('"');
           ++i;
         } else {
           quoted = false;  // what follows up to the separator is kept as it stands
         }
       } else {
-        field.push_back(c);
+        append(c);
       }
       continue;
     }
     if (c == ',') {
-      record.push_back(std::move(field));
-      field.clear();
+      endField();
       fieldStart = true;
       recordOpen = true;
     } else if (c == '\n') {
-      record.push_back(std::move(field));
-      field.clear();
-      table.push_back(std::move(record));
-      record.clear();
+      endField();
+      endRecord();
       fieldStart = true;
       recordOpen = false;
     } else if (c == '"' && fieldStart) {
@@ -160,21 +226,25 @@ Table splitCsv(std::string_view text) {
       fieldStart = false;
       recordOpen = true;
     } else {
-      field.push_back(c);
+      append(c);
       fieldStart = false;
       recordOpen = true;
     }
   }
   if (recordOpen || !field.empty()) {
-    record.push_back(std::move(field));
-    table.push_back(std::move(record));
+    endField();
+    endRecord();
   }
   return table;
 }
 
 // ---- Workbook cells ------------------------------------------------------
 
-// Cell column from a reference such as "AB12" (0-based), or nullopt.
+// The last column of the format, XFD, 0-based.
+constexpr int kLastColumn = 16383;
+
+// Cell column from a reference such as "AB12" (0-based), or nullopt when it
+// has no letters. Throws a Refusal for letters past XFD.
 std::optional<int> columnOf(QStringView ref) {
   int col = 0;
   int letters = 0;
@@ -187,7 +257,9 @@ std::optional<int> columnOf(QStringView ref) {
     } else {
       break;
     }
-    if (++letters > 3) return std::nullopt;  // beyond XFD
+    if (++letters > 3 || col - 1 > kLastColumn) {
+      throw Refusal{"malformed cell reference \"" + ref.left(16).toString().toStdString() + "\" (past column XFD)"};
+    }
   }
   if (letters == 0) return std::nullopt;
   return col - 1;
@@ -265,6 +337,74 @@ bool isBuiltInDateFormat(int id) { return (id >= 14 && id <= 22) || (id >= 45 &&
 
 // ---- XLSX ----------------------------------------------------------------
 
+// One member of the package as a device for the XML reader. It ends at the
+// member's end or at the first problem: a read error (broken compressed
+// data), more than kMaxTextRun bytes without a tag, or more than
+// kMaxMemberBytes in all. Ending is reading nothing, which the XML reader
+// takes as the end of its input (a failed read would have it ask again
+// forever). `finish` turns a problem, or the XML's error, into a Refusal.
+class MemberDevice final : public QIODevice {
+ public:
+  MemberDevice(QuaZip& zip, QString name) : file_(&zip), name_(std::move(name)) {}
+
+  void start() {
+    if (!file_.open(QIODevice::ReadOnly) || !open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+      throw Refusal{"the member " + name_.toStdString() + " could not be opened"};
+    }
+  }
+  bool isSequential() const override { return true; }
+
+  void finish(const QXmlStreamReader& xml) {
+    if (problem_.empty() && ended_) {
+      // Read to its end: the checksum is known now.
+      file_.close();
+      if (file_.getZipError() != UNZ_OK) problem_ = "the member " + name_.toStdString() + " could not be read";
+    }
+    if (!problem_.empty()) throw Refusal{problem_};
+    if (xml.hasError()) {
+      throw Refusal{"the member " + name_.toStdString() + " is not well-formed XML: " +
+                    xml.errorString().toStdString()};
+    }
+  }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (ended_ || !problem_.empty()) return 0;
+    const qint64 n = file_.read(data, maxSize);
+    if (n < 0 || file_.getZipError() != UNZ_OK) {
+      problem_ = "the member " + name_.toStdString() + " could not be read";
+      return 0;
+    }
+    if (n == 0) {
+      ended_ = true;
+      return 0;
+    }
+    total_ += n;
+    if (total_ > kMaxMemberBytes) {
+      problem_ = "the member " + name_.toStdString() + " expands to more than 512 MiB";
+      return 0;
+    }
+    for (qint64 i = 0; i < n; ++i) {
+      if (data[i] == '<') {
+        run_ = 0;
+      } else if (++run_ > kMaxTextRun) {
+        problem_ = cellTooLong("in " + name_.toStdString());
+        return 0;
+      }
+    }
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QuaZipFile file_;
+  QString name_;
+  std::string problem_;
+  bool ended_ = false;
+  qint64 total_ = 0;
+  std::size_t run_ = 0;
+};
+
 class XlsxReader {
  public:
   explicit XlsxReader(std::string_view bytes)
@@ -280,21 +420,18 @@ class XlsxReader {
     const QString base = workbook.left(workbook.lastIndexOf(u'/') + 1);
     const auto rels = relationships(relsPathOf(workbook), base);
     std::vector<QString> sheets;
-    if (!readWorkbook(workbook, rels, sheets)) return failWith(SpreadsheetParseCode::ParseFailed);
+    readWorkbook(workbook, rels, sheets);
     for (const auto& [id, target] : rels.targets) {
       const QString type = rels.types.value(id);
       if (type.endsWith(u"/sharedStrings")) sharedStringsPath_ = target;
       if (type.endsWith(u"/styles")) stylesPath_ = target;
     }
-    if (!sharedStringsPath_.isEmpty() && exists(sharedStringsPath_) && !readSharedStrings()) {
-      return failWith(SpreadsheetParseCode::ParseFailed);
-    }
-    if (!stylesPath_.isEmpty() && exists(stylesPath_) && !readStyles()) {
-      return failWith(SpreadsheetParseCode::ParseFailed);
-    }
+    if (!sharedStringsPath_.isEmpty() && exists(sharedStringsPath_)) readSharedStrings();
+    if (!stylesPath_.isEmpty() && exists(stylesPath_)) readStyles();
     for (const QString& sheet : sheets) {
       Table table;
-      if (!readSheet(sheet, table)) return failWith(SpreadsheetParseCode::ParseFailed);
+      if (!exists(sheet)) return failWith(SpreadsheetParseCode::ParseFailed, "the sheet " + sheet.toStdString() + " is missing");
+      readSheet(sheet, table);
       if (!table.empty()) return fromTable(std::move(table));
     }
     return failWith(SpreadsheetParseCode::NoRows);
@@ -336,9 +473,9 @@ class XlsxReader {
   Relationships relationships(const QString& path, const QString& base) {
     Relationships rels;
     if (!exists(path)) return rels;
-    QuaZipFile file(&zip_);
-    if (!file.open(QIODevice::ReadOnly)) return rels;
-    QXmlStreamReader xml(&file);
+    MemberDevice member(zip_, path);
+    member.start();
+    QXmlStreamReader xml(&member);
     while (!xml.atEnd()) {
       if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
         const auto attrs = xml.attributes();
@@ -348,14 +485,15 @@ class XlsxReader {
         rels.types.insert(id, attrs.value(QLatin1StringView("Type")).toString());
       }
     }
+    member.finish(xml);
     return rels;
   }
 
-  bool readWorkbook(const QString& path, const Relationships& rels, std::vector<QString>& sheets) {
-    if (!exists(path)) return false;
-    QuaZipFile file(&zip_);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QXmlStreamReader xml(&file);
+  void readWorkbook(const QString& path, const Relationships& rels, std::vector<QString>& sheets) {
+    if (!exists(path)) throw Refusal{"the workbook " + path.toStdString() + " is missing"};
+    MemberDevice member(zip_, path);
+    member.start();
+    QXmlStreamReader xml(&member);
     while (!xml.atEnd()) {
       if (xml.readNext() != QXmlStreamReader::StartElement) continue;
       if (xml.name() == u"workbookPr") {
@@ -370,7 +508,7 @@ class XlsxReader {
         }
       }
     }
-    return !xml.hasError();
+    member.finish(xml);
   }
 
   // The text of an <si> or <is> element: its <t> or the <t> of its runs,
@@ -395,22 +533,30 @@ class XlsxReader {
     return text;
   }
 
-  bool readSharedStrings() {
-    QuaZipFile file(&zip_);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QXmlStreamReader xml(&file);
+  void readSharedStrings() {
+    MemberDevice member(zip_, sharedStringsPath_);
+    member.start();
+    QXmlStreamReader xml(&member);
+    std::size_t bytes = 0;
     while (!xml.atEnd()) {
       if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si") {
-        shared_.push_back(stringItem(xml).toStdString());
+        const QString item = stringItem(xml);
+        if (item.size() > kMaxCellCharacters) throw Refusal{cellTooLong("in the shared strings")};
+        if (shared_.size() >= kMaxSharedStrings) {
+          throw Refusal{"the workbook has more than " + std::to_string(kMaxSharedStrings) + " shared strings"};
+        }
+        shared_.push_back(item.toStdString());
+        bytes += shared_.back().size() + kCellOverhead;
+        if (bytes > kMaxSharedBytes) throw Refusal{"the shared strings expand to more than 64 MiB"};
       }
     }
-    return !xml.hasError();
+    member.finish(xml);
   }
 
-  bool readStyles() {
-    QuaZipFile file(&zip_);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QXmlStreamReader xml(&file);
+  void readStyles() {
+    MemberDevice member(zip_, stylesPath_);
+    member.start();
+    QXmlStreamReader xml(&member);
     QHash<int, bool> customDate;
     bool inCellXfs = false;
     while (!xml.atEnd()) {
@@ -429,7 +575,7 @@ class XlsxReader {
         inCellXfs = false;
       }
     }
-    return !xml.hasError();
+    member.finish(xml);
   }
 
   std::string cellText(const QString& type, int style, const QString& value, const QString& inlineText) const {
@@ -457,11 +603,11 @@ class XlsxReader {
   // Collects the sheet's rows as tables of texts, each row as wide as the
   // widest row (the columns of the sheet). A sheet whose cells are all
   // without a value gives an empty table.
-  bool readSheet(const QString& path, Table& table) {
-    if (!exists(path)) return false;
-    QuaZipFile file(&zip_);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QXmlStreamReader xml(&file);
+  void readSheet(const QString& path, Table& table) {
+    MemberDevice member(zip_, path);
+    member.start();
+    QXmlStreamReader xml(&member);
+    Budget budget;
     std::size_t width = 0;
     bool anyValue = false;
     std::vector<std::string> row;
@@ -501,12 +647,17 @@ class XlsxReader {
             }
           }
           if (!hasValue) continue;
+          if (value.size() > kMaxCellCharacters || inlineText.size() > kMaxCellCharacters) {
+            throw Refusal{cellTooLong("in " + path.toStdString())};
+          }
           std::string text = cellText(type, style, value, inlineText);
+          budget.addCell(text.size());
           if (static_cast<std::size_t>(column) >= row.size()) row.resize(column + 1);
           row[column] = std::move(text);
           anyValue = true;
         }
       } else if (token == QXmlStreamReader::EndElement && xml.name() == u"row") {
+        budget.addRow();
         inRow = false;
         width = std::max(width, row.size());
         table.push_back(std::move(row));
@@ -515,13 +666,12 @@ class XlsxReader {
         break;
       }
     }
-    if (xml.hasError()) return false;
+    member.finish(xml);
     if (!anyValue) {
       table.clear();
-      return true;
+      return;
     }
     for (auto& r : table) r.resize(width);
-    return true;
   }
 
   QByteArray data_;
@@ -536,88 +686,119 @@ class XlsxReader {
 
 // ---- XLS -----------------------------------------------------------------
 
-class FreeXlHandle {
- public:
-  FreeXlHandle() = default;
-  FreeXlHandle(const FreeXlHandle&) = delete;
-  FreeXlHandle& operator=(const FreeXlHandle&) = delete;
-  ~FreeXlHandle() {
-    if (handle_ != nullptr) freexl_close(handle_);
-  }
-  const void** out() { return &handle_; }
-  const void* get() const { return handle_; }
-
- private:
-  const void* handle_ = nullptr;
-};
-
-std::string xlsCellText(const FreeXL_CellValue& cell) {
-  switch (cell.type) {
-    case FREEXL_CELL_INT:
-      return std::to_string(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-      return SpreadsheetParser::formatReal(cell.value.double_value);
-    case FREEXL_CELL_DATETIME: {
-      // "YYYY-MM-DD HH:MM:SS", written as the workbook reader writes dates.
-      std::string text = cell.value.text_value != nullptr ? trimmedCopy(cell.value.text_value) : std::string();
-      if (text.size() == 19 && text[10] == ' ') {
-        if (text.ends_with("00:00:00")) return text.substr(0, 10);
-        text[10] = 'T';
-      }
-      return text;
-    }
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_TIME:
-      return cell.value.text_value != nullptr ? trimmedCopy(cell.value.text_value) : std::string();
-    default:
-      return {};
-  }
+QString& xlsReaderOverride() {
+  static QString path;
+  return path;
 }
 
-// FreeXL reads only from a path: the bytes go into a private temporary file
-// (owner-only, unique name) that is removed when this returns.
+QString xlsReaderPath() {
+  if (!xlsReaderOverride().isEmpty()) return xlsReaderOverride();
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/qiro_xls_reader");
+}
+
+// The reader's exit statuses (xls_reader/xls_reader_main.cpp).
+constexpr int kReaderUnreadable = 2;
+constexpr int kReaderTooLarge = 3;
+// How long the reader may take, and what it may write (its own bound on the
+// cells keeps it well under).
+constexpr int kReaderTimeoutMs = 120'000;
+constexpr qint64 kMaxReaderOutput = qint64(128) << 20;
+
+SpreadsheetResult unreadable(std::string detail) {
+  return std::unexpected(SpreadsheetParseException{SpreadsheetParseCode::ParseFailed, std::move(detail), true});
+}
+
+// A cell as the reader hands it back: null, {"i"}, {"d"}, {"dt"} or {"s"}.
+std::string xlsCellText(const nlohmann::json& cell) {
+  if (!cell.is_object() || cell.size() != 1) return {};
+  const auto& [kind, value] = *cell.items().begin();
+  if (kind == "i" && value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+  if (kind == "d" && value.is_number()) return SpreadsheetParser::formatReal(value.get<double>());
+  if (!value.is_string()) return {};
+  const QString text = QString::fromStdString(value.get<std::string>());
+  if (text.size() > kMaxCellCharacters) throw Refusal{cellTooLong("in the .xls file")};
+  if (kind == "dt") {
+    // "YYYY-MM-DD HH:MM:SS", written as the workbook reader writes dates.
+    std::string date = trimmedCopy(value.get<std::string>());
+    if (date.size() == 19 && date[10] == ' ') {
+      if (date.ends_with("00:00:00")) return date.substr(0, 10);
+      date[10] = 'T';
+    }
+    return date;
+  }
+  return kind == "s" ? trimmedCopy(value.get<std::string>()) : std::string();
+}
+
+// FreeXL reads only from a path: the bytes go into a file of the process's
+// private folder (owner-only, unique name, removed when this returns), which
+// the reader program opens.
 SpreadsheetResult readXls(std::string_view bytes) {
-  QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/qiro-import-XXXXXX.xls"));
-  if (!temp.open()) return failWith(SpreadsheetParseCode::ParseFailed);
+  const auto folder = processPrivateFolder();
+  if (!folder) return failWith(SpreadsheetParseCode::ParseFailed, "no private folder for the .xls copy");
+  QTemporaryFile temp(QString::fromStdString((*folder / "import-XXXXXX.xls").string()));
+  if (!temp.open()) return failWith(SpreadsheetParseCode::ParseFailed, "the .xls copy could not be made");
   if (temp.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
       !temp.flush()) {
-    return failWith(SpreadsheetParseCode::ParseFailed);
+    return failWith(SpreadsheetParseCode::ParseFailed, "the .xls copy could not be written");
   }
-  const QByteArray path = QFile::encodeName(temp.fileName());
-  FreeXlHandle xls;
-  if (freexl_open(path.constData(), xls.out()) != FREEXL_OK) return failWith(SpreadsheetParseCode::ParseFailed);
-  unsigned int sheetCount = 0;
-  if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK) {
-    return failWith(SpreadsheetParseCode::ParseFailed);
+  QProcess reader;
+  reader.setProgram(xlsReaderPath());
+  reader.setArguments({temp.fileName()});
+  reader.setStandardInputFile(QProcess::nullDevice());
+  reader.setStandardErrorFile(QProcess::nullDevice());
+  reader.start(QIODevice::ReadOnly);
+  if (!reader.waitForStarted()) {
+    return failWith(SpreadsheetParseCode::ParseFailed, "the .xls reader could not be started: " +
+                                                           reader.errorString().toStdString());
   }
-  for (unsigned int s = 0; s < sheetCount && s <= std::numeric_limits<unsigned short>::max(); ++s) {
-    if (freexl_select_active_worksheet(xls.get(), static_cast<unsigned short>(s)) != FREEXL_OK) {
-      return failWith(SpreadsheetParseCode::ParseFailed);
+  auto stop = [&reader] {
+    reader.kill();
+    reader.waitForFinished();
+  };
+  QByteArray out;
+  const QDeadlineTimer deadline(kReaderTimeoutMs);
+  for (;;) {
+    const bool more = reader.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
+    out += reader.readAllStandardOutput();
+    if (out.size() > kMaxReaderOutput) {
+      stop();
+      return failWith(SpreadsheetParseCode::ParseFailed, "the file's cells expand to more than 64 MiB");
     }
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(xls.get(), &rows, &columns) != FREEXL_OK) {
-      return failWith(SpreadsheetParseCode::ParseFailed);
+    if (more) continue;
+    if (reader.state() == QProcess::NotRunning) break;
+    if (deadline.hasExpired()) {
+      stop();
+      return unreadable("the .xls reader did not finish in time");
     }
-    Table table;
-    bool anyValue = false;
-    table.reserve(rows);
-    for (unsigned int r = 0; r < rows; ++r) {
-      std::vector<std::string> row(columns);
-      for (unsigned short c = 0; c < columns; ++c) {
-        FreeXL_CellValue cell;
-        if (freexl_get_cell_value(xls.get(), r, c, &cell) != FREEXL_OK) return failWith(SpreadsheetParseCode::ParseFailed);
-        if (cell.type == FREEXL_CELL_NULL) continue;
-        row[c] = xlsCellText(cell);
-        anyValue = true;
-      }
-      table.push_back(std::move(row));
-    }
-    if (anyValue) return fromTable(std::move(table));
   }
-  return failWith(SpreadsheetParseCode::NoRows);
+  out += reader.readAllStandardOutput();
+  if (reader.exitStatus() != QProcess::NormalExit) return unreadable("the .xls reader stopped on the file");
+  if (reader.exitCode() == kReaderUnreadable) return unreadable("FreeXL could not read the file");
+  if (reader.exitCode() == kReaderTooLarge) {
+    return failWith(SpreadsheetParseCode::ParseFailed, "the file's cells expand to more than 64 MiB");
+  }
+  if (reader.exitCode() != 0) return unreadable("the .xls reader failed with status " + std::to_string(reader.exitCode()));
+
+  const auto answer = nlohmann::json::parse(out.constData(), out.constData() + out.size(), nullptr, false);
+  if (answer.is_discarded() || !answer.is_object()) return unreadable("the .xls reader's answer could not be read");
+  if (answer.value("noRows", false)) return failWith(SpreadsheetParseCode::NoRows);
+  const auto rows = answer.find("rows");
+  if (rows == answer.end() || !rows->is_array()) return unreadable("the .xls reader's answer has no rows");
+  Table table;
+  Budget budget;
+  table.reserve(rows->size());
+  for (const auto& r : *rows) {
+    if (!r.is_array()) return unreadable("the .xls reader's answer has a malformed row");
+    budget.addRow();
+    std::vector<std::string> row;
+    row.reserve(r.size());
+    for (const auto& cell : r) {
+      row.push_back(xlsCellText(cell));
+      budget.addCell(row.back().size());
+    }
+    table.push_back(std::move(row));
+  }
+  return fromTable(std::move(table));
 }
 
 bool endsWith(std::string_view text, std::string_view suffix) {
@@ -711,13 +892,22 @@ std::string SpreadsheetParser::formatReal(double value) {
 
 SpreadsheetResult SpreadsheetParser::parseCsv(std::string_view bytes) {
   namespace d = spreadsheet_parser_detail;
+  if (bytes.size() > d::kMaxFileBytes) return d::failWith(SpreadsheetParseCode::ParseFailed, "the file is larger than 64 MiB");
   // Lossy decoding: a malformed sequence becomes U+FFFD.
   QString decoded = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
   if (decoded.startsWith(QChar(0xFEFF))) decoded.remove(0, 1);
   decoded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   decoded.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   const std::string text = decoded.toStdString();
-  return d::fromTable(d::splitCsv(text));
+  try {
+    return d::fromTable(d::splitCsv(text));
+  } catch (const d::Refusal& refusal) {
+    return d::failWith(SpreadsheetParseCode::ParseFailed, refusal.detail);
+  }
+}
+
+void SpreadsheetParser::setXlsReaderPath(std::string path) {
+  spreadsheet_parser_detail::xlsReaderOverride() = QString::fromStdString(path);
 }
 
 SpreadsheetResult SpreadsheetParser::parseWorkbook(std::string_view bytes) {
@@ -726,6 +916,8 @@ SpreadsheetResult SpreadsheetParser::parseWorkbook(std::string_view bytes) {
     if (d::looksLikeXls(bytes)) return d::readXls(bytes);
     d::XlsxReader reader(bytes);
     return reader.read();
+  } catch (const d::Refusal& refusal) {
+    return d::failWith(SpreadsheetParseCode::ParseFailed, refusal.detail);
   } catch (...) {
     return d::failWith(SpreadsheetParseCode::ParseFailed);
   }

@@ -1,10 +1,19 @@
 #pragma once
 // Reading a product list out of a spreadsheet file: CSV text or an Excel
-// workbook (.xlsx streamed sheet by sheet; the older .xls through FreeXL).
+// workbook (.xlsx streamed sheet by sheet; the older .xls through FreeXL, in
+// a short-lived process of its own, qiro_xls_reader, so that a crafted file
+// can fail or crash only that process).
 // The result is a table of UTF-8 texts, a header row and data rows that all
 // have exactly the header's width. Pure and synchronous: nothing is shown or
 // stored, and failures come back as the result's error with one of three
 // codes that the import screen turns into messages.
+//
+// Hostile files are bounded: a read or XML error in any member of a workbook
+// ends the parse; a cell holds at most 32,767 characters (the format's own
+// limit); the cells of a file expand to at most 64 MiB (each counted with a
+// small overhead) and the shared-string table to at most 1,000,000 strings
+// and 64 MiB; a cell reference past the last column, XFD, is malformed. Each
+// fails with PARSE_FAILED and a detail saying which bound.
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -29,6 +38,12 @@ enum class SpreadsheetParseCode {
 // The failure of a parse (the error side of the parser's result).
 struct SpreadsheetParseException {
   SpreadsheetParseCode code = SpreadsheetParseCode::ParseFailed;
+  // What was wrong, in English, for the log ("a cell is longer than 32767
+  // characters"); empty when nothing more is known.
+  std::string detail;
+  // The file's reader failed or stopped on it (an .xls file, read in a
+  // process of its own): the file cannot be read as it is.
+  bool unreadable = false;
 
   // "EMPTY_FILE", "NO_ROWS" or "PARSE_FAILED".
   std::string_view codeText() const;
@@ -46,6 +61,10 @@ struct SpreadsheetParser {
   // The single readers, for callers that know the format.
   static SpreadsheetResult parseCsv(std::string_view bytes);
   static SpreadsheetResult parseWorkbook(std::string_view bytes);
+
+  // The program that reads .xls files (qiro_xls_reader): by default the one
+  // beside the application's executable; tests name their own.
+  static void setXlsReaderPath(std::string path);
 
   // Removes Unicode White_Space and the byte-order mark U+FEFF from both ends
   // of UTF-8 text (QString::trimmed would keep U+FEFF).

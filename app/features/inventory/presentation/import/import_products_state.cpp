@@ -15,6 +15,7 @@
 #include "core/router/app_router.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/secure/secure_storage_service.h"
+#include "core/utils/log.h"
 #include "core/utils/task.h"
 #include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/inventory/data/import/import_access.h"
@@ -186,9 +187,10 @@ void ImportProductsState::openFile(std::optional<QByteArray> contents, const std
   busy_ = false;
   if (!parsed) {
     const SpreadsheetParseCode code = parsed.error().code;
-    errorText_ = text(code == SpreadsheetParseCode::EmptyFile || code == SpreadsheetParseCode::NoRows
-                          ? "importNoRows"
-                          : "importSomethingWrong");
+    if (!parsed.error().detail.empty()) logLine("inventory", "the import file was refused: " + parsed.error().detail);
+    errorText_ = text(code == SpreadsheetParseCode::EmptyFile || code == SpreadsheetParseCode::NoRows ? "importNoRows"
+                      : parsed.error().unreadable                                                   ? "importUnreadable"
+                                                                                                    : "importSomethingWrong");
     emit changed();
     return;
   }

@@ -30,6 +30,7 @@ inline constexpr auto kImportTexts = std::to_array<l10n::FeatureText>({
     {"importNoRows", {"We couldn't find any rows in that file.", "Aucune ligne trouvée dans ce fichier."}},
     {"importSomethingWrong",
      {"Something went wrong. Please try again.", "Une erreur s'est produite. Veuillez réessayer."}},
+    {"importUnreadable", {"This file could not be read", "Ce fichier n'a pas pu être lu"}},
     // Column matching
     {"importMatchTitle", {"Match your columns", "Associez vos colonnes"}},
     {"importMatchCaption",
