@@ -73,6 +73,7 @@ enum class DemoData {
   employees,      // commission rates, an open invitation, service sales by each worker
   jobs,           // open, ready and cancelled repair jobs, an inactive service
   analytics,      // sales over this year and the last, three payment methods, a refund today
+  engagement,     // the demo owner's notifications: two unread alerts and an older read one
 };
 // Every kind, as the program seeds them.
 std::set<DemoData> allDemoData();
