@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
+import Qiro.Bloc
 import Qiro.Design
 import Qiro.Expenses
 
@@ -11,7 +12,7 @@ import Qiro.Expenses
 // than by a save discards them. Save is inert while a save is written.
 Basic.Popup {
     id: sheet
-    objectName: "expenseSheet"
+    objectName: "expenseSheetPopup"
 
     property var texts: AppTexts.current
     property var book: null
@@ -47,6 +48,7 @@ Basic.Popup {
     background: Rectangle { color: Theme.surface; radius: Theme.radius.logo }
 
     contentItem: Flickable {
+        objectName: "expenseSheet"
         contentHeight: body.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds

@@ -27,6 +27,8 @@ Rectangle {
     }
 
     function openAdd() { sheet.openFor("", "rent", "", "") }
+    function openEdit(id, key, description, amount) { sheet.openFor(id, key, description, amount) }
+    function confirmDelete() { confirm.open() }
 
     ColumnLayout {
         anchors.fill: parent
@@ -82,21 +84,26 @@ Rectangle {
                 model: screen.book.expenses
                 boundsBehavior: Flickable.StopAtBounds
 
-                header: QiroCard {
-                    objectName: "expensesMonthCard"
+                header: Item {
                     width: list.width
-                    ColumnLayout {
-                        width: parent.width
-                        spacing: Theme.space.xs
-                        QiroText {
-                            text: screen.texts.expThisMonth
-                            textStyle: Theme.labelSmall
-                            color: Theme.grey
-                        }
-                        QiroText {
-                            objectName: "expensesMonthTotal"
-                            text: screen.book.monthTotalText
-                            textStyle: Theme.heading2
+                    height: monthCard.height + Theme.space.sm
+                    QiroCard {
+                        id: monthCard
+                        objectName: "expensesMonthCard"
+                        width: list.width
+                        ColumnLayout {
+                            width: parent.width
+                            spacing: Theme.space.xs
+                            QiroText {
+                                text: screen.texts.expThisMonth
+                                textStyle: Theme.labelSmall
+                                color: Theme.grey
+                            }
+                            QiroText {
+                                objectName: "expensesMonthTotal"
+                                text: screen.book.monthTotalText
+                                textStyle: Theme.heading2
+                            }
                         }
                     }
                 }
@@ -117,7 +124,7 @@ Rectangle {
                     width: list.width
                     implicitHeight: rowBody.implicitHeight + 2 * Theme.space.smd
                     haptic: true
-                    onTapped: sheet.openFor(row.expenseId, row.category, row.description, String(row.amount))
+                    onTapped: screen.openEdit(row.expenseId, row.category, row.description, String(row.amount))
 
                     Rectangle {
                         anchors.fill: parent
@@ -206,7 +213,7 @@ Rectangle {
         id: sheet
         parent: T.Overlay.overlay
         book: screen.book
-        onDeleteAsked: confirm.open()
+        onDeleteAsked: screen.confirmDelete()
     }
 
     Basic.Dialog {

@@ -68,7 +68,12 @@ NotificationsState::NotificationsState(NotificationsServices services, QObject* 
   }
   feed_ = std::make_shared<Watch<std::vector<NotificationItem>>::State>();
   rows_->setWatch(Watch<std::vector<NotificationItem>>(feed_));
-  detach(loadTask());
+  // Without a client (a view shown alone) there is nothing to load.
+  if (services_.api) {
+    detach(loadTask());
+  } else {
+    loading_ = false;
+  }
 }
 
 NotificationsState::~NotificationsState() = default;
