@@ -95,13 +95,16 @@ int main(int argc, char** argv) {
     write();
     while (deliveries == before) QCoreApplication::processEvents();
   };
+  // Unmeasured deliveries first, so that no phase pays the allocator's first growth.
+  for (int i = 0; i < 20; ++i) redelivered([&] { watch.refresh(); });
+  const std::size_t warmUps = deliveries;
   std::vector<std::string> added;
   const Figures oursAdd = measure([&](int) {
     redelivered([&] {
       added.push_back(QCoro::waitFor(book.addExpense("s1", {.category = "transport", .description = "Taxi", .amount = 13})));
     });
   });
-  const std::size_t afterAdds = deliveries;
+  const std::size_t afterAdds = deliveries - warmUps;
   const Figures oursEdit = measure([&](int i) {
     redelivered([&] {
       QCoro::waitFor(book.updateExpense("seed-" + std::to_string(i), {.category = "rent", .amount = 500 + i}));
@@ -180,6 +183,7 @@ int main(int argc, char** argv) {
     sqlite3_step(entry);
     sqlite3_reset(entry);
   };
+  for (int i = 0; i < 20; ++i) relist();
   const Figures rawAdd = measure([&](int i) {
     const std::string id = "raw-" + std::to_string(i);
     sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
