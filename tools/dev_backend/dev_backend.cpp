@@ -57,6 +57,7 @@ const std::vector<CompiledRoute>& routeTable() {
              supportRoutes(),
              achievementRoutes(),
              aiRoutes(),
+             notificationRoutes(),
          }) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }
@@ -187,6 +188,7 @@ constexpr DemoSeed kDemoSeeds[] = {
     {DemoData::jobs, seedJobs},
     {DemoData::analytics, seedAnalyticsDemo},
     {DemoData::support, seedSupport},
+    {DemoData::engagement, seedEngagement},
 };
 
 }  // namespace

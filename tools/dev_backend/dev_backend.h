@@ -74,6 +74,7 @@ enum class DemoData {
   jobs,           // open, ready and cancelled repair jobs, an inactive service
   analytics,      // sales over this year and the last, three payment methods, a refund today
   support,        // the owner's closed support ticket with a short exchange
+  engagement,     // the demo owner's notifications: two unread alerts and an older read one
 };
 // Every kind, as the program seeds them.
 std::set<DemoData> allDemoData();

@@ -105,6 +105,11 @@ void seedSupport(State& state);
 std::span<const Route> achievementRoutes();
 // The business advisor's canned chat (routes_ai.cpp).
 std::span<const Route> aiRoutes();
+// The signed-in user's notifications (routes_notifications.cpp).
+std::span<const Route> notificationRoutes();
+inline constexpr const char* kNotifications = "notifications";
+// Adds a notification for `user` ({type, title, body, isRead, sentAt}).
+void addNotification(State& state, const User& user, Json body);
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.
@@ -183,5 +188,7 @@ void seedPhotos(State& state, const std::string& origin);
 void seedInventoryList(State& state);
 // The shared catalogue of global products with market prices by city, once.
 void seedGlobalCatalogue(State& state);
+// The demo owner's notifications, once (seed_engagement.cpp).
+void seedEngagement(State& state);
 
 }  // namespace qiro::devbackend

@@ -1,5 +1,5 @@
-// Stores, members and the small routes of the shell: health, version,
-// notifications and the recovery copies of failing uploads.
+// Stores, members and the small routes of the shell: health, version
+// and the recovery copies of failing uploads.
 #include <algorithm>
 #include <cctype>
 
@@ -177,15 +177,6 @@ Reply storeEmployees(Ctx& c) {
   return ok({{"employees", std::move(list)}});
 }
 
-Reply notifications(Ctx& c) {
-  const std::string filter = c.req.has_param("filter") ? c.req.get_param_value("filter") : "all";
-  if (filter != "all" && filter != "unread") {
-    throw ApiError(400, "INVALID_QUERY", "filter must be all or unread", {{"field", "filter"}});
-  }
-  // Nothing in this backend sends notifications yet.
-  return ok({{"notifications", Json::array()}, {"unreadCount", 0}});
-}
-
 Reply health(Ctx&) { return ok({{"status", "ok"}}); }
 
 Reply appVersion(Ctx&) { return ok({{"updateLevel", "none"}, {"minimumBuild", 0}, {"latestBuild", 0}}); }
@@ -222,7 +213,6 @@ constexpr Route kStoreRoutes[] = {
     {"POST", "/stores", Access::Account, createStore},
     {"PATCH", "/stores/{}", Access::Store, updateStore},
     {"GET", "/stores/{}/employees", Access::Store, storeEmployees},
-    {"GET", "/notifications", Access::Store, notifications},
     {"POST", "/sync/recovery", Access::Account, recoveryCopy},
 };
 

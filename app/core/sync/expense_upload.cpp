@@ -59,7 +59,19 @@ Task<> createExpense(SyncContext& context, const SyncQueueData& row, const Json&
   const ApiResponse answer = co_await requireOk(std::move(call));
   std::optional<std::string> serverId = createdServerId(answer.data, "expense");
   if (!serverId) throw SyncError::plain(std::string(kNoExpenseServerId));
-  co_await markSynced(context.db, row.localId, std::move(serverId));
+  // The expense may have been deleted on the device while this create was on
+  // its way (its delete found no server id and queued nothing): the server
+  // now holds it, so its delete is queued here with the new id. Checked and
+  // written in one transaction with the device's own delete.
+  co_await context.db.transaction([&]() -> Task<> {
+    const auto still = co_await localExpense(context.db, row.localId);
+    if (still) {
+      co_await markSynced(context.db, row.localId, serverId);
+    } else {
+      const SyncQueueCompanion removal = expenseDeleteEntry(row.localId, storeId, *serverId);
+      co_await context.db.sync().enqueueSync(removal);
+    }
+  });
 }
 
 Task<> updateExpense(SyncContext& context, const SyncQueueData& row, const Json& payload) {

@@ -9,7 +9,9 @@
 //     expenseDate, else its date). The server id is `data.id`, else
 //     `data.expense.id`; only then is the local row written (`remote_id`,
 //     "synced"). An answer without an id is a counted failure. An expense
-//     deleted on the device before its create went out is not sent.
+//     deleted on the device before its create went out is not sent; one
+//     deleted while its create was on its way gets its delete queued
+//     ("sync_delete_" + id, with the new server id) when the answer comes.
 //   update: PUT "/expenses/" + the expense's server id with category,
 //     description and amount; then the row is "synced". An expense deleted
 //     meanwhile needs nothing.

@@ -1,0 +1,33 @@
+#pragma once
+// What the expense screen shows of stored expenses: category labels, the
+// month's total and the amount a user typed.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/storage/database/tables.h"
+#include "core/utils/clock.h"
+#include "core/utils/language.h"
+
+namespace qiro::expenses {
+
+// The keys the sheet offers, in order; the first is preselected for a new expense.
+inline constexpr std::array<std::string_view, 6> kExpenseCategoryKeys{"rent",     "electricity", "transport",
+                                                                      "salaries", "supplies",    "other"};
+
+// The label of any stored key: the six keys (compared lower-cased) in the
+// language; another key with underscores as blanks, trimmed, its first
+// character upper-cased; a blank key "Other" / "Autre".
+std::string expenseCategoryLabel(std::string_view key, Language language);
+
+// The sum of the amounts dated in the local calendar month of `now`.
+std::int64_t expensesOfMonth(const std::vector<LocalExpense>& expenses, TimePoint now);
+
+// The typed amount in whole units (decimals rounded), or none when it is not
+// above 0.
+std::optional<std::int64_t> validExpenseAmount(std::string_view typed);
+
+}  // namespace qiro::expenses
