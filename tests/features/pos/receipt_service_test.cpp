@@ -470,7 +470,7 @@ TEST_F(ReceiptDocumentTest, RollsAreOnePageOfTheirWidth) {
   }
 }
 
-TEST_F(ReceiptDocumentTest, RollReferenceIsTheReceiptNumbersLastFourteen) {
+TEST_F(ReceiptDocumentTest, RollReferenceIsTheWholeReceiptNumber) {
   auto r = sale();
   r.receiptTemplate.paper = ReceiptPaper::mm80;
   r.receiptNumber = "QIRO-0001";
@@ -483,8 +483,15 @@ TEST_F(ReceiptDocumentTest, RollReferenceIsTheReceiptNumbersLastFourteen) {
   r.receiptNumber = "REFUND-QIRO-20261205-0007";  // "REFUND-" and 18 characters
   r.refundReason = "Defaut";
   text = textOf(r);
-  EXPECT_TRUE(text.contains("-20261205-0007"));
-  EXPECT_FALSE(text.contains("QIRO-2026"));
+  EXPECT_TRUE(text.contains("REFUND-QIRO-20261205-0007"));
+  // On the narrow roll too, wrapped if it must be.
+  {
+    auto narrow = r;
+    narrow.receiptTemplate.paper = ReceiptPaper::mm58;
+    QString joined = textOf(narrow);
+    joined.remove(QLatin1Char('\n')).remove(QLatin1Char(' '));
+    EXPECT_TRUE(joined.contains("REFUND-QIRO-20261205-0007")) << joined.toStdString();
+  }
   EXPECT_TRUE(text.contains("*** CREDIT NOTE ***"));
   EXPECT_TRUE(text.contains("REFUNDED"));
   EXPECT_FALSE(text.contains("- XAF 9 000"));

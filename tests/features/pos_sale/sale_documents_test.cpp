@@ -56,8 +56,9 @@ TEST(RemoteSaleItems, ReadsNestedAndFlatAnswers) {
   }
 }
 
-TEST(InvoiceFigures, TaxOnTheNetAndNumbersOfOneSecond) {
-  EXPECT_EQ(sales::invoiceTaxOf(10000, 1000, 19.25), 1733);
+TEST(InvoiceFigures, TaxHeldInTheNetAndNumbersOfOneSecond) {
+  EXPECT_EQ(sales::invoiceTaxOf(10000, 1000, 19.25), 1453);
+  EXPECT_EQ(sales::invoiceTaxOf(10000, 1000, 18.0), 1373);
   EXPECT_EQ(sales::invoiceTaxOf(10000, 1000, std::nullopt), 0);
   EXPECT_EQ(sales::invoiceTaxOf(10000, 1000, 0.0), 0);
   const DateTime at = DateTime::local({.year = 2026, .month = 3, .day = 9, .hour = 8, .minute = 5, .second = 7});
@@ -217,6 +218,27 @@ TEST_F(SaleDocumentsTest, ReceiptAndCreditNotePrintTheSalesMethodInTheirLanguage
         }
       }
     }
+  }
+}
+
+// One tax rule on both documents: the tax is held in the price, so the
+// receipt and the invoice of one sale print the same amount.
+TEST_F(SaleDocumentsTest, TheReceiptAndTheInvoicePrintOneTax) {
+  qiro::test::registerBundledFonts();
+  addSale("taxed", "pending_create");
+  addItem("taxed", "a");
+  auto services = documentServices();
+  services.taxConfig = [](const std::string&) { return std::optional<TaxConfig>(TaxConfig{"VAT", 18.0}); };
+  sales::SaleDocuments documents(std::move(services));
+  const sales::DocumentContext context{.store = storeOf("s1"), .languageCode = "en"};
+  const auto receipt = run(documents.receipt(sale("taxed"), context));
+  const auto invoice = run(documents.invoice(sale("taxed"), context));
+  ASSERT_TRUE(receipt && invoice);
+  // 3,000 holds 458 at 18 %; the exclusive rule would print 540.
+  for (const QByteArray& pdf : {receipt->bytes, invoice->bytes}) {
+    const QString text = qiro::test::pdfText(pdf).remove(QLatin1Char(' ')).remove(QLatin1Char(','));
+    EXPECT_TRUE(text.contains("458")) << text.toStdString();
+    EXPECT_FALSE(text.contains("540")) << text.toStdString();
   }
 }
 

@@ -110,7 +110,8 @@ class RollReceipt {
         }
         break;
       case ReceiptBlock::receiptMeta:
-        flow.add(kv("Reference", lastCharacters(in_.receiptNumber, 14), 8));
+        // Whole, wrapping on a narrow roll: a cut number names another receipt.
+        flow.add(kv("Reference", in_.receiptNumber, 8));
         flow.add(kv("Date", slashedDateTime(in_.recordedAt), 8));
         break;
       case ReceiptBlock::servedBy:

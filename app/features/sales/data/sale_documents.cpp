@@ -17,6 +17,7 @@
 #include "core/utils/receipt_id_generator.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
+#include "features/pos/services/document_text.h"
 #include "features/pos/services/invoice_service.h"
 #include "features/pos/services/receipt_service.h"
 #include "features/settings/data/receipt_template_repository.h"
@@ -158,7 +159,8 @@ std::vector<LocalSaleItemsCompanion> remoteSaleItems(const Json& body, const std
 
 std::int64_t invoiceTaxOf(std::int64_t subtotal, std::int64_t discount, std::optional<double> percent) {
   if (!percent || *percent <= 0) return 0;
-  return static_cast<std::int64_t>(std::round(static_cast<double>(subtotal - discount) * *percent / 100.0));
+  // Prices hold their tax, as on the receipt: the share of the amount due.
+  return includedTax(subtotal - discount, *percent);
 }
 
 std::string invoiceNumberOf(const DateTime& recordedAt, const std::string& saleId, bool shared) {

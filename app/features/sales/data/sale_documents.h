@@ -77,8 +77,9 @@ std::vector<LocalSaleItemsCompanion> remoteSaleItems(const Json& body, const std
 // truncated, a text holding a whole number read; otherwise nothing.
 std::optional<std::int64_t> wholeNumberOf(const Json& value);
 
-// (subtotal − discount) × percent ÷ 100, halves away from zero; 0 without a
-// positive percent.
+// The tax held in the amount due (subtotal − discount), as the receipt
+// prints it: amount − amount ÷ (1 + percent ÷ 100), halves away from zero;
+// 0 without a positive percent.
 std::int64_t invoiceTaxOf(std::int64_t subtotal, std::int64_t discount, std::optional<double> percent);
 
 // "INV-yyyyMMdd-HHmmss" of the local time, then "-" + the id's last four
