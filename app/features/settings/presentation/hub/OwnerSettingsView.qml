@@ -83,6 +83,13 @@ Rectangle {
                 subtitle: screen.texts.settingsReceiptLayoutSubtitle
                 onTapped: hub.openReceiptLayout()
             }
+            // The assistant listing card of the current store, made anew for each store.
+            Loader {
+                objectName: "agentListingLoader"
+                width: parent.width
+                active: StoreBloc.loaded && StoreBloc.currentStoreId !== ""
+                sourceComponent: AgentListingCard { storeId: StoreBloc.currentStoreId }
+            }
             SettingsRow {
                 objectName: "exportRow"
                 icon: SettingsIcons.download
