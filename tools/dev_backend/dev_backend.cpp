@@ -53,6 +53,7 @@ const std::vector<CompiledRoute>& routeTable() {
              productHistoryRoutes(),
              employeeRoutes(),
              reportRoutes(),
+             storeSettingsRoutes(),
          }) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }
@@ -182,6 +183,7 @@ constexpr DemoSeed kDemoSeeds[] = {
     {DemoData::employees, seedEmployees},
     {DemoData::jobs, seedJobs},
     {DemoData::analytics, seedAnalyticsDemo},
+    {DemoData::storeSettings, seedStoreSettings},
 };
 
 }  // namespace

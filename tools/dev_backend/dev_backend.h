@@ -73,6 +73,7 @@ enum class DemoData {
   employees,      // commission rates, an open invitation, service sales by each worker
   jobs,           // open, ready and cancelled repair jobs, an inactive service
   analytics,      // sales over this year and the last, three payment methods, a refund today
+  storeSettings,  // the first store listed on the assistant (4.34 over 12 ratings), the second not
 };
 // Every kind, as the program seeds them.
 std::set<DemoData> allDemoData();

@@ -83,6 +83,10 @@ std::span<const Route> employeeRoutes();
 Json presentEmployeeOf(State& state, const Member& member, const User& user);
 // The owner's sales reports (routes_reports.cpp).
 std::span<const Route> reportRoutes();
+// The store's listing on the shopping assistant (routes_store_settings.cpp).
+std::span<const Route> storeSettingsRoutes();
+// The collection of the stores' assistant listings (record id = store id).
+inline constexpr const char* kAgentListings = "agent_listings";
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.
@@ -161,5 +165,7 @@ void seedPhotos(State& state, const std::string& origin);
 void seedInventoryList(State& state);
 // The shared catalogue of global products with market prices by city, once.
 void seedGlobalCatalogue(State& state);
+// The demo stores' assistant listing: the first listed and rated, the second not (seed_store_settings.cpp).
+void seedStoreSettings(State& state);
 
 }  // namespace qiro::devbackend
