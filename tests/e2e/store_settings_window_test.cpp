@@ -124,6 +124,21 @@ TEST_F(StoreSettingsWindowTest, TheOwnerSetsTaxAddressBusinessTypeAndListing) {
     return textOf(QStringLiteral("taxTileSubtitle")) == QString::fromUtf8("VAT \u2022 19.25%");
   })) << textOf(QStringLiteral("taxTileSubtitle")).toStdString();
 
+  // ---- the next receipt carries the tax line ----
+  pushRoute(QStringLiteral("/pos"));
+  ASSERT_TRUE(sellOne()) << location().toStdString();
+  settle(1500ms);  // the celebration ends
+  const QString receipt = sharedReceiptText();
+  EXPECT_TRUE(receipt.contains(QStringLiteral("VAT"))) << receipt.toStdString();
+
+  // ---- back to the store settings ----
+  pushRoute(QStringLiteral("/store-settings"));
+  ASSERT_NE(waitFor(QStringLiteral("storeCard")), nullptr);
+  store = stateOf(QStringLiteral("storeSettingsScreen"), QStringLiteral("storeSettingsState"));
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(textOf(QStringLiteral("taxTileSubtitle")), QString::fromUtf8("VAT \u2022 19.25%"));
+  settle(400ms);
+
   // The address, saved on the backend.
   click(QStringLiteral("addressField"));
   settle(200ms);
@@ -149,13 +164,6 @@ TEST_F(StoreSettingsWindowTest, TheOwnerSetsTaxAddressBusinessTypeAndListing) {
       << textOf(QStringLiteral("businessTypeTileSubtitle")).toStdString();
   settle(400ms);
   captureScreens(QStringLiteral("store-settings-saved"));
-
-  // ---- the next receipt carries the tax line ----
-  pushRoute(QStringLiteral("/pos"));
-  ASSERT_TRUE(sellOne()) << location().toStdString();
-  settle(1500ms);  // the celebration ends
-  const QString receipt = sharedReceiptText();
-  EXPECT_TRUE(receipt.contains(QStringLiteral("VAT"))) << receipt.toStdString();
 
   // ---- the listing withdrawn from the hub ----
   pushRoute(QStringLiteral("/settings"));

@@ -41,7 +41,7 @@ QiroSnackBarHost {
         Component.onCompleted: if (active) setSource("qrc:/Qiro/Settings/StoreSettingsScreen.qml", { texts: root.texts })
     }
 
-    StoreSettingsState { id: state }
+    StoreSettingsState { id: storeState }
 
     Timer {
         id: opener
@@ -50,11 +50,11 @@ QiroSnackBarHost {
             let popup = null
             if (root.scene === "tax") {
                 popup = Qt.createComponent("qrc:/Qiro/Settings/TaxEditorDialog.qml")
-                        .createObject(page.item, { state: state, texts: root.texts, configured: true })
+                        .createObject(page.item, { state: storeState, texts: root.texts, configured: true })
                 popup.start("VAT", "19.25")
             } else if (root.scene === "business") {
                 popup = Qt.createComponent("qrc:/Qiro/Settings/BusinessTypeSheet.qml")
-                        .createObject(page.item, { state: state, texts: root.texts })
+                        .createObject(page.item, { state: storeState, texts: root.texts })
                 popup.open()
             }
         }
