@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Qiro.Design
+import Qiro.Bloc
 import Qiro.Settings
 
 // The owner hub's card that lists the store on the shopping assistant: the

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Qiro.Design
+import Qiro.Bloc
 import Qiro.Settings
 
 // The current store's settings: the store card with its address field, the
