@@ -87,6 +87,7 @@ Rectangle {
             Loader {
                 objectName: "agentListingLoader"
                 width: parent.width
+                height: item ? item.implicitHeight : 0
                 active: StoreBloc.loaded && StoreBloc.currentStoreId !== ""
                 sourceComponent: AgentListingCard { storeId: StoreBloc.currentStoreId }
             }

@@ -1,5 +1,6 @@
 import QtQuick
 import Qiro.Design
+import Qiro.Bloc
 import Qiro.Settings
 
 // "What does this business sell?": one row per business type, the store's
@@ -9,7 +10,7 @@ SettingsSheet {
     id: sheet
     objectName: "businessTypeSheet"
     required property var state
-    required property var texts
+    property var texts: AppTexts.current
 
     Column {
         width: parent.width

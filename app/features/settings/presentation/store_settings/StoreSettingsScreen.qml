@@ -236,7 +236,7 @@ Rectangle {
                 subtitle: store.businessTypeLabel
                 tapEnabled: !store.businessTypeSaving && store.canEdit
                 onTapped: {
-                    const sheet = businessSheet.createObject(screen, { state: store, texts: screen.texts })
+                    const sheet = businessSheet.createObject(screen, { state: store })
                     sheet.open()
                 }
                 Item {
@@ -290,7 +290,7 @@ Rectangle {
                 onTapped: {
                     const opening = store.openTaxEditor()
                     const dialog = taxDialog.createObject(screen, {
-                        state: store, texts: screen.texts, configured: opening.configured
+                        state: store, configured: opening.configured
                     })
                     dialog.start(opening.label, opening.rate)
                 }

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
 import QtQuick.Layouts
 import Qiro.Design
+import Qiro.Bloc
 import Qiro.Settings
 
 // "Tax / VAT settings": the label (capitals, at most 8 characters, with its
@@ -14,7 +15,7 @@ Basic.Dialog {
     id: dialog
     objectName: "taxEditorDialog"
     required property var state
-    required property var texts
+    property var texts: AppTexts.current
     property bool configured: false
     property string error: ""
 
@@ -64,9 +65,17 @@ Basic.Dialog {
                 font: Theme.bodyLarge.font
                 color: Theme.textColor
                 placeholderText: dialog.texts.storeSetTaxLabelHint
+                placeholderTextColor: Theme.input.hintStyle.color
                 maximumLength: StoreSettingsTheme.labelMaxLength
                 inputMethodHints: Qt.ImhUppercaseOnly
                 selectByMouse: true
+                background: Rectangle {
+                    radius: Theme.input.radius
+                    color: Theme.input.fill
+                    border.color: parent.activeFocus ? Theme.input.focusedBorder : Theme.input.border
+                    border.width: parent.activeFocus ? Theme.input.focusedBorderWidth : Theme.input.borderWidth
+                }
+                padding: Theme.space.smd
             }
             QiroText {
                 objectName: "taxLabelCounter"
@@ -90,9 +99,17 @@ Basic.Dialog {
                     font: Theme.bodyLarge.font
                     color: Theme.textColor
                     placeholderText: "19.25"
+                    placeholderTextColor: Theme.input.hintStyle.color
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     validator: RegularExpressionValidator { regularExpression: /[0-9.,]*/ }
                     selectByMouse: true
+                    background: Rectangle {
+                        radius: Theme.input.radius
+                        color: Theme.input.fill
+                        border.color: parent.activeFocus ? Theme.input.focusedBorder : Theme.input.border
+                        border.width: parent.activeFocus ? Theme.input.focusedBorderWidth : Theme.input.borderWidth
+                    }
+                    padding: Theme.space.smd
                     Keys.onReturnPressed: dialog.save()
                     Keys.onEnterPressed: dialog.save()
                 }
