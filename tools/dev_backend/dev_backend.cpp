@@ -58,6 +58,7 @@ const std::vector<CompiledRoute>& routeTable() {
              achievementRoutes(),
              aiRoutes(),
              notificationRoutes(),
+             storeSettingsRoutes(),
          }) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }
@@ -189,6 +190,7 @@ constexpr DemoSeed kDemoSeeds[] = {
     {DemoData::analytics, seedAnalyticsDemo},
     {DemoData::support, seedSupport},
     {DemoData::engagement, seedEngagement},
+    {DemoData::storeSettings, seedStoreSettings},
 };
 
 }  // namespace

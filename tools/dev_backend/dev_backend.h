@@ -75,6 +75,7 @@ enum class DemoData {
   analytics,      // sales over this year and the last, three payment methods, a refund today
   support,        // the owner's closed support ticket with a short exchange
   engagement,     // the demo owner's notifications: two unread alerts and an older read one
+  storeSettings,  // the first store listed on the assistant (4.34 over 12 ratings), the second not
 };
 // Every kind, as the program seeds them.
 std::set<DemoData> allDemoData();

@@ -110,6 +110,10 @@ std::span<const Route> notificationRoutes();
 inline constexpr const char* kNotifications = "notifications";
 // Adds a notification for `user` ({type, title, body, isRead, sentAt}).
 void addNotification(State& state, const User& user, Json body);
+// The store's listing on the shopping assistant (routes_store_settings.cpp).
+std::span<const Route> storeSettingsRoutes();
+// The collection of the stores' assistant listings (record id = store id).
+inline constexpr const char* kAgentListings = "agent_listings";
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.
@@ -190,5 +194,7 @@ void seedInventoryList(State& state);
 void seedGlobalCatalogue(State& state);
 // The demo owner's notifications, once (seed_engagement.cpp).
 void seedEngagement(State& state);
+// The demo stores' assistant listing: the first listed and rated, the second not (seed_store_settings.cpp).
+void seedStoreSettings(State& state);
 
 }  // namespace qiro::devbackend

@@ -139,7 +139,11 @@ Reply updateStore(Ctx& c) {
     }
     s.businessType = type;
   }
-  if (b.contains("address")) s.address = b["address"];
+  if (b.contains("address")) {
+    // A blank address clears the store's address.
+    const bool blank = b["address"].is_string() && trimmed(text(b, "address")).empty();
+    s.address = blank ? Json(nullptr) : b["address"];
+  }
   if (b.contains("receiptTemplate")) s.receiptTemplate = b["receiptTemplate"];
   s.updatedAt = c.now();
   c.state.saveStore(s);

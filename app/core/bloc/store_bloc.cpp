@@ -192,7 +192,12 @@ Task<> StoreBloc::onBusinessType(UpdateStoreBusinessType event) {
 
 Task<> StoreBloc::onAddress(UpdateStoreAddress event) {
   if (state_.kind != StoreStateKind::loaded) co_return;
-  StoreState next = replaced(event.storeId, [&](const StoreModel& s) { return s.copyWith(event.address); });
+  // Set as given, none included: copyWith cannot clear a field.
+  StoreState next = replaced(event.storeId, [&](const StoreModel& s) {
+    StoreModel::Fields fields = s.fields();
+    fields.address = event.address;
+    return StoreModel(std::move(fields));
+  });
   std::vector<StoreModel> stores = next.stores;
   emitState(std::move(next));
   try {

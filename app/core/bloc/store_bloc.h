@@ -60,9 +60,10 @@ struct UpdateStoreCurrency {
   std::string storeId;
   std::string currency;
 };
+// `address` none clears the store's address.
 struct UpdateStoreAddress {
   std::string storeId;
-  std::string address;
+  std::optional<std::string> address;
 };
 using StoreEvent = std::variant<LoadStores, SwitchStore, AddStore, UpdateStoreBusinessType, UpdateStoreCurrency,
                                 UpdateStoreAddress>;

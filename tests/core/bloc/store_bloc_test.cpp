@@ -183,6 +183,17 @@ TEST_F(StoreBlocTest, AddressAndBusinessTypeChangeListCurrentStoreAndCache) {
   EXPECT_TRUE(test::run(db.sync().getSyncQueueSnapshot()).empty()) << "only the currency is queued";
 }
 
+TEST_F(StoreBlocTest, AClearedAddressLeavesTheStoreWithoutOne) {
+  load({store("s1")});
+  run(UpdateStoreAddress{"s1", "Rue 1"});
+  run(UpdateStoreAddress{"s1", std::nullopt});
+  EXPECT_EQ(bloc.state().currentStore->address(), std::nullopt);
+  EXPECT_EQ(bloc.state().stores[0].address(), std::nullopt);
+  const auto cached = test::run(HiveStoreCache::getStores());
+  ASSERT_EQ(cached.size(), 1u);
+  EXPECT_EQ(cached[0].address(), std::nullopt);
+}
+
 TEST_F(StoreBlocTest, QueuedCurrencyIsOneRowAndOverridesTheServerList) {
   load({store("s1"), store("s2")});
   run(UpdateStoreCurrency{"s1", "EUR"});

@@ -83,6 +83,14 @@ Rectangle {
                 subtitle: screen.texts.settingsReceiptLayoutSubtitle
                 onTapped: hub.openReceiptLayout()
             }
+            // The assistant listing card of the current store, made anew for each store.
+            Loader {
+                objectName: "agentListingLoader"
+                width: parent.width
+                height: item ? item.implicitHeight : 0
+                active: StoreBloc.loaded && StoreBloc.currentStoreId !== ""
+                sourceComponent: AgentListingCard { storeId: StoreBloc.currentStoreId }
+            }
             SettingsRow {
                 objectName: "exportRow"
                 icon: SettingsIcons.download
