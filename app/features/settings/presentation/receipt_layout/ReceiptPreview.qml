@@ -1,0 +1,61 @@
+import QtQuick
+import Qiro.Design
+import Qiro.Settings
+
+// The live preview card: the sample receipt drawn with the layout being
+// edited (dimmed while a newer one is drawn), a ring before the first
+// picture, the error text when none could be drawn; the caption under it.
+Column {
+    id: preview
+    required property var editor
+    spacing: Theme.space.sm
+
+    ReceiptPreviewState { id: state; objectName: "receiptPreviewState"; editor: preview.editor }
+
+    Rectangle {
+        id: card
+        objectName: "receiptPreviewCard"
+        width: preview.width
+        height: Math.max(ReceiptLayoutTheme.previewMinHeight, picture.implicitHeight)
+        radius: ReceiptLayoutTheme.previewRadius
+        color: Theme.settings.rowFill
+        border.width: ReceiptLayoutTheme.rowBorder
+        border.color: Theme.settings.rowBorderColor
+        clip: true
+
+        QiroLoading {
+            anchors.centerIn: parent
+            visible: !state.hasPicture && !state.failed
+            size: ReceiptLayoutTheme.busyRing
+        }
+        QiroText {
+            objectName: "receiptPreviewError"
+            anchors.centerIn: parent
+            width: parent.width - 2 * Theme.space.md
+            visible: !state.hasPicture && state.failed
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: AppTexts.current.receiptPreviewFailed
+            textStyle: Theme.bodySmall
+            color: Theme.grey
+        }
+        ReceiptPictureItem {
+            id: picture
+            objectName: "receiptPreviewPicture"
+            width: parent.width
+            height: implicitHeight
+            visible: state.hasPicture
+            image: state.picture
+            opacity: state.rendering ? ReceiptLayoutTheme.renderingOpacity : 1
+            Behavior on opacity { NumberAnimation { duration: ReceiptLayoutTheme.pictureFadeMs } }
+        }
+    }
+    QiroText {
+        width: preview.width
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        text: AppTexts.current.receiptPreviewCaption
+        textStyle: Theme.caption
+        color: Theme.grey
+    }
+}
