@@ -46,6 +46,7 @@ const std::vector<CompiledRoute>& routeTable() {
              settingsRoutes(),
              importRoutes(),
              photoRoutes(),
+             storeLogoRoutes(),
              inventoryRoutes(),
              catalogueRoutes(),
              voiceRoutes(),

@@ -10,7 +10,7 @@ Column {
     required property var editor
     spacing: Theme.space.sm
 
-    ReceiptPreviewState { id: state; objectName: "receiptPreviewState"; editor: preview.editor }
+    ReceiptPreviewState { id: previewState; objectName: "receiptPreviewState"; editor: preview.editor }
 
     Rectangle {
         id: card
@@ -25,14 +25,14 @@ Column {
 
         QiroLoading {
             anchors.centerIn: parent
-            visible: !state.hasPicture && !state.failed
+            visible: !previewState.hasPicture && !previewState.failed
             size: ReceiptLayoutTheme.busyRing
         }
         QiroText {
             objectName: "receiptPreviewError"
             anchors.centerIn: parent
             width: parent.width - 2 * Theme.space.md
-            visible: !state.hasPicture && state.failed
+            visible: !previewState.hasPicture && previewState.failed
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: AppTexts.current.receiptPreviewFailed
@@ -44,9 +44,9 @@ Column {
             objectName: "receiptPreviewPicture"
             width: parent.width
             height: implicitHeight
-            visible: state.hasPicture
-            image: state.picture
-            opacity: state.rendering ? ReceiptLayoutTheme.renderingOpacity : 1
+            visible: previewState.hasPicture
+            image: previewState.picture
+            opacity: previewState.rendering ? ReceiptLayoutTheme.renderingOpacity : 1
             Behavior on opacity { NumberAnimation { duration: ReceiptLayoutTheme.pictureFadeMs } }
         }
     }

@@ -16,6 +16,10 @@ Rectangle {
     objectName: "receiptTemplateScreen"
     property var texts: AppTexts.current
     readonly property bool wide: layout.previewBeside(width)
+    // For the snapshot scenes: the state and the two dialogs.
+    readonly property alias layoutState: layout
+    function openAddLine() { addLineDialog.ask() }
+    function openReset() { resetDialog.open() }
     color: Theme.scaffold
 
     ReceiptTemplateState {
@@ -76,12 +80,12 @@ Rectangle {
             anchors.bottom: parent.bottom
             anchors.left: parent.left
             width: screen.wide ? parent.width - ReceiptLayoutTheme.previewColumn : parent.width
-            contentHeight: editor.height + Theme.space.sm + Theme.space.lg
+            contentHeight: editorColumn.height + Theme.space.sm + Theme.space.lg
             clip: true
             Basic.ScrollBar.vertical: Basic.ScrollBar {}
 
             Column {
-                id: editor
+                id: editorColumn
                 y: Theme.space.sm
                 width: Math.min(editorScroll.width - 2 * Theme.space.mdl, ReceiptLayoutTheme.editorMaxWidth)
                 x: (editorScroll.width - width) / 2
@@ -125,7 +129,7 @@ Rectangle {
                     active: !screen.wide
                     visible: active
                     width: parent.width
-                    sourceComponent: ReceiptPreview { editor: layout; width: editor.width }
+                    sourceComponent: ReceiptPreview { editor: layout; width: editorColumn.width }
                 }
 
                 // The logo row.
@@ -307,7 +311,7 @@ Rectangle {
                         required property var modelData
                         required property int index
                         objectName: "customLine_" + index
-                        width: editor.width
+                        width: editorColumn.width
                         height: Math.max(ReceiptLayoutTheme.rowHeight, lineText.implicitHeight + 2 * Theme.space.sm)
                         radius: ReceiptLayoutTheme.rowRadius
                         color: Theme.settings.rowFill
