@@ -18,6 +18,8 @@
 
 #include "app_window.h"
 
+#include <X11/keysym.h>
+
 namespace qiro::e2e {
 namespace {
 
@@ -109,11 +111,15 @@ TEST_F(ReceiptLayoutWindowTest, TheOwnerLaysOutTheReceiptAndTheNextSalePrintsIt)
 
   clickShown(QStringLiteral("paper_mm58"));
   ASSERT_TRUE(waitUntil([&] { return std::abs(previewWidth() - 58 / 25.4 * 108) < 2; }, 20s)) << previewWidth();
-  clickShown(QStringLiteral("blockSwitch_warranty"));
+  // Warranty on (the demo layout may have it already).
+  if (!find(QStringLiteral("dragHandle_warranty"))) clickShown(QStringLiteral("blockSwitch_warranty"));
   EXPECT_TRUE(waitUntil([&] { return find(QStringLiteral("dragHandle_warranty")) != nullptr; }));
 
   const QImage beforeHeader = previewState()->property("picture").value<QImage>();
   clickShown(QStringLiteral("receiptHeaderField"));
+  // The demo layout's line goes first.
+  key(XK_End);
+  for (qsizetype i = layoutState()->property("headerText").toString().size(); i > 0; --i) key(XK_BackSpace);
   type("NIU M0123");
   EXPECT_EQ(layoutState()->property("headerText").toString(), QStringLiteral("NIU M0123"));
   ASSERT_TRUE(waitUntil([&] {
@@ -121,7 +127,7 @@ TEST_F(ReceiptLayoutWindowTest, TheOwnerLaysOutTheReceiptAndTheNextSalePrintsIt)
   }, 20s)) << "the preview follows the typing";
 
   clickShown(QStringLiteral("receiptAddLine"));
-  ASSERT_NE(waitFor(QStringLiteral("receiptAddLineDialog")), nullptr);
+  ASSERT_NE(waitFor(QStringLiteral("receiptLineField")), nullptr);
   settle(300ms);
   captureScreens(QStringLiteral("ReceiptTemplateScreen-addLine"));
   type("Returns within 7 days");
@@ -150,11 +156,12 @@ TEST_F(ReceiptLayoutWindowTest, TheOwnerLaysOutTheReceiptAndTheNextSalePrintsIt)
   Json sent;
   ASSERT_TRUE(waitUntil([&] {
     for (const auto& r : backend().requests()) {
-      if (r.method != "PATCH" || !r.path.starts_with("/stores/")) continue;
+      const std::string prefix = std::string(devbackend::kApiBasePath) + "/stores/";
+      if (r.method != "PATCH" || !r.path.starts_with(prefix)) continue;
       const Json body = Json::parse(r.body, nullptr, false);
       if (body.is_object() && body.contains("receiptTemplate") && body["receiptTemplate"].value("paper", "") == "mm58") {
         sent = body["receiptTemplate"];
-        storeId = r.path.substr(std::string("/stores/").size());
+        storeId = r.path.substr(prefix.size());
       }
     }
     return !storeId.empty();

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
 import QtQuick.Layouts
 import Qiro.Design
+import Qiro.Bloc
 
 // "Add a line": the line's text and its two checkboxes; Save answers with
 // them, Cancel and dismissing answer nothing.
@@ -41,7 +42,7 @@ Basic.Dialog {
             Layout.fillWidth: true
             label: AppTexts.current.receiptLayoutLineText
             capitalization: QiroTextField.Sentences
-            Component.onCompleted: field.field.maximumLength = dialog.maxLength
+            onTextChanged: if (dialog.maxLength > 0 && text.length > dialog.maxLength) field.field.remove(dialog.maxLength, text.length)
         }
         Basic.CheckBox {
             id: blank

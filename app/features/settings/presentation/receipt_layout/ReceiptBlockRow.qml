@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Qiro.Design
+import Qiro.Bloc
 import Qiro.Settings
 
 // One block of the layout: its icon and label, then a lock with "Always

@@ -1,5 +1,6 @@
 import QtQuick
 import Qiro.Design
+import Qiro.Bloc
 import Qiro.Settings
 
 // The live preview card: the sample receipt drawn with the layout being

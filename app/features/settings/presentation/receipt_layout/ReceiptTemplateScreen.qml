@@ -4,6 +4,7 @@ import QtQuick.Templates as T
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Qiro.Design
+import Qiro.Bloc
 import Qiro.Settings
 
 // The receipt layout editor: the paper, the logo, the blocks that print (the
@@ -281,8 +282,10 @@ Rectangle {
                     hint: screen.texts.receiptLayoutHeaderHint
                     capitalization: QiroTextField.Sentences
                     text: layout.headerText
-                    onTextChanged: layout.headerText = text
-                    Component.onCompleted: field.maximumLength = layout.maxTextLength
+                    onTextChanged: {
+                        if (text.length > layout.maxTextLength) field.remove(layout.maxTextLength, text.length)
+                        layout.headerText = text
+                    }
                 }
                 SettingsSectionHeader { label: screen.texts.receiptLayoutFooterLabel }
                 QiroTextField {
@@ -292,8 +295,10 @@ Rectangle {
                     hint: screen.texts.receiptLayoutFooterHint
                     capitalization: QiroTextField.Sentences
                     text: layout.footerText
-                    onTextChanged: layout.footerText = text
-                    Component.onCompleted: field.maximumLength = layout.maxTextLength
+                    onTextChanged: {
+                        if (text.length > layout.maxTextLength) field.remove(layout.maxTextLength, text.length)
+                        layout.footerText = text
+                    }
                 }
 
                 SettingsSectionHeader { label: screen.texts.receiptLayoutOwnLines }
@@ -325,7 +330,7 @@ Rectangle {
                             anchors.rightMargin: Theme.space.sm
                             anchors.verticalCenter: parent.verticalCenter
                             text: lineRow.modelData.text
-                            textStyle: Theme.restyle(Theme.body, { weight: lineRow.modelData.emphasise ? Font.Bold : Font.Normal })
+                            textStyle: Theme.restyle(Theme.bodyMedium, { weight: lineRow.modelData.emphasise ? Font.Bold : Font.Normal })
                             maximumLineCount: 2
                             wrapMode: Text.WordWrap
                             elide: Text.ElideRight
