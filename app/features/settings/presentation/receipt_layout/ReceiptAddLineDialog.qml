@@ -49,12 +49,14 @@ Basic.Dialog {
             objectName: "receiptLineBlank"
             text: AppTexts.current.receiptLayoutLineBlank
             palette.highlight: Theme.accent
+            palette.windowText: Theme.textOnSurface
         }
         Basic.CheckBox {
             id: bold
             objectName: "receiptLineBold"
             text: AppTexts.current.receiptLayoutLineBold
             palette.highlight: Theme.accent
+            palette.windowText: Theme.textOnSurface
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight

@@ -25,8 +25,12 @@ void ReceiptPictureItem::updateImplicitHeight() {
 
 void ReceiptPictureItem::paint(QPainter* painter) {
   if (image_.isNull()) return;
+  // The page is drawn on white paper whatever the theme: the rendered page
+  // leaves its background transparent.
+  const QRectF page(0, 0, width(), height());
+  painter->fillRect(page, Qt::white);
   painter->setRenderHint(QPainter::SmoothPixmapTransform);
-  painter->drawImage(QRectF(0, 0, width(), height()), image_);
+  painter->drawImage(page, image_);
 }
 
 }  // namespace qiro::settings

@@ -1,6 +1,6 @@
 #pragma once
-// The preview's picture, drawn scaled to the item's width; its implicit
-// height keeps the picture's proportions.
+// The preview's picture, drawn scaled to the item's width on white paper;
+// its implicit height keeps the picture's proportions.
 #include <QImage>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
