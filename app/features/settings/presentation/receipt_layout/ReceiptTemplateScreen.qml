@@ -368,7 +368,7 @@ Rectangle {
                     visible: layout.canAddLine
                     width: parent.width
                     height: ReceiptLayoutTheme.segmentHeight
-                    onTapped: addLineDialog.ask()
+                    onTapped: { Haptics.light(); addLineDialog.ask() }
                     Row {
                         anchors.centerIn: parent
                         spacing: Theme.space.xs

@@ -9,6 +9,7 @@
 
 #include "core/bloc/locale_cubit.h"
 #include "core/bloc/store_bloc.h"
+#include "core/design/haptics.h"
 #include "core/design/icons.h"
 #include "core/design/palette.h"
 #include "core/di/service_locator.h"
@@ -249,6 +250,7 @@ void ReceiptTemplateState::setPaper(const QString& name) {
 void ReceiptTemplateState::toggleBlock(const QString& name) {
   const auto block = blockNamed(name);
   if (!block || isAlwaysPrinted(*block)) return;
+  design::haptics().perform(design::HapticKind::selection);
   std::vector<ReceiptBlock> blocks = layout_.blocks;
   const auto it = std::find(blocks.begin(), blocks.end(), *block);
   if (it != blocks.end()) {
@@ -265,6 +267,7 @@ void ReceiptTemplateState::moveBlock(int from, int to) {
   std::vector<ReceiptBlock> blocks = layout_.blocks;
   const int count = static_cast<int>(blocks.size());
   if (from < 0 || from >= count || to < 0 || to > count) return;
+  design::haptics().perform(design::HapticKind::light);
   if (from < to) --to;
   if (from == to) return;
   const ReceiptBlock moved = blocks[static_cast<std::size_t>(from)];
@@ -336,6 +339,7 @@ Task<> ReceiptTemplateState::saveNow() {
     co_return;
   }
   setLayout(stored);
+  design::haptics().perform(design::HapticKind::medium);
   emit message(text("receiptLayoutSaved"), QColor::fromRgba(design::palette::success));
 }
 
