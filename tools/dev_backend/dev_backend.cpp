@@ -47,6 +47,7 @@ const std::vector<CompiledRoute>& routeTable() {
              settingsRoutes(),
              importRoutes(),
              photoRoutes(),
+             storeLogoRoutes(),
              inventoryRoutes(),
              catalogueRoutes(),
              voiceRoutes(),

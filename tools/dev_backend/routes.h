@@ -72,6 +72,8 @@ std::span<const Route> syncRoutes();
 std::span<const Route> settingsRoutes();
 std::span<const Route> importRoutes();
 std::span<const Route> photoRoutes();
+// The store's receipt logo (routes_store_logo.cpp).
+std::span<const Route> storeLogoRoutes();
 std::span<const Route> inventoryRoutes();
 std::span<const Route> catalogueRoutes();
 std::span<const Route> voiceRoutes();

@@ -55,6 +55,7 @@ Task<> StoreBloc::handle(StoreEvent event) {
   if (auto* e = std::get_if<AddStore>(&event)) return onAdd(std::move(*e));
   if (auto* e = std::get_if<UpdateStoreBusinessType>(&event)) return onBusinessType(std::move(*e));
   if (auto* e = std::get_if<UpdateStoreCurrency>(&event)) return onCurrency(std::move(*e));
+  if (auto* e = std::get_if<UpdateStoreLogo>(&event)) return onLogo(std::move(*e));
   return onAddress(std::get<UpdateStoreAddress>(std::move(event)));
 }
 
@@ -205,6 +206,16 @@ Task<> StoreBloc::onAddress(UpdateStoreAddress event) {
   } catch (const std::exception&) {
     // The list is shown; the offline copy catches up with the next save.
   }
+}
+
+Task<> StoreBloc::onLogo(UpdateStoreLogo event) {
+  if (state_.kind != StoreStateKind::loaded) co_return;
+  // The logo URL is not part of the offline copy: nothing to write there.
+  emitState(replaced(event.storeId, [&](const StoreModel& s) {
+    StoreModel::Fields fields = s.fields();
+    fields.logoUrl = event.logoUrl;
+    return StoreModel(std::move(fields));
+  }));
 }
 
 Task<> StoreBloc::onCurrency(UpdateStoreCurrency event) {

@@ -65,8 +65,14 @@ struct UpdateStoreAddress {
   std::string storeId;
   std::optional<std::string> address;
 };
+// The store's logo changed on the backend (the receipt layout screen):
+// receipts print the new one, or none, at once. Nothing is queued.
+struct UpdateStoreLogo {
+  std::string storeId;
+  std::optional<std::string> logoUrl;  // none: the logo was removed
+};
 using StoreEvent = std::variant<LoadStores, SwitchStore, AddStore, UpdateStoreBusinessType, UpdateStoreCurrency,
-                                UpdateStoreAddress>;
+                                UpdateStoreAddress, UpdateStoreLogo>;
 
 class StoreBloc : public QObject {
   Q_OBJECT
@@ -126,6 +132,7 @@ class StoreBloc : public QObject {
   Task<> onBusinessType(UpdateStoreBusinessType event);
   Task<> onCurrency(UpdateStoreCurrency event);
   Task<> onAddress(UpdateStoreAddress event);
+  Task<> onLogo(UpdateStoreLogo event);
 
   void emitState(StoreState state);
   void writeSetting(const std::string& storeId);

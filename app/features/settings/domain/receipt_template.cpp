@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "core/utils/bootstrap_strings.h"
+
 namespace qiro::settings {
 
 namespace receipt_template_detail {
@@ -32,6 +34,26 @@ const std::vector<ReceiptBlock> kDefaultBlocks{
     ReceiptBlock::totals,       ReceiptBlock::paymentMethod, ReceiptBlock::thanks,       ReceiptBlock::branding,
 };
 
+// Labels in declaration order.
+constexpr std::array<BilingualText, 16> kBlockLabels{{
+    {"Shop logo", "Logo de la boutique"},
+    {"Shop name and contact", "Nom et contact de la boutique"},
+    {"Receipt number and date", "Numéro et date du reçu"},
+    {"Who served them", "Qui a servi"},
+    {"Customer name", "Nom du client"},
+    {"Customer phone", "Téléphone du client"},
+    {"Customer address", "Adresse du client"},
+    {"Items", "Articles"},
+    {"Serial or IMEI per item", "Série ou IMEI par article"},
+    {"Warranty", "Garantie"},
+    {"Totals", "Totaux"},
+    {"Payment method", "Mode de paiement"},
+    {"Balance still owed", "Solde restant dû"},
+    {"Your own lines", "Vos propres lignes"},
+    {"Thank you line", "Phrase de remerciement"},
+    {"Powered by Qiro", "Propulsé par Qiro"},
+}};
+
 constexpr std::array<ReceiptBlock, 3> kAlwaysPrinted{ReceiptBlock::storeDetails, ReceiptBlock::items,
                                                     ReceiptBlock::totals};
 
@@ -47,11 +69,21 @@ const Json* member(const Json& object, std::string_view key) {
   return &*it;
 }
 
+// At most kMaxTextLength characters; a cut never splits a surrogate pair.
+std::string bounded(const std::string& text) {
+  if (text.size() <= static_cast<std::size_t>(ReceiptTemplate::kMaxTextLength)) return text;
+  const QString wide = QString::fromStdString(text);
+  if (wide.size() <= ReceiptTemplate::kMaxTextLength) return text;
+  qsizetype cut = ReceiptTemplate::kMaxTextLength;
+  if (wide.at(cut - 1).isHighSurrogate()) --cut;
+  return wide.left(cut).toStdString();
+}
+
 Result<std::optional<std::string>> optionalString(const Json& object, std::string_view key) {
   const Json* value = member(object, key);
   if (!value) return std::optional<std::string>{};
   if (!value->is_string()) return typeError(key, "a string");
-  return std::optional<std::string>{value->get<std::string>()};
+  return std::optional<std::string>{bounded(value->get_ref<const std::string&>())};
 }
 
 Result<bool> flag(const Json& object, std::string_view key) {
@@ -68,7 +100,9 @@ std::vector<ReceiptBlock> readBlocks(const Json& object) {
     for (const Json& entry : *it) {
       // Only texts can name a block: null, numbers and the rest match nothing.
       if (!entry.is_string()) continue;
-      if (const auto block = receiptBlockFromName(entry.get_ref<const std::string&>())) blocks.push_back(*block);
+      const auto block = receiptBlockFromName(entry.get_ref<const std::string&>());
+      // A repeated name keeps its first place.
+      if (block && std::find(blocks.begin(), blocks.end(), *block) == blocks.end()) blocks.push_back(*block);
     }
   }
   if (blocks.empty()) blocks = kDefaultBlocks;
@@ -79,6 +113,25 @@ std::vector<ReceiptBlock> readBlocks(const Json& object) {
 }
 
 }  // namespace receipt_template_detail
+
+std::vector<ReceiptBlock> selectableReceiptBlocks() {
+  std::vector<ReceiptBlock> out;
+  out.reserve(receipt_template_detail::kBlockNames.size());
+  for (const auto& [block, name] : receipt_template_detail::kBlockNames) out.push_back(block);
+  return out;
+}
+
+bool isAlwaysPrinted(ReceiptBlock block) {
+  const auto& always = receipt_template_detail::kAlwaysPrinted;
+  return std::find(always.begin(), always.end(), block) != always.end();
+}
+
+QString receiptBlockLabel(Language language, ReceiptBlock block) {
+  const auto index = static_cast<std::size_t>(block);
+  if (index >= receipt_template_detail::kBlockLabels.size()) return {};
+  const BilingualText& label = receipt_template_detail::kBlockLabels[index];
+  return QString::fromUtf8(language == Language::french ? label.french : label.english);
+}
 
 std::string_view toName(ReceiptBlock block) {
   for (const auto& [b, name] : receipt_template_detail::kBlockNames) {
@@ -110,6 +163,14 @@ Result<ReceiptCustomLine> ReceiptCustomLine::fromJson(const Json& object) {
   return line;
 }
 
+Json ReceiptCustomLine::toJson() const {
+  Json out = Json::object();
+  out["text"] = text;
+  if (isBlankToFill) out["isBlankToFill"] = true;
+  if (emphasise) out["emphasise"] = true;
+  return out;
+}
+
 const ReceiptTemplate& ReceiptTemplate::defaults() {
   static const ReceiptTemplate value{.blocks = receipt_template_detail::kDefaultBlocks};
   return value;
@@ -125,6 +186,7 @@ Result<ReceiptTemplate> ReceiptTemplate::fromJson(const Json& object) {
     if (!lines->is_array()) return typeError("customLines", "an array");
     for (const Json& entry : *lines) {
       if (!entry.is_object()) continue;
+      if (out.customLines.size() >= kMaxCustomLines) break;
       auto line = ReceiptCustomLine::fromJson(entry);
       if (!line) return fail(line.error());
       out.customLines.push_back(std::move(*line));
@@ -148,6 +210,48 @@ Result<ReceiptTemplate> ReceiptTemplate::fromJson(const Json& object) {
     out.paper = ReceiptPaper::a4;
   }
   return out;
+}
+
+Json ReceiptTemplate::toJson() const {
+  Json out = Json::object();
+  Json names = Json::array();
+  for (ReceiptBlock block : blocks) names.push_back(std::string(toName(block)));
+  out["blocks"] = std::move(names);
+  Json lines = Json::array();
+  for (const ReceiptCustomLine& line : customLines) lines.push_back(line.toJson());
+  out["customLines"] = std::move(lines);
+  if (headerNote) out["headerNote"] = *headerNote;
+  if (footerNote) out["footerNote"] = *footerNote;
+  switch (paper) {
+    case ReceiptPaper::mm80:
+      out["paper"] = "mm80";
+      break;
+    case ReceiptPaper::mm58:
+      out["paper"] = "mm58";
+      break;
+    case ReceiptPaper::a4:
+      out["paper"] = "a4";
+      break;
+  }
+  return out;
+}
+
+ReceiptTemplate ReceiptTemplate::copyWith(Changes changes) const {
+  ReceiptTemplate out = *this;
+  if (changes.blocks) out.blocks = std::move(*changes.blocks);
+  if (changes.customLines) out.customLines = std::move(*changes.customLines);
+  if (changes.headerNote) out.headerNote = std::move(changes.headerNote);
+  if (changes.footerNote) out.footerNote = std::move(changes.footerNote);
+  if (changes.paper) out.paper = *changes.paper;
+  if (changes.updatedAt) out.updatedAt = changes.updatedAt;
+  if (changes.clearHeaderNote) out.headerNote.reset();
+  if (changes.clearFooterNote) out.footerNote.reset();
+  return out;
+}
+
+bool ReceiptTemplate::isDefault() const {
+  return customLines.empty() && !headerNote && !footerNote && paper == ReceiptPaper::a4 &&
+         blocks == receipt_template_detail::kDefaultBlocks;
 }
 
 bool ReceiptTemplate::shows(ReceiptBlock block) const {

@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
+import QtQuick.Layouts
+import Qiro.Design
+import Qiro.Bloc
+
+// "Add a line": the line's text and its two checkboxes; Save answers with
+// them, Cancel and dismissing answer nothing.
+Basic.Dialog {
+    id: dialog
+    objectName: "receiptAddLineDialog"
+    property int maxLength: 0
+    signal saved(string text, bool blankToFill, bool emphasise)
+
+    function ask() {
+        field.text = ""
+        blank.checked = false
+        bold.checked = false
+        open()
+        field.field.forceActiveFocus()
+    }
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    width: Math.min(parent ? parent.width - 2 * Theme.size.pageMargin : Theme.size.content, Theme.size.content)
+    padding: Theme.quantitySheet.padding
+    background: Rectangle { radius: Theme.pos.sheetRadius; color: Theme.bottomSheet.color }
+    header: QiroText {
+        topPadding: Theme.quantitySheet.padding
+        leftPadding: Theme.quantitySheet.padding
+        rightPadding: Theme.quantitySheet.padding
+        text: AppTexts.current.receiptLayoutAddLine
+        textStyle: Theme.heading4
+    }
+    contentItem: ColumnLayout {
+        spacing: Theme.space.sm
+        QiroTextField {
+            id: field
+            objectName: "receiptLineField"
+            Layout.fillWidth: true
+            label: AppTexts.current.receiptLayoutLineText
+            capitalization: QiroTextField.Sentences
+            onTextChanged: if (dialog.maxLength > 0 && text.length > dialog.maxLength) field.field.remove(dialog.maxLength, text.length)
+        }
+        Basic.CheckBox {
+            id: blank
+            objectName: "receiptLineBlank"
+            text: AppTexts.current.receiptLayoutLineBlank
+            palette.highlight: Theme.accent
+            palette.windowText: Theme.textOnSurface
+        }
+        Basic.CheckBox {
+            id: bold
+            objectName: "receiptLineBold"
+            text: AppTexts.current.receiptLayoutLineBold
+            palette.highlight: Theme.accent
+            palette.windowText: Theme.textOnSurface
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: Theme.space.sm
+            QiroButton {
+                objectName: "receiptLineCancel"
+                label: AppTexts.current.receiptLayoutCancel
+                isOutlined: true
+                onPressed: dialog.close()
+            }
+            QiroButton {
+                objectName: "receiptLineSave"
+                label: AppTexts.current.receiptLayoutSave
+                onPressed: {
+                    dialog.close()
+                    dialog.saved(field.text, blank.checked, bold.checked)
+                }
+            }
+        }
+    }
+}
