@@ -18,27 +18,6 @@ constexpr const char* kNewPin = "4321";
 
 class AccountWindowTest : public AppWindowTest {
  protected:
-  // The owner signs in by phone with `pin` and picks the first store.
-  void signInWithPin(const std::string& pin) {
-    ASSERT_TRUE(waitForLocation(QStringLiteral("/welcome"), 15s)) << location().toStdString();
-    click(QStringLiteral("logInButton"));
-    ASSERT_TRUE(waitForLocation(QStringLiteral("/login"))) << location().toStdString();
-    click(QStringLiteral("phoneField"));
-    type(std::string(devbackend::demo::kOwnerPhone).substr(4));
-    click(QStringLiteral("continueButton"));
-    ASSERT_TRUE(waitForLocation(QStringLiteral("/login/pin"))) << location().toStdString();
-    ASSERT_NE(waitFor(QStringLiteral("pinPad")), nullptr);
-    settle(400ms);
-    type(pin);
-    ASSERT_TRUE(waitForLocation(QStringLiteral("/store-picker"))) << location().toStdString();
-    QQuickItem* card = nullptr;
-    const QString store = QString::fromUtf8(devbackend::demo::kFirstStoreName);
-    ASSERT_TRUE(waitUntil([&] { return (card = findByPrefixShowing(QStringLiteral("storeCard_"), store)) != nullptr; }));
-    settle(400ms);
-    click(card);
-    ASSERT_TRUE(waitForLocation(QStringLiteral("/dashboard"))) << location().toStdString();
-  }
-
   void openSettings() {
     pushRoute(QStringLiteral("/settings"));
     ASSERT_NE(waitFor(QStringLiteral("ownerSettings")), nullptr);
@@ -130,7 +109,7 @@ TEST_F(AccountWindowTest, ProfilePinAndDeletionAsTheOwnerMeetsThem) {
   ASSERT_NE(confirm, nullptr);
   settle(400ms);
   click(confirm);
-  signInWithPin(kNewPin);
+  signInAsOwner(QString::fromUtf8(devbackend::demo::kFirstStoreName), kNewPin);
   openSettings();
 
   // Delete the account: the old PIN is refused with nothing deleted, the

@@ -396,7 +396,7 @@ std::vector<devbackend::RecordedRequest> AppWindowTest::requestsTo(const std::st
   return out;
 }
 
-void AppWindowTest::signInAsOwner(const QString& storeName) {
+void AppWindowTest::signInAsOwner(const QString& storeName, const std::string& pin) {
   pullsBeforeSignIn_ = g_pullsDone;
   ASSERT_TRUE(waitForLocation(QStringLiteral("/welcome"), 15s)) << location().toStdString();
   click(QStringLiteral("logInButton"));
@@ -408,7 +408,7 @@ void AppWindowTest::signInAsOwner(const QString& storeName) {
   ASSERT_TRUE(waitForLocation(QStringLiteral("/login/pin"))) << location().toStdString();
   ASSERT_NE(waitFor(QStringLiteral("pinPad")), nullptr);
   settle(400ms);
-  type(devbackend::demo::kOwnerPin);
+  type(pin);
   ASSERT_TRUE(waitForLocation(QStringLiteral("/store-picker"))) << location().toStdString();
   QQuickItem* card = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (card = findByPrefixShowing(QStringLiteral("storeCard_"), storeName)) != nullptr; }))
@@ -416,6 +416,24 @@ void AppWindowTest::signInAsOwner(const QString& storeName) {
   settle(400ms);
   click(card);
   ASSERT_TRUE(waitForLocation(QStringLiteral("/dashboard"))) << location().toStdString();
+}
+
+bool AppWindowTest::sellOneInCash(const QString& product) {
+  QQuickItem* tile = nullptr;
+  if (!waitUntil([&] { return (tile = findByPrefixShowing(QStringLiteral("posTile_"), product)) != nullptr; }, 20s)) {
+    return false;
+  }
+  settle(300ms);
+  click(tile);
+  if (waitUntil([&] { return find(QStringLiteral("posPriceSheet")) != nullptr; }, 1s)) {
+    click(QStringLiteral("posPriceRow_0"));
+  }
+  if (!waitFor(QStringLiteral("posCompleteSale"))) return false;
+  click(QStringLiteral("posCompleteSale"));
+  if (!waitFor(QStringLiteral("posPayment_cash"))) return false;
+  settle(300ms);
+  click(QStringLiteral("posPayment_cash"));
+  return waitForLocation(QStringLiteral("/sale-completed"), 15s);
 }
 
 void AppWindowTest::signInAsSalesperson(const std::string& email, const std::string& pin) {

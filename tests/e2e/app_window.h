@@ -116,7 +116,12 @@ class AppWindowTest : public ::testing::Test {
 
   // From the welcome screen: the demo owner signs in by phone and PIN and
   // picks the store named `storeName` (the app lands on /dashboard).
-  void signInAsOwner(const QString& storeName = QString::fromUtf8(devbackend::demo::kFirstStoreName));
+  void signInAsOwner(const QString& storeName = QString::fromUtf8(devbackend::demo::kFirstStoreName),
+                     const std::string& pin = devbackend::demo::kOwnerPin);
+  // At the open point of sale: one `product` into the cart (its first price
+  // when the price sheet asks), then Complete Sale paid in cash; true once
+  // the sale-completed screen shows.
+  bool sellOneInCash(const QString& product);
   // From the welcome screen: the demo salesperson (or the one with this
   // e-mail and PIN) signs in by e-mail and PIN (the app lands on /salesperson).
   void signInAsSalesperson(const std::string& email = devbackend::demo::kSalespersonEmail,

@@ -48,25 +48,6 @@ class ReceiptLayoutWindowTest : public AppWindowTest {
     click(item);
   }
 
-  // Sells one of the product at the open point of sale, paid cash; answers
-  // whether the sale-completed screen opened.
-  bool sellOne(const QString& product) {
-    QQuickItem* tile = nullptr;
-    if (!waitUntil([&] { return (tile = findByPrefixShowing(QStringLiteral("posTile_"), product)) != nullptr; }, 20s)) {
-      return false;
-    }
-    settle(300ms);
-    click(tile);
-    if (waitUntil([&] { return find(QStringLiteral("posPriceSheet")) != nullptr; }, 1s)) {
-      click(QStringLiteral("posPriceRow_0"));
-    }
-    if (!waitFor(QStringLiteral("posCompleteSale"))) return false;
-    click(QStringLiteral("posCompleteSale"));
-    if (!waitFor(QStringLiteral("posPayment_cash"))) return false;
-    settle(300ms);
-    click(QStringLiteral("posPayment_cash"));
-    return waitForLocation(QStringLiteral("/sale-completed"));
-  }
 
   // The shown document's text (pdftotext -layout) and page width in points (pdfinfo).
   std::pair<QString, double> shownDocument(const QString& folder) {
@@ -178,7 +159,7 @@ TEST_F(ReceiptLayoutWindowTest, TheOwnerLaysOutTheReceiptAndTheNextSalePrintsIt)
 
   // The next sale's receipt follows the layout.
   pushRoute(QStringLiteral("/pos"));
-  ASSERT_TRUE(sellOne(QStringLiteral("Wired earphones")));
+  ASSERT_TRUE(sellOneInCash(QStringLiteral("Wired earphones")));
   settle(1500ms);
   click(QStringLiteral("saleDoneShare"));
   const auto [text, width] = shownDocument(scratch.path());

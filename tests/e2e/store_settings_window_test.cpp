@@ -29,30 +29,6 @@ class StoreSettingsWindowTest : public AppWindowTest {
     return item ? item->findChild<QObject*>(state) : nullptr;
   }
 
-  // Sells one "Wired earphones" in cash at the open point of sale; true on
-  // the sale-completed screen.
-  bool sellOne() {
-    QQuickItem* tile = nullptr;
-    if (!waitUntil([&] {
-          tile = findByPrefixShowing(QStringLiteral("posTile_"), QStringLiteral("Wired earphones"));
-          return tile != nullptr;
-        }, 20s)) {
-      return false;
-    }
-    settle(300ms);
-    click(tile);
-    if (waitUntil([&] { return find(QStringLiteral("posPriceSheet")) != nullptr; }, 1s)) {
-      click(QStringLiteral("posPriceRow_0"));
-    }
-    if (!waitFor(QStringLiteral("posCompleteSale"))) return false;
-    click(QStringLiteral("posCompleteSale"));
-    if (!waitFor(QStringLiteral("posPayment_cash"))) return false;
-    QObject* pos = stateOf(QStringLiteral("posScreen"), QStringLiteral("posState"));
-    if (!pos) return false;
-    settle(300ms);
-    QMetaObject::invokeMethod(pos, "choosePaymentMethod", Q_ARG(QString, QStringLiteral("cash")));
-    return waitForLocation(QStringLiteral("/sale-completed"), 15s);
-  }
 
   // The text of the receipt the sale-completed screen shares (pdftotext of
   // a copy saved from the document preview); "" when it could not be read.
@@ -126,7 +102,7 @@ TEST_F(StoreSettingsWindowTest, TheOwnerSetsTaxAddressBusinessTypeAndListing) {
 
   // ---- the next receipt carries the tax line ----
   pushRoute(QStringLiteral("/pos"));
-  ASSERT_TRUE(sellOne()) << location().toStdString();
+  ASSERT_TRUE(sellOneInCash(QStringLiteral("Wired earphones"))) << location().toStdString();
   settle(1500ms);  // the celebration ends
   const QString receipt = sharedReceiptText();
   EXPECT_TRUE(receipt.contains(QStringLiteral("VAT"))) << receipt.toStdString();

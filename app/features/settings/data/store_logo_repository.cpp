@@ -18,6 +18,7 @@
 #include "core/utils/log.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
+#include "features/inventory/data/photos/photo_files.h"
 #include "features/inventory/data/photos/signed_image_upload.h"
 
 namespace qiro::settings {
@@ -93,15 +94,9 @@ Task<bool> StoreLogoRepository::remove(std::string storeId) {
 Result<std::filesystem::path> StoreLogoRepository::prepareLogoFile(const std::filesystem::path& source,
                                                                    const std::filesystem::path& folder) {
   using namespace store_logo_detail;
-  QImageReader reader(qtPathOf(source));
-  reader.setAutoTransform(true);
-  QImage image = reader.read();
-  if (image.isNull()) {
-    return fail(ErrorKind::InvalidInput, "not a readable picture: " + reader.errorString().toStdString());
-  }
-  if (image.width() > kMaxSide || image.height() > kMaxSide) {
-    image = image.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  }
+  Result<QImage> read = photo_files::readPictureWithin(source, kMaxSide);
+  if (!read) return fail(read.error());
+  const QImage image = std::move(*read);
   QImage flat(image.size(), QImage::Format_RGB888);
   flat.fill(QColor(Qt::white));
   {

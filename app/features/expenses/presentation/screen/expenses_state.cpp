@@ -185,15 +185,7 @@ Task<> ExpensesState::saveTask(int sheet, QString expenseId, QString amountText,
     failure = expQs(friendlyError(std::current_exception(), alive ? language() : Language::english));
   }
   if (!alive) co_return;
-  busy_ = false;
-  emit changed();
-  if (failure) {
-    emit message(*failure, QStringLiteral("error"));
-    co_return;
-  }
-  finished_ = std::max(finished_, sheet);
-  emit sheetDone();
-  if (!adding) emit message(text("expUpdated"), QStringLiteral("success"));
+  if (finishWrite(sheet, failure) && !adding) emit message(text("expUpdated"), QStringLiteral("success"));
 }
 
 void ExpensesState::remove(int sheet, const QString& expenseId) { detach(removeTask(sheet, expenseId)); }
@@ -211,15 +203,19 @@ Task<> ExpensesState::removeTask(int sheet, QString expenseId) {
     failure = expQs(friendlyError(std::current_exception(), alive ? language() : Language::english));
   }
   if (!alive) co_return;
+  if (finishWrite(sheet, failure)) emit message(text("expDeleted"), QStringLiteral("success"));
+}
+
+bool ExpensesState::finishWrite(int sheet, const std::optional<QString>& failure) {
   busy_ = false;
   emit changed();
   if (failure) {
     emit message(*failure, QStringLiteral("error"));
-    co_return;
+    return false;
   }
   finished_ = std::max(finished_, sheet);
   emit sheetDone();
-  emit message(text("expDeleted"), QStringLiteral("success"));
+  return true;
 }
 
 }  // namespace qiro::expenses

@@ -106,6 +106,9 @@ class ExpensesState : public QObject {
   Task<> loadStoreId();
   Task<> saveTask(int sheet, QString expenseId, QString amountText, QString category, QString description);
   Task<> removeTask(int sheet, QString expenseId);
+  // After a sheet's write: the busy state ends, then a failure is reported
+  // (false) or the sheet closes (true).
+  bool finishWrite(int sheet, const std::optional<QString>& failure);
 
  signals:
   void changed();

@@ -25,17 +25,24 @@ std::filesystem::path cacheFolder() {
          "photos";
 }
 
-Result<std::filesystem::path> writeJpegCopy(const std::filesystem::path& source, const std::filesystem::path& folder) {
-  using namespace photo_files_detail;
-  QImageReader reader(qtPath(source));
+Result<QImage> readPictureWithin(const std::filesystem::path& source, int maxSide) {
+  QImageReader reader(photo_files_detail::qtPath(source));
   reader.setAutoTransform(true);
   QImage image = reader.read();
   if (image.isNull()) {
     return fail(ErrorKind::InvalidInput, "not a readable picture: " + reader.errorString().toStdString());
   }
-  if (image.width() > kMaxSide || image.height() > kMaxSide) {
-    image = image.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  if (image.width() > maxSide || image.height() > maxSide) {
+    image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   }
+  return image;
+}
+
+Result<std::filesystem::path> writeJpegCopy(const std::filesystem::path& source, const std::filesystem::path& folder) {
+  using namespace photo_files_detail;
+  Result<QImage> read = readPictureWithin(source, kMaxSide);
+  if (!read) return fail(read.error());
+  const QImage image = std::move(*read);
   std::error_code made;
   std::filesystem::create_directories(folder, made);
   if (made) return fail(ErrorKind::Permanent, "cannot create the photo folder: " + made.message());

@@ -3,6 +3,8 @@
 // copy, scaled down to at most 1400 px on its longer side (smaller pictures
 // keep their size) at quality 85, goes into the application's photo cache
 // folder first, and that copy is what the slots show and the uploads send.
+#include <QImage>
+
 #include <filesystem>
 
 #include "core/error/result.h"
@@ -14,6 +16,11 @@ inline constexpr int kJpegQuality = 85;
 
 // <cache location>/photos (not created here).
 std::filesystem::path cacheFolder();
+
+// The picture at `source` with its orientation tag applied, scaled down to
+// at most `maxSide` px on its longer side (a smaller one keeps its size).
+// Fails (InvalidInput) when it is not a readable picture.
+Result<QImage> readPictureWithin(const std::filesystem::path& source, int maxSide);
 
 // Writes the copy into `folder` (created when missing) under a new name and
 // returns its path. The picture's own orientation tag is applied. Fails
