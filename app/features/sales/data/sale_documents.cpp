@@ -160,7 +160,7 @@ std::vector<LocalSaleItemsCompanion> remoteSaleItems(const Json& body, const std
 std::int64_t invoiceTaxOf(std::int64_t subtotal, std::int64_t discount, std::optional<double> percent) {
   if (!percent || *percent <= 0) return 0;
   // Prices hold their tax, as on the receipt: the share of the amount due.
-  return includedTax(subtotal - discount, *percent);
+  return documents::includedTax(subtotal - discount, *percent);
 }
 
 std::string invoiceNumberOf(const DateTime& recordedAt, const std::string& saleId, bool shared) {
