@@ -53,6 +53,7 @@ const std::vector<CompiledRoute>& routeTable() {
              productHistoryRoutes(),
              employeeRoutes(),
              reportRoutes(),
+             exportRoutes(),
          }) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }

@@ -83,6 +83,8 @@ std::span<const Route> employeeRoutes();
 Json presentEmployeeOf(State& state, const Member& member, const User& user);
 // The owner's sales reports (routes_reports.cpp).
 std::span<const Route> reportRoutes();
+// The owner's account data export (routes_export.cpp).
+std::span<const Route> exportRoutes();
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.
