@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/utils/language.h"
 #include "features/settings/presentation/common/settings_services.h"
 
 namespace qiro::settings {
