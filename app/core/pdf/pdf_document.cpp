@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <stdexcept>
 
 namespace qiro::pdf {
@@ -33,6 +35,92 @@ void endOrThrow(QPainter& painter) {
   if (!painter.end()) throw std::runtime_error("the PDF document could not be finished");
 }
 
+// A node (or a part of one) at its place on a page.
+struct Placement {
+  const Node* node = nullptr;
+  double y = 0;
+  double height = 0;
+  bool clipped = false;  // no cut fitted: drawn cut at the bottom margin
+};
+
+// Where every node goes, page by page; `parts` owns the parts of cut nodes.
+struct Plan {
+  std::vector<std::vector<Placement>> pages;
+  std::vector<NodePtr> parts;
+};
+
+struct Pagination {
+  const Flow& flow;
+  double width = 0;
+  double top = 0;           // the content's top on the first page
+  double headerHeight = 0;  // the running header's, from the second page
+  double bottom = 0;        // the bottom margin's edge
+  const Context& ctx;
+};
+
+Plan paginate(const Pagination& p, double footerHeight) {
+  Plan plan;
+  plan.pages.emplace_back();
+  const double limit = p.bottom - footerHeight;
+  // The height a page from the second has for content.
+  const double pageSpace = limit - p.top - p.headerHeight;
+  double y = p.top;
+  bool pageHasContent = false;
+  auto nextPage = [&] {
+    plan.pages.emplace_back();
+    y = p.top + p.headerHeight;
+    pageHasContent = false;
+  };
+  auto place = [&](const Node* node, double h, bool clipped) {
+    plan.pages.back().push_back(Placement{node, y, h, clipped});
+    y += h;
+    pageHasContent = pageHasContent || h > 0;
+  };
+  auto keep = [&plan](NodePtr part) {
+    plan.parts.push_back(std::move(part));
+    return plan.parts.back().get();
+  };
+  auto flowNode = [&](const Node* piece) {
+    for (;;) {
+      const double h = piece->heightFor(p.width, p.ctx);
+      if (y + h <= limit) {
+        place(piece, h, false);
+        return;
+      }
+      if (piece->breaksAnywhere() || h > pageSpace) {
+        auto parts = piece->split(p.width, limit - y, pageSpace, p.ctx);
+        const double headHeight = parts && parts->head ? parts->head->heightFor(p.width, p.ctx) : 0;
+        if (headHeight > 0) {
+          place(keep(std::move(parts->head)), headHeight, false);
+          if (!parts->tail) return;
+          nextPage();
+          piece = keep(std::move(parts->tail));
+          continue;
+        }
+      }
+      if (pageHasContent) {
+        nextPage();
+        continue;
+      }
+      place(piece, h, true);
+      return;
+    }
+  };
+  for (const auto& node : p.flow.nodes()) flowNode(node.get());
+
+  double bottomHeight = 0;
+  for (const auto& node : p.flow.bottom()) bottomHeight += node->heightFor(p.width, p.ctx);
+  if (bottomHeight > pageSpace) {
+    // Too tall to stand together at the foot of a page: it follows the rest.
+    for (const auto& node : p.flow.bottom()) flowNode(node.get());
+  } else if (!p.flow.bottom().empty()) {
+    if (y + bottomHeight > limit) nextPage();
+    y = limit - bottomHeight;
+    for (const auto& node : p.flow.bottom()) place(node.get(), node->heightFor(p.width, p.ctx), false);
+  }
+  return plan;
+}
+
 }  // namespace pdf_document_detail
 
 QByteArray writePaged(const Flow& flow, QSizeF pageSize, QMarginsF margins, const DocumentFonts& fonts,
@@ -45,47 +133,61 @@ QByteArray writePaged(const Flow& flow, QSizeF pageSize, QMarginsF margins, cons
   prepareWriter(writer, pageSize, info);
   const Context ctx{&fonts, &writer};
   const double width = pageSize.width() - margins.left() - margins.right();
-  const double top = margins.top();
-  const double limit = pageSize.height() - margins.bottom();
 
   QPainter painter;
   beginOrThrow(painter, writer);
-  auto startPage = [&] {
-    if (!background) return;
-    painter.save();
-    background(painter, pageSize);
-    painter.restore();
-  };
-  auto nextPage = [&] {
-    if (!writer.newPage()) throw std::runtime_error("the PDF writer could not start a page");
-    startPage();
-  };
-  startPage();
-  double y = top;
-  bool pageHasContent = false;
-  for (const auto& node : flow.nodes()) {
-    const double h = node->heightFor(width, ctx);
-    if (pageHasContent && y + h > limit) {
-      nextPage();
-      y = top;
-      pageHasContent = false;
+  const Node* runningHeader = flow.runningHeader();
+  const double headerHeight = runningHeader ? runningHeader->heightFor(width, ctx) : 0;
+  const auto& footer = flow.pageFooter();
+  // The height kept free at the foot of the pages for a document of `pages`.
+  auto footerHeight = [&](int pages) {
+    if (!footer) return 0.0;
+    double tallest = 0;
+    for (const int page : {1, pages}) {
+      if (const NodePtr node = footer(page, pages)) tallest = std::max(tallest, node->heightFor(width, ctx));
     }
-    painter.save();
-    if (y + h > limit) painter.setClipRect(QRectF(0, 0, pageSize.width(), limit));
-    node->paint(painter, QRectF(margins.left(), y, width, h), ctx);
-    painter.restore();
-    y += h;
-    pageHasContent = pageHasContent || h > 0;
+    return tallest;
+  };
+  const Pagination pagination{.flow = flow,
+                              .width = width,
+                              .top = margins.top(),
+                              .headerHeight = headerHeight,
+                              .bottom = pageSize.height() - margins.bottom(),
+                              .ctx = ctx};
+  double reserved = footerHeight(1);
+  Plan plan = paginate(pagination, reserved);
+  // A longer count of pages may need a taller footer; then the pages are laid
+  // out again under it.
+  for (int pass = 0; pass < 3 && footer; ++pass) {
+    const double needed = footerHeight(int(plan.pages.size()));
+    if (needed <= reserved) break;
+    reserved = needed;
+    plan = paginate(pagination, reserved);
   }
-  double bottomHeight = 0;
-  for (const auto& node : flow.bottom()) bottomHeight += node->heightFor(width, ctx);
-  if (!flow.bottom().empty()) {
-    if (y + bottomHeight > limit) nextPage();
-    double by = limit - bottomHeight;
-    for (const auto& node : flow.bottom()) {
-      const double h = node->heightFor(width, ctx);
-      node->paint(painter, QRectF(margins.left(), by, width, h), ctx);
-      by += h;
+
+  const double limit = pagination.bottom - reserved;
+  const int pages = int(plan.pages.size());
+  for (int p = 0; p < pages; ++p) {
+    if (p > 0 && !writer.newPage()) throw std::runtime_error("the PDF writer could not start a page");
+    if (background) {
+      painter.save();
+      background(painter, pageSize);
+      painter.restore();
+    }
+    if (runningHeader && p > 0) {
+      runningHeader->paint(painter, QRectF(margins.left(), margins.top(), width, headerHeight), ctx);
+    }
+    for (const Placement& item : plan.pages[std::size_t(p)]) {
+      painter.save();
+      if (item.clipped) painter.setClipRect(QRectF(0, 0, pageSize.width(), limit));
+      item.node->paint(painter, QRectF(margins.left(), item.y, width, item.height), ctx);
+      painter.restore();
+    }
+    if (footer) {
+      if (const NodePtr node = footer(p + 1, pages)) {
+        const double h = node->heightFor(width, ctx);
+        node->paint(painter, QRectF(margins.left(), pagination.bottom - h, width, h), ctx);
+      }
     }
   }
   endOrThrow(painter);

@@ -4,11 +4,18 @@
 // The flow is a list of top-level nodes laid out one under the other across
 // the width between the margins. Two ways of putting it on paper:
 //   - paged: fixed pages (A4); a node that does not fit in what is left of a
-//     page starts the next one (a node taller than a whole page starts at the
-//     top of its own page and is cut at its bottom margin). The background is
-//     drawn on every page before its content, measured from the page edges.
-//     Nodes added with `addAtBottom` are placed together at the bottom of the
-//     last page, or of a further page when they do not fit under the rest.
+//     page starts the next one. A node taller than a whole page, and a table
+//     wherever a page ends, is cut where nothing is lost (pdf_layout.h) and
+//     continues on the next pages; only a node that has no such cut (a
+//     picture taller than the page) is clipped at the bottom margin. The
+//     background is drawn on every page before its content, measured from
+//     the page edges. Nodes added with `addAtBottom` are placed together at
+//     the bottom of the last page, or of a further page when they do not fit
+//     under the rest. A running header is drawn at the top of every page from
+//     the second, the content starting under it; a page footer, given the
+//     page's number and the number of pages, at the foot of every page, the
+//     content ending above it (the pages are laid out twice to know their
+//     number).
 //   - measured: one page as tall as its content plus the margins (rolls).
 // Page sizes are in points; the writer works at 72 dots per inch.
 #include <QByteArray>
@@ -36,13 +43,20 @@ class Flow {
     for (auto& n : more) nodes_.push_back(std::move(n));
   }
   void addAtBottom(NodePtr node) { bottom_.push_back(std::move(node)); }
+  // Paged documents only.
+  void setRunningHeader(NodePtr node) { runningHeader_ = std::move(node); }
+  void setPageFooter(std::function<NodePtr(int page, int pages)> footer) { pageFooter_ = std::move(footer); }
 
   const Nodes& nodes() const { return nodes_; }
   const Nodes& bottom() const { return bottom_; }
+  const Node* runningHeader() const { return runningHeader_.get(); }
+  const std::function<NodePtr(int page, int pages)>& pageFooter() const { return pageFooter_; }
 
  private:
   Nodes nodes_;
   Nodes bottom_;
+  NodePtr runningHeader_;
+  std::function<NodePtr(int page, int pages)> pageFooter_;
 };
 
 // Draws what stands behind the content of a page of `pageSize` points.

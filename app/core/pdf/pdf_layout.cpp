@@ -86,6 +86,56 @@ double placeY(const QRectF& rect, double height, VAlign align) {
   }
 }
 
+// Another node of the same tree, shared by the parts of a cut container.
+class RefNode final : public Node {
+ public:
+  explicit RefNode(const Node& target) : target_(target) {}
+  double heightFor(double width, const Context& ctx) const override { return target_.heightFor(width, ctx); }
+  double naturalWidth(const Context& ctx) const override { return target_.naturalWidth(ctx); }
+  void paint(QPainter& painter, const QRectF& rect, const Context& ctx) const override {
+    target_.paint(painter, rect, ctx);
+  }
+  std::optional<Parts> split(double width, double available, double page, const Context& ctx) const override {
+    return target_.split(width, available, page, ctx);
+  }
+  bool breaksAnywhere() const override { return target_.breaksAnywhere(); }
+
+ private:
+  const Node& target_;
+};
+
+NodePtr ref(const Node& target) { return std::make_unique<RefNode>(target); }
+
+// A part of a cut node keeps the width its whole was laid out at, whatever
+// width it is given, placed in that width as `align` says.
+class PlacedNode final : public Node {
+ public:
+  PlacedNode(NodePtr child, double width, HAlign align) : child_(std::move(child)), width_(width), align_(align) {}
+  double heightFor(double, const Context& ctx) const override { return child_->heightFor(width_, ctx); }
+  double naturalWidth(const Context&) const override { return width_; }
+  void paint(QPainter& painter, const QRectF& rect, const Context& ctx) const override {
+    child_->paint(painter, QRectF(placeX(rect, width_, align_), rect.top(), width_, child_->heightFor(width_, ctx)), ctx);
+  }
+  std::optional<Parts> split(double, double available, double page, const Context& ctx) const override;
+  bool breaksAnywhere() const override { return child_->breaksAnywhere(); }
+
+ private:
+  NodePtr child_;
+  double width_;
+  HAlign align_;
+};
+
+NodePtr placed(NodePtr child, double width, HAlign align = HAlign::left) {
+  if (!child) return nullptr;
+  return std::make_unique<PlacedNode>(std::move(child), width, align);
+}
+
+std::optional<Parts> PlacedNode::split(double, double available, double page, const Context& ctx) const {
+  auto parts = child_->split(width_, available, page, ctx);
+  if (!parts) return std::nullopt;
+  return Parts{placed(std::move(parts->head), width_, align_), placed(std::move(parts->tail), width_, align_)};
+}
+
 class TextNode final : public Node {
  public:
   TextNode(QString content, TextStyle style) : text_(layoutText(std::move(content))), style_(style) {}
@@ -117,6 +167,27 @@ class TextNode final : public Node {
     layout.draw(&painter, rect.topLeft());
   }
 
+  // Cut between two lines: the head keeps the lines that fit, the tail starts
+  // with the first line that does not (laid out again from there, it breaks
+  // as it did).
+  std::optional<Parts> split(double width, double available, double, const Context& ctx) const override {
+    QTextLayout layout(text_, font(ctx), ctx.device);
+    breakLines(layout, width, style_.align);
+    const int count = layout.lineCount();
+    int fitting = 0;
+    double y = 0;
+    while (fitting < count && y + layout.lineAt(fitting).height() <= available) {
+      y += layout.lineAt(fitting).height();
+      ++fitting;
+    }
+    if (fitting == 0 || fitting == count) return std::nullopt;
+    const int cut = layout.lineAt(fitting).textStart();
+    QString head = text_.left(cut);
+    // The separator that ended the head's last line would open an empty line.
+    if (head.endsWith(QChar::LineSeparator)) head.chop(1);
+    return Parts{std::make_unique<TextNode>(head, style_), std::make_unique<TextNode>(text_.mid(cut), style_)};
+  }
+
  private:
   QFont font(const Context& ctx) const { return ctx.fonts->font(style_.face, style_.size, style_.letterSpacing); }
 
@@ -133,10 +204,14 @@ class GapNode final : public Node {
   double heightFor(double, const Context&) const override { return size_; }
   double naturalWidth(const Context&) const override { return size_; }
   void paint(QPainter&, const QRectF&, const Context&) const override {}
+  // Space at a page break is dropped.
+  std::optional<Parts> split(double, double, double, const Context&) const override { return Parts{}; }
 
  private:
   double size_;
 };
+
+NodePtr emptyIfNull(NodePtr node) { return node ? std::move(node) : std::make_unique<GapNode>(0); }
 
 class ColumnNode final : public Node {
  public:
@@ -162,6 +237,44 @@ class ColumnNode final : public Node {
       child->paint(painter, QRectF(placeX(rect, w, align_), y, w, h), ctx);
       y += h;
     }
+  }
+
+  // Cut at the first child that does not fit: before it when it would fit on
+  // a page of its own and something precedes it, else inside it.
+  std::optional<Parts> split(double width, double available, double page, const Context& ctx) const override {
+    double y = 0;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+      const Node& child = *children_[i];
+      const double w = childWidth(child, width, ctx);
+      const double h = child.heightFor(w, ctx);
+      if (y + h <= available) {
+        y += h;
+        continue;
+      }
+      std::optional<Parts> cut;
+      const bool keepWhole = !child.breaksAnywhere() && h <= page && y > 0;
+      if (!keepWhole) cut = child.split(w, available - y, page, ctx);
+      if (!cut && y <= 0) return std::nullopt;
+      Nodes head;
+      Nodes tail;
+      for (std::size_t j = 0; j < i; ++j) {
+        head.push_back(placed(ref(*children_[j]), childWidth(*children_[j], width, ctx)));
+      }
+      if (cut) {
+        if (cut->head) head.push_back(placed(std::move(cut->head), w));
+        if (cut->tail) tail.push_back(placed(std::move(cut->tail), w));
+      } else {
+        tail.push_back(placed(ref(child), w));
+      }
+      for (std::size_t j = i + 1; j < children_.size(); ++j) {
+        tail.push_back(placed(ref(*children_[j]), childWidth(*children_[j], width, ctx)));
+      }
+      Parts parts;
+      if (!head.empty()) parts.head = std::make_unique<ColumnNode>(std::move(head), align_);
+      if (!tail.empty()) parts.tail = std::make_unique<ColumnNode>(std::move(tail), align_);
+      return parts;
+    }
+    return std::nullopt;
   }
 
  private:
@@ -202,6 +315,33 @@ class RowNode final : public Node {
     }
   }
 
+  // Every child cut at the same height; the parts are rows of their own,
+  // their children at the widths they had and at the top.
+  std::optional<Parts> split(double width, double available, double page, const Context& ctx) const override {
+    const auto widths = widthsFor(width, ctx);
+    std::vector<Cell> head;
+    std::vector<Cell> tail;
+    bool tailEmpty = true;
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      const Node& node = *cells_[i].node;
+      const double w = widths[i];
+      if (node.heightFor(w, ctx) <= available) {
+        head.push_back(Cell::fixed(placed(ref(node), w), w));
+        tail.push_back(Cell::fixed(std::make_unique<GapNode>(0), w));
+        continue;
+      }
+      auto cut = node.split(w, available, page, ctx);
+      if (!cut) return std::nullopt;
+      tailEmpty = tailEmpty && !cut->tail;
+      head.push_back(Cell::fixed(placed(emptyIfNull(std::move(cut->head)), w), w));
+      tail.push_back(Cell::fixed(placed(emptyIfNull(std::move(cut->tail)), w), w));
+    }
+    Parts parts;
+    parts.head = std::make_unique<RowNode>(std::move(head), VAlign::top);
+    if (!tailEmpty) parts.tail = std::make_unique<RowNode>(std::move(tail), VAlign::top);
+    return parts;
+  }
+
  private:
   std::vector<double> widthsFor(double width, const Context& ctx) const {
     std::vector<double> widths(cells_.size(), 0);
@@ -215,10 +355,33 @@ class RowNode final : public Node {
         shares += cells_[i].amount;
       }
     }
+    double naturals = 0;
+    std::vector<std::size_t> natural;
     for (std::size_t i = 0; i < cells_.size(); ++i) {
       if (cells_[i].sizing != Cell::Sizing::natural) continue;
-      widths[i] = std::clamp(cells_[i].node->naturalWidth(ctx), 0.0, std::max(0.0, left));
-      left -= widths[i];
+      widths[i] = std::max(0.0, cells_[i].node->naturalWidth(ctx));
+      naturals += widths[i];
+      natural.push_back(i);
+    }
+    const bool flexible = shares > 0;
+    if (naturals > std::max(0.0, left) && natural.size() + (flexible ? 1 : 0) > 1) {
+      // Even shares: the narrowest natural children keep their width, the
+      // others (and the flexible ones as one) split what remains.
+      std::ranges::sort(natural, [&widths](std::size_t a, std::size_t b) { return widths[a] < widths[b]; });
+      double remaining = std::max(0.0, left);
+      std::size_t takers = natural.size() + (flexible ? 1 : 0);
+      std::size_t k = 0;
+      for (; k < natural.size() && widths[natural[k]] <= remaining / double(takers); ++k) {
+        remaining -= widths[natural[k]];
+        --takers;
+      }
+      for (std::size_t j = k; j < natural.size(); ++j) widths[natural[j]] = remaining / double(takers);
+      left = flexible ? remaining / double(takers) : 0;
+    } else {
+      for (const std::size_t i : natural) {
+        widths[i] = std::clamp(widths[i], 0.0, std::max(0.0, left));
+        left -= widths[i];
+      }
     }
     for (std::size_t i = 0; i < cells_.size(); ++i) {
       if (cells_[i].sizing != Cell::Sizing::flex || shares <= 0) continue;
@@ -279,6 +442,26 @@ class BoxNode final : public Node {
                   ctx);
   }
 
+  // Each part is a box of its own around its part of the content, at the
+  // whole box's width.
+  std::optional<Parts> split(double width, double available, double page, const Context& ctx) const override {
+    if (style_.height) return std::nullopt;
+    const double pads = style_.padding.top() + style_.padding.bottom();
+    if (available <= pads) return std::nullopt;
+    const double w = outerWidth(width, ctx);
+    const double cw = childWidth(innerWidth(w), ctx);
+    auto cut = child_->split(cw, available - pads, page - pads, ctx);
+    if (!cut || !cut->head) return std::nullopt;
+    BoxStyle piece = style_;
+    piece.width = w;
+    piece.contentAlign = HAlign::stretch;
+    piece.contentVAlign = VAlign::top;
+    Parts parts;
+    parts.head = std::make_unique<BoxNode>(placed(std::move(cut->head), cw, style_.contentAlign), piece);
+    if (cut->tail) parts.tail = std::make_unique<BoxNode>(placed(std::move(cut->tail), cw, style_.contentAlign), piece);
+    return parts;
+  }
+
  private:
   double outerWidth(double given, const Context& ctx) const {
     (void)ctx;
@@ -305,6 +488,12 @@ class AlignedNode final : public Node {
   void paint(QPainter& painter, const QRectF& rect, const Context& ctx) const override {
     const double w = childWidth(rect.width(), ctx);
     child_->paint(painter, QRectF(placeX(rect, w, align_), rect.top(), w, child_->heightFor(w, ctx)), ctx);
+  }
+  std::optional<Parts> split(double width, double available, double page, const Context& ctx) const override {
+    const double w = childWidth(width, ctx);
+    auto cut = child_->split(w, available, page, ctx);
+    if (!cut) return std::nullopt;
+    return Parts{placed(std::move(cut->head), w, align_), placed(std::move(cut->tail), w, align_)};
   }
 
  private:
@@ -408,6 +597,33 @@ class TableRowNode final : public Node {
     }
   }
 
+  // Each part is a row of the same style, every cell cut at the same height.
+  std::optional<Parts> split(double width, double available, double page, const Context& ctx) const override {
+    const double chrome = style_.topLine + style_.cellPadding.top() + style_.cellPadding.bottom() + style_.bottomLine;
+    if (available <= chrome) return std::nullopt;
+    const auto widths = widthsFor(width);
+    Nodes head;
+    Nodes tail;
+    bool tailEmpty = true;
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      const double w = innerWidth(widths[i]);
+      if (cells_[i]->heightFor(w, ctx) <= available - chrome) {
+        head.push_back(placed(ref(*cells_[i]), w));
+        tail.push_back(std::make_unique<GapNode>(0));
+        continue;
+      }
+      auto cut = cells_[i]->split(w, available - chrome, page - chrome, ctx);
+      if (!cut) return std::nullopt;
+      tailEmpty = tailEmpty && !cut->tail;
+      head.push_back(placed(emptyIfNull(std::move(cut->head)), w));
+      tail.push_back(placed(emptyIfNull(std::move(cut->tail)), w));
+    }
+    Parts parts;
+    parts.head = std::make_unique<TableRowNode>(std::move(head), style_);
+    if (!tailEmpty) parts.tail = std::make_unique<TableRowNode>(std::move(tail), style_);
+    return parts;
+  }
+
  private:
   std::vector<double> widthsFor(double width) const {
     double total = 0;
@@ -426,7 +642,69 @@ class TableRowNode final : public Node {
   TableRowStyle style_;
 };
 
+class TableNode final : public Node {
+ public:
+  TableNode(NodePtr header, Nodes rows) : header_(std::move(header)), rows_(std::move(rows)) {}
+
+  double heightFor(double width, const Context& ctx) const override {
+    double total = header_->heightFor(width, ctx);
+    for (const auto& r : rows_) total += r->heightFor(width, ctx);
+    return total;
+  }
+  double naturalWidth(const Context&) const override { return 0; }
+  void paint(QPainter& painter, const QRectF& rect, const Context& ctx) const override {
+    double y = rect.top();
+    const double hh = header_->heightFor(rect.width(), ctx);
+    header_->paint(painter, QRectF(rect.left(), y, rect.width(), hh), ctx);
+    y += hh;
+    for (const auto& r : rows_) {
+      const double h = r->heightFor(rect.width(), ctx);
+      r->paint(painter, QRectF(rect.left(), y, rect.width(), h), ctx);
+      y += h;
+    }
+  }
+  bool breaksAnywhere() const override { return true; }
+
+  // The head: the header and the rows that fit (at least one; a first row
+  // taller than a page under the header is cut). The tail: the header again
+  // over the rest.
+  std::optional<Parts> split(double width, double available, double page, const Context& ctx) const override {
+    const double hh = header_->heightFor(width, ctx);
+    double y = hh;
+    std::size_t fitting = 0;
+    while (fitting < rows_.size() && y + rows_[fitting]->heightFor(width, ctx) <= available) {
+      y += rows_[fitting]->heightFor(width, ctx);
+      ++fitting;
+    }
+    if (fitting == rows_.size()) return std::nullopt;
+    Nodes head;
+    Nodes tail;
+    if (fitting > 0) {
+      for (std::size_t i = 0; i < fitting; ++i) head.push_back(ref(*rows_[i]));
+    } else {
+      const double first = rows_.front()->heightFor(width, ctx);
+      if (hh + first <= page) return std::nullopt;
+      auto cut = rows_.front()->split(width, available - hh, page - hh, ctx);
+      if (!cut || !cut->head) return std::nullopt;
+      head.push_back(std::move(cut->head));
+      if (cut->tail) tail.push_back(std::move(cut->tail));
+      fitting = 1;
+    }
+    for (std::size_t i = fitting; i < rows_.size(); ++i) tail.push_back(ref(*rows_[i]));
+    Parts parts;
+    parts.head = std::make_unique<TableNode>(ref(*header_), std::move(head));
+    if (!tail.empty()) parts.tail = std::make_unique<TableNode>(ref(*header_), std::move(tail));
+    return parts;
+  }
+
+ private:
+  NodePtr header_;
+  Nodes rows_;
+};
+
 }  // namespace pdf_layout_detail
+
+std::optional<Parts> Node::split(double, double, double, const Context&) const { return std::nullopt; }
 
 DocumentFonts DocumentFonts::bundled() {
   using namespace pdf_layout_detail;
@@ -485,6 +763,9 @@ NodePtr image(QImage picture, double height, std::optional<double> width) {
 }
 NodePtr tableRow(Nodes cells, TableRowStyle style) {
   return std::make_unique<pdf_layout_detail::TableRowNode>(std::move(cells), std::move(style));
+}
+NodePtr table(NodePtr header, Nodes rows) {
+  return std::make_unique<pdf_layout_detail::TableNode>(std::move(header), std::move(rows));
 }
 
 }  // namespace qiro::pdf

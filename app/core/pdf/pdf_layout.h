@@ -10,8 +10,11 @@
 // would like to be when nothing constrains it (`naturalWidth`, texts: their
 // longest line). Containers (columns, rows, boxes) ask their children; the
 // page flow (pdf_document.h) stacks top-level nodes and breaks pages between
-// them, never inside one. Tables are therefore made of one node per row, so a
-// long table continues on the next page row by row.
+// them. A node taller than a whole page is cut (`split`) where a cut loses
+// nothing: between two lines of a text, between the children of a column or
+// two rows of a table; each part of a cut row or box is drawn as a row or box
+// of its own. A table (`table`) breaks between its rows wherever the page
+// ends and repeats its header row on each page.
 //
 // Nodes hold no painter state: the same tree can be measured and drawn more
 // than once (a roll page is measured first to learn its height).
@@ -66,15 +69,33 @@ struct Context {
   QPaintDevice* device = nullptr;
 };
 
+class Node;
+using NodePtr = std::unique_ptr<Node>;
+using Nodes = std::vector<NodePtr>;
+
+// The two parts of a node cut at a page break. Either may be empty (nothing
+// on that side). The parts may refer to the cut node's children: they live
+// no longer than the node they were cut from.
+struct Parts {
+  NodePtr head;
+  NodePtr tail;
+};
+
 class Node {
  public:
   virtual ~Node() = default;
   virtual double heightFor(double width, const Context& ctx) const = 0;
   virtual double naturalWidth(const Context& ctx) const = 0;
   virtual void paint(QPainter& painter, const QRectF& rect, const Context& ctx) const = 0;
+  // Cuts the node laid out at `width` so that its head is at most `available`
+  // tall and not empty. `page` is the height of a whole page: a part that
+  // fits on a page is moved whole rather than cut. Nothing when no cut fits
+  // (the default: images, rules, fixed-height boxes).
+  virtual std::optional<Parts> split(double width, double available, double page, const Context& ctx) const;
+  // Whether the page flow may cut the node wherever a page ends (tables), and
+  // not only when it is taller than a whole page.
+  virtual bool breaksAnywhere() const { return false; }
 };
-using NodePtr = std::unique_ptr<Node>;
-using Nodes = std::vector<NodePtr>;
 
 // Builds a vector of nodes from move-only arguments.
 template <class... N>
@@ -107,6 +128,10 @@ struct Cell {
   static Cell natural(NodePtr n) { return {std::move(n), Sizing::natural, 0}; }
 };
 // Children side by side, as tall as the tallest; each aligned vertically.
+// When the natural children need more than the fixed ones leave, the natural
+// children and the flexible ones (as one) share it evenly, a natural child
+// taking no more than its natural width, so that no child is squeezed to
+// nothing.
 NodePtr row(std::vector<Cell> cells, VAlign align = VAlign::top);
 // Two children pushed apart: `left` takes what `right` leaves.
 NodePtr spread(NodePtr left, NodePtr right, VAlign align = VAlign::top);
@@ -148,5 +173,10 @@ struct TableRowStyle {
   QColor bottomLineColor;
 };
 NodePtr tableRow(Nodes cells, TableRowStyle style);
+
+// A header row over rows, stacked. Pages break between rows wherever the page
+// ends (a row taller than a page is cut between its lines); each page the
+// table continues on starts with the header row again.
+NodePtr table(NodePtr header, Nodes rows);
 
 }  // namespace qiro::pdf

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "features/pos/services/document_text.h"
 #include "features/pos/services/invoice_service.h"
 #include "features/pos/services/receipt_service.h"
@@ -232,6 +234,79 @@ TEST_F(InvoiceTest, LongInvoiceContinuesAndEndsWithTheClosingLine) {
   EXPECT_TRUE(lines.join('\n').contains("Ligne 80"));
   EXPECT_EQ(lines.back(), "Thank you for your business.");
   EXPECT_EQ(occurrences(lines.join('\n'), "Thank you for your business."), 1);
+}
+
+TEST_F(InvoiceTest, ALongFieldContinuesOnTheNextPagesAndStaysInsideThePage) {
+  using Setter = std::function<void(InvoiceRequest&, const std::string&)>;
+  struct Case {
+    const char* tag;
+    Setter set;
+  };
+  const std::vector<Case> fields{
+      {"STORENAME", [](InvoiceRequest& i, const std::string& v) { i.storeName = v; }},
+      {"STOREADDRESS", [](InvoiceRequest& i, const std::string& v) { i.storeAddress = v; }},
+      {"STOREPHONE", [](InvoiceRequest& i, const std::string& v) { i.storePhone = v; }},
+      {"NUMBER", [](InvoiceRequest& i, const std::string& v) { i.invoiceNumber = v; }},
+      {"CUSTOMER", [](InvoiceRequest& i, const std::string& v) { i.customerName = v; }},
+      {"CPHONE", [](InvoiceRequest& i, const std::string& v) { i.customerPhone = v; }},
+      {"CADDRESS", [](InvoiceRequest& i, const std::string& v) { i.customerAddress = v; }},
+      {"LINE", [](InvoiceRequest& i, const std::string& v) { i.items[0].description = v; }},
+      {"TAXNAME", [](InvoiceRequest& i, const std::string& v) { i.taxLabel = v; }},
+      {"METHOD", [](InvoiceRequest& i, const std::string& v) { i.paymentMethodLabel = v; }},
+      {"ACCOUNT", [](InvoiceRequest& i, const std::string& v) { i.paymentAccountLines = {"MTN 699 00 00 00", v}; }},
+      {"NOTES", [](InvoiceRequest& i, const std::string& v) { i.notes = v; }},
+  };
+  auto base = [] {
+    auto i = invoice();
+    i.customerName = "Ama Mensah";
+    i.taxAmount = 1200;
+    i.paymentMethodLabel = "Mobile money";
+    i.items.push_back({.description = "Ecouteurs sans fil", .quantity = 1, .unitPrice = 5500});
+    return i;
+  };
+  const QMarginsF margins(56.69, 56.69, 56.69, 56.69);
+  auto check = [&](const InvoiceRequest& i, const QString& tag, int expected) {
+    const auto words = test::pdfWords(render(i));
+    EXPECT_EQ(test::numbersOf(words, tag), test::oneTo(expected));
+    // The other line, and the closing line lowest on the last page.
+    EXPECT_TRUE(test::joinedWords(words).contains(QStringLiteral("Ecouteurs")));
+    const auto closing = std::ranges::find_if(words, [](const auto& w) { return w.text == QLatin1String("business."); });
+    ASSERT_NE(closing, words.end());
+    for (const auto& w : words) {
+      EXPECT_LE(w.page, closing->page);
+      if (w.page == closing->page) EXPECT_LE(w.box.top(), closing->box.top());
+    }
+    const auto outside = test::wordsOutside(words, margins);
+    EXPECT_TRUE(outside.empty()) << (outside.empty() ? "" : outside.front().text.toStdString());
+  };
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.tag);
+    auto i = base();
+    const std::string value = test::longField(f.tag);
+    f.set(i, value);
+    check(i, QString::fromLatin1(f.tag), test::wordCount(value));
+  }
+  for (const auto& f : {fields[7], fields[11]}) {
+    SCOPED_TRACE(std::string(f.tag) + " in 5,000 lines");
+    auto i = base();
+    f.set(i, test::longField(f.tag, 5000));
+    check(i, QString::fromLatin1(f.tag), 5000);
+  }
+}
+
+TEST_F(InvoiceTest, ATableCrossingAPageRepeatsItsHeader) {
+  auto i = invoice();
+  i.items.clear();
+  for (int n = 1; n <= 80; ++n) i.items.push_back({.description = "ITEMW" + std::to_string(n), .quantity = 1, .unitPrice = 100});
+  const auto words = test::pdfWords(render(i));
+  EXPECT_EQ(test::numbersOf(words, "ITEM"), test::oneTo(80));
+  const int pages = words.back().page + 1;
+  ASSERT_GE(pages, 2);
+  std::vector<int> headerPages;
+  for (const auto& w : words) {
+    if (w.text == QLatin1String("Description")) headerPages.push_back(w.page);
+  }
+  EXPECT_EQ(int(headerPages.size()), pages);
 }
 
 }  // namespace

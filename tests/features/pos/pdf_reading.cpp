@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace qiro::test {
@@ -38,6 +39,82 @@ QString pdfText(const QByteArray& pdf) {
     text.replace(QChar(ligature), QLatin1String(letters));
   }
   return text;
+}
+
+std::vector<PdfWord> pdfWords(const QByteArray& pdf) {
+  const QString html = QString::fromUtf8(pdf_reading_detail::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox")}, pdf));
+  static const QRegularExpression tag(
+      QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" "
+                     "xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+  std::vector<PdfWord> words;
+  int page = -1;
+  QSizeF size;
+  for (auto it = tag.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    if (!m.captured(1).isEmpty()) {
+      ++page;
+      size = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+      continue;
+    }
+    QString text = m.captured(7);
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&apos;"), QLatin1String("'"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    const QPointF topLeft(m.captured(3).toDouble(), m.captured(4).toDouble());
+    const QPointF bottomRight(m.captured(5).toDouble(), m.captured(6).toDouble());
+    words.push_back(PdfWord{page, text, QRectF(topLeft, bottomRight), size});
+  }
+  return words;
+}
+
+std::vector<PdfWord> wordsOutside(const std::vector<PdfWord>& words, QMarginsF margins, double tolerance) {
+  std::vector<PdfWord> out;
+  for (const auto& w : words) {
+    const QRectF area = QRectF(QPointF(0, 0), w.pageSize).marginsRemoved(margins).adjusted(-tolerance, -tolerance,
+                                                                                            tolerance, tolerance);
+    if (!area.contains(w.box)) out.push_back(w);
+  }
+  return out;
+}
+
+QString joinedWords(const std::vector<PdfWord>& words) {
+  QStringList texts;
+  for (const auto& w : words) texts.append(w.text);
+  return texts.join(QLatin1Char(' '));
+}
+
+std::string longField(const std::string& tag, int lines) {
+  std::string out;
+  if (lines > 0) {
+    for (int i = 1; i <= lines; ++i) out += (i > 1 ? "\n" : "") + tag + "W" + std::to_string(i);
+    return out;
+  }
+  for (int i = 1; out.size() < 10000; ++i) out += (i > 1 ? " " : "") + tag + "W" + std::to_string(i);
+  return out;
+}
+
+int wordCount(const std::string& field) {
+  return int(std::ranges::count_if(field, [](char c) { return c == ' ' || c == '\n'; })) + 1;
+}
+
+std::vector<int> numbersOf(const std::vector<PdfWord>& words, const QString& tag) {
+  std::vector<int> out;
+  const QString prefix = tag + QLatin1Char('W');
+  for (const auto& w : words) {
+    if (!w.text.startsWith(prefix)) continue;
+    bool ok = false;
+    const int n = w.text.mid(prefix.size()).toInt(&ok);
+    if (ok) out.push_back(n);
+  }
+  return out;
+}
+
+std::vector<int> oneTo(int n) {
+  std::vector<int> out;
+  for (int i = 1; i <= n; ++i) out.push_back(i);
+  return out;
 }
 
 QString pdfFonts(const QByteArray& pdf) {

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPdfDocument>
 
+#include <functional>
+
 #include "core/utils/clock.h"
 #include "features/pos/services/document_text.h"
 #include "features/pos/services/receipt_service.h"
@@ -492,6 +494,77 @@ TEST_F(ReceiptDocumentTest, RollReferenceIsTheReceiptNumbersLastFourteen) {
   text = textOf(r);
   EXPECT_FALSE(text.contains("Reference"));
   EXPECT_FALSE(text.contains("Date"));
+}
+
+TEST_F(ReceiptDocumentTest, ALongFieldContinuesOnTheNextPagesAndStaysInsideThePage) {
+  using test::longField;
+  using Setter = std::function<void(ReceiptRequest&, const std::string&)>;
+  struct Case {
+    const char* tag;
+    Setter set;
+  };
+  const std::vector<Case> fields{
+      {"STORENAME", [](ReceiptRequest& r, const std::string& v) { r.storeName = v; }},
+      {"STOREADDRESS", [](ReceiptRequest& r, const std::string& v) { r.storeAddress = v; }},
+      {"STOREPHONE", [](ReceiptRequest& r, const std::string& v) { r.storePhone = v; }},
+      {"NUMBER", [](ReceiptRequest& r, const std::string& v) { r.receiptNumber = v; }},
+      {"CUSTOMER", [](ReceiptRequest& r, const std::string& v) { r.customerName = v; }},
+      {"CPHONE", [](ReceiptRequest& r, const std::string& v) { r.customerPhone = v; }},
+      {"CADDRESS", [](ReceiptRequest& r, const std::string& v) { r.customerAddress = v; }},
+      {"SERVER", [](ReceiptRequest& r, const std::string& v) { r.servedBy = v; }},
+      {"PRODUCT", [](ReceiptRequest& r, const std::string& v) { r.items[1].productName = v; }},
+      {"IDENT", [](ReceiptRequest& r, const std::string& v) { r.identifiers["p-buds"] = v; }},
+      {"METHOD", [](ReceiptRequest& r, const std::string& v) { r.paymentMethod = v; }},
+      {"WARRANTY", [](ReceiptRequest& r, const std::string& v) { r.warrantyText = v; }},
+      {"TAXNAME", [](ReceiptRequest& r, const std::string& v) { r.taxLabel = v; }},
+      {"HEADNOTE", [](ReceiptRequest& r, const std::string& v) { r.receiptTemplate.headerNote = v; }},
+      {"FOOTNOTE", [](ReceiptRequest& r, const std::string& v) { r.receiptTemplate.footerNote = v; }},
+      {"CUSTOMLINE", [](ReceiptRequest& r, const std::string& v) { r.receiptTemplate.customLines = {{.text = v}}; }},
+      {"REASON",
+       [](ReceiptRequest& r, const std::string& v) {
+         r.isRefund = true;
+         r.refundReason = v;
+       }},
+  };
+  auto base = [] {
+    auto r = sale();
+    r.storePhone = "+237 600 00 00 00";
+    r.taxPercent = 19.25;
+    r.receiptTemplate = layoutWith({ReceiptBlock::storeDetails, ReceiptBlock::receiptMeta, ReceiptBlock::servedBy,
+                                    ReceiptBlock::customerName, ReceiptBlock::customerPhone,
+                                    ReceiptBlock::customerAddress, ReceiptBlock::items, ReceiptBlock::itemIdentifiers,
+                                    ReceiptBlock::warranty, ReceiptBlock::totals, ReceiptBlock::paymentMethod,
+                                    ReceiptBlock::customNotes, ReceiptBlock::thanks, ReceiptBlock::branding});
+    return r;
+  };
+  // The receipt's margins; the watermark (90 pt) stands in the margin on purpose.
+  const QMarginsF margins(34, 0, 34, 40);
+  auto check = [&](const ReceiptRequest& r, const QString& tag, int expected) {
+    const auto words = test::pdfWords(render(r));
+    EXPECT_EQ(test::numbersOf(words, tag), test::oneTo(expected));
+    const QString joined = test::joinedWords(words);
+    EXPECT_TRUE(joined.contains(QStringLiteral("business!")));
+    EXPECT_TRUE(joined.contains(QStringLiteral("Powered by Qiro")));
+    if (!tag.startsWith(QLatin1String("STORE"))) EXPECT_TRUE(joined.contains(QStringLiteral("Rue Joss, Douala")));
+    std::vector<test::PdfWord> content;
+    std::ranges::copy_if(words, std::back_inserter(content), [](const auto& w) { return w.box.height() < 50; });
+    const auto outside = test::wordsOutside(content, margins);
+    EXPECT_TRUE(outside.empty()) << (outside.empty() ? "" : outside.front().text.toStdString());
+  };
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.tag);
+    auto r = base();
+    const std::string value = longField(f.tag);
+    f.set(r, value);
+    check(r, QString::fromLatin1(f.tag), test::wordCount(value));
+  }
+  // 5,000 lines in the fields most likely to hold many.
+  for (const auto& f : {fields[1], fields[8], fields[14]}) {
+    SCOPED_TRACE(std::string(f.tag) + " in 5,000 lines");
+    auto r = base();
+    f.set(r, longField(f.tag, 5000));
+    check(r, QString::fromLatin1(f.tag), 5000);
+  }
 }
 
 }  // namespace

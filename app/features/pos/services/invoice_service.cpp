@@ -138,6 +138,7 @@ class Invoice {
       flow.add(std::move(head));
       return;
     }
+    Nodes lines;
     for (std::size_t i = 0; i < in_.items.size(); ++i) {
       const auto& item = in_.items[i];
       NodePtr line = tableRow(nodes(cell(item.description, false, HAlign::left),
@@ -145,12 +146,9 @@ class Invoice {
                                     cell(money(item.unitPrice), false, HAlign::right),
                                     cell(money(item.quantity * item.unitPrice), false, HAlign::right)),
                               style(Qt::transparent));
-      if (i == 0) {
-        flow.add(column(nodes(std::move(head), std::move(line))));
-      } else {
-        flow.add(std::move(line));
-      }
+      lines.push_back(std::move(line));
     }
+    flow.add(table(std::move(head), std::move(lines)));
   }
 
   static NodePtr totalRow(std::string_view name, std::string_view value, bool total) {

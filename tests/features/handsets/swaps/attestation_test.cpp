@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 #include "core/models/store_model.h"
 #include "core/storage/database/records/sales_records.h"
 #include "core/utils/task.h"
@@ -209,6 +211,58 @@ TEST_F(AttestationTest, ThePrinterPresentsTheDocumentUnderItsSafeName) {
   EXPECT_EQ(pdfFacts(bytes).pages, 1);
   EXPECT_TRUE(notices.empty());
   EXPECT_EQ(AttestationPrinter::failureText(false), QStringLiteral("Could not produce the attestation"));
+}
+
+TEST_F(AttestationTest, ALongFieldContinuesOnTheNextPagesAndStaysInsideThePage) {
+  using Setter = std::function<void(Attestation&, const std::string&)>;
+  struct Case {
+    const char* tag;
+    Setter set;
+  };
+  const std::vector<Case> fields{
+      {"REFERENCE", [](Attestation& a, const std::string& v) { a.reference = v; }},
+      {"SHOPNAME", [](Attestation& a, const std::string& v) { a.shop.name = v; }},
+      {"SHOPADDRESS", [](Attestation& a, const std::string& v) { a.shop.address = v; }},
+      {"SHOPPHONE", [](Attestation& a, const std::string& v) { a.shop.phone = v; }},
+      {"CUSTOMER", [](Attestation& a, const std::string& v) { a.customer.name = v; }},
+      {"CNI", [](Attestation& a, const std::string& v) { a.customer.cniNumber = v; }},
+      {"CADDRESS", [](Attestation& a, const std::string& v) { a.customer.address = v; }},
+      {"INLABEL", [](Attestation& a, const std::string& v) { a.incomingDevice.label = v; }},
+      {"OUTIMEI", [](Attestation& a, const std::string& v) { a.outgoingDevice.imei = v; }},
+      {"METHOD", [](Attestation& a, const std::string& v) { a.paymentMethod = v; }},
+      {"CHECK", [](Attestation& a, const std::string& v) { a.manualCheckNote = v; }},
+      {"NOTE", [](Attestation& a, const std::string& v) { a.note = v; }},
+  };
+  const StoreModel akwa = store("Rue Joss", "Douala");
+  const QMarginsF margins(56.69, 56.69, 56.69, 56.69);
+  auto check = [&](const Attestation& a, const QString& tag, int expected) {
+    const auto words = pdfWords(printed(a, "en"));
+    EXPECT_EQ(numbersOf(words, tag), oneTo(expected));
+    // The signatures close the document, lowest on its last page.
+    const QString joined = joinedWords(words);
+    EXPECT_TRUE(joined.contains(QStringLiteral("Awa")) || tag == QLatin1String("CUSTOMER"));
+    const auto signature = std::ranges::find_if(words, [](const PdfWord& w) { return w.text == QLatin1String("Signature,"); });
+    ASSERT_NE(signature, words.end());
+    for (const auto& w : words) {
+      EXPECT_LE(w.page, signature->page);
+      if (w.page == signature->page) EXPECT_LE(w.box.top(), signature->box.top());
+    }
+    const auto outside = wordsOutside(words, margins);
+    EXPECT_TRUE(outside.empty()) << (outside.empty() ? "" : outside.front().text.toStdString());
+  };
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.tag);
+    Attestation a = attestationForSwap(recorded(12'500), "FCFA", false, &akwa);
+    const std::string value = longField(f.tag);
+    f.set(a, value);
+    check(a, QString::fromLatin1(f.tag), wordCount(value));
+  }
+  for (const auto& f : {fields[2], fields[11]}) {
+    SCOPED_TRACE(std::string(f.tag) + " in 5,000 lines");
+    Attestation a = attestationForSwap(recorded(12'500), "FCFA", false, &akwa);
+    f.set(a, longField(f.tag, 5000));
+    check(a, QString::fromLatin1(f.tag), 5000);
+  }
 }
 
 }  // namespace
