@@ -56,6 +56,9 @@ class BorrowedNode final : public Node {
   void paint(QPainter& painter, const QRectF& rect, const Context& ctx) const override {
     node_.paint(painter, rect, ctx);
   }
+  std::optional<Parts> split(double width, double available, double page, const Context& ctx) const override {
+    return node_.split(width, available, page, ctx);
+  }
 
  private:
   const Node& node_;
@@ -105,6 +108,40 @@ class GridRow final : public Node {
       if (i < cells_.size()) x += cellWidth(i, rect.width());
     }
     painter.restore();
+  }
+
+  std::optional<Parts> split(double width, double available, double page, const Context& ctx) const override {
+    const double innerAvailable = available - 2 * kPadY;
+    const double innerPage = page - 2 * kPadY;
+    if (innerAvailable <= 0) return std::nullopt;
+    Nodes heads;
+    Nodes tails;
+    bool anyHead = false;
+    bool anyTail = false;
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      const Node* cell = cells_[i].get();
+      const double textWidth = std::max(1.0, cellWidth(i, width) - 2 * kPadX);
+      if (!cell) {
+        heads.push_back(nullptr);
+        tails.push_back(nullptr);
+      } else if (cell->heightFor(textWidth, ctx) <= innerAvailable) {
+        heads.push_back(std::make_unique<BorrowedNode>(*cell));
+        tails.push_back(nullptr);
+        anyHead = true;
+      } else if (auto parts = cell->split(textWidth, innerAvailable, innerPage, ctx)) {
+        anyHead = anyHead || parts->head != nullptr;
+        anyTail = anyTail || parts->tail != nullptr;
+        heads.push_back(std::move(parts->head));
+        tails.push_back(std::move(parts->tail));
+      } else {
+        heads.push_back(nullptr);
+        tails.push_back(std::make_unique<BorrowedNode>(*cell));
+        anyTail = true;
+      }
+    }
+    if (!anyHead || !anyTail) return std::nullopt;
+    return Parts{std::make_unique<GridRow>(std::move(heads), shares_, header_),
+                 std::make_unique<GridRow>(std::move(tails), shares_, header_)};
   }
 
  private:
@@ -282,9 +319,15 @@ Result<ExportBytes> buildExportPdf(const Json& answer, Language language, const 
       for (const QString& cell : texts[i]) cells.push_back(text(cell, d::styleOf(Face::regular, d::kCellSize)));
       rows.push_back(std::make_unique<d::GridRow>(std::move(cells), shares, false));
     }
-    flow.add(std::make_unique<d::GridRow>(std::move(headerCells), shares, true));
-    flow.add(std::move(rows));
+    flow.add(pdf::table(std::make_unique<d::GridRow>(std::move(headerCells), shares, true), std::move(rows)));
   }
+
+  flow.setRunningHeader(column(nodes(text(title, d::styleOf(Face::regular, 9, d::kGrey, HAlign::right)), gap(8))));
+  const QString of = d::inLang(language, " of ", " sur ");
+  flow.setPageFooter([of](int page, int pages) {
+    return column(nodes(gap(8), text(QStringLiteral("Page ") + QString::number(page) + of + QString::number(pages),
+                                     d::styleOf(Face::regular, 9, d::kGrey, HAlign::center))));
+  });
 
   try {
     const DocumentFonts fonts = DocumentFonts::bundled();
