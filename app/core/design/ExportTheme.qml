@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Qiro.Design
 
 // Measures, colours and durations of the data export screen.
 QtObject {
