@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQuick
-import Qiro.Design
 
 // Measures, colours and durations of the data export screen.
 QtObject {
@@ -13,7 +12,7 @@ QtObject {
     readonly property real tileTintAlpha: 0.08
     readonly property real runningOpacity: 0.5         // the tiles while an export runs
     readonly property real errorTintAlpha: 0.1
-    readonly property color pdf: QiroPalette.error     // #EF4444
-    readonly property color excel: QiroPalette.success // #10B981
-    readonly property color csv: QiroPalette.info      // #3B82F6
+    readonly property color pdf: "#EF4444"             // the palette's error red
+    readonly property color excel: "#10B981"           // the palette's success green
+    readonly property color csv: "#3B82F6"             // the palette's info blue
 }
