@@ -3,6 +3,7 @@
 #include <QTimeZone>
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 
 #include "core/utils/currency.h"
@@ -202,7 +203,16 @@ std::vector<ExportTable> buildExportTables(const Json& answer, Language language
 }
 
 ExportDateFormatter exportDateFormatter() {
-  return [](const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-dd HH:mm")); };
+  // As toString("yyyy-MM-dd HH:mm") writes it, without reading the pattern
+  // for every cell of a big export.
+  return [](const QDateTime& time) {
+    const QDate d = time.date();
+    const QTime t = time.time();
+    if (!d.isValid() || d.year() < 0 || d.year() > 9999) return time.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    char text[20];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute());
+    return QString::fromLatin1(text);
+  };
 }
 
 ExportMoneyFormatter exportMoneyFormatter(std::string_view currencyCode) {
@@ -216,8 +226,67 @@ ExportMoneyFormatter exportMoneyFormatter(std::string_view currencyCode) {
   };
 }
 
+namespace export_schema_detail {
+
+// The digits of text[at, at + count) as a number; -1 when any is no digit.
+int digitsAt(std::string_view text, std::size_t at, std::size_t count) {
+  if (at + count > text.size()) return -1;
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// The usual form, read without Qt's general parser: yyyy-MM-ddTHH:mm,
+// optional :ss and a fraction of up to nine digits, then nothing, "Z" or an
+// offset ±HH:mm. nullopt for anything else (the general parser decides).
+std::optional<QDateTime> quickIsoDateTime(std::string_view text) {
+  if (text.size() < 16 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') ||
+      text[13] != ':') {
+    return std::nullopt;
+  }
+  const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
+  const int hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2);
+  if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0) return std::nullopt;
+  std::size_t at = 16;
+  int second = 0;
+  int millis = 0;
+  if (at < text.size() && text[at] == ':') {
+    second = digitsAt(text, at + 1, 2);
+    if (second < 0) return std::nullopt;
+    at += 3;
+    if (at < text.size() && text[at] == '.') {
+      std::size_t digits = 0;
+      int scale = 100;
+      while (at + 1 + digits < text.size() && text[at + 1 + digits] >= '0' && text[at + 1 + digits] <= '9') {
+        if (digits < 3) millis += (text[at + 1 + digits] - '0') * scale, scale /= 10;
+        ++digits;
+      }
+      if (digits == 0 || digits > 9) return std::nullopt;
+      at += 1 + digits;
+    }
+  }
+  const QDate date(year, month, day);
+  const QTime time(hour, minute, second, millis);
+  if (!date.isValid() || !time.isValid()) return std::nullopt;
+  if (at == text.size()) return QDateTime(date, time);
+  if (text[at] == 'Z' && at + 1 == text.size()) return QDateTime(date, time, QTimeZone::utc()).toLocalTime();
+  if ((text[at] == '+' || text[at] == '-') && text.size() == at + 6 && text[at + 3] == ':') {
+    const int hours = digitsAt(text, at + 1, 2), minutes = digitsAt(text, at + 4, 2);
+    if (hours < 0 || minutes < 0 || hours > 23 || minutes > 59) return std::nullopt;
+    const int offset = (text[at] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60);
+    return QDateTime(date, time, Qt::OffsetFromUTC, offset).toLocalTime();
+  }
+  return std::nullopt;
+}
+
+}  // namespace export_schema_detail
+
 std::optional<QDateTime> parseExportDateTime(const Json& value) {
   if (!value.is_string()) return std::nullopt;
+  if (auto quick = export_schema_detail::quickIsoDateTime(value.get_ref<const std::string&>())) return quick;
   const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
   if (text.isEmpty()) return std::nullopt;
   QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
