@@ -353,6 +353,41 @@ void writeCell(RowWriter& row, int column, const Json* value, ExportFieldType ty
   row.text(column, exportPlainText(*value));
 }
 
+// One CSV cell appended as UTF-8: integers and plain texts straight from
+// the JSON value; everything else as DataExportService::csvValue writes it.
+void appendCsvCell(std::string& out, const Json* value, ExportFieldType type, const ExportDateFormatter& date) {
+  if (!value || value->is_null()) return;
+  if (type != ExportFieldType::date) {
+    if (value->is_number_integer()) {
+      char digits[24];
+      const auto [end, ec] = value->is_number_unsigned()
+                                 ? std::to_chars(digits, digits + sizeof digits, value->get<std::uint64_t>())
+                                 : std::to_chars(digits, digits + sizeof digits, value->get<std::int64_t>());
+      out.append(digits, end);
+      return;
+    }
+    if (value->is_string()) {
+      const std::string& cell = value->get_ref<const std::string&>();
+      const bool formula = type == ExportFieldType::text && !cell.empty() &&
+                           std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos;
+      if (!formula) {
+        if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+          out += cell;
+          return;
+        }
+        out += '"';
+        for (const char c : cell) {
+          if (c == '"') out += '"';
+          out += c;
+        }
+        out += '"';
+        return;
+      }
+    }
+  }
+  out += DataExportService::csvQuoted(DataExportService::csvValue(value, type, date)).toStdString();
+}
+
 }  // namespace data_export_detail
 
 std::string_view extensionOf(ExportFormat format) {
@@ -408,35 +443,36 @@ QString DataExportService::sheetName(const QString& title) {
 Task<QByteArray> DataExportService::buildCsv(const std::vector<ExportTable>& tables, ExportProgressCallback progress,
                                              ExportDateFormatter date) {
   namespace d = data_export_detail;
-  QString text;
+  std::string text = "\xEF\xBB\xBF";
   for (std::size_t t = 0; t < tables.size(); ++t) {
     const ExportTable& table = tables[t];
     if (!table.rows.empty()) {
-      text += QStringLiteral("# ") + table.title + QStringLiteral(" (") + QString::number(table.rows.size()) +
-              QStringLiteral(")\n");
+      text += (QStringLiteral("# ") + table.title + QStringLiteral(" (") + QString::number(table.rows.size()) +
+               QStringLiteral(")\n"))
+                  .toStdString();
       for (std::size_t c = 0; c < table.columns.size(); ++c) {
-        if (c > 0) text += QLatin1Char(',');
-        text += csvQuoted(table.columns[c].header);
+        if (c > 0) text += ',';
+        text += csvQuoted(table.columns[c].header).toStdString();
       }
       std::size_t sinceTurn = 0;
       for (const Json& row : table.rows) {
-        text += QStringLiteral("\r\n");
+        text += "\r\n";
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
-          if (c > 0) text += QLatin1Char(',');
+          if (c > 0) text += ',';
           const ResolvedColumn& column = table.columns[c];
-          text += csvQuoted(csvValue(exportCellValue(row, column.key), column.type, date));
+          d::appendCsvCell(text, exportCellValue(row, column.key), column.type, date);
         }
         if (++sinceTurn == static_cast<std::size_t>(kRowsPerTurn)) {
           sinceTurn = 0;
           co_await NextTurn{};
         }
       }
-      text += QStringLiteral("\n\n");
+      text += "\n\n";
     }
     d::report(progress, ExportStage::building, d::tableFraction(t, tables.size()));
     co_await NextTurn{};
   }
-  co_return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+  co_return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 Task<Result<ExportBytes>> DataExportService::buildExcel(const std::vector<ExportTable>& tables,
