@@ -60,6 +60,7 @@ const std::vector<CompiledRoute>& routeTable() {
              aiRoutes(),
              notificationRoutes(),
              storeSettingsRoutes(),
+             exportRoutes(),
          }) {
       for (const Route& r : routes) out.push_back({&r, split(r.pattern)});
     }

@@ -116,6 +116,8 @@ void addNotification(State& state, const User& user, Json body);
 std::span<const Route> storeSettingsRoutes();
 // The collection of the stores' assistant listings (record id = store id).
 inline constexpr const char* kAgentListings = "agent_listings";
+// The owner's account data export (routes_export.cpp).
+std::span<const Route> exportRoutes();
 
 // The caller of a bearer route: 401 missing_token, invalid_token or
 // token_expired when the Authorization header does not name a live user.

@@ -12,6 +12,7 @@
 #include "core/utils/currency.h"
 #include "core/utils/log.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
+#include "features/settings/data/export/export_pdf_report.h"
 #include "features/settings/data/notification_preferences_api.h"
 
 namespace qiro::settings {
@@ -242,9 +243,11 @@ void OwnerSettingsState::openEditProfile() { settingsPush("/settings/profile"); 
 void OwnerSettingsState::openChangePin() { settingsPush("/settings/change-pin"); }
 void OwnerSettingsState::openRejectedItems() { settingsPush("/settings/rejected-items"); }
 void OwnerSettingsState::openReceiptLayout() { settingsPush("/settings/receipt-layout"); }
-// The export screen takes the report builder as the route's extra; there is
-// none in this build yet, so it gets an empty one.
-void OwnerSettingsState::exportMyData() { settingsPush("/export-data", QVariantMap{}); }
+// The export screen takes the PDF report builder as the route's extra, in
+// the currency of the store that is current now.
+void OwnerSettingsState::exportMyData() {
+  settingsPush("/export-data", QVariant::fromValue(reportBuilderFor(std::string(currencyOf(services().stores).code))));
+}
 void OwnerSettingsState::openManageStores() { settingsPush("/stores"); }
 void OwnerSettingsState::openStoreSettings() { settingsPush("/store-settings"); }
 void OwnerSettingsState::openDeleteAccount() { settingsPush("/settings/delete-account"); }

@@ -1,0 +1,256 @@
+#include "features/settings/presentation/export/export_data_state.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QVariantMap>
+
+#include <cmath>
+#include <utility>
+
+#include "core/bloc/locale_cubit.h"
+#include "core/design/haptics.h"
+#include "core/design/icons.h"
+#include "core/design/palette.h"
+#include "core/network/http_client.h"
+#include "core/utils/log.h"
+#include "core/utils/task.h"
+#include "features/auth/presentation/bloc/auth_bloc.h"
+#include "features/settings/presentation/export/export_texts.h"
+
+namespace qiro::settings {
+
+namespace export_data_state_detail {
+
+constexpr double kFetching = 0.02;
+constexpr double kAnswered = 0.1;
+constexpr const char* kLogTag = "export";
+
+struct FormatTile {
+  ExportFormat format;
+  const char* key;
+  std::string_view name;
+  std::string_view description;
+  char32_t icon;  // Material icon font
+};
+
+constexpr char32_t kPictureAsPdf = 0xE415;
+constexpr char32_t kTableChart = 0xE265;
+constexpr char32_t kDescription = 0xE873;
+constexpr char32_t kRadioUnchecked = 0xE836;
+
+constexpr FormatTile kTiles[] = {
+    {ExportFormat::pdf, "pdf", "exportDataPdfName", "exportDataPdfDescription", kPictureAsPdf},
+    {ExportFormat::excel, "excel", "exportDataExcelName", "exportDataExcelDescription", kTableChart},
+    {ExportFormat::csv, "csv", "exportDataCsvName", "exportDataCsvDescription", kDescription},
+};
+
+const FormatTile& tileOf(ExportFormat format) {
+  for (const FormatTile& tile : kTiles) {
+    if (tile.format == format) return tile;
+  }
+  return kTiles[1];
+}
+
+// The export answer: the body, or its `data` member when the body is the
+// usual {"data": ...} envelope.
+const Json& answerOf(const Json& body) {
+  if (body.is_object()) {
+    const auto it = body.find("data");
+    if (it != body.end() && it->is_object()) return *it;
+  }
+  return body;
+}
+
+}  // namespace export_data_state_detail
+
+ExportDataState::ExportDataState(QObject* parent) : ExportDataState(SettingsServices::inForce(), {}, parent) {}
+
+ExportDataState::ExportDataState(SettingsServices services, DataExportOptions exportOptions, QObject* parent)
+    : QObject(parent), services_(std::move(services)), exportOptions_(std::move(exportOptions)) {}
+
+ExportDataState::~ExportDataState() = default;
+
+Language ExportDataState::language() const {
+  return services_.locale ? services_.locale->language() : Language::english;
+}
+
+QString ExportDataState::text(std::string_view key) const {
+  return l10n::featureText(kExportDataTexts, key, language());
+}
+
+QVariant ExportDataState::pdfBuilder() const { return QVariant::fromValue(builder_); }
+
+void ExportDataState::setPdfBuilder(const QVariant& builder) {
+  builder_ = builder.canConvert<ExportPdfBuilder>() ? builder.value<ExportPdfBuilder>() : ExportPdfBuilder{};
+  emit changed();
+}
+
+QString ExportDataState::format() const { return QString::fromLatin1(export_data_state_detail::tileOf(format_).key); }
+
+QVariantList ExportDataState::formats() const {
+  QVariantList out;
+  for (const auto& tile : export_data_state_detail::kTiles) {
+    out << QVariantMap{{"key", QString::fromLatin1(tile.key)},
+                       {"name", text(tile.name)},
+                       {"description", text(tile.description)},
+                       {"icon", design::glyphText(tile.icon)},
+                       {"selected", tile.format == format_}};
+  }
+  return out;
+}
+
+QString ExportDataState::unselectedGlyph() { return design::glyphText(export_data_state_detail::kRadioUnchecked); }
+
+QString ExportDataState::status() const {
+  if (!error_.isEmpty()) return QStringLiteral("error");
+  if (file_) return QStringLiteral("file");
+  if (progress_) return QStringLiteral("progress");
+  return {};
+}
+
+QString ExportDataState::percentText() const {
+  return QString::number(static_cast<int>(std::lround(progress() * 100))) + QLatin1Char('%');
+}
+
+QString ExportDataState::stageLabel() const {
+  if (!progress_) return {};
+  switch (progress_->stage) {
+    case ExportStage::fetching:
+      return text("exportDataStageFetching");
+    case ExportStage::building:
+      return text("exportDataStageBuilding");
+    case ExportStage::writing:
+      return text("exportDataStageWriting");
+    case ExportStage::done:
+      return text("exportDataStageDone");
+  }
+  return {};
+}
+
+QString ExportDataState::readableSize(std::int64_t bytes) {
+  if (bytes < 1024) return QString::number(bytes) + QStringLiteral(" B");
+  if (bytes < 1024 * 1024) return QString::number(bytes / 1024.0, 'f', 0) + QStringLiteral(" KB");
+  return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+}
+
+QString ExportDataState::fileText() const {
+  if (!file_) return {};
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(*file_, ec);
+  return readableSize(ec ? 0 : static_cast<std::int64_t>(size)) + QStringLiteral(" · ") +
+         text(export_data_state_detail::tileOf(fileFormat_).name);
+}
+
+void ExportDataState::selectFormat(const QString& key) {
+  if (running_) return;
+  for (const auto& tile : export_data_state_detail::kTiles) {
+    if (key == QLatin1String(tile.key)) {
+      design::haptics().perform(design::HapticKind::selection);
+      format_ = tile.format;
+      file_.reset();
+      emit changed();
+      return;
+    }
+  }
+}
+
+void ExportDataState::exportAnother() {
+  file_.reset();
+  emit changed();
+}
+
+void ExportDataState::run() {
+  if (running_) return;
+  detach(runExport());
+}
+
+void ExportDataState::fail() {
+  error_ = text("exportDataError");
+  running_ = false;
+  progress_.reset();
+  emit changed();
+}
+
+Task<> ExportDataState::runExport() {
+  namespace d = export_data_state_detail;
+  if (running_) co_return;
+  const auto alive = life_.watch();
+  const Language lang = language();
+  const ExportFormat format = format_;
+  design::haptics().perform(design::HapticKind::medium);
+  running_ = true;
+  error_.clear();
+  file_.reset();
+  progress_ = ExportProgress{d::kFetching, ExportStage::fetching};
+  emit changed();
+
+  // The owner's alone; the backend refuses anybody else too.
+  if (!services_.http || !services_.auth || services_.auth->role() != QLatin1String("owner")) {
+    fail();
+    co_return;
+  }
+  const HttpResult answered = co_await services_.http->get("/account/export");
+  if (!alive) co_return;
+  if (!answered || !d::answerOf(answered->data).is_object()) {
+    if (!answered) logLine(d::kLogTag, std::string("the export could not be fetched: ") + answered.error().what());
+    fail();
+    co_return;
+  }
+  const Json answer = d::answerOf(answered->data);
+  progress_ = ExportProgress{d::kAnswered, ExportStage::building};
+  emit changed();
+
+  ExportPdfBuilder builder = builder_;
+  ExportPdfProducer producer = [builder, answer, lang]() -> Task<Result<ExportBytes>> {
+    if (!builder.build) co_return qiro::fail(ErrorKind::InvalidInput, "no PDF report builder");
+    co_return co_await builder.build(answer, lang);
+  };
+  auto onProgress = [this, alive](const ExportProgress& report) {
+    if (!alive) return;
+    progress_ = report;
+    emit changed();
+  };
+  const DataExportService service(exportOptions_);
+  const auto written = co_await service.build(std::move(producer), exportDateFormatter(), format,
+                                              std::move(onProgress), buildExportTables(answer, lang));
+  if (!alive) co_return;
+  if (!written) {
+    logLine(d::kLogTag, "the export could not be made: " + written.error().message);
+    fail();
+    co_return;
+  }
+  design::haptics().perform(design::HapticKind::heavy);
+  file_ = *written;
+  fileFormat_ = format;
+  running_ = false;
+  emit changed();
+}
+
+void ExportDataState::share() {
+  if (!file_) return;
+  emit saveRequested(text("exportDataSaveTitle"), QString::fromStdString(file_->filename().string()),
+                     QUrl::fromLocalFile(QString::fromStdString(file_->string())));
+}
+
+bool ExportDataState::saveTo(const QUrl& target) {
+  namespace d = export_data_state_detail;
+  if (!file_ || target.isEmpty()) return false;
+  const QString destination = target.isLocalFile() ? target.toLocalFile() : target.toString();
+  QFile source(QString::fromStdString(file_->string()));
+  // Copied under a temporary name beside the chosen file, which is replaced
+  // only once the copy is complete.
+  QSaveFile out(destination);
+  QByteArray bytes;
+  const bool read = source.open(QIODevice::ReadOnly) && !(bytes = source.readAll()).isEmpty();
+  if (!read || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    logLine(d::kLogTag, "the export could not be saved: " +
+                            (read ? out.errorString() : source.errorString()).toStdString());
+    if (out.isOpen()) out.cancelWriting();
+    emit message(text("exportDataSaveFailed"), QColor::fromRgba(design::palette::error));
+    return false;
+  }
+  emit message(text("exportDataSaved"), QColor());
+  return true;
+}
+
+}  // namespace qiro::settings

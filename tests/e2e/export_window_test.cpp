@@ -1,0 +1,119 @@
+// Exporting the account's data in the real window: the owner opens "Export
+// my data" from the settings hub and exports an Excel workbook, a CSV file
+// and a PDF report in turn; each is saved through the save dialog (answered
+// as the dialog would) and read back from where it was saved.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "app_window.h"
+
+namespace qiro::e2e {
+namespace {
+
+class ExportWindowTest : public AppWindowTest {
+ protected:
+  QObject* exporter() {
+    QQuickItem* screen = find(QStringLiteral("exportDataScreen"));
+    return screen ? screen->property("exporter").value<QObject*>() : nullptr;
+  }
+
+  static QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+  }
+
+  // Exports in the format of the tile `key`, saves the file as `target`
+  // through the save dialog, and answers what was saved.
+  QByteArray exportAndSave(const QString& key, const QString& target, const QString& screenName) {
+    click(QStringLiteral("exportFormat_") + key);
+    EXPECT_TRUE(waitUntil([&] { return exporter()->property("format").toString() == key; }));
+    QQuickItem* button = waitFor(QStringLiteral("exportButton"));
+    if (!button) return {};
+    scrollIntoView(button);
+    click(button);
+    EXPECT_TRUE(waitUntil([&] { return exporter()->property("hasFile").toBool(); }, 30s))
+        << exporter()->property("errorText").toString().toStdString();
+    QQuickItem* share = waitFor(QStringLiteral("exportShareButton"));
+    if (!share) return {};
+    scrollIntoView(share);
+    settle(400ms);  // the status area has grown
+    captureScreens(screenName);
+
+    // "Share file" opens the save dialog with the file's own name; the
+    // dialog's answer is given as the dialog gives it.
+    click(share);
+    QObject* dialog = find(QStringLiteral("exportDataScreen"))->findChild<QObject*>(QStringLiteral("exportSaveDialog"));
+    EXPECT_NE(dialog, nullptr);
+    if (dialog) {
+      EXPECT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); }));
+      EXPECT_TRUE(dialog->property("selectedFile").toUrl().fileName().startsWith("qiro-data-export-"))
+          << dialog->property("selectedFile").toUrl().toString().toStdString();
+      QMetaObject::invokeMethod(dialog, "reject");
+    }
+    bool saved = false;
+    QMetaObject::invokeMethod(exporter(), "saveTo", Q_RETURN_ARG(bool, saved),
+                              Q_ARG(QUrl, QUrl::fromLocalFile(target)));
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("snackMessage")) == QStringLiteral("Export saved"); }));
+    QFile file(target);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
+
+TEST_F(ExportWindowTest, TheOwnerExportsAndSavesExcelCsvAndPdf) {
+  startApp();
+  signInAsOwner();
+  ASSERT_TRUE(waitForStorePull());
+  pushRoute(QStringLiteral("/settings"));
+  ASSERT_NE(waitFor(QStringLiteral("ownerSettings")), nullptr);
+  settle(400ms);
+  QQuickItem* row = waitFor(QStringLiteral("exportRow"));
+  ASSERT_NE(row, nullptr);
+  scrollIntoView(row);
+  click(row);
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/export-data"))) << location().toStdString();
+  ASSERT_NE(waitFor(QStringLiteral("exportDataScreen")), nullptr);
+  settle(400ms);  // the page has entered
+  ASSERT_NE(exporter(), nullptr);
+  EXPECT_EQ(exporter()->property("format").toString(), QStringLiteral("excel"));
+  captureScreens(QStringLiteral("ExportDataScreen"));
+
+  QTemporaryDir saves;
+  const QString workbook = QDir(saves.path()).filePath(QStringLiteral("my-data.xlsx"));
+  const QByteArray xlsx = exportAndSave(QStringLiteral("excel"), workbook, QStringLiteral("ExportDataScreen-ready"));
+  ASSERT_TRUE(xlsx.startsWith("PK"));
+  const QString sheets = run(QStringLiteral("unzip"), {QStringLiteral("-p"), workbook, QStringLiteral("xl/workbook.xml")});
+  for (const char* name : {"Profile", "Stores", "Products", "Customers", "Sales", "Items sold"}) {
+    EXPECT_TRUE(sheets.contains(QStringLiteral("name=\"%1\"").arg(QString::fromUtf8(name)))) << name;
+  }
+
+  exportAndSave(QStringLiteral("csv"), QDir(saves.path()).filePath(QStringLiteral("my-data.csv")),
+                QStringLiteral("ExportDataScreen-csv"));
+  QFile csvFile(QDir(saves.path()).filePath(QStringLiteral("my-data.csv")));
+  ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+  const QByteArray csv = csvFile.readAll();
+  EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF# Profile (1)\n"));
+  EXPECT_TRUE(csv.contains("\n\n# Stores (2)\n"));
+  EXPECT_TRUE(csv.contains("Boutique Akwa"));
+
+  const QString report = QDir(saves.path()).filePath(QStringLiteral("my-data.pdf"));
+  const QByteArray pdf = exportAndSave(QStringLiteral("pdf"), report, QStringLiteral("ExportDataScreen-pdf"));
+  ASSERT_TRUE(pdf.startsWith("%PDF"));
+  const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), report, QStringLiteral("-")});
+  EXPECT_TRUE(text.contains(QStringLiteral("Qiro, Data Export")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Stores (2)")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Boutique Akwa")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of "))) << "the page footer";
+
+  // The backend was asked once per export.
+  EXPECT_EQ(requestsTo("GET", "/account/export").size(), 3u);
+}
+
+}  // namespace
+}  // namespace qiro::e2e
