@@ -272,19 +272,19 @@ Result<ExportBytes> buildExportPdf(const Json& answer, Language language, const 
     titleCells.push_back(Cell::fixed(image(*logo, d::kLogo, d::kLogo), d::kLogo));
     titleCells.push_back(Cell::fixed(gap(d::kLogoGap), d::kLogoGap));
   }
-  titleCells.push_back(Cell::flex(text(title, d::styleOf(Face::bold, d::kTitleSize))));
+  titleCells.push_back(Cell::flex(pdf::text(title, d::styleOf(Face::bold, d::kTitleSize))));
   flow.add(row(std::move(titleCells), VAlign::center));
   flow.add(gap(4));
-  flow.add(text(d::inLang(language, "Generated ", "Généré le ") + generated,
+  flow.add(pdf::text(d::inLang(language, "Generated ", "Généré le ") + generated,
                 d::styleOf(Face::regular, d::kSmallSize, d::kGrey)));
 
   for (const ExportTable& table : buildExportTables(answer, language)) {
     flow.add(gap(16));
-    flow.add(text(table.title + QStringLiteral(" (") + QString::number(table.rows.size()) + QLatin1Char(')'),
+    flow.add(pdf::text(table.title + QStringLiteral(" (") + QString::number(table.rows.size()) + QLatin1Char(')'),
                   d::styleOf(Face::bold, d::kSectionSize)));
     flow.add(gap(6));
     if (table.rows.empty()) {
-      flow.add(text(d::inLang(language, "None", "Aucun"), d::styleOf(Face::regular, d::kSmallSize, d::kGrey)));
+      flow.add(pdf::text(d::inLang(language, "None", "Aucun"), d::styleOf(Face::regular, d::kSmallSize, d::kGrey)));
       continue;
     }
     std::vector<QStringList> texts;
@@ -310,22 +310,22 @@ Result<ExportBytes> buildExportPdf(const Json& answer, Language language, const 
     const auto shares = d::columnShares(measured, table.columns.size());
     Nodes headerCells;
     for (const QString& header : headers) {
-      headerCells.push_back(text(header, d::styleOf(Face::bold, d::kCellSize, Qt::black, HAlign::center)));
+      headerCells.push_back(pdf::text(header, d::styleOf(Face::bold, d::kCellSize, Qt::black, HAlign::center)));
     }
     Nodes rows;
     rows.reserve(texts.size() - 1);
     for (std::size_t i = 1; i < texts.size(); ++i) {
       Nodes cells;
-      for (const QString& cell : texts[i]) cells.push_back(text(cell, d::styleOf(Face::regular, d::kCellSize)));
+      for (const QString& cell : texts[i]) cells.push_back(pdf::text(cell, d::styleOf(Face::regular, d::kCellSize)));
       rows.push_back(std::make_unique<d::GridRow>(std::move(cells), shares, false));
     }
     flow.add(pdf::table(std::make_unique<d::GridRow>(std::move(headerCells), shares, true), std::move(rows)));
   }
 
-  flow.setRunningHeader(column(nodes(text(title, d::styleOf(Face::regular, 9, d::kGrey, HAlign::right)), gap(8))));
+  flow.setRunningHeader(column(nodes(pdf::text(title, d::styleOf(Face::regular, 9, d::kGrey, HAlign::right)), gap(8))));
   const QString of = d::inLang(language, " of ", " sur ");
   flow.setPageFooter([of](int page, int pages) {
-    return column(nodes(gap(8), text(QStringLiteral("Page ") + QString::number(page) + of + QString::number(pages),
+    return column(nodes(gap(8), pdf::text(QStringLiteral("Page ") + QString::number(page) + of + QString::number(pages),
                                      d::styleOf(Face::regular, 9, d::kGrey, HAlign::center))));
   });
 
