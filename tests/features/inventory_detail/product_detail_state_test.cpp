@@ -137,7 +137,12 @@ TEST_F(ProductDetailStateTest, WithoutTheRightNothingChanges) {
   state->chooseMenu("delete");
   state->chooseMenu("edit");
   run(state->deleteAsync());
+  // The writes refuse too, whatever reaches them.
+  EXPECT_FALSE(run(state->savePricing({.costPrice = 1, .sellingPrice = 2})));
+  EXPECT_FALSE(run(state->saveDetails({.customName = "Renamed"})));
+  EXPECT_FALSE(run(state->restock({.quantity = 3}, LifeToken().watch())).has_value());
   drainEvents();
+  EXPECT_EQ(cell("SELECT cost_price || ' ' || custom_name || ' ' || quantity FROM local_products"), "1000 Rice 5kg 10");
   EXPECT_EQ(unitReads, 0);
   EXPECT_EQ(asked.count(), 0);
   EXPECT_EQ(deleting.count(), 0);

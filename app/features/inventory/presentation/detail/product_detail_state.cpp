@@ -502,7 +502,8 @@ void ProductDetailState::handsetsAdded(int count) {
 // ---- the sheets' saves ----
 
 Task<bool> ProductDetailState::savePricing(PricingChange change) {
-  if (!product_ || !services_.edits) co_return false;
+  // The sheets only open with the right; the write checks it all the same.
+  if (!product_ || !services_.edits || !canManage()) co_return false;
   const auto alive = life_.watch();
   const std::string productId = product_->id;
   const std::string storeId = co_await storeIdForWrites();
@@ -534,7 +535,7 @@ Task<QString> ProductDetailState::checkName(QString name) {
 }
 
 Task<bool> ProductDetailState::saveDetails(DetailsChange change) {
-  if (!product_ || !services_.edits) co_return false;
+  if (!product_ || !services_.edits || !canManage()) co_return false;
   const auto alive = life_.watch();
   const std::string productId = product_->id;
   const std::string storeId = co_await storeIdForWrites();
@@ -555,6 +556,7 @@ Task<bool> ProductDetailState::saveDetails(DetailsChange change) {
 
 Task<Result<RestockDone>> ProductDetailState::restock(RestockForm form, LifeToken::Watch sheetOpen) {
   if (!product_ || !services_.edits) co_return fail(ErrorKind::Unavailable, "no product");
+  if (!canManage()) co_return fail(ErrorKind::Permanent, "managing the inventory is not allowed");
   const auto alive = life_.watch();
   const std::string productId = product_->id;
   const std::string storeId = co_await storeIdForWrites();
