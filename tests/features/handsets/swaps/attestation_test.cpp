@@ -149,6 +149,11 @@ TEST_F(AttestationTest, TheBalanceTheCheckAndTheLanguageEachShow) {
        {"IMEI not verified"}},
       {"fr-CM is French", 25'000, "fr-CM", "   ", std::nullopt, "  ",
        {"Solde versé par le client", "IMEI non vérifié"}, {"Vérification IMEI:"}},
+      // The shop's check is stored in English and printed in the document's language.
+      {"the check in a French document", 25'000, "fr", "Checked by the shop on *8044#: a problem was reported.",
+       std::nullopt, std::nullopt,
+       {"Vérification IMEI: Vérifié par la boutique au *8044# : un problème a été signalé."},
+       {"Checked by the shop", "IMEI non vérifié"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,7 +169,10 @@ TEST_F(AttestationTest, TheBalanceTheCheckAndTheLanguageEachShow) {
     }
     for (const std::string& s : c.absent) EXPECT_FALSE(text.contains(QString::fromStdString(s))) << s;
     EXPECT_FALSE(text.contains(QStringLiteral("CNI:")));
-    EXPECT_EQ(occurrences(squeezed(text), QStringLiteral("IMEI:")), 1);  // the outgoing device has none
+    // The outgoing device has none; the French check's label ends in "IMEI:" too.
+    EXPECT_EQ(occurrences(squeezed(text), QStringLiteral("IMEI:")) -
+                  occurrences(squeezed(text), QString::fromUtf8("VérificationIMEI:")),
+              1);
   }
   const QString even = pdfText(printed(attestationForSwap(recorded(0), "FCFA", false, nullptr), "en"));
   EXPECT_TRUE(pdfLines(printed(attestationForSwap(recorded(0), "FCFA", false, nullptr), "en"))

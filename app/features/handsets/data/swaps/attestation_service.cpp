@@ -68,6 +68,28 @@ constexpr const char* kFrenchMonths[] = {"janvier", "février", "mars",      "av
 
 NodePtr words(QString content, TextStyle style) { return pdf::text(std::move(content), style); }
 
+// The shop's manual check is stored in English (the swap screen's two
+// answers), whatever the language it is printed in: a French document
+// prints it in French. Any other note prints as it was written.
+struct CheckNote {
+  std::string_view stored;
+  std::string_view french;
+};
+constexpr CheckNote kCheckNotes[] = {
+    {"Checked by the shop on *8044#: no problem reported.",
+     "Vérifié par la boutique au *8044# : aucun problème signalé."},
+    {"Checked by the shop on *8044#: a problem was reported.",
+     "Vérifié par la boutique au *8044# : un problème a été signalé."},
+};
+
+std::string checkNoteIn(std::string note, bool french) {
+  if (!french) return note;
+  for (const CheckNote& known : kCheckNotes) {
+    if (note == known.stored) return std::string(known.french);
+  }
+  return note;
+}
+
 bool isFrench(std::string_view code) { return code.starts_with("fr"); }
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -166,7 +188,8 @@ QByteArray writeAttestation(const Attestation& a, const std::string& code) {
   flow.add(gap(12));
   const QString check = blank(a.manualCheckNote)
                             ? qs(s.uncheckedImei)
-                            : qs(s.imeiCheckLabel) + QStringLiteral(": ") + qs(::qiro::text::trimmed(*a.manualCheckNote));
+                            : qs(s.imeiCheckLabel) + QStringLiteral(": ") +
+                                  qs(checkNoteIn(::qiro::text::trimmed(*a.manualCheckNote), french));
   flow.add(box(words(check, style(8.5, kGrey)), frame(8)));
   if (!blank(a.note)) {
     flow.add(gap(8));
