@@ -171,6 +171,7 @@ TEST_F(HandsetStorageTest, FindPassportsByPhoneElseBySale) {
   exec(insert, {"b", "677", "sale2", 3});
   exec(insert, {"c", "699", "sale1", 2});
   exec(insert, {"d", nullptr, nullptr, 4});
+  exec(insert, {"e", "+237 677 11 22 33", "sale3", 5});
   struct Case {
     std::optional<std::string> phone, sale;
     std::vector<std::string> expected;
@@ -180,7 +181,13 @@ TEST_F(HandsetStorageTest, FindPassportsByPhoneElseBySale) {
       {"677", "sale1", {"b", "a"}},  // the phone wins
       {std::nullopt, "sale1", {"c", "a"}},
       {std::nullopt, std::nullopt, {}},  // NULL matches nothing
-      {"+237677", std::nullopt, {}},     // compared as stored
+      // Numbers match by their E.164 forms, as typed on either side.
+      {"+237677", std::nullopt, {"b", "a"}},
+      {"677112233", std::nullopt, {"e"}},
+      {"237677112233", std::nullopt, {"e"}},
+      {"00237 677-11-22-33", std::nullopt, {"e"}},
+      {"+237 677 11 22 34", std::nullopt, {}},
+      {" ", std::nullopt, {}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> found;

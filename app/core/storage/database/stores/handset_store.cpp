@@ -10,6 +10,7 @@
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/storage/database/table_names.h"
+#include "core/utils/phone_number.h"
 #include "core/utils/clock.h"
 
 namespace qiro {
@@ -152,8 +153,10 @@ constexpr auto kOtherInStockWithImei =
     QIRO_SQL("SELECT id FROM ", table::kProductUnits,
              " WHERE store_id = ? AND imei = ? AND status = 'in_stock' AND id <> ? LIMIT 1");
 constexpr auto kPassportByImei = QIRO_SQL("SELECT * FROM ", table::kDevicePassports, " WHERE imei = ?");
-constexpr auto kPassportsByPhone = QIRO_SQL("SELECT * FROM ", table::kDevicePassports,
-                                            " WHERE owner_phone = ? ORDER BY updated_at DESC LIMIT 50");
+constexpr auto kPassportsWithPhone = QIRO_SQL("SELECT * FROM ", table::kDevicePassports,
+                                              " WHERE owner_phone IS NOT NULL AND owner_phone != '' "
+                                              "ORDER BY updated_at DESC");
+constexpr std::size_t kPassportSearchLimit = 50;
 constexpr auto kPassportsBySale =
     QIRO_SQL("SELECT * FROM ", table::kDevicePassports, " WHERE sale_id = ? ORDER BY updated_at DESC LIMIT 50");
 constexpr auto kSwapById = QIRO_SQL("SELECT * FROM ", table::kSwapTransactions, " WHERE id = ?");
@@ -261,11 +264,23 @@ Task<std::optional<QueryRow>> HandsetStore::loadPassport(std::string imei) {
 
 Task<std::vector<QueryRow>> HandsetStore::findPassportsBy(std::optional<std::string> ownerPhone,
                                                                    std::optional<std::string> saleId) {
-  // Both null compares sale_id with NULL, which matches nothing.
-  const bool byPhone = ownerPhone.has_value();
-  const SqlArgs args{byPhone ? SqlValue(ownerPhone) : SqlValue(saleId)};
-  const std::string sql = byPhone ? kPassportsByPhone.str() : kPassportsBySale.str();
-  co_return co_await db_.customSelect(sql, args);
+  if (ownerPhone) {
+    // Numbers are kept as typed ("+237 677 11 22 33", "677112233"): they
+    // match when their E.164 forms do.
+    const std::string wanted = PhoneNumber::e164(PhoneNumber::defaultDialCode, *ownerPhone);
+    std::vector<QueryRow> found;
+    if (PhoneNumber::national(PhoneNumber::defaultDialCode, *ownerPhone).empty()) co_return found;
+    for (QueryRow& row : co_await db_.customSelect(kPassportsWithPhone.str(), {})) {
+      const std::optional<std::string> phone = row.readOptionalText("owner_phone");
+      if (!phone || PhoneNumber::e164(PhoneNumber::defaultDialCode, *phone) != wanted) continue;
+      found.push_back(std::move(row));
+      if (found.size() == kPassportSearchLimit) break;
+    }
+    co_return found;
+  }
+  // A null sale id compares with NULL, which matches nothing.
+  const SqlArgs args{SqlValue(saleId)};
+  co_return co_await db_.customSelect(kPassportsBySale.str(), args);
 }
 
 Task<std::optional<QueryRow>> HandsetStore::loadSwap(std::string swapId) {

@@ -66,7 +66,8 @@ class HandsetStore {
   Task<std::optional<std::string>> otherInStockUnitWithImei(std::string storeId, std::string imei,
                                                             std::string exceptUnitId);
   Task<std::optional<QueryRow>> loadPassport(std::string imei);
-  // By owner phone when one is given (the sale id is then ignored), else by
+  // By owner phone when one is given (the sale id is then ignored; numbers
+  // match by their E.164 forms, +237 when they carry no dial code), else by
   // sale id; newest update first, at most 50.
   Task<std::vector<QueryRow>> findPassportsBy(std::optional<std::string> ownerPhone,
                                                      std::optional<std::string> saleId);
