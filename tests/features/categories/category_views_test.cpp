@@ -198,7 +198,8 @@ class CategoryDetailsTest : public InventoryTest {
             .product = [this](std::string id) -> Task<std::optional<CategoryProductPrices>> {
               const auto row = co_await db().products().getProduct(std::move(id));
               if (!row) co_return std::nullopt;
-              co_return CategoryProductPrices{.costPrice = row->costPrice, .sellingPrice = row->sellingPrice};
+              co_return CategoryProductPrices{
+                  .costPrice = row->costPrice, .sellingPrice = row->sellingPrice, .quantity = row->quantity};
             },
             .stores = nullptr};
   }
@@ -333,6 +334,23 @@ TEST_F(CategoryDetailsTest, TheHandsetNoticeNeedsAUsableImeiAndNoUnitAtAll) {
     }
     const auto state = card();
     EXPECT_EQ(state->handsetMissing(), c.missing) << c.name;
+  }
+}
+
+// The phone tracked is one of the product's stock when it has any: the
+// count stays; a product with none gains it.
+TEST_F(CategoryDetailsTest, TrackingCountsTheHandsetOnlyWhenTheStockDidNot) {
+  for (const auto& [before, after] : std::vector<std::pair<int, int>>{{8, 8}, {0, 1}}) {
+    SCOPED_TRACE(before);
+    exec("DELETE FROM product_units");
+    exec("DELETE FROM stock_movements");
+    exec("UPDATE local_products SET quantity = ? WHERE id = 'p1'", SqlArgs{before});
+    store("qiro.builtin.phones", R"({"imei":"490154203237518"})");
+    const auto state = card();
+    await(state->trackHandset());
+    EXPECT_EQ(count("product_units"), 1);
+    EXPECT_EQ(column("SELECT quantity FROM local_products WHERE id = 'p1'"),
+              std::vector<std::string>{std::to_string(after)});
   }
 }
 

@@ -106,7 +106,8 @@ CategoryDetailsServices CategoryDetailsServices::fromRegistry() {
     services.product = [db](std::string productId) -> Task<std::optional<CategoryProductPrices>> {
       const std::optional<LocalProduct> row = co_await db->products().getProduct(std::move(productId));
       if (!row) co_return std::nullopt;
-      co_return CategoryProductPrices{.costPrice = row->costPrice, .sellingPrice = row->sellingPrice};
+      co_return CategoryProductPrices{
+          .costPrice = row->costPrice, .sellingPrice = row->sellingPrice, .quantity = row->quantity};
     };
   }
   return services;
@@ -336,6 +337,9 @@ Task<> CategoryDetailsState::ensureHandset(const CategoryTemplate& templ, Json v
   if (!product) co_return;
   intake.costPrice = product->costPrice;
   intake.sellingPrice = product->sellingPrice;
+  // The phone described is one of the product's stock when it has any: it
+  // is tracked, not counted again.
+  intake.alreadyCounted = product->quantity >= 1;
   const Result<ProductUnit> unit = co_await units->intake(std::move(intake));
   if (!unit) throw std::runtime_error(unit.error().message);
 }

@@ -47,6 +47,7 @@ class StoreBloc;
 struct CategoryProductPrices {
   std::int64_t costPrice = 0;
   std::int64_t sellingPrice = 0;
+  std::int64_t quantity = 0;  // the product's stock count
 };
 
 struct CategoryDetailsServices {

@@ -193,16 +193,18 @@ Task<Result<ProductUnit>> ProductUnitRepository::intake(UnitIntake in) {
                              .warrantyMonths = warrantyMonths};
       co_await passports_.openOnIntake(std::move(opening));
     }
-    NewStockMovement movement{.id = "intake_" + unit.id,
-                              .storeId = unit.storeId,
-                              .productId = unit.productId,
-                              .delta = 1,
-                              .reason = std::string(kIntakeReason),
-                              .refId = unit.id,
-                              .unitId = unit.id,
-                              .note = std::nullopt,
-                              .at = now};
-    co_await db_.products().recordStockMovement(std::move(movement));
+    if (!in.alreadyCounted) {
+      NewStockMovement movement{.id = "intake_" + unit.id,
+                                .storeId = unit.storeId,
+                                .productId = unit.productId,
+                                .delta = 1,
+                                .reason = std::string(kIntakeReason),
+                                .refId = unit.id,
+                                .unitId = unit.id,
+                                .note = std::nullopt,
+                                .at = now};
+      co_await db_.products().recordStockMovement(std::move(movement));
+    }
     co_return unit;
   });
   if (taken && !in.deferSync) afterCommit();

@@ -82,6 +82,8 @@ struct UnitIntake {
   std::optional<std::string> externalReceiptNote;
   bool warrantyFromNetwork = true;
   bool deferSync = false;  // the caller asks for the sync itself
+  // The unit is one of the product's stock already counted: no movement.
+  bool alreadyCounted = false;
 };
 
 // A unit past the stale threshold with the price it should drop to.
