@@ -123,6 +123,10 @@ constexpr BodyKey kSwapKeys[] = {
     {"customerPhone", "customer_phone"},
     {"valuation"},
     {"note"},
+    // What the attestation prints, so a reprint elsewhere prints the same.
+    {"customerCni", "customer_cni"},
+    {"customerCniName", "customer_cni_name"},
+    {"imeiCheckNote", "imei_check_note"},
     {"createdAt", "created_at"},
 };
 
