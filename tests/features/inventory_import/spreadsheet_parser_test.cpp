@@ -100,6 +100,32 @@ TEST(SpreadsheetParserTest, ReadsCsvFilesByTheirQuotingAndLineEnds) {
   }
 }
 
+// The separator is the header line's: a spreadsheet in a French locale
+// writes ";", some tools a tab.
+TEST(SpreadsheetParserTest, ReadsCsvByTheSeparatorOfItsHeaderLine) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> headers;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"semicolons", "Nom;Prix d'achat;Prix de vente\nRiz;3000;3500,50\n",
+       {"Nom", "Prix d'achat", "Prix de vente"}, {{"Riz", "3000", "3500,50"}}},
+      {"tabs", "Name\tCost\tPrice\nRice\t3000\t3500\n", {"Name", "Cost", "Price"}, {{"Rice", "3000", "3500"}}},
+      {"commas with a quoted semicolon", "Name,\"Cost; TTC\",Price\nRice,3000,3500\n",
+       {"Name", "Cost; TTC", "Price"}, {{"Rice", "3000", "3500"}}},
+      {"one column", "Name\nRice\n", {"Name"}, {{"Rice"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto parsed = SpreadsheetParser::parse(c.bytes, "stock.csv");
+    ASSERT_TRUE(parsed.has_value()) << parsed.error().codeText();
+    EXPECT_EQ(parsed->headers, c.headers);
+    EXPECT_EQ(parsed->rows, c.rows);
+  }
+}
+
 TEST(SpreadsheetParserTest, FailsWithTheCodeOfWhatWentWrong) {
   struct Case {
     const char* file;

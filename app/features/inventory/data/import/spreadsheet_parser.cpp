@@ -169,8 +169,30 @@ SpreadsheetResult fromTable(Table&& table) {
 
 // ---- CSV -----------------------------------------------------------------
 
+// The separator of the header line: the commonest of ",", ";" and tab
+// outside quotes (a spreadsheet in a French locale writes ";"); "," when
+// the line has none, and on a tie.
+char csvSeparator(std::string_view text) {
+  std::size_t commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (const char c : text) {
+    if (c == '\n') break;
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted) {
+      commas += c == ',';
+      semicolons += c == ';';
+      tabs += c == '\t';
+    }
+  }
+  if (semicolons > commas && semicolons >= tabs) return ';';
+  if (tabs > commas && tabs > semicolons) return '\t';
+  return ',';
+}
+
 // Throws a Refusal when a field or the file outgrows its bound.
 Table splitCsv(std::string_view text) {
+  const char separator = csvSeparator(text);
   Table table;
   Budget budget;
   std::vector<std::string> record;
@@ -212,7 +234,7 @@ Table splitCsv(std::string_view text) {
       }
       continue;
     }
-    if (c == ',') {
+    if (c == separator) {
       endField();
       fieldStart = true;
       recordOpen = true;
