@@ -39,8 +39,14 @@ TEST(ProductImportBuilderTest, FindsIssuesInOrderAndReadsEveryCell) {
     std::optional<std::int64_t> cost, selling, quantity, threshold, minPrice;
   };
   const Case cases[] = {
-      {"clean", {"Rice", "3 500 FCFA", "3000.0", "2.5", "-3", "Food", "bag", "1,5"}, {I::sellingBelowCost},
+      {"clean", {"Rice", "3 500 FCFA", "3000.0", "3.0", "-3", "Food", "bag", "1,5"}, {I::sellingBelowCost},
        3500, 3000, 3, -3, 2},
+      // A count is whole: a fraction is refused on its row, not rounded.
+      {"a fraction of an item", {"Rice", "1", "2", "2.5"}, {I::invalidQuantity}, 1, 2, std::nullopt, std::nullopt,
+       std::nullopt},
+      {"a French fraction", {"Rice", "1", "2", "2,50"}, {I::invalidQuantity}, 1, 2, std::nullopt, std::nullopt,
+       std::nullopt},
+      {"a thousand, grouped", {"Rice", "1", "2", "1,000"}, {}, 1, 2, 1000, std::nullopt, std::nullopt},
       {"empty quantity: untracked", {"Rice", "1", "2", ""}, {}, 1, 2, std::nullopt, std::nullopt, std::nullopt},
       {"unreadable quantity", {"Rice", "1", "2", "abc"}, {I::invalidQuantity}, 1, 2, std::nullopt, std::nullopt,
        std::nullopt},

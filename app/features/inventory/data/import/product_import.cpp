@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "core/utils/money_input.h"
+#include "core/utils/text.h"
 #include "features/handsets/domain/identity/imei.h"
 
 namespace qiro {
@@ -24,6 +25,22 @@ std::optional<std::string> importCell(const std::vector<std::string>& row, const
 std::optional<std::int64_t> importMoney(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   return parseMoneyInput(std::string_view(*text));
+}
+
+// A count of items: a whole number as the money reading takes it ("1,000",
+// "12 000", "3.0"); a fraction ("2.5", "2,50") is no count, where the money
+// reading would round it.
+std::optional<std::int64_t> importWholeCount(const std::optional<std::string>& cell) {
+  if (!cell) return std::nullopt;
+  const std::string trimmed = text::trimmed(*cell);
+  const std::size_t mark = trimmed.find_last_of(".,");
+  if (mark != std::string::npos) {
+    const std::string_view tail = std::string_view(trimmed).substr(mark + 1);
+    const bool decimals = !tail.empty() && tail.size() <= 2 &&
+                          std::ranges::all_of(tail, [](char c) { return c >= '0' && c <= '9'; });
+    if (decimals && std::ranges::any_of(tail, [](char c) { return c != '0'; })) return std::nullopt;
+  }
+  return parseMoneyInput(std::string_view(trimmed));
 }
 
 }  // namespace product_import_detail
@@ -76,7 +93,7 @@ std::vector<ParsedProductRow> ProductImportBuilder::build(const SpreadsheetData&
     const auto imeiCell = d::importCell(cells, mapping, ProductImportField::imei);
     row.costPrice = d::importMoney(d::importCell(cells, mapping, ProductImportField::costPrice));
     row.sellingPrice = d::importMoney(d::importCell(cells, mapping, ProductImportField::sellingPrice));
-    const auto quantity = d::importMoney(quantityCell);
+    const auto quantity = d::importWholeCount(quantityCell);
     row.lowStockThreshold = d::importMoney(d::importCell(cells, mapping, ProductImportField::lowStockThreshold));
     row.minPrice = d::importMoney(d::importCell(cells, mapping, ProductImportField::minPrice));
     row.category = d::importCell(cells, mapping, ProductImportField::category);
