@@ -75,6 +75,18 @@ TEST(ProductImportBuilderTest, FindsIssuesInOrderAndReadsEveryCell) {
   }
 }
 
+// A workbook that stored the IMEI as a number hands it over as a whole real.
+TEST(ProductImportBuilderTest, AnImeiReadAsAWholeRealIsItsDigits) {
+  const auto rows = buildRows({
+      {"Phone", "1", "2", "", "", "", "", "", std::string(kImei) + ".0"},
+      {"Phone", "1", "2", "", "", "", "", "", std::string(kOtherImei) + ".5"},  // not whole: no IMEI
+  });
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_TRUE(rows[0].issues.empty());
+  EXPECT_EQ(rows[0].imei, kImei);
+  EXPECT_EQ(rows[1].issues, (Issues{I::invalidImei}));
+}
+
 TEST(ProductImportBuilderTest, AnImeiCountsAsSeenEvenInABlockedRow) {
   const auto rows = buildRows({
       {"", "1", "2", "", "", "", "", "", kImei},                        // blocked: no name

@@ -43,6 +43,23 @@ std::optional<std::int64_t> importWholeCount(const std::optional<std::string>& c
   return parseMoneyInput(std::string_view(trimmed));
 }
 
+// An identifier a workbook stored as a number reads as a whole real
+// ("352099001761481.0"): its digits are the identifier.
+std::optional<std::string> wholeRealDigits(std::optional<std::string> cell) {
+  if (!cell) return cell;
+  const std::string_view value = *cell;
+  const std::size_t point = value.find('.');
+  if (point == std::string_view::npos || point == 0) return cell;
+  const std::string_view digits = value.substr(0, point);
+  const std::string_view fraction = value.substr(point + 1);
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  if (fraction.empty() || !std::ranges::all_of(digits, isDigit) ||
+      !std::ranges::all_of(fraction, [](char c) { return c == '0'; })) {
+    return cell;
+  }
+  return std::string(digits);
+}
+
 }  // namespace product_import_detail
 
 std::string_view ImportIssueX::labelKey(ImportIssue issue) {
@@ -90,7 +107,7 @@ std::vector<ParsedProductRow> ProductImportBuilder::build(const SpreadsheetData&
     row.row = ++number;
     row.customName = d::importCell(cells, mapping, ProductImportField::name);
     const auto quantityCell = d::importCell(cells, mapping, ProductImportField::quantity);
-    const auto imeiCell = d::importCell(cells, mapping, ProductImportField::imei);
+    const auto imeiCell = d::wholeRealDigits(d::importCell(cells, mapping, ProductImportField::imei));
     row.costPrice = d::importMoney(d::importCell(cells, mapping, ProductImportField::costPrice));
     row.sellingPrice = d::importMoney(d::importCell(cells, mapping, ProductImportField::sellingPrice));
     const auto quantity = d::importWholeCount(quantityCell);
