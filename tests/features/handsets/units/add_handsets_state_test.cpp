@@ -203,6 +203,10 @@ TEST_F(AddHandsetsTest, AHandsetIsTakenInWithWhatDiffersAndTheRestCopied) {
   EXPECT_EQ(unit->variantLabel, "Scratched · 95 · Black");
   EXPECT_EQ(cell("SELECT model FROM device_passports WHERE imei = ?", {kBadCheckDigit.toStdString()}),
             "Samsung Galaxy A14");
+  // The intake event names the store.
+  EXPECT_EQ(Json::parse(cell("SELECT history_json FROM device_passports WHERE imei = ?",
+                             {kBadCheckDigit.toStdString()}))[0]["storeName"],
+            "Boutique Akwa");
   EXPECT_EQ(quantity(), 1);
   EXPECT_GE(syncRequests, 1);
 

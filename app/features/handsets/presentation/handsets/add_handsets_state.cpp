@@ -158,6 +158,13 @@ QString AddHandsetsState::text(std::string_view key) const {
 
 bool AddHandsetsState::mayManage() const { return mayManageHandsets(services_.stores, storeId_); }
 
+std::string AddHandsetsState::storeName() const {
+  // The passport's intake event names the store the phone came into.
+  if (!services_.stores) return {};
+  const auto& current = services_.stores->state().currentStore;
+  return current && current->id() == storeId_ ? current->name() : std::string();
+}
+
 void AddHandsetsState::setImei(const QString& typed) {
   // Digits only, pasted text too, at most 15.
   QString digits;
@@ -414,7 +421,7 @@ Task<> AddHandsetsState::addHandset() {
                       .productId = productId_,
                       .sellingPrice = selling,
                       .storeId = storeId_,
-                      .storeName = {},
+                      .storeName = storeName(),
                       .id = unitId,
                       .variantLabel = label,
                       .model = model_,

@@ -204,6 +204,8 @@ class AddHandsetsState : public QObject {
   };
 
   bool mayManage() const;
+  // The current store's name when it is the sheet's store, else "".
+  std::string storeName() const;
   QString text(std::string_view key) const;
   bool isChosen(std::string_view key) const;
   void fail(const char* key);
