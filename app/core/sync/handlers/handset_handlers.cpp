@@ -123,9 +123,8 @@ constexpr BodyKey kSwapKeys[] = {
     {"customerPhone", "customer_phone"},
     {"valuation"},
     {"note"},
-    // What the attestation prints, so a reprint elsewhere prints the same.
-    {"customerCni", "customer_cni"},
-    {"customerCniName", "customer_cni_name"},
+    // The shop's IMEI check, which the attestation prints, so a reprint
+    // elsewhere says the same. The identity card stays on the device.
     {"imeiCheckNote", "imei_check_note"},
     {"createdAt", "created_at"},
 };

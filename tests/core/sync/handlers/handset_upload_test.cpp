@@ -330,7 +330,7 @@ TEST(SwapUploadTest, ASwapIsPostedWithItsCustomersServerIdAndNeverItsIdentityCar
         sentBody(h, "POST", kSwaps),
         R"({"id":"sw1","swapType":"swap","incomingImei":"111","incomingUnitId":"u1","incomingValue":80000,"outgoingImei":"222","outgoingUnitId":"u-elsewhere","outgoingPrice":190000,"cashDifference":110000,"direction":"swap","paymentMethod":null,"customerId":)" +
             c.sent +
-            R"(,"customerName":"Awa","customerPhone":"+237650000000","valuation":{"base":90000,"amount":80000},"note":"scratch","customerCni":"CNI-123","customerCniName":"AWA NGO","imeiCheckNote":"clean","createdAt":1714557600000})");
+            R"(,"customerName":"Awa","customerPhone":"+237650000000","valuation":{"base":90000,"amount":80000},"note":"scratch","imeiCheckNote":"clean","createdAt":1714557600000})");
     EXPECT_EQ(h.syncStatusOf("swap_transactions", "sw1"), "synced");
     EXPECT_FALSE(h.row("swap_sw1").has_value());
   }

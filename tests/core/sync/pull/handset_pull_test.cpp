@@ -101,16 +101,17 @@ TEST(SwapPull, OneRequestOfAtMost500) {
   }
 }
 
-// A swap made on another device comes with what its attestation prints.
-TEST(SwapPull, TheIdentityCardAndTheImeiCheckComeWithTheSwap) {
+// A swap made on another device comes with the shop's IMEI check, which
+// its attestation prints; an identity card the answer names is not taken.
+TEST(SwapPull, TheImeiCheckComesWithTheSwapAndNeverTheIdentityCard) {
   PullHarness h;
   h.serve(kSwapsPull, R"({"data":{"swaps":[{"id":"w1","customerCni":"CNI-123","customerCniName":"AWA NGO",)"
                       R"("imeiCheckNote":"Checked by the shop on *8044#: no problem reported."}]}})");
   h.run(pullSwaps(h.ctx()));
   const auto row = h.rowById("swap_transactions", "w1");
   ASSERT_TRUE(row);
-  EXPECT_EQ(row->readText("customer_cni"), "CNI-123");
-  EXPECT_EQ(row->readText("customer_cni_name"), "AWA NGO");
+  EXPECT_EQ(row->readOptionalText("customer_cni"), std::nullopt);
+  EXPECT_EQ(row->readOptionalText("customer_cni_name"), std::nullopt);
   EXPECT_EQ(row->readText("imei_check_note"), "Checked by the shop on *8044#: no problem reported.");
 }
 

@@ -65,9 +65,9 @@ constexpr ColumnSource kPassportColumns[] = {
     {"updated_at", "updatedAt", S::Now, S::MillisOrNow, kNone, true, true},
 };
 
-// A swap is inserted once on the device; only pulls update one, the
-// identity-card and IMEI-check columns included (the attestation prints
-// them).
+// A swap is inserted once on the device; only pulls update one. The pull
+// carries the IMEI check (the attestation prints it), never the identity
+// card, which stays on the device that recorded it.
 constexpr ColumnSource kSwapColumns[] = {
     {"id", "id", S::Text, S::Text, kNone, false, false},
     {"store_id", "storeId", S::Text, S::KeyOrOwner, kNone, false, false},
@@ -86,8 +86,8 @@ constexpr ColumnSource kSwapColumns[] = {
     {"customer_phone", "customerPhone", S::Text, S::Text, kNone, false, true},
     {"valuation_json", "valuation", S::Json, S::Json, {"{}"}, false, true},
     {"note", "note", S::Text, S::Text, kNone, false, true},
-    {"customer_cni", "customerCni", S::Text, S::Text, kNone, false, true},
-    {"customer_cni_name", "customerCniName", S::Text, S::Text, kNone, false, true},
+    {"customer_cni", "customerCni", S::Text, S::Skip, kNone, false, false},
+    {"customer_cni_name", "customerCniName", S::Text, S::Skip, kNone, false, false},
     {"imei_check_note", "imeiCheckNote", S::Text, S::Text, kNone, false, true},
     {"created_at", "createdAt", S::MillisOrNow, S::IsoOrNow, kNone, false, false},
 };
