@@ -48,6 +48,16 @@ TEST_F(ExportScreenTest, TheScreenOpensWithExcelSelectedAndNothingToShow) {
   EXPECT_EQ(tiles[0].toMap().value("name").toString(), "PDF report");
 }
 
+// The tiles' names are written here: an open screen follows a change of
+// language.
+TEST_F(ExportScreenTest, TheTilesFollowTheLanguage) {
+  auto state = openScreen();
+  QSignalSpy changed(state.get(), &ExportDataState::changed);
+  ASSERT_TRUE(locale.setLocale("fr"));
+  EXPECT_GE(changed.count(), 1);
+  EXPECT_EQ(state->formats()[1].toMap().value("name").toString(), "Classeur Excel");
+}
+
 TEST_F(ExportScreenTest, AnExportShowsItsProgressAndEndsWithTheFile) {
   signInOwner();
   answerExport(200, Json{{"data", smallExportAnswer()}}.dump());

@@ -66,7 +66,10 @@ const Json& answerOf(const Json& body) {
 ExportDataState::ExportDataState(QObject* parent) : ExportDataState(SettingsServices::inForce(), {}, parent) {}
 
 ExportDataState::ExportDataState(SettingsServices services, DataExportOptions exportOptions, QObject* parent)
-    : QObject(parent), services_(std::move(services)), exportOptions_(std::move(exportOptions)) {}
+    : QObject(parent), services_(std::move(services)), exportOptions_(std::move(exportOptions)) {
+  // The format names and the stage line are written here: they follow the language.
+  if (services_.locale) connect(services_.locale, &LocaleCubit::localeChanged, this, &ExportDataState::changed);
+}
 
 ExportDataState::~ExportDataState() = default;
 
