@@ -171,7 +171,8 @@ TEST_F(PassportRepositoryTest, FindByPhoneFirstElseBySale) {
     for (const auto& p : found) out.push_back(p.imei);
     return out;
   };
-  EXPECT_EQ(imeis(await(passports.findBy("237699000000", "saleA"))), (std::vector<std::string>{"2", "1"}));
+  // The number typed another way is the same number.
+  EXPECT_EQ(imeis(await(passports.findBy("237699000000", "saleA"))), (std::vector<std::string>{"3", "2", "1"}));
   EXPECT_EQ(imeis(await(passports.findBy(std::nullopt, "saleA"))), (std::vector<std::string>{"3", "1"}));
   EXPECT_TRUE(await(passports.findBy(std::nullopt, std::nullopt)).empty());
 }
