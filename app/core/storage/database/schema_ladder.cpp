@@ -131,7 +131,9 @@ constexpr std::array s37{QIRO_ADD("stock_movements", "created_by TEXT")};
 // upload reads its lines by sale id, which scanned the whole table before.
 constexpr std::array s38{S{sql::kCreateStoreMembers},
                          S{"CREATE INDEX IF NOT EXISTS idx_store_members_store ON store_members(store_id)"},
-                         S{"CREATE INDEX IF NOT EXISTS idx_local_sale_items_sale ON local_sale_items(sale_id)"}};
+                         S{"CREATE INDEX IF NOT EXISTS idx_local_sale_items_sale ON local_sale_items(sale_id)"},
+                         // The cost repair after a store pull finds a product's lines by it.
+                         S{"CREATE INDEX IF NOT EXISTS idx_local_sale_items_product ON local_sale_items(product_id)"}};
 
 #undef QIRO_ADD
 

@@ -75,7 +75,7 @@ const char* const kIndexes =
     "idx_passports_status idx_swaps_store idx_dead_letter_store idx_sync_queue_drain idx_stock_movements_product "
     "idx_stock_movements_store idx_stock_movements_dedupe idx_pending_photo_slot idx_invoice_number "
     "idx_invoice_status idx_invoice_items_invoice idx_invoice_items_unit idx_voice_drafts_store "
-    "idx_voice_lines_draft idx_store_members_store idx_local_sale_items_sale";
+    "idx_voice_lines_draft idx_store_members_store idx_local_sale_items_sale idx_local_sale_items_product";
 
 const char* const kGeneratedOrder =
     "local_products local_services local_sales local_sale_items local_expenses sync_queue stock_history "
@@ -307,21 +307,34 @@ TEST_F(OpeningTest, LaterStartSeedsOnlyProductsWithoutAnyMovement) {
             (std::vector<std::string>{"opening_new=7", "sale_x_old=-1"}));
 }
 
-TEST_F(OpeningTest, AFileAlreadyAtTheCurrentVersionGainsTheSaleLineIndex) {
+TEST_F(OpeningTest, AFileAlreadyAtTheCurrentVersionGainsTheSaleLineIndexes) {
   writeFixture(file(), 38, kVersion3Schema);
   db();
   RawDb raw(file());
-  EXPECT_EQ(raw.strings("SELECT name FROM pragma_index_info('idx_local_sale_items_sale')"),
-            std::vector<std::string>{"sale_id"});
-  // A sale's lines are read through it rather than by a scan of every line.
-  sqlite3_stmt* plan = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(raw.handle(), "EXPLAIN QUERY PLAN SELECT * FROM local_sale_items WHERE sale_id = 's1'",
-                               -1, &plan, nullptr),
-            SQLITE_OK);
-  std::string detail;
-  while (sqlite3_step(plan) == SQLITE_ROW) detail += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
-  sqlite3_finalize(plan);
-  EXPECT_NE(detail.find("idx_local_sale_items_sale"), std::string::npos) << detail;
+  struct Case {
+    const char* index;
+    const char* column;
+    const char* query;  // read through the index rather than by a scan of every line
+  };
+  const std::vector<Case> cases{
+      {"idx_local_sale_items_sale", "sale_id", "SELECT * FROM local_sale_items WHERE sale_id = 's1'"},
+      {"idx_local_sale_items_product", "product_id",
+       "UPDATE local_sale_items SET cost_price = 1 WHERE cost_price = 0 AND product_id IN "
+       "(SELECT id FROM local_products WHERE store_id = 'st' AND cost_price >= 1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(raw.strings(std::string("SELECT name FROM pragma_index_info('") + c.index + "')"),
+              std::vector<std::string>{c.column});
+    sqlite3_stmt* plan = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw.handle(), (std::string("EXPLAIN QUERY PLAN ") + c.query).c_str(), -1, &plan,
+                                 nullptr),
+              SQLITE_OK);
+    std::string detail;
+    while (sqlite3_step(plan) == SQLITE_ROW) detail += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+    sqlite3_finalize(plan);
+    EXPECT_NE(detail.find(c.index), std::string::npos) << detail;
+  }
 }
 
 TEST_F(OpeningTest, Version40RunsNoUpgradeStepAndIsSetBackTo38) {

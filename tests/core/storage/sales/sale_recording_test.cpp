@@ -2,6 +2,7 @@
 // the payment-method totals, the sale link and the cost repair.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/utils/date_time.h"
@@ -246,6 +247,52 @@ TEST_F(SaleRecordingTest, CostRepairFillsOnlyZeroCostLinesOfProductsWithACost) {
             (std::vector<std::string>{"s1_a=1500", "s1_b=1200", "s1_c=0", "s1_d=0"}));
   // A store without products: nothing to do.
   EXPECT_EQ(failureOf(db().sales().repairSaleItemCostPrices("empty")), "");
+}
+
+TEST_F(SaleRecordingTest, CostRepairTakesEachLineItsProductsCostByTheSameRuleAsBefore) {
+  addProduct("priced", "st", 5, 1500);
+  addProduct("cheapest", "st", 5, 1);
+  addProduct("free", "st", 5, 0);
+  addProduct("refund", "st", 5, -300);
+  addProduct("elsewhere", "st2", 5, 900);
+  struct Case {
+    const char* sale;       // s1 is a sale of the store, s2 one of another store
+    const char* productId;  // "" is a service line
+    std::int64_t cost;
+    std::int64_t expected;
+  };
+  const std::vector<Case> cases{
+      {"s1", "priced", 0, 1500},    // recorded before the cost was known
+      {"s1", "priced", 1200, 1200}, // a cost of its own stays
+      {"s1", "priced", -1, -1},     // so does any cost other than 0
+      {"s1", "cheapest", 0, 1},     // the smallest cost that counts
+      {"s1", "free", 0, 0},         // the product has no cost either
+      {"s1", "refund", 0, 0},       // nor a negative one
+      {"s1", "elsewhere", 0, 0},    // a product of another store
+      {"s1", "gone", 0, 0},         // a product not on the device
+      {"s1", "", 0, 0},             // a service line
+      {"s2", "priced", 0, 1500},    // lines are matched by product, whatever the sale's store
+  };
+  std::map<std::string, std::vector<LocalSaleItemsCompanion>> bySale;
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const std::string key = "line" + std::to_string(i);
+    bySale[c.sale].push_back(lineRow(c.sale, c.productId, 1, 2000, c.cost, key));
+    expected.push_back(std::string(c.sale) + "_" + key + "=" + std::to_string(c.expected));
+  }
+  for (auto& [saleId, lines] : bySale) {
+    const auto sale = saleRow(saleId, saleId == "s1" ? "st" : "st2", kNowSeconds);
+    await(db().sales().recordLocalSale(sale, lines));
+  }
+  std::sort(expected.begin(), expected.end());
+
+  int notified = 0;
+  const auto follow = db().tableUpdates(TableUpdateQuery{{"local_sale_items"}, std::nullopt},
+                                        [&](const std::vector<TableUpdate>&) { ++notified; });
+  await(db().sales().repairSaleItemCostPrices("st"));
+  EXPECT_EQ(raw().strings("SELECT id || '=' || cost_price FROM local_sale_items ORDER BY id"), expected);
+  EXPECT_GE(notified, 1);  // the screens that show profit read the lines again
 }
 
 }  // namespace

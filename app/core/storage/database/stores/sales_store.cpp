@@ -41,6 +41,14 @@ constexpr auto kMarkRefundSynced =
     QIRO_SQL("UPDATE ", table::kSaleRefunds, " SET sync_status = ", sync::sql(RowSyncStatus::Synced),
              ", remote_id = ? WHERE id = ?");
 
+// Sale lines recorded with cost 0 take the cost of their product, for the
+// store's products that cost at least 1 (a product id is one product).
+constexpr auto kRepairSaleItemCosts =
+    QIRO_SQL("UPDATE ", table::kLocalSaleItems, " SET cost_price = (SELECT p.cost_price FROM ",
+             table::kLocalProducts, " p WHERE p.id = ", table::kLocalSaleItems,
+             ".product_id) WHERE cost_price = 0 AND product_id IN (SELECT id FROM ", table::kLocalProducts,
+             " WHERE store_id = ? AND cost_price >= 1)");
+
 constexpr auto kSalesByCustomerName =
     QIRO_SQL("SELECT * FROM ", table::kLocalSales,
              " WHERE store_id = ? AND TRIM(LOWER(customer_name)) = TRIM(LOWER(?)) ORDER BY recorded_at DESC");
@@ -269,19 +277,11 @@ Task<SaleLink> SalesStore::saleLink(std::string saleId) {
 }
 
 Task<> SalesStore::repairSaleItemCostPrices(std::string storeId) {
-  const auto& products = AppDatabase::localProducts;
-  SelectSpec spec{.where = products.storeId.equals(storeId)};
-  const auto rows = co_await db_.select(products, std::move(spec));
-  if (rows.empty()) co_return;
-  co_await db_.transaction([&]() -> Task<> {
-    const auto& items = AppDatabase::localSaleItems;
-    for (const auto& product : rows) {
-      if (product.costPrice < 1) continue;
-      const LocalSaleItemsCompanion cost{.costPrice = product.costPrice};
-      auto where = items.productId.equals(product.id) && items.costPrice.equals(0);
-      co_await db_.update(cost, std::move(where));
-    }
-  });
+  // One statement, so it is all or nothing; the lines are found through the
+  // product-id index, one probe per priced product of the store.
+  const SqlArgs args{storeId};
+  TableSet lines{std::string(table::kLocalSaleItems)};
+  co_await db_.customUpdate(kRepairSaleItemCosts.str(), args, std::move(lines));
 }
 
 // ---- refunds -----------------------------------------------------------------------

@@ -133,7 +133,7 @@ class SalesStore {
   Task<SaleLink> saleLink(std::string saleId);
 
   // Gives sale lines that were recorded with cost 0 the cost of their product
-  // (products costing at least 1), in one transaction.
+  // (products costing at least 1), in one statement.
   Task<> repairSaleItemCostPrices(std::string storeId);
 
   // ---- refunds and the transactions ledger ----
