@@ -1,8 +1,10 @@
 // The drain's read of due work: getPendingSyncItems on a queue of 100,000
 // rows of which 500 are due, against the same two statements (stale-start
 // release, due selection) on raw SQLite prepared statements mapping the same
-// records, in the same run. Prints the ratio and the query plans, which must
-// show the (status, next_retry_at) drain index.
+// records, in the same run. getPendingSyncItems also keeps to the oldest
+// entry of each record, which the plain statements do not. Prints the ratio
+// and the query plans, which must show the (status, next_retry_at) drain
+// index and, for the oldest entry of a record, the record index.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -37,6 +39,10 @@ constexpr const char* kDueSelection =
     "OR status IN ('pending', 'failed') AND next_retry_at <= ?) AND attempts < max_attempts "
     "ORDER BY created_at ASC, rowid ASC";
 // The same selection in its plain form, which reads every pending and failed row.
+// The oldest entry of a record, as getPendingSyncItems asks it of every due row.
+constexpr const char* kFirstOfRecord =
+    "SELECT o.rowid FROM sync_queue AS o WHERE o.entity_type = 'sale' AND o.local_id = 'sale-0' "
+    "ORDER BY o.created_at, o.rowid LIMIT 1";
 constexpr const char* kDuePlain =
     "status IN ('pending', 'failed') AND attempts < max_attempts "
     "AND (next_retry_at IS NULL OR next_retry_at <= ?) ORDER BY created_at ASC, rowid ASC";
@@ -182,6 +188,8 @@ int main(int argc, char** argv) {
   const bool releaseUses = printPlan(raw, kRelease, "idx_sync_queue_drain");
   const bool selectUses = printPlan(raw, (std::string(kColumns) + kDueSelection).c_str(), "idx_sync_queue_drain");
   printPlan(raw, (std::string(kColumns) + kDuePlain).c_str(), "idx_sync_queue_drain");
-  std::printf("drain index used: release %s, due selection %s\n", releaseUses ? "yes" : "NO", selectUses ? "yes" : "NO");
-  return releaseUses && selectUses ? 0 : 1;
+  const bool recordUses = printPlan(raw, kFirstOfRecord, "idx_sync_queue_record");
+  std::printf("drain index used: release %s, due selection %s; record index used: %s\n", releaseUses ? "yes" : "NO",
+              selectUses ? "yes" : "NO", recordUses ? "yes" : "NO");
+  return releaseUses && selectUses && recordUses ? 0 : 1;
 }

@@ -129,11 +129,14 @@ constexpr std::array s37{QIRO_ADD("stock_movements", "created_by TEXT")};
 // The sale-line index stands in the newest step: a file already at this
 // version gains it too, since every start runs the whole ladder once. A sale
 // upload reads its lines by sale id, which scanned the whole table before.
+// The queue's record index serves the drain's "oldest entry of its record".
 constexpr std::array s38{S{sql::kCreateStoreMembers},
                          S{"CREATE INDEX IF NOT EXISTS idx_store_members_store ON store_members(store_id)"},
                          S{"CREATE INDEX IF NOT EXISTS idx_local_sale_items_sale ON local_sale_items(sale_id)"},
                          // The cost repair after a store pull finds a product's lines by it.
-                         S{"CREATE INDEX IF NOT EXISTS idx_local_sale_items_product ON local_sale_items(product_id)"}};
+                         S{"CREATE INDEX IF NOT EXISTS idx_local_sale_items_product ON local_sale_items(product_id)"},
+                         S{"CREATE INDEX IF NOT EXISTS idx_sync_queue_record ON sync_queue(entity_type, local_id, "
+                           "created_at)"}};
 
 #undef QIRO_ADD
 

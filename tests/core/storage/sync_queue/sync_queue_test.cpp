@@ -142,6 +142,66 @@ TEST_F(SyncQueueTest, DueRowsComeOldestFirstAndEqualSecondsInInsertionOrder) {
   EXPECT_FALSE(items.front().nextRetryAt.has_value());
 }
 
+// Entries of one record (entity type and local id) go one at a time: only
+// the oldest queued entry of a record is offered, whatever state it is in,
+// and a record of another type with the same local id is a record of its own.
+TEST_F(SyncQueueTest, OnlyTheOldestEntryOfEachRecordIsOffered) {
+  struct Case {
+    const char* what;
+    std::vector<QueueRow> rows;
+    std::vector<std::string> offered;
+  };
+  const std::vector<Case> cases{
+      {"three edits of one product, the oldest due",
+       {{.id = "e2", .entityType = "product", .operation = "update", .localId = "p1", .createdAgo = 20},
+        {.id = "e1", .entityType = "product", .operation = "update", .localId = "p1", .createdAgo = 30},
+        {.id = "e3", .entityType = "product", .operation = "update", .localId = "p1", .createdAgo = 10}},
+       {"e1"}},
+      {"the oldest backs off: the later edit waits, another record goes",
+       {{.id = "e1", .entityType = "product", .operation = "update", .localId = "p1", .createdAgo = 30,
+         .retryIn = 60},
+        {.id = "e2", .entityType = "product", .operation = "update", .localId = "p1", .createdAgo = 20},
+        {.id = "o1", .entityType = "product", .operation = "update", .localId = "p2", .createdAgo = 10}},
+       {"o1"}},
+      {"the oldest failed below its limit is offered alone",
+       {{.id = "e1", .entityType = "product", .localId = "p1", .status = "failed", .attempts = 3, .createdAgo = 30},
+        {.id = "e2", .entityType = "product", .localId = "p1", .createdAgo = 20}},
+       {"e1"}},
+      {"the oldest exhausted still holds the later ones back",
+       {{.id = "e1", .entityType = "product", .localId = "p1", .status = "failed", .attempts = 5, .createdAgo = 30},
+        {.id = "e2", .entityType = "product", .localId = "p1", .createdAgo = 20}},
+       {}},
+      {"the oldest being uploaded holds the later ones back",
+       {{.id = "e1", .entityType = "customer", .localId = "c1", .status = "in_progress", .createdAgo = 30,
+         .startedAgo = 5},
+        {.id = "e2", .entityType = "customer", .localId = "c1", .createdAgo = 20}},
+       {}},
+      {"the same local id under other entity types",
+       {{.id = "sale", .entityType = "sale", .localId = "x1", .createdAgo = 30},
+        {.id = "refund", .entityType = "refund", .localId = "x1", .createdAgo = 20},
+        {.id = "product", .entityType = "product", .localId = "x1", .createdAgo = 10},
+        {.id = "product-later", .entityType = "product", .localId = "x1", .createdAgo = 5}},
+       {"sale", "refund", "product"}},
+      {"equal seconds: the first inserted is the oldest",
+       {{.id = "b", .entityType = "stock_movement", .localId = "m1", .createdAgo = 7},
+        {.id = "a", .entityType = "stock_movement", .localId = "m1", .createdAgo = 7}},
+       {"b"}},
+      {"a later due entry behind a waiting one, beside single records",
+       {{.id = "s1", .createdAgo = 40},
+        {.id = "w1", .entityType = "invoice", .operation = "create", .localId = "i1", .createdAgo = 35,
+         .retryIn = 1},
+        {.id = "w2", .entityType = "invoice", .operation = "settle", .localId = "i1", .createdAgo = 25},
+        {.id = "s2", .createdAgo = 15}},
+       {"s1", "s2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    await(db().customStatement("DELETE FROM sync_queue"));
+    putAll(c.rows);
+    EXPECT_EQ(ids(await(db().sync().getPendingSyncItems())), c.offered);
+  }
+}
+
 TEST_F(SyncQueueTest, StaleStartsAreReleasedAndOfferedAtThreeHundredSeconds) {
   struct Case {
     QueueRow row;

@@ -32,10 +32,13 @@ constexpr auto kDueCondition = QIRO_SQL("(status IN (", kPending, ", ", kFailed,
 
 // The oldest queued entry of each record (entity type and local id, in the
 // drain's order): a later entry of the same record waits until the ones
-// before it are gone, so that edits reach the server in the order they were made.
+// before it are gone, so that edits reach the server in the order they were
+// made. One seek per due row into idx_sync_queue_record, whose entries of a
+// record stand in (created_at, rowid) order.
 constexpr auto kFirstOfRecord =
-    QIRO_SQL(table::kSyncQueue, ".rowid IN (SELECT r FROM (SELECT rowid AS r, ROW_NUMBER() OVER (PARTITION BY "
-             "entity_type, local_id ORDER BY created_at, rowid) AS n FROM ", table::kSyncQueue, ") WHERE n = 1)");
+    QIRO_SQL(table::kSyncQueue, ".rowid = (SELECT o.rowid FROM ", table::kSyncQueue, " AS o WHERE o.entity_type = ",
+             table::kSyncQueue, ".entity_type AND o.local_id = ", table::kSyncQueue,
+             ".local_id ORDER BY o.created_at, o.rowid LIMIT 1)");
 
 constexpr auto kDueFirstOfRecord = QIRO_SQL(kDueCondition, " AND ", kFirstOfRecord);
 
