@@ -15,6 +15,7 @@
 #include "features/categories/presentation/categories/category_details_state.h"
 #include "features/categories/presentation/categories/category_intake_controller.h"
 #include "features/categories/presentation/categories/category_intake_form.h"
+#include "features/handsets/data/repositories/product_handset_units.h"
 #include "features/handsets/core/inventory_fixture.h"
 #include "features/inventory/data/repositories/product_attributes_repository.h"
 
@@ -191,10 +192,11 @@ class CategoryDetailsTest : public InventoryTest {
     InventoryTest::SetUp();
     exec("UPDATE local_products SET cost_price = 60000, selling_price = 85000 WHERE id = 'p1'");
   }
+  ProductHandsetUnits handsetUnits{units};
   CategoryDetailsServices services() {
     return {.attributes = &attributes,
             .templates = &templates,
-            .units = &units,
+            .units = &handsetUnits,
             .product = [this](std::string id) -> Task<std::optional<CategoryProductPrices>> {
               const auto row = co_await db().products().getProduct(std::move(id));
               if (!row) co_return std::nullopt;

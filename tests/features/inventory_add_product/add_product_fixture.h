@@ -20,6 +20,7 @@
 #include "core/storage/handsets/store_data_fixture.h"
 #include "core/utils/task.h"
 #include "features/handsets/data/repositories/device_passport_repository.h"
+#include "features/handsets/data/repositories/product_handset_units.h"
 #include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/inventory/data/products/product_creation.h"
 #include "features/inventory/data/repositories/product_attributes_repository.h"
@@ -108,7 +109,8 @@ class AddProductTest : public StoreDataTest {
   int syncRequests = 0;
   ProductUnitRepository units{db(), passports, [this] { ++syncRequests; }};
   ProductAttributesRepository attributes{db(), [this] { ++syncRequests; }};
-  ProductCreation creation{db(), attributes, units, [this] { ++syncRequests; }};
+  ProductHandsetUnits handsetUnits{units};
+  ProductCreation creation{db(), attributes, handsetUnits, [this] { ++syncRequests; }};
 
   Language language = Language::english;
   std::optional<std::string> savedStoreId;

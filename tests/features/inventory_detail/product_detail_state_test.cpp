@@ -5,6 +5,7 @@
 
 #include "core/storage/database/stores/handset_store.h"
 #include "features/handsets/data/repositories/device_passport_repository.h"
+#include "features/handsets/data/repositories/product_handset_units.h"
 #include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/handsets/domain/models/product_unit.h"
 #include "features/inventory/presentation/detail/product_sheet_states.h"
@@ -126,7 +127,7 @@ TEST_F(ProductDetailStateTest, WithoutTheRightNothingChanges) {
       RowMap{{"id", "u1"}, {"product_id", "p1"}, {"store_id", "s1"}, {"status", "in_stock"}}));
   auto s = services();
   int unitReads = 0;
-  s.unit = [&unitReads](std::string) -> Task<std::optional<ProductUnit>> {
+  s.unit = [&unitReads](std::string) -> Task<std::optional<HandsetUnitSummary>> {
     ++unitReads;
     co_return std::nullopt;
   };
@@ -469,7 +470,10 @@ TEST_F(ProductDetailStateTest, RemovingAHandsetAsksForInStockUnitsOnly) {
   std::vector<std::string> writtenOff;
   DevicePassportRepository passports{db()};
   ProductUnitRepository units{db(), passports, {}};
-  s.unit = [&units](std::string id) -> Task<std::optional<ProductUnit>> { co_return co_await units.byId(std::move(id)); };
+  ProductHandsetUnits handsetUnits{units};
+  s.unit = [&handsetUnits](std::string id) -> Task<std::optional<HandsetUnitSummary>> {
+    co_return co_await handsetUnits.unit(std::move(id));
+  };
   s.writeOffUnit = [&writtenOff](std::string storeId, std::string unitId) -> Task<bool> {
     writtenOff.push_back(storeId + "/" + unitId);
     co_return true;

@@ -14,6 +14,7 @@
 #include "core/storage/secure/secure_storage_service.h"
 #include "dev_backend.h"
 #include "features/handsets/data/repositories/device_passport_repository.h"
+#include "features/handsets/data/repositories/product_handset_units.h"
 #include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/inventory/data/import/product_import_session.h"
 #include "support/test_support.h"
@@ -36,7 +37,8 @@ class ImportSessionTest : public ::testing::Test {
     repository = std::make_unique<InventoryRepository>(*api);
     passports = std::make_unique<DevicePassportRepository>(*db);
     units = std::make_unique<ProductUnitRepository>(*db, *passports, [] {});
-    session = std::make_unique<ProductImportSession>(*repository, db->products(), *units);
+    handsetUnits = std::make_unique<ProductHandsetUnits>(*units);
+    session = std::make_unique<ProductImportSession>(*repository, db->products(), *handsetUnits);
 
     Json credentials = {{"phone", devbackend::demo::kOwnerPhone}, {"pin", devbackend::demo::kOwnerPin}};
     RequestBody body = credentials;
@@ -84,6 +86,7 @@ class ImportSessionTest : public ::testing::Test {
   std::unique_ptr<InventoryRepository> repository;
   std::unique_ptr<DevicePassportRepository> passports;
   std::unique_ptr<ProductUnitRepository> units;
+  std::unique_ptr<ProductHandsetUnits> handsetUnits;
   std::unique_ptr<ProductImportSession> session;
   std::string storeId;
 };

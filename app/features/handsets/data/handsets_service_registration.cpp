@@ -7,6 +7,7 @@
 #include "core/sync/sync_worker.h"
 #include "core/utils/task.h"
 #include "features/handsets/data/repositories/device_passport_repository.h"
+#include "features/handsets/data/repositories/product_handset_units.h"
 #include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/handsets/data/swaps/attestation_printer.h"
 
@@ -21,6 +22,9 @@ void registerHandsetServices(ServiceLocator& sl) {
     return std::make_unique<ProductUnitRepository>(sl.get<AppDatabase>(), sl.get<DevicePassportRepository>(),
                                                    [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
   });
+  // The units as the inventory and the category forms reach them.
+  sl.registerLazySingleton<HandsetUnits>(
+      [](ServiceLocator& sl) { return std::make_unique<ProductHandsetUnits>(sl.get<ProductUnitRepository>()); });
   // Swap attestations outlive the screen that asks for them.
   sl.registerLazySingleton<AttestationPrinter>([](ServiceLocator&) { return std::make_unique<AttestationPrinter>(); });
 }

@@ -1,6 +1,7 @@
 // The inventory's services: the products repository, product attributes,
 // product creation and product photos. Category templates and the handset
-// services are registered by their own features.
+// services, the handset units that product creation writes among them, are
+// registered by their own features.
 #include "core/bloc/store_bloc.h"
 #include "core/di/feature_services.h"
 #include "core/di/service_locator.h"
@@ -8,10 +9,10 @@
 #include "core/storage/database/app_database.h"
 #include "core/sync/sync_worker.h"
 #include "core/utils/task.h"
-#include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/inventory/data/photo_upload_queue.h"
 #include "features/inventory/data/photos/photo_files.h"
 #include "features/inventory/data/photos/product_photo_services.h"
+#include "features/inventory/data/products/handset_units.h"
 #include "features/inventory/data/products/product_creation.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
 #include "features/inventory/data/repositories/product_attributes_repository.h"
@@ -31,7 +32,7 @@ void registerInventoryServices(ServiceLocator& sl) {
   // one transaction, then the first handset of an IMEI, then a sync pass.
   sl.registerLazySingleton<ProductCreation>([](ServiceLocator& sl) {
     return std::make_unique<ProductCreation>(sl.get<AppDatabase>(), sl.get<ProductAttributesRepository>(),
-                                             sl.get<ProductUnitRepository>(),
+                                             sl.get<HandsetUnits>(),
                                              [&sl] { detach(sl.get<SyncWorker>().triggerSync()); });
   });
   // The product calls to the backend outside the upload queue.

@@ -2,8 +2,8 @@
 // scanned barcode value.
 #include <gtest/gtest.h>
 
-#include "features/handsets/domain/identity/imei.h"
 #include "features/handsets/domain/identity/imei_scan.h"
+#include "features/inventory/domain/identity/imei.h"
 
 namespace qiro::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "core/storage/handsets/store_data_fixture.h"
 #include "features/handsets/data/repositories/device_passport_repository.h"
 #include "features/handsets/data/repositories/product_unit_repository.h"
-#include "features/handsets/domain/identity/imei.h"
+#include "features/inventory/domain/identity/imei.h"
 
 namespace qiro::test {
 

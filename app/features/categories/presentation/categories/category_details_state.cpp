@@ -24,9 +24,9 @@
 #include "features/categories/presentation/categories/category_intake_controller.h"
 #include "features/categories/presentation/categories/category_manager_state.h"
 #include "features/categories/presentation/categories/category_texts.h"
-#include "features/handsets/data/repositories/product_unit_repository.h"
-#include "features/handsets/domain/identity/imei.h"
+#include "features/inventory/data/products/handset_units.h"
 #include "features/inventory/data/repositories/product_attributes_repository.h"
+#include "features/inventory/domain/identity/imei.h"
 
 namespace qiro {
 
@@ -100,7 +100,7 @@ CategoryDetailsServices CategoryDetailsServices::fromRegistry() {
   CategoryDetailsServices services;
   services.attributes = serviceInForce<ProductAttributesRepository>();
   services.templates = serviceInForce<CategoryTemplateRepository>();
-  services.units = serviceInForce<ProductUnitRepository>();
+  services.units = serviceInForce<HandsetUnits>();
   services.stores = locate<StoreBloc>();
   if (AppDatabase* db = serviceInForce<AppDatabase>()) {
     services.product = [db](std::string productId) -> Task<std::optional<CategoryProductPrices>> {
@@ -304,8 +304,7 @@ Task<bool> CategoryDetailsState::isHandsetMissing(const CategoryTemplate& templ,
   if (!templ.tracksUnits || !services_.units) co_return false;
   if (!category_details_detail::usableImei(values)) co_return false;
   try {
-    const std::vector<ProductUnit> units = co_await services_.units->forProduct(productId_);
-    co_return units.empty();
+    co_return !co_await services_.units->productHasUnits(productId_);
   } catch (const std::exception&) {
     co_return false;
   }
@@ -317,10 +316,9 @@ Task<> CategoryDetailsState::ensureHandset(const CategoryTemplate& templ, Json v
   if (!imei) co_return;
   // Everything the run needs is taken now: it ends its writes even when the
   // card closes meanwhile, and reads nothing of the card after a wait.
-  ProductUnitRepository* units = services_.units;
+  HandsetUnits* units = services_.units;
   const auto readProduct = services_.product;
-  UnitIntake intake;
-  intake.acquiredFrom = UnitAcquisition::NewStock;
+  HandsetIntakeRequest intake;
   intake.imei = *imei;
   intake.productId = productId_;
   intake.storeId = storeId_;
@@ -331,8 +329,7 @@ Task<> CategoryDetailsState::ensureHandset(const CategoryTemplate& templ, Json v
     intake.model = category_details_detail::detailTextOf(*model);
   }
   intake.attributes = std::move(values);
-  const std::vector<ProductUnit> existing = co_await units->forProduct(intake.productId);
-  if (!existing.empty()) co_return;
+  if (co_await units->productHasUnits(intake.productId)) co_return;
   const std::optional<CategoryProductPrices> product = co_await readProduct(intake.productId);
   if (!product) co_return;
   intake.costPrice = product->costPrice;
@@ -340,7 +337,7 @@ Task<> CategoryDetailsState::ensureHandset(const CategoryTemplate& templ, Json v
   // The phone described is one of the product's stock when it has any: it
   // is tracked, not counted again.
   intake.alreadyCounted = product->quantity >= 1;
-  const Result<ProductUnit> unit = co_await units->intake(std::move(intake));
+  const Result<std::string> unit = co_await units->intake(std::move(intake));
   if (!unit) throw std::runtime_error(unit.error().message);
 }
 
@@ -363,7 +360,7 @@ Task<> CategoryDetailsState::trackHandset() {
   bool hasUnit = false;
   if (!failed && services_.units) {
     try {
-      hasUnit = !(co_await services_.units->forProduct(productId_)).empty();
+      hasUnit = co_await services_.units->productHasUnits(productId_);
     } catch (const std::exception&) {
       hasUnit = false;
     }

@@ -39,8 +39,8 @@ namespace qiro {
 
 class CategoryIntakeController;
 class CategoryTemplateRepository;
+class HandsetUnits;
 class ProductAttributesRepository;
-class ProductUnitRepository;
 class StoreBloc;
 
 // What a new handset unit takes from its product.
@@ -53,7 +53,7 @@ struct CategoryProductPrices {
 struct CategoryDetailsServices {
   ProductAttributesRepository* attributes = nullptr;
   CategoryTemplateRepository* templates = nullptr;
-  ProductUnitRepository* units = nullptr;
+  HandsetUnits* units = nullptr;
   // The product's prices; none when the product row is missing.
   std::function<Task<std::optional<CategoryProductPrices>>(std::string productId)> product;
   StoreBloc* stores = nullptr;  // none: no current store

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "features/categories/domain/models/category_template.h"
-#include "features/handsets/domain/identity/imei.h"
+#include "features/inventory/domain/identity/imei.h"
 
 namespace qiro {
 

@@ -9,7 +9,7 @@
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/utils/date_time.h"
-#include "features/handsets/domain/identity/imei.h"
+#include "features/inventory/domain/identity/imei.h"
 
 namespace qiro {
 

@@ -19,7 +19,7 @@
 #include "features/categories/domain/models/category_template.h"
 #include "features/handsets/data/repositories/device_passport_repository.h"
 #include "features/handsets/domain/advisory/stock_advisor.h"
-#include "features/handsets/domain/identity/imei.h"
+#include "features/inventory/domain/identity/imei.h"
 
 namespace qiro {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "features/handsets/domain/identity/imei.h"
+#include "features/inventory/domain/identity/imei.h"
 
 namespace qiro {
 

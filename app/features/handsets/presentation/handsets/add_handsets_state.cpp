@@ -20,9 +20,9 @@
 #include "core/utils/text.h"
 #include "features/categories/domain/catalog/built_in_categories.h"
 #include "features/categories/presentation/categories/category_intake_controller.h"
-#include "features/handsets/domain/identity/imei.h"
 #include "features/handsets/presentation/handsets/handset_rights.h"
 #include "features/handsets/presentation/handsets/handset_texts.h"
+#include "features/inventory/domain/identity/imei.h"
 
 namespace qiro::inventory {
 

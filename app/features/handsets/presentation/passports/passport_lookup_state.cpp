@@ -8,7 +8,7 @@
 #include "core/router/app_router.h"
 #include "core/utils/task.h"
 #include "features/handsets/data/repositories/device_passport_repository.h"
-#include "features/handsets/domain/identity/imei.h"
+#include "features/inventory/domain/identity/imei.h"
 #include "passport_card_data.h"
 
 namespace qiro::inventory {

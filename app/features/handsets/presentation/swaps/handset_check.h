@@ -15,8 +15,8 @@
 
 #include "core/utils/language.h"
 #include "features/categories/domain/models/category_template.h"
-#include "features/handsets/domain/identity/imei.h"
 #include "features/handsets/domain/models/device_passport.h"
+#include "features/inventory/domain/identity/imei.h"
 
 class QObject;
 

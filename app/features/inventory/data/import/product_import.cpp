@@ -5,7 +5,7 @@
 
 #include "core/utils/money_input.h"
 #include "core/utils/text.h"
-#include "features/handsets/domain/identity/imei.h"
+#include "features/inventory/domain/identity/imei.h"
 
 namespace qiro {
 

@@ -10,7 +10,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/date_time.h"
 #include "core/utils/task.h"
-#include "features/handsets/data/repositories/product_unit_repository.h"
+#include "features/inventory/data/products/handset_units.h"
 
 namespace qiro {
 
@@ -25,7 +25,7 @@ std::string importNameKey(const std::optional<std::string>& name) {
 }  // namespace product_import_session_detail
 
 ProductImportSession::ProductImportSession(InventoryRepository& repository, ProductStore& products,
-                                           ProductUnitRepository& units)
+                                           HandsetUnits& units)
     : repository_(repository), products_(products), units_(units) {}
 
 std::vector<ParsedProductRow> ProductImportSession::validRows(const std::vector<ParsedProductRow>& rows) {
@@ -91,8 +91,7 @@ Task<int> ProductImportSession::intakeIdentifiedUnits(std::string storeId, std::
     try {
       // Importing the same file again must not add the handset twice.
       if (co_await units_.imeiKnownInStore(storeId, *row->imei)) continue;
-      UnitIntake intake;
-      intake.acquiredFrom = UnitAcquisition::NewStock;
+      HandsetIntakeRequest intake;
       intake.attributes = Json{{"imei", *row->imei}};
       intake.costPrice = row->costPrice.value_or(0);
       intake.imei = *row->imei;

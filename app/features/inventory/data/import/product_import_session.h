@@ -22,14 +22,14 @@
 
 namespace qiro {
 
+class HandsetUnits;
 class ProductStore;
-class ProductUnitRepository;
 struct ProductModel;
 struct LocalProduct;
 
 class ProductImportSession {
  public:
-  ProductImportSession(InventoryRepository& repository, ProductStore& products, ProductUnitRepository& units);
+  ProductImportSession(InventoryRepository& repository, ProductStore& products, HandsetUnits& units);
 
   // The rows without a blocking issue, in file order.
   static std::vector<ParsedProductRow> validRows(const std::vector<ParsedProductRow>& rows);
@@ -56,7 +56,7 @@ class ProductImportSession {
  private:
   InventoryRepository& repository_;
   ProductStore& products_;
-  ProductUnitRepository& units_;
+  HandsetUnits& units_;
 };
 
 }  // namespace qiro

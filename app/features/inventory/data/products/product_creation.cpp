@@ -10,7 +10,7 @@
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/utils/text.h"
-#include "features/handsets/data/repositories/product_unit_repository.h"
+#include "features/inventory/data/products/handset_units.h"
 #include "features/inventory/data/repositories/product_attributes_repository.h"
 
 namespace qiro {
@@ -48,7 +48,7 @@ Json productCreatePayload(const NewProduct& p) {
 }
 
 ProductCreation::ProductCreation(AppDatabase& db, ProductAttributesRepository& attributes,
-                                 ProductUnitRepository& units, std::function<void()> requestSync)
+                                 HandsetUnits& units, std::function<void()> requestSync)
     : db_(db), attributes_(attributes), units_(units), requestSync_(std::move(requestSync)) {}
 
 Task<bool> ProductCreation::nameTaken(std::string storeId, std::string name) {
@@ -101,11 +101,10 @@ Task<> ProductCreation::create(NewProduct p, TimePoint now) {
   });
 
   if (p.unitImei) {
-    UnitIntake intake;
-    intake.acquiredFrom = UnitAcquisition::NewStock;
+    HandsetIntakeRequest intake;
     intake.attributes = p.attributes;
     intake.costPrice = p.costPrice;
-    intake.imei = p.unitImei;
+    intake.imei = *p.unitImei;
     intake.productId = p.id;
     intake.sellingPrice = p.sellingPrice;
     intake.storeId = p.storeId;

@@ -21,8 +21,8 @@
 namespace qiro {
 
 class AppDatabase;
+class HandsetUnits;
 class ProductAttributesRepository;
-class ProductUnitRepository;
 
 // The values of one save, already computed from the form.
 struct NewProduct {
@@ -62,7 +62,7 @@ Json productCreatePayload(const NewProduct& product);
 class ProductCreation {
  public:
   // `requestSync` asks the sync worker for a pass without waiting for it.
-  ProductCreation(AppDatabase& db, ProductAttributesRepository& attributes, ProductUnitRepository& units,
+  ProductCreation(AppDatabase& db, ProductAttributesRepository& attributes, HandsetUnits& units,
                   std::function<void()> requestSync);
 
   // Whether an active, undeleted product of the store already carries the
@@ -74,7 +74,7 @@ class ProductCreation {
  private:
   AppDatabase& db_;
   ProductAttributesRepository& attributes_;
-  ProductUnitRepository& units_;
+  HandsetUnits& units_;
   std::function<void()> requestSync_;
 };
 

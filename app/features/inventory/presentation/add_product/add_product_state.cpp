@@ -23,7 +23,7 @@
 #include "core/utils/task.h"
 #include "core/utils/text.h"
 #include "features/categories/data/repositories/category_template_repository.h"
-#include "features/handsets/domain/identity/imei.h"
+#include "features/inventory/domain/identity/imei.h"
 #include "features/inventory/presentation/add_product/add_product_texts.h"
 #include "features/voice_intake/domain/spoken_category.h"
 

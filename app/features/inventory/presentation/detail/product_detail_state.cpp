@@ -30,8 +30,7 @@
 #include "features/categories/data/repositories/category_template_repository.h"
 #include "features/categories/domain/catalog/built_in_categories.h"
 #include "features/categories/domain/models/category_template.h"
-#include "features/handsets/data/repositories/product_unit_repository.h"
-#include "features/handsets/domain/models/product_unit.h"
+#include "features/inventory/data/products/handset_units.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
 #include "features/inventory/data/repositories/product_attributes_repository.h"
 #include "features/inventory/presentation/detail/detail_texts.h"
@@ -471,8 +470,8 @@ void ProductDetailState::tapUnit(const QString& unitId) { detach(tapUnitAsync(un
 Task<> ProductDetailState::tapUnitAsync(std::string unitId) {
   if (!canManage() || !services_.unit) co_return;
   const auto alive = life_.watch();
-  const std::optional<ProductUnit> unit = co_await services_.unit(unitId);
-  if (!alive || !unit || unit->status != UnitStatus::InStock) co_return;
+  const std::optional<HandsetUnitSummary> unit = co_await services_.unit(unitId);
+  if (!alive || !unit || !unit->inStock) co_return;
   std::string name = unit->imei ? text::trimmed(*unit->imei) : std::string();
   if (name.empty()) name = unit->variantLabel.value_or("");
   if (name.empty()) name = unit->id;
@@ -638,12 +637,12 @@ ProductDetailServices ProductDetailServices::fromRegistry() {
       co_return co_await templates->byId(std::move(storeId), std::move(id));
     };
   }
-  if (ProductUnitRepository* units = locate<ProductUnitRepository>()) {
-    services.unit = [units](std::string unitId) -> Task<std::optional<ProductUnit>> {
-      co_return co_await units->byId(std::move(unitId));
+  if (HandsetUnits* units = locate<HandsetUnits>()) {
+    services.unit = [units](std::string unitId) -> Task<std::optional<HandsetUnitSummary>> {
+      co_return co_await units->unit(std::move(unitId));
     };
     services.writeOffUnit = [units](std::string storeId, std::string unitId) -> Task<bool> {
-      co_return co_await units->writeOffUnit(std::move(storeId), std::move(unitId));
+      co_return co_await units->writeOff(std::move(storeId), std::move(unitId));
     };
   }
   return services;

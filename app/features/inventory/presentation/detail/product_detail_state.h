@@ -54,7 +54,7 @@ class StoreBloc;
 class LocaleCubit;
 struct ProductAttributes;
 struct CategoryTemplate;
-struct ProductUnit;
+struct HandsetUnitSummary;
 struct QiroCurrency;
 }  // namespace qiro
 
@@ -74,7 +74,7 @@ struct ProductDetailServices {
   std::function<Task<std::optional<ProductAttributes>>(std::string productId)> attributes;
   std::function<Task<std::optional<CategoryTemplate>>(std::string storeId, std::optional<std::string> id)>
       categoryTemplate;
-  std::function<Task<std::optional<ProductUnit>>(std::string unitId)> unit;
+  std::function<Task<std::optional<HandsetUnitSummary>>(std::string unitId)> unit;
   std::function<Task<bool>(std::string storeId, std::string unitId)> writeOffUnit;
   // The product as stored now (none when gone), and a call after every
   // change to the products or the handset units (ended with the handle).

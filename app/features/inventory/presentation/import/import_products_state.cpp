@@ -17,10 +17,10 @@
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/utils/log.h"
 #include "core/utils/task.h"
-#include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/inventory/data/import/import_access.h"
 #include "features/inventory/data/import/import_template.h"
 #include "features/inventory/data/import/product_import_session.h"
+#include "features/inventory/data/products/handset_units.h"
 #include "features/inventory/presentation/import/import_file_seam.h"
 #include "features/inventory/presentation/import/import_texts.h"
 
@@ -82,7 +82,7 @@ ImportScreenServices ImportScreenServices::fromRegistry() {
   }
   InventoryRepository* repository = locate<InventoryRepository>();
   AppDatabase* db = locate<AppDatabase>();
-  ProductUnitRepository* units = locate<ProductUnitRepository>();
+  HandsetUnits* units = locate<HandsetUnits>();
   if (repository && db && units) {
     auto session = std::make_shared<ProductImportSession>(*repository, db->products(), *units);
     services.commit = [session](std::string storeId, std::string storeName, std::vector<ParsedProductRow> rows,

@@ -21,7 +21,7 @@
 #include "core/utils/date_time.h"
 #include "core/utils/log.h"
 #include "core/utils/task.h"
-#include "features/handsets/data/repositories/product_unit_repository.h"
+#include "features/inventory/data/products/handset_units.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
 #include "features/inventory/presentation/list/inventory_list_texts.h"
 
@@ -85,10 +85,9 @@ InventoryListServices InventoryListServices::fromRegistry() {
   if (InventoryRepository* repository = locate<InventoryRepository>()) {
     s.pullProducts = [repository](std::string storeId) { return repository->getProducts(std::move(storeId)); };
   }
-  if (ProductUnitRepository* units = locate<ProductUnitRepository>()) {
+  if (HandsetUnits* units = locate<HandsetUnits>()) {
     s.hasDeviceStock = [units](std::string storeId) -> Task<bool> {
-      const std::vector<ProductUnit> available = co_await units->availableForStore(std::move(storeId));
-      co_return !available.empty();
+      co_return co_await units->storeHasUnitsInStock(std::move(storeId));
     };
   }
   if (LocaleCubit* locale = locate<LocaleCubit>()) {

@@ -1,4 +1,4 @@
-#include "features/handsets/domain/identity/imei.h"
+#include "features/inventory/domain/identity/imei.h"
 
 namespace qiro {
 
