@@ -356,6 +356,36 @@ TEST_F(CategoryDetailsTest, TrackingCountsTheHandsetOnlyWhenTheStockDidNot) {
   }
 }
 
+// The tracked unit's tile reads its variant, not its machine key.
+TEST_F(CategoryDetailsTest, TrackingLabelsTheUnitByItsVariant) {
+  struct Case {
+    const char* name;
+    const char* values;
+    bool french;
+    const char* key;    // "-": none
+    const char* label;  // "-": none
+  };
+  const Case cases[] = {
+      {"storage and colour", R"({"imei":"490154203237518","storage":"128","color":"Meta Blue"})", false,
+       "storage=128|color=Meta Blue", "128 GB · Meta Blue"},
+      {"in French", R"({"imei":"490154203237518","storage":"128","color":"Meta Blue"})", true,
+       "storage=128|color=Meta Blue", "128 Go · Meta Blue"},
+      {"what varies, when the values say", R"({"imei":"490154203237518","storage":"64","cond_screen":"perfect",)"
+       R"("__varies":["cond_screen"]})", false, "cond_screen=perfect", "Perfect"},
+      {"nothing that varies", R"({"imei":"490154203237518","model":"Spark"})", false, "-", "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM product_units");
+    store("qiro.builtin.phones", c.values);
+    const auto state = card();
+    state->setFrench(c.french);
+    await(state->trackHandset());
+    EXPECT_EQ(column("SELECT IFNULL(variant_key, '-') || '/' || IFNULL(variant_label, '-') FROM product_units"),
+              std::vector<std::string>{std::string(c.key) + "/" + c.label});
+  }
+}
+
 TEST_F(CategoryDetailsTest, TrackingMakesTheUnitAndOnlyThenSaysTracked) {
   store("qiro.builtin.phones", R"({"imei":"490154203237518","model":"Tecno Spark 10","cond_screen":"perfect"})");
   const auto state = card();

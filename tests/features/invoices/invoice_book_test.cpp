@@ -162,11 +162,20 @@ TEST_F(InvoiceBookTest, SettlingSellsHandsetsAndTakesStock) {
   // The invoice keeps its own figures.
   EXPECT_EQ(cell("SELECT discount_amount FROM invoices WHERE id = ?", SqlArgs{v.id}), "300000");
 
-  // The holder's own handset is sold with it, at the handset's cost.
-  const auto second = await(book.settle(holder.id, std::nullopt));
+  // The holder's own handset is sold with it, at the handset's cost; its
+  // passport's sale names the store.
+  exec("UPDATE product_units SET imei = '356938035643809' WHERE id = 'u1'");
+  exec("INSERT INTO device_passports (imei, store_id, unit_id, status, created_at, updated_at) "
+       "VALUES ('356938035643809', 's1', 'u1', 'in_stock', 1, 1)");
+  const auto second = await(book.settle(holder.id, std::nullopt, "Boutique Akwa"));
   ASSERT_TRUE(second);
   EXPECT_EQ(cell("SELECT status || sold_sale_id FROM product_units WHERE id = 'u1'"), "sold" + *second);
   EXPECT_EQ(cell("SELECT cost_price FROM local_sale_items WHERE sale_id = ?", SqlArgs{*second}), "61000");
+  const Json history = Json::parse(cell("SELECT history_json FROM device_passports"));
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0]["type"], "sold");
+  EXPECT_EQ(history[0]["storeName"], "Boutique Akwa");
+  EXPECT_EQ(cell("SELECT sold_by_store_name FROM device_passports"), "Boutique Akwa");
 }
 
 TEST_F(InvoiceBookTest, AFaultAtAnyStepOfSettlingKeepsNothing) {

@@ -271,7 +271,8 @@ Task<Invoice> InvoiceRepository::issue(IssueRequest request) {
 }
 
 Task<std::optional<std::string>> InvoiceRepository::settle(std::string invoiceId,
-                                                           std::optional<std::string> salespersonId) {
+                                                           std::optional<std::string> salespersonId,
+                                                           std::string storeName) {
   const DateTime settledAt = DateTime::now();
   const std::int64_t at = settledAt.millisSinceEpoch();
   const std::string saleId = makeId();
@@ -355,7 +356,7 @@ Task<std::optional<std::string>> InvoiceRepository::settle(std::string invoiceId
       UnitSale sold{.unitId = *line.unitId,
                     .saleId = saleId,
                     .storeId = invoice.storeId,
-                    .storeName = "",
+                    .storeName = storeName,
                     .customerName = invoice.customerName};
       co_await units.markSold(std::move(sold));
     }
@@ -382,7 +383,7 @@ Task<std::optional<std::string>> InvoiceRepository::settle(std::string invoiceId
           UnitSale sold{.unitId = unit.id,
                         .saleId = saleId,
                         .storeId = invoice.storeId,
-                        .storeName = "",
+                        .storeName = storeName,
                         .customerName = invoice.customerName};
           co_await units.markSold(std::move(sold));
           soldUnits.insert(unit.id);

@@ -80,7 +80,9 @@ class InvoiceRepository {
   // below 1 or a negative price. Returns the stored invoice.
   Task<Invoice> issue(IssueRequest request);
   // The booked sale's id; none when the invoice is missing or not unpaid.
-  Task<std::optional<std::string>> settle(std::string invoiceId, std::optional<std::string> salespersonId);
+  // `storeName` names the invoice's store in the sold handsets' passports.
+  Task<std::optional<std::string>> settle(std::string invoiceId, std::optional<std::string> salespersonId,
+                                          std::string storeName = {});
   // False when the invoice is missing or not unpaid.
   Task<bool> cancel(std::string invoiceId);
 

@@ -317,16 +317,57 @@ TEST_F(LedgerTest, BalanceSumsEveryMovementOfTheProductWhateverStoreAndStatus) {
   EXPECT_EQ(balanceOf("nothing"), 0);
 }
 
-TEST_F(LedgerTest, RebuildSetsTheCountOfThatStoreOnlyAndQueuesNothing) {
+// The correction reaches the server as a movement of its own: until it is
+// uploaded a pulled count keeps it, and the ledger still sums as before, so
+// the count and the ledger agree afterwards.
+TEST_F(LedgerTest, RebuildSetsTheCountOfThatStoreOnlyAndQueuesTheCorrection) {
   putProduct("P", 50);
   putMovement("a", "P", 7);
   fakeClock.advance(3s);
   EXPECT_EQ(await(db().products().rebuildStockFromLedger("other", "P")), 7);
   EXPECT_EQ(quantityOf("P"), 50);
-  EXPECT_EQ(await(db().products().rebuildStockFromLedger("s1", "P")), 7);
-  EXPECT_EQ(raw().strings("SELECT quantity || '|' || updated_at FROM local_products"),
-            std::vector<std::string>{"7|" + std::to_string(kStartSeconds + 3)});
   EXPECT_TRUE(queueIds().empty());
+  EXPECT_EQ(await(db().products().rebuildStockFromLedger("s1", "P")), 7);
+  EXPECT_EQ(raw().strings("SELECT quantity || '|' || updated_at || '|' || sync_status FROM local_products"),
+            std::vector<std::string>{"7|" + std::to_string(kStartSeconds + 3) + "|synced"});
+  EXPECT_EQ(balanceOf("P"), 7);
+
+  const std::string ms = std::to_string(kStartMillis + 3000);
+  const std::string before = std::to_string(kStartMillis + 2999);
+  const std::string correction = "count_P_" + ms;
+  EXPECT_EQ(movementsOf("P"), (std::vector<std::string>{"a:7:sale:synced", correction + ":-43:reconcile:pending_create",
+                                                         "reconcile_P_" + before + ":43:reconcile:synced"}));
+  EXPECT_EQ(queueIds(), std::vector<std::string>{"stock_movement_" + correction});
+  EXPECT_EQ(raw().strings("SELECT id || '|' || change_amount || '|' || reason || '|' || note || '|' || sync_status "
+                          "FROM stock_history"),
+            std::vector<std::string>{correction + "|-43|reconcile|count corrected to 7|pending_create"});
+  // The ledger lists the correction first.
+  const auto listed = await(db().products().stockMovementsFor("P"));
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed.front().readText("id"), correction);
+
+  // A pull before the upload: the server still says 50, the device keeps 7.
+  LocalProduct server;
+  server.id = "P";
+  server.storeId = "s1";
+  server.costPrice = 100;
+  server.sellingPrice = 150;
+  server.quantity = 50;
+  server.syncStatus = "synced";
+  await(db().products().mergePulledProducts("s1", {server}));
+  EXPECT_EQ(quantityOf("P"), 7);
+  // Uploaded: the server's count holds it, and its change-log row is settled.
+  await(db().products().markStockMovementSynced(correction));
+  server.quantity = 7;
+  await(db().products().mergePulledProducts("s1", {server}));
+  EXPECT_EQ(quantityOf("P"), 7);
+  EXPECT_EQ(balanceOf("P"), 7);
+  EXPECT_EQ(raw().strings("SELECT sync_status FROM stock_history"), std::vector<std::string>{"synced"});
+
+  // Already at its ledger's count: nothing more is written.
+  EXPECT_EQ(await(db().products().rebuildStockFromLedger("s1", "P")), 7);
+  EXPECT_EQ(queueIds().size(), 1u);
+  EXPECT_EQ(movementsOf("P").size(), 3u);
 }
 
 TEST_F(LedgerTest, MovementListIsTheNewestHundred) {

@@ -280,8 +280,9 @@ TEST_F(UnitRepositoryTest, ARefundPutsTheSalesUnitsBackInStock) {
 }
 
 TEST_F(UnitRepositoryTest, AWriteOffReportsWhetherItWroteAndCountsAnInStockUnitOnce) {
+  const std::string soldImei = "356938035643808";
   ASSERT_TRUE(await(units.intake(handset("shelf", kImei))).has_value());
-  ASSERT_TRUE(await(units.intake(handset("sold", std::nullopt))).has_value());
+  ASSERT_TRUE(await(units.intake(handset("sold", soldImei))).has_value());
   await(units.recordSale(UnitSale{.unitId = "sold", .saleId = "sale1", .storeId = "s1", .storeName = "A"}));
   EXPECT_EQ(quantity(), 2);
 
@@ -308,6 +309,15 @@ TEST_F(UnitRepositoryTest, AWriteOffReportsWhetherItWroteAndCountsAnInStockUnitO
             (std::vector<std::string>{"shelf written_off -", "sold written_off sale1"}));
   EXPECT_EQ(column("SELECT id || ' ' || delta || ' ' || note FROM stock_movements WHERE reason = 'write_off'"),
             (std::vector<std::string>{"writeoff_shelf -1 Removed during intake"}));
+  // The passport leaves the stock with its unit, once; a sold device's stays with its owner.
+  EXPECT_EQ(column("SELECT imei || ' ' || status FROM device_passports ORDER BY imei"),
+            (std::vector<std::string>{soldImei + " active", kImei + " written_off"}));
+  const Json history = Json::parse(cell("SELECT history_json FROM device_passports WHERE imei = ?", {kImei}));
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(json::dump(history.back()), R"({"type":"written_off","at":)" + std::to_string(kNow) +
+                                            R"(,"storeId":"s1","storeName":"Boutique Akwa",)"
+                                            R"("note":"Removed during intake"})");
+  EXPECT_TRUE(column("SELECT id FROM sync_queue WHERE id = 'device_passport_" + kImei + "'").size() == 1u);
 }
 
 TEST_F(UnitRepositoryTest, ReadersCapTheAvailableListButCountEveryUnit) {

@@ -102,6 +102,7 @@ TEST(PassportCard, StatusLabelsInBothLanguages) {
       {PassportStatus::Swapped, "Swapped", "Échangé"},
       {PassportStatus::Resold, "Resold", "Revendu"},
       {PassportStatus::Blocked, "Blocked", "Bloqué"},
+      {PassportStatus::WrittenOff, "Removed from stock", "Retiré du stock"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(passportStatusLabel(Language::english, c.status), QString::fromUtf8(c.english));

@@ -115,8 +115,14 @@ class ProductStore {
   // The sum of the product's movement deltas (any store, any status); 0 when none.
   Task<std::int64_t> ledgerBalance(std::string productId);
 
-  // Sets the product's count to its ledger balance (never below 0), notifies
-  // local_products and returns the balance itself. Queues nothing.
+  // Sets the count of the store's product to its ledger balance (never below
+  // 0) and returns the balance itself, in one transaction: a ledger-only
+  // "reconcile" of what moved the count outside the ledger, then the
+  // correction as a "reconcile" movement "count_" + product id + "_" + epoch
+  // ms (pending, queued for upload like any movement, so a pull before its
+  // upload keeps it) with its change-log row under the same id. The balance
+  // stays as it was. Nothing is written when the count already equals the
+  // target or the store has no such product.
   Task<std::int64_t> rebuildStockFromLedger(std::string storeId, std::string productId);
 
   // The product's newest 100 movements, newest first, by column name.
@@ -125,6 +131,7 @@ class ProductStore {
   // The movement with this id (whatever its status), as at most one row.
   Task<std::vector<QueryRow>> pendingStockMovements(std::string movementId);
 
+  // Also settles a change-log row kept under the movement's id.
   Task<> markStockMovementSynced(std::string movementId);
   // Product id -> the sum of the store's stock movements not uploaded yet
   // (sales, refunds, restocks, write-offs, counts the server has not seen).

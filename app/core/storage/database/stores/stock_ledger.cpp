@@ -1,5 +1,6 @@
 // The stock ledger and the stock history: members of ProductStore.
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 
 #include "core/storage/database/app_database.h"
@@ -25,7 +26,8 @@ constexpr auto kInsertMovement =
              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ",
              sync::sql(RowSyncStatus::PendingCreate), ")");
 
-// Opening and reconcile movements: never uploaded, so born "synced", no actor.
+// Opening movements and the ledger's own reconciles (a count that moved
+// outside the ledger): never uploaded, so born "synced", no actor.
 constexpr auto kInsertLedgerSeed =
     QIRO_SQL("INSERT OR IGNORE INTO ", table::kStockMovements,
              " (id, store_id, product_id, unit_id, delta, reason, ref_id, note, created_at, sync_status) "
@@ -35,8 +37,8 @@ constexpr auto kInsertLedgerSeed =
 constexpr auto kMoveCount =
     QIRO_SQL("UPDATE ", table::kLocalProducts,
              " SET quantity = MAX(quantity + ?, 0), updated_at = ? WHERE id = ? AND store_id = ?");
-constexpr auto kSetCount = QIRO_SQL("UPDATE ", table::kLocalProducts,
-                                    " SET quantity = MAX(?, 0), updated_at = ? WHERE id = ? AND store_id = ?");
+constexpr auto kCountOfStoreProduct =
+    QIRO_SQL("SELECT quantity FROM ", table::kLocalProducts, " WHERE id = ? AND store_id = ? LIMIT 1");
 
 constexpr auto kCountMovements =
     QIRO_SQL("SELECT COUNT(*) AS n FROM ", table::kStockMovements, " WHERE product_id = ?");
@@ -49,6 +51,7 @@ constexpr auto kUnsentDeltas =
     QIRO_SQL("SELECT product_id, COALESCE(SUM(delta), 0) AS n FROM ", table::kStockMovements,
              " WHERE store_id = ? AND sync_status = ", sync::sql(RowSyncStatus::PendingCreate), " GROUP BY product_id");
 constexpr auto kSetMovementStatus = QIRO_SQL("UPDATE ", table::kStockMovements, " SET sync_status = ? WHERE id = ?");
+constexpr auto kSetChangeLogStatus = QIRO_SQL("UPDATE ", table::kStockHistory, " SET sync_status = ? WHERE id = ?");
 constexpr auto kUnitProductOfMovement =
     QIRO_SQL("SELECT pu.product_id AS pid FROM ", table::kStockMovements, " sm JOIN ", table::kProductUnits,
              " pu ON pu.id = sm.unit_id WHERE sm.id = ? LIMIT 1");
@@ -56,6 +59,27 @@ constexpr auto kSetMovementProduct =
     QIRO_SQL("UPDATE ", table::kStockMovements, " SET product_id = ? WHERE id = ?");
 
 constexpr std::int64_t kMovementListLimit = 100;
+constexpr std::string_view kReconcileReason = "reconcile";
+
+// A ledger-only reconcile of `delta` at `atMs` (see kInsertLedgerSeed). A
+// second one within the same millisecond must not be dropped, or the ledger
+// would stop agreeing with the count: it takes a suffix.
+Task<> insertLedgerReconcile(AppDatabase& db, const std::string& storeId, const std::string& productId,
+                             std::int64_t delta, const std::string& note, std::int64_t atMs) {
+  const std::string baseId = "reconcile_" + productId + "_" + std::to_string(atMs);
+  for (int n = 1;; ++n) {
+    const std::string id = n == 1 ? baseId : baseId + "_" + std::to_string(n);
+    const SqlArgs row{id, storeId, productId, static_cast<long long>(delta), std::string(kReconcileReason), note,
+                      static_cast<long long>(atMs)};
+    TableSet none;
+    const int written = co_await db.customUpdate(kInsertLedgerSeed.str(), row, std::move(none));
+    if (written > 0) co_return;
+  }
+}
+
+std::string outsideLedgerNote(std::int64_t quantity) {
+  return "count set to " + std::to_string(quantity) + " from outside the ledger";
+}
 
 std::int64_t firstInt(const std::vector<QueryRow>& rows, std::string_view column) {
   if (rows.empty()) return 0;
@@ -132,18 +156,8 @@ Task<> ProductStore::seedOpeningBalance(std::string productId, std::int64_t quan
   if (firstInt(counted, "n") > 0) {
     const std::int64_t balance = co_await ledgerBalance(productId);
     if (quantity == balance) co_return;
-    const std::string note = "count set to " + std::to_string(quantity) + " from outside the ledger";
-    const std::string baseId = "reconcile_" + productId + "_" + std::to_string(nowMs);
-    // A second reconcile within the same millisecond must not be dropped, or
-    // the ledger would stop agreeing with the count: it takes a suffix.
-    for (int n = 1;; ++n) {
-      const std::string id = n == 1 ? baseId : baseId + "_" + std::to_string(n);
-      const SqlArgs row{id, storeId, productId, static_cast<long long>(quantity - balance), "reconcile", note,
-                        static_cast<long long>(nowMs)};
-      TableSet none;
-      const int written = co_await db_.customUpdate(kInsertLedgerSeed.str(), row, std::move(none));
-      if (written > 0) co_return;
-    }
+    co_await insertLedgerReconcile(db_, storeId, productId, quantity - balance, outsideLedgerNote(quantity), nowMs);
+    co_return;
   }
   if (quantity == 0) co_return;
   const SqlArgs row{"opening_" + productId, storeId, productId, static_cast<long long>(quantity), "opening",
@@ -158,12 +172,48 @@ Task<std::int64_t> ProductStore::ledgerBalance(std::string productId) {
 }
 
 Task<std::int64_t> ProductStore::rebuildStockFromLedger(std::string storeId, std::string productId) {
-  const std::int64_t balance = co_await ledgerBalance(productId);
-  const SqlArgs args{static_cast<long long>(balance), static_cast<long long>(clock().nowSeconds()), productId,
-                     storeId};
-  TableSet products{std::string(table::kLocalProducts)};
-  co_await db_.customUpdate(kSetCount.str(), args, std::move(products));
-  co_return balance;
+  co_return co_await db_.transaction([&]() -> Task<std::int64_t> {
+    const std::int64_t balance = co_await ledgerBalance(productId);
+    const SqlArgs key{productId, storeId};
+    const auto rows = co_await db_.customSelect(kCountOfStoreProduct.str(), key);
+    if (rows.empty()) co_return balance;
+    const std::int64_t current = firstInt(rows, "quantity");
+    const std::int64_t counted = std::max<std::int64_t>(balance, 0);
+    const std::int64_t delta = counted - current;
+    if (delta == 0) co_return balance;
+
+    // The ledger first learns what moved the count outside it, so that the
+    // correction below leaves its sum where it was and the count agrees.
+    const std::int64_t nowMs = clock().nowMillis();
+    co_await insertLedgerReconcile(db_, storeId, productId, -delta, outsideLedgerNote(current), nowMs - 1);
+
+    // The correction itself is a movement like a restock's: it moves the
+    // count, goes to the server and counts on top of a pulled count until then.
+    const std::string note = "count corrected to " + std::to_string(counted);
+    const std::string baseId = "count_" + productId + "_" + std::to_string(nowMs);
+    std::string id;
+    for (int n = 1;; ++n) {
+      id = n == 1 ? baseId : baseId + "_" + std::to_string(n);
+      NewStockMovement correction{.id = id,
+                                  .storeId = storeId,
+                                  .productId = productId,
+                                  .delta = delta,
+                                  .reason = std::string(kReconcileReason),
+                                  .note = note,
+                                  .at = TimePoint(std::chrono::milliseconds(nowMs))};
+      if (co_await recordStockMovement(std::move(correction))) break;
+    }
+    StockHistoryCompanion change;
+    change.id = id;
+    change.productId = productId;
+    change.changeAmount = delta;
+    change.reason = std::string(kReconcileReason);
+    change.note = note;
+    change.syncStatus = sync::textOf(RowSyncStatus::PendingCreate);
+    change.recordedAt = TimePoint(std::chrono::milliseconds(nowMs));
+    co_await logStockChange(std::move(change));
+    co_return balance;
+  });
 }
 
 Task<std::vector<QueryRow>> ProductStore::stockMovementsFor(std::string productId) {
@@ -188,6 +238,8 @@ Task<std::map<std::string, std::int64_t>> ProductStore::unsentStockDeltas(std::s
 Task<> ProductStore::markStockMovementSynced(std::string movementId) {
   const SqlArgs args{sync::toText(RowSyncStatus::Synced), movementId};
   co_await db_.customStatement(kSetMovementStatus.str(), args);
+  // A change-log row under the movement's id (a count correction's) went up with it.
+  co_await db_.customStatement(kSetChangeLogStatus.str(), args);
 }
 
 Task<> ProductStore::abandonStockMovement(std::string movementId) {

@@ -71,6 +71,15 @@ std::vector<ProductUnit> unitsOf(const std::vector<QueryRow>& rows) {
 
 bool hasImei(const ProductUnit& unit) { return unit.imei && !unit.imei->empty(); }
 
+// The store's name as the passport's latest event at that store gave it
+// (its intake names it); "" when none did.
+std::string storeNameIn(const DevicePassport& passport, const std::string& storeId) {
+  for (auto event = passport.history.rbegin(); event != passport.history.rend(); ++event) {
+    if (event->storeId == storeId && event->storeName && !event->storeName->empty()) return *event->storeName;
+  }
+  return {};
+}
+
 // A warranty term in months as a form or an import writes it: a whole
 // number (or its text) from 0 to 60; anything else is none.
 std::optional<std::int64_t> warrantyMonthsOf(const Json& value) {
@@ -281,6 +290,18 @@ Task<bool> ProductUnitRepository::writeOffUnit(std::string storeId, std::string 
                                 .note = reason,
                                 .at = clock().now()};
       co_await db_.products().recordStockMovement(std::move(movement));
+      // The passport leaves the stock with its unit.
+      if (product_unit_repository_detail::hasImei(unit)) {
+        if (const auto passport = co_await passports_.byImei(*unit.imei)) {
+          PassportStatusChange out{.imei = *unit.imei,
+                                   .now = clock().now(),
+                                   .status = PassportStatus::WrittenOff,
+                                   .storeId = storeId,
+                                   .storeName = product_unit_repository_detail::storeNameIn(*passport, storeId),
+                                   .note = reason};
+          co_await passports_.setStatus(std::move(out));
+        }
+      }
     }
     co_return true;
   });

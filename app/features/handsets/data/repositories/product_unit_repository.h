@@ -144,7 +144,10 @@ class ProductUnitRepository {
   Task<int> restoreSoldUnits(TimePoint at, std::string saleId, std::string storeId, std::string storeName);
   // Marks the unit written off (sale link kept); an in-stock unit also loses
   // one from the count (movement "writeoff_" + unit id, the reason as its
-  // note). False when the unit does not exist, so nothing was written.
+  // note) and its passport, when it has one, goes "written_off" with an event
+  // of that type (the reason as its note, the store named as the passport's
+  // events at that store last named it). False when the unit does not exist,
+  // so nothing was written.
   Task<bool> writeOffUnit(std::string storeId, std::string unitId, std::optional<std::string> reason = {});
 
   Task<Result<SwapResult>> commitSwap(SwapCommit swap);

@@ -17,12 +17,13 @@ constexpr std::array<std::pair<WarrantySource, std::string_view>, 3> kSourceWord
     {WarrantySource::Network, "network"},
     {WarrantySource::ShopHonoured, "shop_honoured"},
 }};
-constexpr std::array<std::pair<PassportStatus, std::string_view>, 5> kPassportStatusWords{{
+constexpr std::array<std::pair<PassportStatus, std::string_view>, 6> kPassportStatusWords{{
     {PassportStatus::Active, "active"},
     {PassportStatus::InStock, "in_stock"},
     {PassportStatus::Swapped, "swapped"},
     {PassportStatus::Resold, "resold"},
     {PassportStatus::Blocked, "blocked"},
+    {PassportStatus::WrittenOff, "written_off"},
 }};
 constexpr std::array<std::pair<PassportOrigin, std::string_view>, 2> kOriginWords{{
     {PassportOrigin::InNetwork, "in_network"},

@@ -24,7 +24,8 @@
 namespace qiro {
 
 enum class WarrantySource { None, Network, ShopHonoured };
-enum class PassportStatus { Active, InStock, Swapped, Resold, Blocked };
+// WrittenOff: removed from the shop's stock without a sale (its unit written off).
+enum class PassportStatus { Active, InStock, Swapped, Resold, Blocked, WrittenOff };
 enum class PassportOrigin { InNetwork, External };
 
 // Stored words; an absent or unknown word reads as None / Active / InNetwork.

@@ -24,6 +24,7 @@ QRgb statusRgb(PassportStatus status) {
     case PassportStatus::Swapped:
     case PassportStatus::Resold: return design::palette::warning;
     case PassportStatus::Blocked: return design::palette::error;
+    case PassportStatus::WrittenOff: return design::palette::grey;
   }
   return design::palette::grey;
 }
@@ -37,6 +38,7 @@ std::string_view passportStatusTextKey(PassportStatus status) {
     case PassportStatus::Swapped: return "passportStatusSwapped";
     case PassportStatus::Resold: return "passportStatusResold";
     case PassportStatus::Blocked: return "passportStatusBlocked";
+    case PassportStatus::WrittenOff: return "passportStatusWrittenOff";
   }
   return "passportStatusActive";
 }

@@ -7,7 +7,7 @@
 
 namespace qiro::inventory {
 
-inline constexpr std::array<l10n::FeatureText, 25> kPassportTexts{{
+inline constexpr std::array<l10n::FeatureText, 26> kPassportTexts{{
     // Lookup screen
     {"passportLookupTitle", {"Find a device", "Trouver un appareil"}},
     {"passportLookupIntro",
@@ -29,6 +29,7 @@ inline constexpr std::array<l10n::FeatureText, 25> kPassportTexts{{
     {"passportStatusSwapped", {"Swapped", "Échangé"}},
     {"passportStatusResold", {"Resold", "Revendu"}},
     {"passportStatusBlocked", {"Blocked", "Bloqué"}},
+    {"passportStatusWrittenOff", {"Removed from stock", "Retiré du stock"}},
     // %1: whole days left
     {"passportWarrantyValid", {"Warranty valid, %1 days left", "Garantie valide, %1 jours restants"}},
     {"passportWarrantyNone", {"No warranty on record", "Aucune garantie enregistrée"}},

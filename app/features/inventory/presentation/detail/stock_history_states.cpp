@@ -13,6 +13,7 @@
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/product_store.h"
 #include "core/storage/secure/secure_storage_service.h"
+#include "core/sync/sync_worker.h"
 #include "core/utils/date_time.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
@@ -328,8 +329,14 @@ StockLedgerServices StockLedgerServices::fromRegistry() {
     if (!product) co_return std::nullopt;
     co_return product->quantity;
   };
-  services.rebuild = [db](std::string storeId, std::string productId) -> Task<std::int64_t> {
-    co_return co_await db->products().rebuildStockFromLedger(std::move(storeId), std::move(productId));
+  // The correction is queued for upload: the worker is asked for a pass
+  // after its commit, without waiting for it.
+  SyncWorker* worker = locate<SyncWorker>();
+  services.rebuild = [db, worker](std::string storeId, std::string productId) -> Task<std::int64_t> {
+    const std::int64_t balance =
+        co_await db->products().rebuildStockFromLedger(std::move(storeId), std::move(productId));
+    if (worker) detach(worker->triggerSync());
+    co_return balance;
   };
   return services;
 }

@@ -174,9 +174,12 @@ Task<> InvoiceDetailState::runSettle() {
     }
     if (!*alive) co_return;
   }
+  // The sold handsets' passports name the invoice's store.
+  std::string storeName;
+  if (const auto store = services_.storeById(invoice_->storeId)) storeName = store->name();
   std::optional<std::string> sale;
   try {
-    sale = co_await services_.book->settle(id_, salesperson);
+    sale = co_await services_.book->settle(id_, salesperson, std::move(storeName));
   } catch (...) {
     if (!*alive) co_return;
     fail(std::current_exception());
