@@ -1,7 +1,7 @@
 // Adding a product in the real window: the owner opens Inventory, then "Add
 // Product", takes a product from the shared catalogue (its market card
-// shows Douala's prices), gives it a picture as the image box's file dialog
-// would hand it over, types the prices and saves; the form closes on the
+// shows Douala's prices), gives it a picture picked in the image box's file
+// dialog, types the prices and saves; the form closes on the
 // list, which shows the product with its picture, and the backend receives
 // the product with its picture's address.
 #include <QDir>
@@ -14,12 +14,12 @@
 
 #include <algorithm>
 
-#include "app_window.h"
+#include "file_dialog.h"
 
 namespace qiro::e2e {
 namespace {
 
-class AddProductWindowTest : public AppWindowTest {
+class AddProductWindowTest : public FileDialogWindowTest {
  protected:
   // Scrolls the form, as the wheel would, until the item named `objectName`
   // sits in the middle of the window.
@@ -72,7 +72,7 @@ TEST_F(AddProductWindowTest, TheOwnerAddsACatalogueProductWithAPictureAndTheBack
   EXPECT_EQ(form->property("category").toString(), QStringLiteral("Groceries"));
   EXPECT_EQ(form->property("unit").toString(), QStringLiteral("bottle"));
 
-  // The picture, as the file dialog hands it over.
+  // The picture, picked in the file dialog.
   QTemporaryDir pictures;
   const QString file = QDir(pictures.path()).filePath(QStringLiteral("oil.jpg"));
   QImage image(64, 64, QImage::Format_RGB32);
@@ -80,9 +80,13 @@ TEST_F(AddProductWindowTest, TheOwnerAddsACatalogueProductWithAPictureAndTheBack
   ASSERT_TRUE(image.save(file, "JPG"));
   QQuickItem* picker = waitFor(QStringLiteral("productImagePicker"));
   ASSERT_NE(picker, nullptr);
-  auto* pickerState = picker->property("pickerState").value<QObject*>();
-  ASSERT_NE(pickerState, nullptr);
-  QMetaObject::invokeMethod(pickerState, "fileChosen", Q_ARG(QVariant, QVariant(QUrl::fromLocalFile(file))));
+  reveal(QStringLiteral("productImageBox"));
+  click(QStringLiteral("productImageBox"));
+  QQuickItem* choose = waitFor(QStringLiteral("productImageChooseFile"));
+  ASSERT_NE(choose, nullptr);
+  settle(300ms);  // the sheet has risen
+  click(choose);
+  ASSERT_TRUE(answerFileDialog(file));
   EXPECT_TRUE(waitUntil([&] { return form->property("imageUrl").toString().startsWith("http"); }, 20s));
   EXPECT_NE(waitFor(QStringLiteral("productImageShown"), 20s), nullptr);
   EXPECT_TRUE(waitUntil([&] {

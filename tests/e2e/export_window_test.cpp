@@ -1,7 +1,7 @@
 // Exporting the account's data in the real window: the owner opens "Export
 // my data" from the settings hub and exports an Excel workbook, a CSV file
-// and a PDF report in turn; each is saved through the save dialog (answered
-// as the dialog would) and read back from where it was saved.
+// and a PDF report in turn; each is saved through the save dialog, a path
+// typed into it, and read back from where it was saved.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,12 +9,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "app_window.h"
+#include "file_dialog.h"
 
 namespace qiro::e2e {
 namespace {
 
-class ExportWindowTest : public AppWindowTest {
+class ExportWindowTest : public FileDialogWindowTest {
  protected:
   QObject* exporter() {
     QQuickItem* screen = find(QStringLiteral("exportDataScreen"));
@@ -46,7 +46,7 @@ class ExportWindowTest : public AppWindowTest {
     captureScreens(screenName);
 
     // "Share file" opens the save dialog with the file's own name; the
-    // dialog's answer is given as the dialog gives it.
+    // user types where it goes.
     click(share);
     QObject* dialog = find(QStringLiteral("exportDataScreen"))->findChild<QObject*>(QStringLiteral("exportSaveDialog"));
     EXPECT_NE(dialog, nullptr);
@@ -54,12 +54,8 @@ class ExportWindowTest : public AppWindowTest {
       EXPECT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); }));
       EXPECT_TRUE(dialog->property("selectedFile").toUrl().fileName().startsWith("qiro-data-export-"))
           << dialog->property("selectedFile").toUrl().toString().toStdString();
-      QMetaObject::invokeMethod(dialog, "reject");
     }
-    bool saved = false;
-    QMetaObject::invokeMethod(exporter(), "saveTo", Q_RETURN_ARG(bool, saved),
-                              Q_ARG(QUrl, QUrl::fromLocalFile(target)));
-    EXPECT_TRUE(saved);
+    if (!answerFileDialog(target)) return {};
     EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("snackMessage")) == QStringLiteral("Export saved"); }));
     QFile file(target);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -1,16 +1,14 @@
 // Importing products in the real window: the owner opens the import screen
-// from the inventory list, the file picker is answered with a workbook
-// written by LibreOffice, the columns are matched, the rows reviewed and
-// imported, and "Done" returns to the list, which shows the new products.
-// The backend receives the valid rows once.
-#include <QQmlComponent>
-#include <QQmlEngine>
+// from the inventory list, saves the template through the save dialog,
+// picks a workbook written by LibreOffice in the file dialog, matches the
+// columns, reviews and imports the rows, and "Done" returns to the list,
+// which shows the new products. The backend receives the valid rows once.
+#include <QDir>
+#include <QFile>
 #include <QQuickItem>
-#include <QUrl>
+#include <QTemporaryDir>
 
-#include <memory>
-
-#include "app_window.h"
+#include "file_dialog.h"
 
 namespace qiro::e2e {
 namespace {
@@ -18,20 +16,8 @@ namespace {
 // The committed workbook the import tests read.
 constexpr const char* kWorkbook = QIRO_SOURCE_DIR "/tests/features/inventory_import/files/book_libreoffice.xlsx";
 
-class ImportWindowTest : public AppWindowTest {
+class ImportWindowTest : public FileDialogWindowTest {
  protected:
-  // The next "Choose file" is answered with `file` instead of the picker.
-  void answerFilePicker(const QString& file) {
-    QQmlComponent component(engine());
-    component.setData("import QtQml\nimport Qiro.Inventory\nQtObject { property url file\n"
-                      "function answer() { ImportFileSeam.nextFile = file } }",
-                      QUrl(QStringLiteral("qrc:/e2e/AnswerFilePicker.qml")));
-    std::unique_ptr<QObject> answerer(component.create());
-    ASSERT_TRUE(answerer) << component.errorString().toStdString();
-    answerer->setProperty("file", QUrl::fromLocalFile(file));
-    QMetaObject::invokeMethod(answerer.get(), "answer");
-  }
-
   // Where the import stands, for a failure's message: the route, the
   // screen's step, and what the screen reported.
   std::string progress() {
@@ -74,8 +60,18 @@ TEST_F(ImportWindowTest, TheOwnerImportsAWorkbookAndTheListShowsItsProducts) {
   ASSERT_NE(waitFor(QStringLiteral("importIntro")), nullptr);
   settle(400ms);  // the page has entered
 
-  answerFilePicker(QString::fromUtf8(kWorkbook));
+  // "Download template": the template saved where the save dialog says.
+  QTemporaryDir saves;
+  const QString templateFile = QDir(saves.path()).filePath(QStringLiteral("my template.csv"));
+  click(QStringLiteral("importDownloadTemplate"));
+  ASSERT_TRUE(answerFileDialog(templateFile));
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(templateFile); })) << progress();
+  QFile saved(templateFile);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().startsWith("Name,Cost price,Selling price,Quantity,"));
+
   click(QStringLiteral("importChooseFile"));
+  ASSERT_TRUE(answerFileDialog(QString::fromUtf8(kWorkbook)));
   ASSERT_NE(waitFor(QStringLiteral("importMapping")), nullptr) << progress();
   EXPECT_NE(find(QStringLiteral("importMappingRow_imei")), nullptr);
   captureScreens(QStringLiteral("ImportProductsScreen-mapping"));

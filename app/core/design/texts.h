@@ -29,12 +29,13 @@ struct DesignText {
   BilingualText text;
 };
 
-inline constexpr std::array<DesignText, 5> kDesignTexts{{
+inline constexpr std::array<DesignText, 6> kDesignTexts{{
     {"quantity", {"Quantity", "Quantité"}},
     {"inStock", {" in stock", " en stock"}},
     {"apply", {"Apply", "Appliquer"}},
     {"max", {"Max", "Max"}},
     {"quantityHint", {"0", "0"}},
+    {"fileWindowFailed", {"The file window could not be opened.", "La fenêtre des fichiers n'a pas pu s'ouvrir."}},
 }};
 
 // The text under `key` in `language`; empty for an unknown key.

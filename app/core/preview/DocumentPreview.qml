@@ -83,7 +83,7 @@ Rectangle {
                     Layout.fillWidth: false
                     isOutlined: true
                     label: root.texts.previewSaveCopy
-                    onPressed: saveDialog.open()
+                    onPressed: FileDialogs.open(saveDialog, root)
                 }
                 QiroButton {
                     objectName: "previewClose"

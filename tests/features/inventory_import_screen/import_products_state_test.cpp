@@ -24,14 +24,12 @@
 #include "core/storage/cache/cache_keys.h"
 #include "features/inventory/data/import/import_template.h"
 #include "features/inventory/data/import/spreadsheet_parser.h"
-#include "features/inventory/presentation/import/import_file_seam.h"
 #include "features/inventory/presentation/import/import_products_state.h"
 #include "support/test_support.h"
 
 namespace qiro::test {
 namespace {
 
-using inventory::ImportFileSeam;
 using inventory::ImportProductsState;
 using inventory::ImportScreenServices;
 using Step = ImportProductsState::Step;
@@ -270,7 +268,7 @@ TEST_F(ImportProductsStateTest, AFileThatCannotBeReadShowsTheBannerAndStaysOnThe
   EXPECT_EQ(state->errorText(), "Something went wrong. Please try again.");
 }
 
-TEST_F(ImportProductsStateTest, APresetFileAnswersChooseFileWithoutThePicker) {
+TEST_F(ImportProductsStateTest, ChooseFileAsksThePickerAndItsAnswerOpensTheMapping) {
   const QString path = QString::fromStdString(boxDir.path().string()) + "/catalogue.csv";
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -278,13 +276,15 @@ TEST_F(ImportProductsStateTest, APresetFileAnswersChooseFileWithoutThePicker) {
   file.close();
   auto state = make();
   QSignalSpy asked(state.get(), &ImportProductsState::chooseFileRequested);
-  ImportFileSeam::instance().setNextFile(QUrl::fromLocalFile(path));
 
   state->chooseFile();
+  EXPECT_EQ(asked.count(), 1);
+  EXPECT_EQ(state->currentStep(), Step::intro);
 
-  EXPECT_EQ(asked.count(), 0);
+  state->fileChosen(QUrl());  // the picker was cancelled
+  EXPECT_EQ(state->currentStep(), Step::intro);
+  state->fileChosen(QUrl::fromLocalFile(path));
   EXPECT_EQ(state->currentStep(), Step::mapping);
-  EXPECT_TRUE(ImportFileSeam::instance().nextFile().isEmpty()) << "the answer is used once";
 }
 
 TEST_F(ImportProductsStateTest, ImportSendsTheRowsWithTheModeToTheCurrentStoreAndShowsTheResult) {
@@ -459,9 +459,7 @@ TEST_F(ImportProductsStateTest, TheTemplateIsSavedByteForByteWhereTheUserChooses
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
   old.write("an older file, longer than the template's first line and more");
   old.close();
-  ImportFileSeam::instance().setNextSaveTarget(QUrl::fromLocalFile(target));
-  state->downloadTemplate();
-  EXPECT_EQ(asked.count(), 1) << "the preset target answers instead of the dialog";
+  EXPECT_TRUE(state->saveTemplateTo(QUrl::fromLocalFile(target)));
   QFile saved(target);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), templateBytes());

@@ -204,7 +204,7 @@ ColumnLayout {
                 implicitHeight: Theme.size.sheetRow
                 onTapped: {
                     sourceSheet.close()
-                    fileDialog.open()
+                    FileDialogs.open(fileDialog, slots)
                 }
                 RowLayout {
                     anchors.fill: parent

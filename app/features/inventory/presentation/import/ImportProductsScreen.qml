@@ -25,10 +25,10 @@ Rectangle {
     ImportProductsState {
         id: ownState
         objectName: "importProductsState"
-        onChooseFileRequested: fileDialog.open()
+        onChooseFileRequested: FileDialogs.open(fileDialog, screen)
         onSaveTemplateRequested: source => {
             saveDialog.selectedFile = source
-            saveDialog.open()
+            FileDialogs.open(saveDialog, screen)
         }
         onFailed: message => SnackBar.show(screen, message, Theme.error)
         onSucceeded: message => SnackBar.show(screen, message, Theme.success)

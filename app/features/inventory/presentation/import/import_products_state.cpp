@@ -21,7 +21,6 @@
 #include "features/inventory/data/import/import_template.h"
 #include "features/inventory/data/import/product_import_session.h"
 #include "features/inventory/data/products/handset_units.h"
-#include "features/inventory/presentation/import/import_file_seam.h"
 #include "features/inventory/presentation/import/import_texts.h"
 
 namespace qiro::inventory {
@@ -154,11 +153,6 @@ void ImportProductsState::chooseFile() {
   if (busy_ || locked_) return;
   errorText_.clear();
   emit changed();
-  const QUrl preset = ImportFileSeam::instance().takeNextFile();
-  if (!preset.isEmpty()) {
-    fileChosen(preset);
-    return;
-  }
   emit chooseFileRequested();
 }
 
@@ -207,11 +201,6 @@ void ImportProductsState::downloadTemplate() {
     return;
   }
   templateFile_ = QUrl::fromLocalFile(QString::fromStdString(written->string()));
-  const QUrl preset = ImportFileSeam::instance().takeNextSaveTarget();
-  if (!preset.isEmpty()) {
-    saveTemplateTo(preset);
-    return;
-  }
   emit saveTemplateRequested(templateFile_);
 }
 

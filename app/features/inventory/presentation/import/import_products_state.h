@@ -16,8 +16,7 @@
 //
 // The file picker and the save dialog are the view's: the state asks for
 // them (`chooseFileRequested`, `saveTemplateRequested`) and takes their
-// answer (`fileChosen`, `saveTemplateTo`), unless ImportFileSeam holds a
-// preset answer.
+// answer (`fileChosen`, `saveTemplateTo`).
 //
 // Importing needs `can_manage_inventory` in the current store: a current
 // store that refuses it shows the lock panel (`locked`) when the screen

@@ -31,7 +31,7 @@ Item {
         productId: box.productId
         currentImageUrl: box.currentImageUrl
         onImageChanged: (url, publicId) => box.imageChanged(url, publicId)
-        onChooseFileRequested: fileDialog.open()
+        onChooseFileRequested: FileDialogs.open(fileDialog, box)
         onErrorOccurred: message => SnackBar.show(box, message, QiroPalette.error)
     }
 

@@ -29,7 +29,7 @@ Rectangle {
         onSaveRequested: (title, fileName, file) => {
             saveDialog.title = title
             saveDialog.selectedFile = saveDialog.currentFolder.toString() + "/" + fileName
-            saveDialog.open()
+            FileDialogs.open(saveDialog, screen)
         }
         onMessage: (text, background) => SnackBar.show(screen, text, background)
     }

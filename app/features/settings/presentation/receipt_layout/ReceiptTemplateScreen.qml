@@ -27,7 +27,7 @@ Rectangle {
         id: layout
         objectName: "receiptTemplateState"
         onMessage: (text, background) => SnackBar.show(screen, text, background)
-        onChooseLogoRequested: logoDialog.open()
+        onChooseLogoRequested: FileDialogs.open(logoDialog, screen)
     }
 
     FileDialog {

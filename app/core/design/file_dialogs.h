@@ -1,0 +1,53 @@
+#pragma once
+// Opening a file dialog (QtQuick.Dialogs' FileDialog) without risking the
+// application. Where the platform offers no dialog of its own, Qt builds its
+// window from a QML file of its own, whose imports (Qt.labs.folderlistmodel
+// among them) come from separate packages; when one is missing Qt dereferences
+// the dialog it failed to build. `FileDialogs.open(dialog, from)` compiles
+// that QML file first (once per engine and file) and opens the dialog only
+// when it loads; otherwise it shows "The file window could not be opened."
+// (in the user's language) in the snack bar above `from`, logs why, leaves
+// the screen as it was and answers false.
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <map>
+#include <utility>
+
+class QQuickItem;
+class QQmlEngine;
+
+namespace qiro::design {
+
+class FileDialogs : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  // The QML file Qt builds its own file window from. Tests point it at a
+  // file that cannot load.
+  Q_PROPERTY(QUrl implementation READ implementation WRITE setImplementation NOTIFY implementationChanged)
+
+ public:
+  static constexpr const char* kQtImplementation = "qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/FileDialog.qml";
+
+  using QObject::QObject;
+
+  QUrl implementation() const { return implementation_; }
+  void setImplementation(const QUrl& url);
+
+  Q_INVOKABLE bool open(QObject* dialog, QQuickItem* from);
+
+ signals:
+  void implementationChanged();
+
+ private:
+  // Whether `implementation_` compiles in `engine`; the reason when not.
+  std::pair<bool, QString> loads(QQmlEngine* engine);
+
+  QUrl implementation_{QString::fromLatin1(kQtImplementation)};
+  std::map<std::pair<QQmlEngine*, QUrl>, std::pair<bool, QString>> checked_;
+};
+
+}  // namespace qiro::design
