@@ -222,6 +222,11 @@ DevBackend::DevBackend(Options options) : options_(std::move(options)) {
     int yes = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof(yes));
   });
+  // The library writes an answer's head and body in two sends: with Nagle's
+  // rule the body waited for the client's delayed acknowledgement of the
+  // head, some 40 ms per answer, which a pull of one request per product
+  // paid thousands of times over.
+  server_.set_tcp_nodelay(true);
   server_.set_payload_max_length(4 * 1024 * 1024);
   server_.set_pre_routing_handler(
       [this](const httplib::Request& req, httplib::Response& res) { return applyFault(req, res); });

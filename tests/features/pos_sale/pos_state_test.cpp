@@ -167,6 +167,38 @@ TEST_F(PosTest, ALateFailureOfAnEarlierStoreIsDropped) {
   EXPECT_EQ(state->emptyKind(), "noProducts");
 }
 
+TEST_F(PosTest, AStoresFirstPullShowsHowManyProductsArrivedInsteadOfAnEmptyCatalogue) {
+  loadStores({storeOf("s1"), storeOf("s2")}, "s1");
+  InitialSyncService::FirstProductPull tell;
+  PosServices deps = services();
+  deps.followFirstProductPulls = [&tell](InitialSyncService::FirstProductPull listener) {
+    tell = std::move(listener);
+    return Subscription();
+  };
+  state = std::make_unique<PosState>(std::move(deps));
+  settle();
+  ASSERT_TRUE(tell);
+  EXPECT_EQ(state->pullProgress(), "");
+
+  struct Step {
+    const char* store;
+    std::optional<std::size_t> written;
+    const char* progress;  // what the bound store (s1) shows afterwards
+  };
+  const std::vector<Step> steps{
+      {"s1", 0, "Loading products\u2026 0 received"},
+      {"s2", 7, "Loading products\u2026 0 received"},  // another store's pull
+      {"s1", 1500, "Loading products\u2026 1,500 received"},
+      {"s1", std::nullopt, ""},                        // the product pull ended
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.store) + " " + (step.written ? std::to_string(*step.written) : "end"));
+    tell(step.store, step.written);
+    EXPECT_EQ(state->pullProgress(), QString::fromUtf8(step.progress));
+    EXPECT_EQ(state->emptyKind(), "noProducts");  // the screen shows the count in its place
+  }
+}
+
 TEST_F(PosTest, ServicesLoadForServiceStoresAndTheToggleOnlyForHybrids) {
   server.answer("GET", "/api/v1/stores/s1/services", 200,
                 R"({"data":{"services":[{"id":"v1","name":"Screen repair","price":0},{"id":"v2","name":"Unlock","price":3000}]}})");

@@ -1,5 +1,5 @@
 // A full first pull of one store into a fresh database: 20,000 products,
-// 20,000 sales of 3 lines each and 5,000 customers, served by an in-process
+// 50,000 sales of 3 lines each and 5,000 customers, served by an in-process
 // HTTP backend the way the server answers them (products and sales in pages
 // of 500, customers in one answer). Measured in the same run:
 //   RawInsert    the baseline: the same rows (and the products' opening stock
@@ -12,17 +12,22 @@
 //                store-pull run starts them;
 //   WholeRun     with --with_whole_run only: a forced store-pull run, the
 //                other collections not served (404); it includes the
-//                attribute pull's one request per product (20,000 here).
+//                attribute pull's one request per product (20,000 here, each
+//                answered with one attribute) and the sale-line cost repair.
 // Each prints its wall time and its peak memory: the growth of the process's
 // resident set above where it stood when the run began (the kernel's high-water
-// mark reset just before), the backend's thread included. Prints the ratios
-// against RawInsert at the end.
+// mark reset just before), the backend's thread included; the time until the
+// first products are in the database (first_rows_ms: what a screen watching
+// them can show); and, for the runs on the event loop, the longest time the
+// loop went without a turn (stall_ms, from a 1 ms timer: the longest task the
+// UI thread would run). Prints the ratios against RawInsert at the end.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <malloc.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -54,7 +59,7 @@ using namespace qiro;
 namespace table = db::table;
 
 constexpr int kProducts = 20'000;
-constexpr int kSales = 20'000;
+constexpr int kSales = 50'000;
 constexpr int kLinesPerSale = 3;
 constexpr int kCustomers = 5'000;
 constexpr int kPageSize = 500;
@@ -279,7 +284,11 @@ class Backend {
   };
 
   void serve(const httplib::Request& req, httplib::Response& res) const {
-    if (const auto it = whole_.find(req.path); it != whole_.end()) {
+    static const std::string kAttributes = "/product-attributes";
+    if (req.path.size() > kAttributes.size() && req.path.ends_with(kAttributes)) {
+      res.set_content(R"({"success":true,"data":{"productAttributes":{"categoryId":null,"attributes":{"color":"black"}}}})",
+                      kJson);
+    } else if (const auto it = whole_.find(req.path); it != whole_.end()) {
       res.set_content(*it->second, kJson);
     } else if (const auto paged = pages_.find(req.path); paged != pages_.end()) {
       const auto& bodies = *paged->second.bodies;
@@ -341,6 +350,57 @@ std::map<std::string, double>& peaks() {
   return p;
 }
 
+// Per run: when the first products were in the database, and the longest
+// time the event loop went without a turn.
+struct RunMarks {
+  std::optional<std::chrono::steady_clock::time_point> firstRows;
+  double stallMs = 0;
+};
+
+RunMarks& currentMarks() {
+  static RunMarks m;
+  return m;
+}
+
+void markFirstRows() {
+  if (!currentMarks().firstRows) currentMarks().firstRows = std::chrono::steady_clock::now();
+}
+
+// Times the gaps between the turns of the event loop with a 1 ms timer.
+class StallWatch {
+ public:
+  StallWatch() {
+    timer_.setInterval(1);
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { turn(); });
+    last_ = std::chrono::steady_clock::now();
+    timer_.start();
+  }
+  ~StallWatch() { turn(); }
+  StallWatch(const StallWatch&) = delete;
+  StallWatch& operator=(const StallWatch&) = delete;
+
+ private:
+  void turn() {
+    const auto now = std::chrono::steady_clock::now();
+    const double gap = std::chrono::duration<double, std::milli>(now - last_).count();
+    currentMarks().stallMs = std::max(currentMarks().stallMs, gap);
+    last_ = now;
+  }
+  QTimer timer_;
+  std::chrono::steady_clock::time_point last_;
+};
+
+struct Figures {
+  double firstRowsMs = 0;  // best over the repetitions
+  double stallMs = 0;      // worst over the repetitions
+};
+
+std::map<std::string, Figures>& figures() {
+  static std::map<std::string, Figures> f;
+  return f;
+}
+
 void checkRows(benchmark::State& state, bench::DatabasePair& db);
 
 // Runs `body` once per iteration on a fresh database, timing `body` alone;
@@ -348,14 +408,26 @@ void checkRows(benchmark::State& state, bench::DatabasePair& db);
 template <class Body>
 void eachOnFreshDatabase(benchmark::State& state, const std::string& name, Body body, bool check = false) {
   double peak = 0;
+  Figures& fig = figures()[name];
   for (auto _ : state) {
     state.PauseTiming();
     auto db = std::make_unique<bench::DatabasePair>();
     const PeakGrowth growth;
+    currentMarks() = {};
+    const auto start = std::chrono::steady_clock::now();
     state.ResumeTiming();
     body(*db);
     state.PauseTiming();
     peak = std::max(peak, growth.megabytes());
+    if (currentMarks().firstRows) {
+      const double first = std::chrono::duration<double, std::milli>(*currentMarks().firstRows - start).count();
+      fig.firstRowsMs = fig.firstRowsMs == 0 ? first : std::min(fig.firstRowsMs, first);
+      state.counters["first_rows_ms"] = first;
+    }
+    if (currentMarks().stallMs > 0) {
+      fig.stallMs = std::max(fig.stallMs, currentMarks().stallMs);
+      state.counters["stall_ms"] = currentMarks().stallMs;
+    }
     if (check) checkRows(state, *db);
     db.reset();
     state.ResumeTiming();
@@ -446,6 +518,7 @@ void rawInsert(sqlite3* db) {
                                       "remote_id, sync_status, created_at, updated_at",
                                       12));
   for (const auto& page : d.productPages) {
+    if (&page == &d.productPages[1]) markFirstRows();  // the first page is in
     inTransaction(db, [&] {
       for (const ProductRecord& p : page) {
         product.run(p.id, kStore, p.name, p.price * 9 / 10, p.cost, p.price, p.quantity, std::int64_t{5},
@@ -528,7 +601,14 @@ void Pull(benchmark::State& state) {
   Backend& b = backend();
   eachOnFreshDatabase(state, "Pull", [&](bench::DatabasePair& db) {
     DeltaSync delta(db.db->sync());
-    PullContext ctx{.db = *db.db, .api = *b.api, .storeId = kStore, .delta = delta, .firstSalePull = true};
+    // As a run starts them on a store without products.
+    PullContext ctx{.db = *db.db,
+                    .api = *b.api,
+                    .storeId = kStore,
+                    .delta = delta,
+                    .firstSalePull = true,
+                    .onFirstProductsWritten = [](std::size_t) { markFirstRows(); }};
+    const StallWatch stalls;
     QCoro::waitFor(threePulls(ctx));
   }, true);
 }
@@ -537,6 +617,10 @@ void WholeRun(benchmark::State& state) {
   Backend& b = backend();
   eachOnFreshDatabase(state, "WholeRun", [&](bench::DatabasePair& db) {
     InitialSyncService service(*b.api, *db.db);
+    const Subscription first = service.onFirstProductPull([](const std::string&, std::optional<std::size_t> n) {
+      if (n && *n > 0) markFirstRows();
+    });
+    const StallWatch stalls;
     benchmark::DoNotOptimize(QCoro::waitFor(service.runIfNeeded(kStore, true)));
   }, true);
 }
@@ -571,6 +655,14 @@ int main(int argc, char** argv) {
               static_cast<double>(dataset().bytes) / (1024.0 * 1024.0), dataset().productBodies.size(),
               dataset().saleBodies.size());
   for (const auto& [name, mb] : peaks()) std::printf("peak memory growth %s: %.1f MB\n", name.c_str(), mb);
+  for (const auto& [name, f] : figures()) {
+    if (f.firstRowsMs > 0) std::printf("first rows %s: %.0f ms\n", name.c_str(), f.firstRowsMs);
+    if (f.stallMs > 0) std::printf("longest event-loop stall %s: %.0f ms\n", name.c_str(), f.stallMs);
+  }
+  const auto firstRows = [](const char* name) { return figures()[name].firstRowsMs; };
+  if (firstRows("Pull") > 0 && firstRows("RawInsert") > 0) {
+    std::printf("first rows Pull / RawInsert = %.2f\n", firstRows("Pull") / firstRows("RawInsert"));
+  }
   for (const char* ours : {"FetchOnly", "Pull", "WholeRun"}) times.printRatio(ours, "RawInsert");
   times.printRatio("FetchOnly", "Pull", "  (share of the pull spent fetching and decoding)");
   return 0;

@@ -48,10 +48,17 @@ Task<bool> InitialSyncService::runIfNeeded(std::string storeId, bool force) {
   const auto alive = life_.watch();
   PullContext ctx{
       .db = db_, .api = api_, .storeId = storeId, .delta = delta_, .firstSalePull = !hasSales, .owner = alive};
+  const bool firstProductPull = productCount == 0;
+  if (firstProductPull) {
+    ctx.onFirstProductsWritten = [this, alive, storeId](std::size_t written) {
+      if (alive) tellFirstProductPull(storeId, written);
+    };
+    tellFirstProductPull(storeId, 0);
+  }
 
   // Started now (tasks run eagerly to their first wait), awaited below.
   std::array<Task<>, 8> group{
-      logFailure(ctx, "products", pullProducts(ctx)),    logFailure(ctx, "services", pullServices(ctx)),
+      endOfFirstProductPull(logFailure(ctx, "products", pullProducts(ctx)), storeId, firstProductPull),    logFailure(ctx, "services", pullServices(ctx)),
       logFailure(ctx, "service jobs", pullServiceJobs(ctx)), logFailure(ctx, "sales", pullSales(ctx)),
       logFailure(ctx, "expenses", pullExpenses(ctx)),    logFailure(ctx, "customers", pullCustomers(ctx)),
       logFailure(ctx, "credits", pullCredits(ctx)),      logFailure(ctx, "change IOUs", pullChangeIous(ctx)),
@@ -102,6 +109,33 @@ Subscription InitialSyncService::onRunDone(RunDone listener) {
   return Subscription([followers = std::weak_ptr<Followers>(followers_), id] {
     if (const auto alive = followers.lock()) alive->listeners.erase(id);
   });
+}
+
+Subscription InitialSyncService::onFirstProductPull(FirstProductPull listener) {
+  const std::uint64_t id = ++followers_->next;
+  followers_->productPulls.emplace(id, std::move(listener));
+  return Subscription([followers = std::weak_ptr<Followers>(followers_), id] {
+    if (const auto alive = followers.lock()) alive->productPulls.erase(id);
+  });
+}
+
+void InitialSyncService::tellFirstProductPull(const std::string& storeId, std::optional<std::size_t> written) {
+  // Copied: a follower may end its own or another's subscription.
+  const auto listeners = followers_->productPulls;
+  for (const auto& [id, listener] : listeners) {
+    if (followers_->productPulls.contains(id)) listener(storeId, written);
+  }
+}
+
+Task<> InitialSyncService::endOfFirstProductPull(Task<> pull, std::string storeId, bool first) {
+  const auto alive = life_.watch();
+  co_await std::move(pull);
+  if (first && alive) tellFirstProductPull(storeId, std::nullopt);
+}
+
+Subscription followFirstProductPulls(InitialSyncService::FirstProductPull listener) {
+  InitialSyncService* service = serviceInForce<InitialSyncService>();
+  return service ? service->onFirstProductPull(std::move(listener)) : Subscription();
 }
 
 Subscription followStorePulls(InitialSyncService::RunDone listener) {

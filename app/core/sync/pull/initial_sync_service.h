@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -64,12 +65,21 @@ class InitialSyncService {
   // navigation's "sells phones" fact) read again when a run is done.
   using RunDone = std::function<void(const std::string& storeId)>;
   Subscription onRunDone(RunDone listener);
+  // Calls `listener` while a run pulls the products of a store that had
+  // none: with 0 when the pull starts, with the number written after each
+  // page, and with nothing when the product pull has ended (whatever its
+  // outcome). Screens show the count in place of an empty catalogue.
+  using FirstProductPull = std::function<void(const std::string& storeId, std::optional<std::size_t> written)>;
+  Subscription onFirstProductPull(FirstProductPull listener);
 
  private:
   struct Followers {
     std::map<std::uint64_t, RunDone> listeners;
+    std::map<std::uint64_t, FirstProductPull> productPulls;
     std::uint64_t next = 0;
   };
+  void tellFirstProductPull(const std::string& storeId, std::optional<std::size_t> written);
+  Task<> endOfFirstProductPull(Task<> pull, std::string storeId, bool first);
 
   ApiClient& api_;
   AppDatabase& db_;
@@ -82,5 +92,7 @@ class InitialSyncService {
 // onRunDone of the service in force (built when needed); a subscription to
 // nothing when there is none.
 Subscription followStorePulls(InitialSyncService::RunDone listener);
+// onFirstProductPull of the service in force, likewise.
+Subscription followFirstProductPulls(InitialSyncService::FirstProductPull listener);
 
 }  // namespace qiro

@@ -9,7 +9,8 @@
 // and the update time; the global product id and the expiry date follow the
 // server when the record carries them (mergePulledProduct). A count taken from the server gets this device's
 // stock movements not uploaded yet added (addUnsentStock). Everything is written in one transaction after the
-// last page, so a bad record anywhere leaves the products as they were.
+// last page, so a bad record anywhere leaves the products as they were; except on a store's first pull
+// (runFirstProducts), where each page is written as it arrives so that the catalogue shows while it comes.
 // Records are turned into rows page by page: only one page of decoded JSON
 // is held at a time, and the rows wait for the write staged in the
 // temporary database.
@@ -23,6 +24,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -158,9 +160,43 @@ Task<> writeProducts(AppDatabase& db, const std::string& storeId, StagedRows<Loc
   }
 }
 
+// A store that had no product before the run: nothing local to merge with
+// or protect, so each page is written as it arrives (its own transaction) and
+// the catalogue fills while the pull goes on. A later page's record of a
+// product already written replaces it, as in the one-transaction write. A
+// failure leaves the pages written before it; the cursor is not committed,
+// so the next run asks for everything again.
+Task<> runFirstProducts(PullContext& ctx) {
+  const auto unsent = co_await ctx.db.products().unsentStockDeltas(ctx.storeId);
+  std::unordered_set<std::string> written;
+  const auto writePage = [&](const Json& records, int) -> Task<> {
+    std::vector<LocalProduct> rows;
+    rows.reserve(records.size());
+    forEachRecord(records, [&](const PullRecord& r) {
+      LocalProduct row = productRow(r, r.serverId(), ctx.storeId);
+      addUnsentStock(row, unsent);
+      rows.push_back(std::move(row));
+    });
+    if (rows.empty() || ctx.stopped()) co_return;
+    for (const LocalProduct& row : rows) written.insert(row.id);
+    co_await ctx.db.transaction([&]() -> Task<> { co_await ctx.db.products().syncProducts(std::move(rows)); });
+    if (ctx.onFirstProductsWritten) ctx.onFirstProductsWritten(written.size());
+  };
+  QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kProducts));
+  std::string path = apiPath({"stores", ctx.storeId, "products"});
+  const Json cursorPart =
+      co_await fetchPages(ctx, std::move(path), std::move(query), std::string(kProducts), PagePlan{}, writePage);
+  co_await ctx.delta.commit(std::string(kProducts), cursorPart, ctx.storeId);
+  if (!written.empty()) ctx.log("Pulled " + std::to_string(written.size()) + " products");
+}
+
 Task<> runProducts(PullContext& ctx, OutputRows& output) {
   SelectSpec spec{.where = AppDatabase::localProducts.storeId.equals(ctx.storeId)};
   std::vector<LocalProduct> local = co_await ctx.db.select(AppDatabase::localProducts, std::move(spec));
+  if (local.empty() && ctx.onFirstProductsWritten) {
+    co_await runFirstProducts(ctx);
+    co_return;
+  }
   const RemoteIdIndex<LocalProduct> index(std::move(local));
 
   std::set<std::string> duplicates;

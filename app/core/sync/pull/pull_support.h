@@ -78,6 +78,10 @@ struct PullContext {
   // True when the store had no local sale before this run began: the sale
   // pull then pages through the whole history.
   bool firstSalePull = false;
+  // Set when the store had no local product before this run: the product
+  // pull then writes each page as it arrives (there is nothing local to
+  // merge with) and calls this with the number of products written so far.
+  std::function<void(std::size_t written)> onFirstProductsWritten = {};
   // The life of the service that runs the pull, when one does: once it is
   // gone (the application is closing), no request starts and no answer is
   // read (PullStopped), so nothing touches the client or the database after

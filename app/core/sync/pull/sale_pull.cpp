@@ -13,7 +13,9 @@
 //
 // Memory: one decoded page at a time; what is kept across pages are the
 // mapped rows, staged in the temporary database page by page and all
-// written in one transaction after the last page.
+// written in one transaction after the last page. On a device without any
+// sale of the store each page is written as it arrives instead
+// (runFirstSales), keeping only the ids of the sales met.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -21,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -231,6 +234,44 @@ Task<> writeMerge(AppDatabase& db, SaleMerge& merge) {
   });
 }
 
+// A device without any sale of the store: nothing local to merge with, so
+// each page is written as it arrives, in a transaction of its own, and the
+// history fills while the pull goes on. A later record of a sale already
+// written replaces its columns; its lines come from the first record that
+// had any, as in the one-transaction write. A failure leaves the pages
+// written before it; the cursor is not committed, so the next run asks for
+// the whole history again.
+Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query, PagePlan plan) {
+  std::unordered_map<std::string, bool> hasLines;  // by sale id, every sale met
+  const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
+    if (!records.is_array()) co_return;
+    std::vector<LocalSalesCompanion> sales;
+    std::vector<LocalSaleItemsCompanion> lines;
+    for (const Json& entry : records) {
+      std::optional<std::string> serverId = serverIdOf(entry);
+      if (!serverId) continue;
+      const PullRecord r(entry, std::move(*serverId));
+      sales.push_back(saleColumns(r, r.serverId(), ctx.storeId));
+      bool& has = hasLines[r.serverId()];
+      const Json* items = r.strictList("items");
+      if (has || !items || items->empty()) continue;
+      std::vector<LocalSaleItemsCompanion> rows = saleLineRows(*items, r.serverId(), merge);
+      if (rows.empty()) continue;
+      for (LocalSaleItemsCompanion& row : rows) lines.push_back(std::move(row));
+      has = true;
+    }
+    if (sales.empty() || ctx.stopped()) co_return;
+    co_await ctx.db.transaction([&]() -> Task<> {
+      for (const LocalSalesCompanion& row : sales) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
+      for (const LocalSaleItemsCompanion& row : lines) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
+    });
+  };
+  const Json cursorPart = co_await fetchPages(ctx, "/sales", std::move(query), std::string(kCollectionKey),
+                                              std::move(plan), onPage);
+  co_await ctx.delta.commit(std::string(kCursorKey), cursorPart, ctx.storeId);
+  if (!hasLines.empty()) ctx.log("Pulled " + std::to_string(hasLines.size()) + " sales");
+}
+
 }  // namespace
 
 namespace {
@@ -257,6 +298,10 @@ Task<> runSales(PullContext& ctx, SaleMerge& merge) {
     if (wholeHistory) return true;
     return sentCursor && count >= static_cast<std::size_t>(kPageLimit);
   };
+  if (wholeHistory && index.rows().empty()) {
+    co_await runFirstSales(ctx, merge, std::move(query), std::move(plan));
+    co_return;
+  }
   const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
     co_await mergePage(ctx, records, index, merge);
     co_await merge.sales.spill();

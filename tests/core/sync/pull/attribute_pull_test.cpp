@@ -60,11 +60,11 @@ TEST(AttributePull, AsksAFewAtATimeAndWritesInProductOrder) {
   const auto values = [](int i) {
     return R"({"data":{"productAttributes":{"attributes":{"n":)" + std::to_string(i) + "}}}}";
   };
-  // The first answer waits until the fourth request has come: the requests
-  // overlap, and the first answer is the last of them to arrive.
+  // The first answer waits until the next three requests have come: the
+  // requests overlap, and the first answer is the last of them to arrive.
   std::size_t seenWhenFirstAnswered = 0;
   h.server.on("GET", "/api/v1" + attributesPath("R1"), [&](const httplib::Request&, httplib::Response& res) {
-    h.server.waitForCount("GET", "/api/v1" + attributesPath("R4"), 1);
+    for (const char* key : {"R2", "R3", "R4"}) h.server.waitForCount("GET", "/api/v1" + attributesPath(key), 1);
     seenWhenFirstAnswered = h.server.requests().size();
     res.set_content(values(1), "application/json");
   });

@@ -233,6 +233,29 @@ TEST(InitialSync, FollowersHearOfEachRunThatEndsWhileTheyFollow) {
   outliving.cancel();
 }
 
+TEST(InitialSync, FollowersHearHowManyProductsAStoresFirstPullWrote) {
+  PullHarness h;
+  h.servePages(kProducts, [](int page) {
+    const std::string records =
+        page == 1 ? jsonList(0, 500, [](int i) { return R"({"id":"p)" + std::to_string(i) + R"("})"; })
+                  : page == 2 ? R"([{"id":"p500"}])" : "[]";
+    return R"({"data":{"products":)" + records + "}}";
+  });
+  std::vector<std::string> heard;
+  const Subscription following =
+      h.service().onFirstProductPull([&](const std::string& storeId, std::optional<std::size_t> written) {
+        heard.push_back(storeId + ":" + (written ? std::to_string(*written) : "end"));
+      });
+  runStore(h, "store-1");
+  EXPECT_EQ(heard, (std::vector<std::string>{"store-1:0", "store-1:500", "store-1:501", "store-1:end"}));
+  EXPECT_EQ(h.count("local_products"), 501);
+
+  // A store that has products merges them as before, and tells nothing.
+  heard.clear();
+  runStore(h, "store-1", true);
+  EXPECT_TRUE(heard.empty());
+}
+
 TEST(InitialSync, AFailedRepairStepFailsTheRunAndKeepsTheStamp) {
   PullHarness h;
   h.exec("DROP TABLE invoices");

@@ -3,8 +3,10 @@
 // catalogue's replace-or-upsert.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/sync/pull/product_pull.h"
 #include "pull_harness.h"
@@ -284,6 +286,49 @@ TEST(ProductPull, AFullPageFollowedByAnEmptyOneStopsThere) {
   w.pull();
   EXPECT_EQ(w.h.requests(kProductsPull).size(), 2u);
   EXPECT_EQ(w.h.cursor("products"), "p1");
+}
+
+TEST(ProductPull, AStoresFirstPullWritesEachPageAsItArrives) {
+  struct Case {
+    const char* name;
+    bool hadProducts;       // a local product before the run
+    bool secondPageBad;     // a record of the second page has a field of the wrong kind
+    std::vector<std::size_t> told;  // the counts told after each page
+    std::int64_t rows;      // the store's products afterwards
+    std::optional<std::string> cursor;
+  };
+  const std::vector<Case> cases{
+      {"first pull", false, false, {500, 501}, 501, "c1"},
+      // The first page stays; the next run asks for everything again.
+      {"first pull failing on page 2", false, true, {500}, 500, std::nullopt},
+      // With local rows to merge, all or nothing as before.
+      {"later pull failing on page 2", true, true, {}, 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProductWorld w;
+    if (c.hadProducts) w.lay({.id = "mine"});
+    w.h.servePages(kProductsPull, [&c](int page) {
+      std::string records =
+          page == 1 ? jsonList(0, 500, [](int i) { return R"({"id":"p)" + std::to_string(i) + R"("})"; })
+                    : c.secondPageBad ? R"([{"id":"bad","category":7}])" : R"([{"id":"p0","customName":"again"},{"id":"p500"}])";
+      return R"({"data":{"products":)" + records + R"(,"delta":{"applied":false,"cursor":"c)" +
+             std::to_string(page) + R"("}}})";
+    });
+    std::vector<std::size_t> told;
+    PullContext& ctx = w.h.ctx();
+    ctx.onFirstProductsWritten = [&told](std::size_t written) { told.push_back(written); };
+    w.h.run(pullProducts(ctx));
+
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(w.h.count("local_products"), c.rows);
+    EXPECT_EQ(w.h.cursor("products"), c.cursor);
+    if (!c.secondPageBad) {
+      // A later page's record of a product already written replaces it.
+      EXPECT_EQ(w.product("p0")->readText("custom_name"), "again");
+      EXPECT_TRUE(w.h.logs.contains("[InitialSync] Pulled 501 products"));
+    }
+  }
 }
 
 TEST(PullPages, StopsAfterTwoHundredPagesHoldingOnePageAtATime) {

@@ -231,6 +231,48 @@ TEST(SalePull, ARecordOfTheWrongShapeFailsTheWholePull) {
   }
 }
 
+TEST(SalePull, ADevicesFirstPullWritesEachPageAsItArrives) {
+  struct Case {
+    const char* name;
+    const char* secondPage;  // after a full first page of R0 .. R499, each with one line
+    std::int64_t sales, lines;
+    std::optional<std::string> cursor;
+  };
+  const std::vector<Case> cases{
+      // R0 again: its columns follow the later record, its lines stay the first ones.
+      {"whole history", R"([{"id":"R0","grandTotal":77,"items":[{"productId":"p9","quantity":5}]},{"id":"R500"}])",
+       501, 500, "c1"},
+      // The first page stays; the next run asks for the whole history again.
+      {"failing on page 2", R"([{"id":"R500","items":{"productId":"p1"}}])", 500, 500, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaleWorld w;
+    w.h.servePages(kSales, [&c](int page) {
+      const std::string records =
+          page == 1 ? jsonList(0, 500,
+                               [](int i) {
+                                 return R"({"id":"R)" + std::to_string(i) +
+                                        R"(","items":[{"productId":"p1","quantity":1,"unitPrice":100}]})";
+                               })
+                    : page == 2 ? c.secondPage : "[]";
+      return R"({"data":{"sales":)" + records + R"(,"delta":{"cursor":"c)" + std::to_string(page) + R"("}}})";
+    });
+    w.pull(true);
+
+    EXPECT_EQ(w.h.count("local_sales"), c.sales);
+    EXPECT_EQ(w.h.count("local_sale_items"), c.lines);
+    EXPECT_EQ(w.h.cursor("sales"), c.cursor);
+    EXPECT_EQ(w.linesOf("R0"), 1);
+    if (c.cursor) {
+      EXPECT_EQ(w.h.rowById("local_sales", "R0")->readInt("grand_total"), 77);
+      EXPECT_TRUE(w.h.logs.contains("[InitialSync] Pulled 501 sales"));
+    } else {
+      EXPECT_TRUE(w.h.logs.contains("[InitialSync] sales failed: "));
+    }
+  }
+}
+
 TEST(SalePull, CommitsTheCursorOnlyAfterItsWrites) {
   SaleWorld w;
   w.serveSales("[]", R"({"applied":true,"cursor":"c1"})");

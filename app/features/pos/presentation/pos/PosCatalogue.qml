@@ -5,7 +5,8 @@ import Qiro.Design
 import Qiro.Router
 
 // The products catalogue: the error state with Retry, the empty states, or
-// the grid of tiles (pull down to refresh). From the wide-window width the
+// the grid of tiles (pull down to refresh), headed by the count of products
+// received while a store's first pull brings them. From the wide-window width the
 // tiles keep at most their own width; narrower, two per row.
 Item {
     id: catalogue
@@ -46,9 +47,10 @@ Item {
         width: parent.width - 2 * Theme.pos.sideMargin
         visible: catalogue.pos.error === "" && catalogue.pos.emptyKind !== ""
         icon: String.fromCodePoint(0xEA12)
-        title: catalogue.pos.emptyKind === "noMatch" ? catalogue.texts.posNoMatch : catalogue.texts.posNoProducts
-        actionLabel: catalogue.pos.emptyKind === "noProducts" && catalogue.pos.canManageInventory
-                     ? catalogue.texts.posAddProduct : ""
+        title: catalogue.pos.emptyKind === "noMatch" ? catalogue.texts.posNoMatch
+             : catalogue.pos.pullProgress !== "" ? catalogue.pos.pullProgress : catalogue.texts.posNoProducts
+        actionLabel: catalogue.pos.emptyKind === "noProducts" && catalogue.pos.pullProgress === ""
+                     && catalogue.pos.canManageInventory ? catalogue.texts.posAddProduct : ""
         action: function() { Router.pushTo("/add-product") }
     }
 
@@ -68,6 +70,16 @@ Item {
         cellHeight: (cellWidth - Theme.pos.tileGap) / Theme.pos.tileAspect + Theme.pos.tileGap
         boundsBehavior: Flickable.DragOverBounds
         onDragEnded: if (contentY < -Theme.size.control) catalogue.pos.refresh()
+
+        // While a store's first products come in: how many have arrived.
+        header: QiroText {
+            objectName: "posPullProgress"
+            width: grid.width
+            height: text === "" ? 0 : implicitHeight + Theme.space.md
+            visible: text !== ""
+            color: Theme.grey
+            text: catalogue.pos.pullProgress
+        }
 
         delegate: PosTile {
             required property var modelData

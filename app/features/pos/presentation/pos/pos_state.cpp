@@ -1,5 +1,7 @@
 #include "features/pos/presentation/pos/pos_state.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -97,10 +99,22 @@ PosState::~PosState() {
   *alive_ = false;
   productsWatch_.stop();
   holdsFollow_.cancel();
+  firstPullFollow_.cancel();
 }
 
 void PosState::init() {
   PosServices& s = services_deps_;
+  if (!s.followFirstProductPulls) s.followFirstProductPulls = followFirstProductPulls;
+  firstPullFollow_ = s.followFirstProductPulls(
+      [this, alive = alive_](const std::string& storeId, std::optional<std::size_t> written) {
+        if (!*alive) return;
+        if (written) {
+          firstPulls_[storeId] = *written;
+        } else {
+          firstPulls_.erase(storeId);
+        }
+        if (storeId_ == storeId) notify();
+      });
   if (!s.showPriceOptions) s.showPriceOptions = [] { return HiveCache::getBool(cache::kOwnerPosShowPriceOptions); };
   if (!s.rememberedPayment) {
     s.rememberedPayment = [](const std::string& storeId) {
@@ -518,6 +532,14 @@ QVariantList PosState::tiles() const {
     out.push_back(m);
   }
   return out;
+}
+
+QString PosState::pullProgress() const {
+  if (!storeId_) return {};
+  const auto it = firstPulls_.find(*storeId_);
+  if (it == firstPulls_.end()) return {};
+  return text("posPullProgress").arg(QLocale(language() == Language::french ? QLocale::French : QLocale::English)
+                                         .toString(static_cast<qulonglong>(it->second)));
 }
 
 QString PosState::emptyKind() const {

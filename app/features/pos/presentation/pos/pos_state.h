@@ -38,6 +38,7 @@
 #include "core/models/store_model.h"
 #include "core/storage/database/tables.h"
 #include "core/storage/database/watch.h"
+#include "core/sync/pull/initial_sync_service.h"
 #include "core/utils/language.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
@@ -93,6 +94,9 @@ struct PosServices {
   // Opens the sale-completed screen with its extras (the router's push by
   // default).
   std::function<void(QVariantMap extras)> openSaleCompleted;
+  // Follows the store pulls that bring a store's first products (the store
+  // pull service's by default): the count written so far, nothing at the end.
+  std::function<Subscription(InitialSyncService::FirstProductPull)> followFirstProductPulls;
 };
 
 class PosState : public QObject {
@@ -111,6 +115,9 @@ class PosState : public QObject {
   Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
   // "" (tiles to show), "noProducts" or "noMatch".
   Q_PROPERTY(QString emptyKind READ emptyKind NOTIFY changed)
+  // While a first pull brings the bound store's products: "Loading products… n
+  // received"; empty otherwise.
+  Q_PROPERTY(QString pullProgress READ pullProgress NOTIFY changed)
   // One map per shown service: serviceId, name, price (text, or "Price on request").
   Q_PROPERTY(QVariantList services READ services NOTIFY changed)
   // Cart: one map per line: name, quantity, canIncrease, total (text).
@@ -180,6 +187,7 @@ class PosState : public QObject {
   void setSearchText(const QString& text);
   QVariantList tiles() const;
   QString emptyKind() const;
+  QString pullProgress() const;
   QVariantList services() const;
   QVariantList cartLines() const;
   int cartCount() const { return static_cast<int>(cart().lines.size()); }
@@ -347,6 +355,9 @@ class PosState : public QObject {
   std::string currencyCode_;
   Watch<std::vector<LocalProduct>> productsWatch_;
   Subscription holdsFollow_;  // the bound store's handsets and invoices
+  Subscription firstPullFollow_;
+  // Products a first pull has written, by store, while it runs.
+  std::map<std::string, std::size_t> firstPulls_;
   bool holdsRefreshQueued_ = false;
   bool loading_ = true;
   QString error_;

@@ -7,7 +7,7 @@
 
 namespace qiro::pos {
 
-inline constexpr std::array<l10n::FeatureText, 69> kPosTexts{{
+inline constexpr std::array<l10n::FeatureText, 70> kPosTexts{{
     // Frame and catalogue
     {"posTitle", {"Point of Sale", "Point de Vente"}},
     {"posSearchHint", {"Search products...", "Rechercher des produits..."}},
@@ -16,6 +16,7 @@ inline constexpr std::array<l10n::FeatureText, 69> kPosTexts{{
     {"posNoStore", {"No store selected", "No store selected"}},
     {"posRetry", {"Retry", "Réessayer"}},
     {"posNoProducts", {"No products in stock", "Aucun produit en stock"}},
+    {"posPullProgress", {"Loading products… %1 received", "Chargement des produits… %1 reçus"}},
     {"posNoMatch", {"No products match", "Aucun produit correspondant"}},
     {"posAddProduct", {"Add Product", "Ajouter un produit"}},
     {"posStockLeft", {"%1 %2 left", "%1 %2 restants"}},
