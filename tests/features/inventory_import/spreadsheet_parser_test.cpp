@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,11 @@ TEST(SpreadsheetParserTest, ReadsTheFirstSheetWithRowsOfEveryWorkbookWriter) {
       {"book_openpyxl.xlsx", bookRows("3000.0", "", "2024-03-15", "true", "false")},
       // Shared strings; cached formula values.
       {"book_libreoffice.xlsx", bookRows("3000", "6000", "2024-03-15", "true", "false")},
-      // The XLS reader does not read the results of formulas (the booleans
-      // here are TRUE() and FALSE()).
-      {"book_libreoffice.xls", bookRows("3000", "", "2024-03-15", "", "")},
+      // The XLS reader does not read the results of formulas, but for the
+      // booleans, which this writer stores as TRUE() and FALSE().
+      {"book_libreoffice.xls", bookRows("3000", "", "2024-03-15", "true", "false")},
+      // Booleans as Excel stores them (BOOLERR records), which FreeXL reads as 1 and 0.
+      {"book_boolerr.xls", bookRows("3000", "", "2024-03-15", "true", "false")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -185,6 +188,69 @@ TEST(SpreadsheetParserTest, RefusesHostileFilesWithTheirCode) {
   ASSERT_FALSE(parsed.has_value());
   EXPECT_EQ(parsed.error().codeText(), "PARSE_FAILED");
   EXPECT_NE(parsed.error().detail.find("more than 64 MiB"), std::string::npos) << parsed.error().detail;
+}
+
+// Sheets whose rows, each laid out as wide as the sheet, would expand far
+// past what their cells hold: refused for their width before they are laid
+// out, while a wide sheet of few rows still reads.
+TEST(SpreadsheetParserTest, RefusesASheetTooWideForItsRows) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* name;
+    bool tooWide;
+    std::size_t columns;  // when read
+  };
+  const std::string header200k = "Name" + std::string(199'999, ',') + "\n";
+  std::string xfdRows;
+  for (const char* row : {"Name", "Rice"}) xfdRows += std::string(row) + std::string(16'383, ',') + "x\n";
+  const Case cases[] = {
+      {"a header of 200,000 columns over 5,000 rows", header200k + [] {
+         std::string rows;
+         for (int i = 0; i < 5'000; ++i) rows += "Rice,1,2\n";
+         return rows;
+       }(),
+       "crafted.csv", true, 0},
+      {"one cell in column XFD on each of 20,000 rows", importFile("hostile/xfd_every_row.xlsx"),
+       "xfd_every_row.xlsx", true, 0},
+      {"a header of 200,000 columns over 2 rows", header200k + "Rice,1,2\nOil,3,4\n", "wide.csv", false, 200'000},
+      {"16,384 columns over 2 rows", xfdRows, "wide.csv", false, 16'384},
+      {"a cell in column XFD of the header", importFile("hostile/column_xfd.xlsx"), "column_xfd.xlsx", false, 16'384},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto parsed = SpreadsheetParser::parse(c.bytes, c.name);
+    if (c.tooWide) {
+      ASSERT_FALSE(parsed.has_value());
+      EXPECT_EQ(parsed.error().codeText(), "PARSE_FAILED");
+      EXPECT_TRUE(parsed.error().tooWide) << parsed.error().detail;
+      EXPECT_NE(parsed.error().detail.find("too wide"), std::string::npos) << parsed.error().detail;
+    } else {
+      ASSERT_TRUE(parsed.has_value()) << parsed.error().detail;
+      EXPECT_EQ(parsed->headers.size(), c.columns);
+      EXPECT_FALSE(parsed->rows.empty());
+    }
+  }
+  // Random widths and heights: a sheet is read whole or refused for its
+  // width, as its laid-out size (a 16-byte overhead a cell) stays within
+  // 64 MiB or not.
+  std::mt19937 random(51);
+  for (int i = 0; i < 12; ++i) {
+    const std::size_t width = std::uniform_int_distribution<std::size_t>(1, 300'000)(random);
+    const std::size_t rows = std::uniform_int_distribution<std::size_t>(1, 6'000)(random);
+    std::string csv = "Name" + std::string(width - 1, ',') + "\n";
+    for (std::size_t r = 0; r < rows; ++r) csv += "Rice,1\n";
+    SCOPED_TRACE(std::to_string(width) + " columns, " + std::to_string(rows) + " rows");
+    const auto parsed = SpreadsheetParser::parse(csv, "fuzz.csv");
+    const bool fits = width * (rows + 1) * 16 + (rows + 1) * 24 <= (std::size_t(64) << 20);
+    ASSERT_EQ(parsed.has_value(), fits) << (parsed ? std::string() : parsed.error().detail);
+    if (fits) {
+      EXPECT_EQ(parsed->headers.size(), width);
+      EXPECT_EQ(parsed->rows.size(), rows);
+    } else {
+      EXPECT_TRUE(parsed.error().tooWide);
+    }
+  }
 }
 
 // .xls files are read in a process of their own: a file it cannot read, or a

@@ -83,8 +83,8 @@ class ImportProductsStateTest : public ::testing::Test {
   // A state on the preview of the template file.
   std::unique_ptr<ImportProductsState> onPreview() {
     auto state = make();
-    state->openFile(templateBytes(), "qiro_product_template.csv");
-    state->buildPreview();
+    run(state->openFile(templateBytes(), "qiro_product_template.csv"));
+    run(state->preview());
     EXPECT_EQ(state->currentStep(), Step::preview);
     return state;
   }
@@ -121,7 +121,7 @@ TEST_F(ImportProductsStateTest, TheTemplateUnchangedMapsEveryFieldAndOffersItsTw
   auto state = make();
   EXPECT_EQ(state->step(), "intro");
 
-  state->openFile(templateBytes(), "qiro_product_template.csv");
+  run(state->openFile(templateBytes(), "qiro_product_template.csv"));
 
   ASSERT_EQ(state->currentStep(), Step::mapping);
   const QVariantList mapping = state->mappingRows();
@@ -137,7 +137,7 @@ TEST_F(ImportProductsStateTest, TheTemplateUnchangedMapsEveryFieldAndOffersItsTw
   EXPECT_EQ(state->columnChoices().at(1), "Name");
   EXPECT_TRUE(state->canContinue());
 
-  state->buildPreview();
+  run(state->preview());
 
   ASSERT_EQ(state->currentStep(), Step::preview);
   EXPECT_EQ(state->totalCount(), 2);
@@ -170,9 +170,9 @@ TEST_F(ImportProductsStateTest, TheReviewSpeaksFrenchWhenTheLanguageIsFrench) {
   auto s = services();
   s.locale = &locale;
   auto state = make(std::move(s));
-  state->openFile(QByteArray("Nom,Achat,Vente,Stock\n,1,2,1\nSavon,100,80,\n"), "stock.csv");
+  run(state->openFile(QByteArray("Nom,Achat,Vente,Stock\n,1,2,1\nSavon,100,80,\n"), "stock.csv"));
   EXPECT_EQ(state->columnChoices().first(), "Non associé");
-  state->buildPreview();
+  run(state->preview());
 
   EXPECT_EQ(state->readyText(), "1 prêts");
   EXPECT_EQ(state->attentionText(), "1 à corriger");
@@ -186,33 +186,73 @@ TEST_F(ImportProductsStateTest, TheReviewSpeaksFrenchWhenTheLanguageIsFrench) {
 TEST_F(ImportProductsStateTest, ContinueNeedsNameCostAndSellingPriceEachMapped) {
   auto state = make();
   // No header names a cost; the second header is blank.
-  state->openFile(QByteArray("Article,,Prix de vente\nSavon,100,150\n"), "stock.csv");
+  run(state->openFile(QByteArray("Article,,Prix de vente\nSavon,100,150\n"), "stock.csv"));
   ASSERT_EQ(state->currentStep(), Step::mapping);
   EXPECT_EQ(state->columnChoices(), (QStringList{"Not mapped", "Article", "Column 2", "Prix de vente"}));
   EXPECT_FALSE(state->canContinue());
-  state->buildPreview();
+  EXPECT_EQ(state->mappingProblem(), "Choose a column for each required field (*). Not mapped: Cost price.");
+  run(state->preview());
   EXPECT_EQ(state->currentStep(), Step::mapping) << "Continue is disabled";
 
   const int name = 0, cost = 1;
   state->setColumn(cost, 2);
   EXPECT_TRUE(state->canContinue());
+  EXPECT_EQ(state->mappingProblem(), "");
   state->setColumn(name, 0);  // "Not mapped"
   EXPECT_FALSE(state->canContinue());
+  EXPECT_EQ(state->mappingProblem(), "Choose a column for each required field (*). Not mapped: Product name.");
   state->setColumn(name, 2);  // the column the cost already uses
   EXPECT_TRUE(state->canContinue());
   EXPECT_EQ(state->mappingRows()[name].toMap()["choice"].toInt(), 2);
 
   state->setColumn(name, 1);
-  state->buildPreview();
+  run(state->preview());
   ASSERT_EQ(state->currentStep(), Step::preview);
   EXPECT_EQ(state->previewRows()[0].toMap()["cost"], "100");
+}
+
+// When "Continue" stays disabled the page says which required fields have
+// no column, and for a file read as one column what its values must be
+// separated by, in the language shown.
+TEST_F(ImportProductsStateTest, TheMappingSaysWhyContinueIsDisabled) {
+  LocaleCubit locale(SettingsSources{.openSettings = [this] { return boxes.open(cache::kSettingsBox); },
+                                     .platformLanguage = {}},
+                     false);
+  struct Case {
+    const char* what;
+    const char* language;
+    QByteArray bytes;
+    QString problem;
+  };
+  const std::vector<Case> cases = {
+      {"nothing but a name", "en", "Name,Note\nRice,x\n",
+       "Choose a column for each required field (*). Not mapped: Cost price, Selling price."},
+      {"values separated by bars", "en", "Name|Cost|Price\nRice|1|2\n",
+       "Choose a column for each required field (*). Not mapped: Cost price, Selling price. The file was read as a "
+       "single column: its values must be separated by commas, semicolons or tabs."},
+      {"nothing mapped, in French", "fr", "Colonne A;Colonne B\nx;y\n",
+       "Choisissez une colonne pour chaque champ requis (*). Non associé : Nom du produit, Prix d'achat, Prix de "
+       "vente."},
+      {"everything mapped", "en", "Name,Cost,Price\nRice,1,2\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(locale.setLanguage(c.language));
+    auto s = services();
+    s.locale = &locale;
+    auto state = make(std::move(s));
+    run(state->openFile(c.bytes, "stock.csv"));
+    ASSERT_EQ(state->currentStep(), Step::mapping);
+    EXPECT_EQ(state->canContinue(), c.problem.isEmpty());
+    EXPECT_EQ(state->mappingProblem(), c.problem);
+  }
 }
 
 TEST_F(ImportProductsStateTest, AReviewWithEveryRowBlockedOffersNothingToImport) {
   loadStore();
   auto state = make();
-  state->openFile(QByteArray("Name,Cost,Selling price,Quantity\n,1,2,3\nOil,-200,300,\nSalt,10,20,abc\n"), "stock.csv");
-  state->buildPreview();
+  run(state->openFile(QByteArray("Name,Cost,Selling price,Quantity\n,1,2,3\nOil,-200,300,\nSalt,10,20,abc\n"), "stock.csv"));
+  run(state->preview());
 
   EXPECT_EQ(state->readyText(), "0 ready");
   EXPECT_EQ(state->attentionText(), "3 need attention");
@@ -244,6 +284,9 @@ TEST_F(ImportProductsStateTest, AFileThatCannotBeReadShowsTheBannerAndStaysOnThe
       {"a corrupt workbook", QByteArray("PK\x03\x04 not a zip at all"), "stock.xlsx",
        "Something went wrong. Please try again."},
       {"contents the picker could not give", std::nullopt, "stock.csv", "Something went wrong. Please try again."},
+      // 200,000 columns over 5,000 rows, which laid out would be a billion cells.
+      {"a sheet too wide for its rows", "Name" + QByteArray(200'000, ',') + "\n" + QByteArray("x\n").repeated(5'000),
+       "stock.csv", "This sheet has too many columns to read. Keep only the columns of your products and try again."},
       // Read by the .xls reader program, which cannot.
       {"an .xls file the reader cannot read",
        QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 not a workbook inside", 32), "stock.xls",
@@ -253,7 +296,7 @@ TEST_F(ImportProductsStateTest, AFileThatCannotBeReadShowsTheBannerAndStaysOnThe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto state = make();
-    state->openFile(c.bytes, c.name);
+    run(state->openFile(c.bytes, c.name));
     EXPECT_EQ(state->currentStep(), Step::intro);
     EXPECT_FALSE(state->busy());
     EXPECT_EQ(state->errorText(), c.banner);
@@ -284,7 +327,45 @@ TEST_F(ImportProductsStateTest, ChooseFileAsksThePickerAndItsAnswerOpensTheMappi
   state->fileChosen(QUrl());  // the picker was cancelled
   EXPECT_EQ(state->currentStep(), Step::intro);
   state->fileChosen(QUrl::fromLocalFile(path));
-  EXPECT_EQ(state->currentStep(), Step::mapping);
+  EXPECT_TRUE(spinUntil([&] { return state->currentStep() == Step::mapping; }));
+}
+
+// The file is read and the review built off the UI thread; meanwhile the
+// screen is busy and a click meant for the page (a second click on
+// "Continue" landing where "Import" will be) does nothing.
+TEST_F(ImportProductsStateTest, WhileBusyAClickOnALaterStepIsIgnored) {
+  loadStore();
+  auto state = make();
+  Task<> reading = state->openFile(templateBytes(), "qiro_product_template.csv");
+  EXPECT_TRUE(state->busy());
+  state->buildPreview();
+  state->importRows();
+  run(std::move(reading));
+  ASSERT_EQ(state->currentStep(), Step::mapping);
+  EXPECT_FALSE(state->busy());
+
+  state->buildPreview();
+  EXPECT_TRUE(state->busy());
+  EXPECT_EQ(state->currentStep(), Step::mapping) << "the review is not shown before it is built";
+  state->importRows();
+  state->setMode("update");
+  state->setColumn(0, 0);  // the name "Not mapped"
+  state->buildPreview();
+  ASSERT_TRUE(spinUntil([&] { return state->currentStep() == Step::preview && !state->busy(); }));
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(state->mode(), "skip");
+  EXPECT_EQ(state->mapping()->column(ProductImportField::name), 0);
+  EXPECT_EQ(state->totalCount(), 2);
+
+  // A request running: the page's actions wait for it.
+  state->importRows();
+  ASSERT_TRUE(state->busy());
+  state->importRows();
+  state->setMode("update");
+  state->done();
+  EXPECT_EQ(sent.size(), 1);
+  EXPECT_EQ(state->mode(), "skip");
+  EXPECT_TRUE(navigator.calls().empty());
 }
 
 TEST_F(ImportProductsStateTest, ImportSendsTheRowsWithTheModeToTheCurrentStoreAndShowsTheResult) {

@@ -5,6 +5,14 @@
 // QXmlStreamReader; and the row checks (ProductImportBuilder::build) alone.
 // Peak memory of one read each is measured in a child process (the growth
 // of its peak resident size over what it had before the read).
+//
+// Then the import screen itself, on a 20,000-row workbook: the real
+// ImportProductsScreen.qml in an offscreen window, from "Choose file" (a
+// preset file) through "Continue" to a review drawn with its first rows,
+// against SpreadsheetParser::parse of the same file alone (interleaved runs,
+// medians), with the longest stall of the UI thread meanwhile (the largest
+// gap between the ticks of a 1 ms timer). QIRO_BENCH_SCREEN_RUNS sets the
+// number of screen runs (3).
 #include <benchmark/benchmark.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -13,11 +21,20 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -27,12 +44,20 @@
 
 #include "bench_support.h"
 #include "features/inventory/data/import/product_import.h"
+#include "features/inventory/presentation/import/import_file_seam.h"
+
+void qml_register_types_Qiro_Inventory();
+void qml_register_types_Qiro_Bloc();
+void qml_register_types_Qiro_Design();
+void qml_register_types_Qiro_Router();
 
 namespace {
 
 using namespace qiro;
 
 constexpr int kRows = 50'000;
+constexpr int kPreviewRows = 20'000;
+constexpr int kPreviewRuns = 3;
 
 std::string& workbookBytes() {
   static std::string bytes;
@@ -42,9 +67,9 @@ std::string& workbookBytes() {
 // The workbook is written by a program of its own (libxlsxwriter's zip
 // functions share their names with QuaZip's, so the two cannot live in one
 // process): write_workbook.c.
-std::string writeWorkbook(const QString& path) {
+std::string writeWorkbook(const QString& path, int rows = kRows) {
   const QString writer = QCoreApplication::applicationDirPath() + QStringLiteral("/helpers/bench_import_workbook");
-  if (QProcess::execute(writer, {path, QString::number(kRows)}) != 0) return {};
+  if (QProcess::execute(writer, {path, QString::number(rows)}) != 0) return {};
   std::ifstream in(path.toStdString(), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -124,10 +149,136 @@ long peakGrowthKb(const std::function<std::size_t(const std::string&)>& reader) 
   return growth;
 }
 
+// ---- The import screen ---------------------------------------------------
+
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
+// Spins the event loop until `done`, at most two minutes; false on time-out.
+bool spinUntil(const std::function<bool()>& done) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done()) {
+    if (waited.elapsed() > 120'000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+struct ScreenRun {
+  double toReviewMs = 0;
+  double longestStallMs = 0;
+  double mappingStallMs = 0;  // of the part up to the column matching
+  bool ok = false;
+};
+
+// One import of the file at `path` in a fresh screen: "Choose file", then
+// "Continue" once the columns are matched, until the review shows its first row.
+ScreenRun screenRun(QQmlEngine& engine, const QString& path) {
+  ScreenRun run;
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Qiro/Inventory/ImportProductsScreen.qml")));
+  std::unique_ptr<QObject> screen(component.create());
+  auto* item = qobject_cast<QQuickItem*>(screen.get());
+  if (!item) {
+    std::printf("the screen did not load: %s\n", component.errorString().toStdString().c_str());
+    return run;
+  }
+  QQuickWindow window;
+  window.resize(1280, 720);
+  item->setParentItem(window.contentItem());
+  item->setSize(QSizeF(1280, 720));
+  window.show();
+  QObject* state = screen->findChild<QObject*>(QStringLiteral("importProductsState"));
+  spinUntil([&] { return window.isExposed(); });
+
+  QElapsedTimer sinceTick;
+  qint64 longest = 0;
+  QTimer ticks;
+  ticks.setTimerType(Qt::PreciseTimer);
+  ticks.setInterval(1);
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    longest = std::max(longest, sinceTick.nsecsElapsed());
+    sinceTick.restart();
+  });
+  auto idleOn = [&](const char* step) {
+    return state->property("step").toString() == QLatin1String(step) && !state->property("busy").toBool();
+  };
+  QElapsedTimer total;
+  total.start();
+  sinceTick.start();
+  ticks.start();
+  inventory::ImportFileSeam::instance().setNextFile(QUrl::fromLocalFile(path));
+  QMetaObject::invokeMethod(state, "chooseFile");
+  const bool mapped = spinUntil([&] { return idleOn("mapping"); });
+  run.mappingStallMs = static_cast<double>(longest) / 1e6;
+  QMetaObject::invokeMethod(state, "buildPreview");
+  bool drawn = false;
+  const auto frames = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] {
+    drawn = drawn || findItem(window.contentItem(), QStringLiteral("importPreviewRow_1")) != nullptr;
+  });
+  run.ok = mapped && spinUntil([&] { return idleOn("preview") && drawn; });
+  run.toReviewMs = static_cast<double>(total.nsecsElapsed()) / 1e6;
+  ticks.stop();
+  QObject::disconnect(frames);
+  run.longestStallMs = static_cast<double>(std::max(longest, sinceTick.nsecsElapsed())) / 1e6;
+  item->setParentItem(nullptr);
+  return run;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void measureScreen(const QString& path) {
+  std::string bytes;
+  {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::printf("import screen: %d rows x 9 columns, %zu bytes\n", kPreviewRows, bytes.size());
+  qml_register_types_Qiro_Inventory();
+  qml_register_types_Qiro_Bloc();
+  qml_register_types_Qiro_Design();
+  qml_register_types_Qiro_Router();
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  std::vector<double> screen, parser, stalls;
+  const int runs = qEnvironmentVariableIsSet("QIRO_BENCH_SCREEN_RUNS")
+                       ? std::max(1, qEnvironmentVariableIntValue("QIRO_BENCH_SCREEN_RUNS"))
+                       : kPreviewRuns;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer parse;
+    parse.start();
+    const std::size_t rows = ourRead(bytes);
+    parser.push_back(static_cast<double>(parse.nsecsElapsed()) / 1e6);
+    const ScreenRun run = screenRun(engine, path);
+    if (!run.ok || rows != static_cast<std::size_t>(kPreviewRows)) {
+      std::printf("the review was not reached (%zu rows parsed)\n", rows);
+      return;
+    }
+    screen.push_back(run.toReviewMs);
+    stalls.push_back(run.longestStallMs);
+    std::printf("  run %d: parser %.1f ms, file to drawn review %.1f ms, longest UI-thread stall %.1f ms "
+                "(%.1f ms up to the column matching)\n",
+                i + 1, parser.back(), screen.back(), stalls.back(), run.mappingStallMs);
+  }
+  std::printf("medians: parser %.1f ms, file to drawn review %.1f ms, longest UI-thread stall %.1f ms (max %.1f)\n",
+              median(parser), median(screen), median(stalls), *std::max_element(stalls.begin(), stalls.end()));
+  std::printf("ScreenToReview / SpreadsheetParse = %.2f\n", median(screen) / median(parser));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  QGuiApplication app(argc, argv);
   QTemporaryDir dir;
   workbookBytes() = writeWorkbook(dir.filePath(QStringLiteral("catalogue.xlsx")));
   std::printf("workbook: %d rows x 9 columns, %zu bytes\n", kRows, workbookBytes().size());
@@ -140,5 +291,11 @@ int main(int argc, char** argv) {
   std::printf("peak memory growth: bare reader %ld KiB, SpreadsheetParser::parse %ld KiB\n",
               peakGrowthKb(bareRead), peakGrowthKb(ourRead));
   reporter.printRatio("SpreadsheetParse", "BareQuaZipReader");
+  const QString screenFile = dir.filePath(QStringLiteral("screen.xlsx"));
+  if (writeWorkbook(screenFile, kPreviewRows).empty()) {
+    std::printf("the screen's workbook could not be written\n");
+    return 1;
+  }
+  measureScreen(screenFile);
   return 0;
 }

@@ -46,9 +46,10 @@ QiroSnackBarHost {
             { field: "imei", label: t.importFieldImei, required: false, choice: 0 }
         ]
         property bool canContinue: false
+        property string mappingProblem: t.importRequiredNotMapped + t.importFieldCostPrice + "."
         property var previewHeaders: [t.importRowNumber, t.importFieldName, t.importFieldCostPrice,
             t.importFieldSellingPrice, t.importFieldQuantity, t.importFieldCategory, t.importStatusColumn]
-        property var previewRows: [
+        readonly property var sampleRows: [
             { number: "1", name: "Rice 5kg", cost: "3000", selling: "3500", quantity: "20", category: "Food", status: "ok", issues: "" },
             { number: "2", name: "Haircut", cost: "0", selling: "2000", quantity: t.importUntracked, category: "-", status: "ok", issues: "" },
             { number: "3", name: "Savon", cost: "3000", selling: "2500", quantity: "4", category: "-", status: "warning", issues: t.importIssueSellingBelowCost },
@@ -56,6 +57,8 @@ QiroSnackBarHost {
             { number: "5", name: "Samsung A14", cost: "80000", selling: "95000", quantity: t.importUntracked, category: "Phones", status: "blocked",
               issues: t.importIssueInvalidQuantity + ", " + t.importIssueInvalidImei }
         ]
+        property ListModel previewModel: ListModel {}
+        Component.onCompleted: previewModel.append(sampleRows)
         property int totalCount: 5
         property int validCount: 3
         property int untrackedCount: 1

@@ -72,6 +72,15 @@ class WatchedListModel : public QAbstractListModel {
 
   const std::vector<Row>& rows() const { return rows_; }
 
+  // Shows `rows` in place of the shown ones by one model reset, taking them
+  // over without comparing or copying them: for a list built whole at once
+  // (the rows of a file) rather than delivered by a watch.
+  void resetRows(std::vector<Row> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+  }
+
   int rowCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
   }

@@ -9,6 +9,7 @@ libreoffice-calc-nogui):  /usr/bin/python3 make_files.py
   third sheet that must be ignored);
 - book_libreoffice.xlsx and book_libreoffice.xls: the same book saved again
   by LibreOffice (shared strings, cached formula values);
+- book_boolerr.xls: book_libreoffice.xls with its booleans as Excel stores them;
 - the CSV files, byte for byte as written below;
 - corrupt.xlsx: the first half of book_openpyxl.xlsx.
 """
@@ -91,11 +92,62 @@ CSV_FILES = {
 }
 
 
+def write_boolerr_book(src, dst):
+    """book_boolerr.xls: book_libreoffice.xls with its two boolean cells, which
+    LibreOffice stores as the formulas TRUE() and FALSE(), stored as BOOLERR
+    records instead, as Excel stores a boolean. Each 28-byte formula record
+    becomes a BOOLERR record and a 12-byte record of an unassigned type that
+    readers skip, so no offset in the file moves."""
+    import struct
+    d = bytearray(open(src, "rb").read())
+    ssz = 1 << struct.unpack_from("<H", d, 30)[0]
+    mssz = 1 << struct.unpack_from("<H", d, 32)[0]
+    nfat = struct.unpack_from("<I", d, 44)[0]
+    difat = list(struct.unpack_from("<109I", d, 76))
+
+    def secoff(i):
+        return 512 + i * ssz
+    fat = []
+    for s in difat[:nfat]:
+        fat += list(struct.unpack_from("<%dI" % (ssz // 4), d, secoff(s)))
+
+    def chain(s):
+        offs = []
+        while s < 0xFFFFFFFA:
+            offs += range(secoff(s), secoff(s) + ssz)
+            s = fat[s]
+        return offs
+    directory = bytes(d[o] for o in chain(struct.unpack_from("<I", d, 48)[0]))
+    mini = chain(struct.unpack_from("<I", directory, 116)[0])
+    mf = bytes(d[o] for o in chain(struct.unpack_from("<I", d, 60)[0]))
+    minifat = list(struct.unpack("<%dI" % (len(mf) // 4), mf))
+    start, size = struct.unpack_from("<II", directory, 128 + 116)  # the Workbook stream, in the mini stream
+    offs, s = [], start
+    while s < 0xFFFFFFFA:
+        offs += mini[s * mssz:(s + 1) * mssz]
+        s = minifat[s]
+    offs = offs[:size]
+    wb = bytearray(d[o] for o in offs)
+    pos = 0
+    while pos + 4 <= len(wb):
+        kind, length = struct.unpack_from("<HH", wb, pos)
+        if kind == 0x0006 and length == 24 and wb[pos + 10] == 1 and wb[pos + 16] == 0xFF:
+            row, col, xf = struct.unpack_from("<HHH", wb, pos + 4)
+            wb[pos:pos + 28] = (struct.pack("<HHHHHBB", 0x0205, 8, row, col, xf, wb[pos + 12], 0) +
+                                struct.pack("<HH", 0x0FFF, 12) + bytes(12))
+        pos += 4 + length
+    for i, o in enumerate(offs):
+        d[o] = wb[i]
+    with open(dst, "wb") as f:
+        f.write(d)
+
+
 def main():
     book = os.path.join(HERE, "book_openpyxl.xlsx")
     write_book(book)
     libreoffice_copy(book, os.path.join(HERE, "book_libreoffice.xlsx"), "Calc MS Excel 2007 XML")
     libreoffice_copy(book, os.path.join(HERE, "book_libreoffice.xls"), "MS Excel 97")
+    write_boolerr_book(os.path.join(HERE, "book_libreoffice.xls"), os.path.join(HERE, "book_boolerr.xls"))
     for name, data in CSV_FILES.items():
         with open(os.path.join(HERE, name), "wb") as f:
             f.write(data)

@@ -12,6 +12,8 @@ Run from this folder with python3 (standard library only):
 - wide_text.xlsx: one 30,000-character shared string in 3,000 cells;
 - column_xfe.xlsx, column_zzz.xlsx, column_abcd.xlsx: a cell past the last
   column, XFD (column_xfd.xlsx: a cell in it, which is read);
+- xfd_every_row.xlsx: 20,000 rows, each with one cell in column XFD (padded
+  densely, 16,384 cells a row);
 - huge_field.csv: one field of 40,000 characters;
 - many_fields.csv: 6,000,000 empty fields on one line (compressible only in
   its zipped form, so it is written at test time instead: see the test).
@@ -111,6 +113,12 @@ def break_member(path, member):
         f.write(bytes([0xFF, 0x00] * 32))
 
 
+def write_xfd_every_row():
+    rows = [[("A1", "s", 0), ("B1", "s", 1)]] + [[("A%d" % r, "s", 2), ("XFD%d" % r, None, r)]
+                                                 for r in range(2, 20002)]
+    write_zip(os.path.join(HERE, "xfd_every_row.xlsx"), members(rows=rows))
+
+
 def main():
     os.makedirs(HERE, exist_ok=True)
     for short, member in [("workbook", "xl/workbook.xml"), ("rels", "xl/_rels/workbook.xml.rels"),
@@ -126,6 +134,7 @@ def main():
     for ref in ["XFD1", "XFE1", "ZZZ1", "ABCD1"]:
         rows = [[("A1", "s", 0), (ref, "s", 1)], [("A2", "s", 2), ("B2", None, 3000)]]
         write_zip(os.path.join(HERE, "column_%s.xlsx" % ref[:-1].lower()), members(rows=rows))
+    write_xfd_every_row()
     with open(os.path.join(HERE, "huge_field.csv"), "w") as f:
         f.write("Name,Cost price\n" + "c" * 40000 + ",3000\n")
     with open(os.path.join(HERE, "garbage.xls"), "wb") as f:

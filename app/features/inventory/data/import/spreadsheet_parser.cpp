@@ -60,7 +60,19 @@ constexpr qint64 kMaxMemberBytes = qint64(512) << 20;
 // A file refused on the way: the parse fails with PARSE_FAILED and `detail`.
 struct Refusal {
   std::string detail;
+  bool tooWide = false;
 };
+
+Refusal tooWideFor(std::size_t columns) {
+  return Refusal{"the sheet is too wide for its rows (" + std::to_string(columns) +
+                     " columns): its cells would expand to more than 64 MiB",
+                 true};
+}
+
+SpreadsheetResult refused(const Refusal& refusal) {
+  return std::unexpected(
+      SpreadsheetParseException{SpreadsheetParseCode::ParseFailed, refusal.detail, false, refusal.tooWide});
+}
 
 std::string cellTooLong(std::string_view where) {
   return "a cell " + std::string(where) + " is longer than " + std::to_string(kMaxCellCharacters) + " characters";
@@ -71,6 +83,11 @@ class Budget {
  public:
   void addCell(std::size_t bytes) { add(bytes + kCellOverhead); }
   void addRow() { add(kRowOverhead); }
+  // `count` empty cells that fill a row out to column `width`.
+  void addPadding(std::size_t count, std::size_t width) {
+    if (count > (kMaxFileBytes - used_) / kCellOverhead) throw tooWideFor(width);
+    used_ += count * kCellOverhead;
+  }
 
  private:
   void add(std::size_t bytes) {
@@ -147,11 +164,23 @@ bool isBlank(std::string_view text) { return SpreadsheetParser::trim(text).empty
 
 // ---- Finishing the table -------------------------------------------------
 
+// Every data row is laid out as wide as the headers, so the finished table
+// holds width x rows cells whatever the file held: a sheet whose rows would
+// expand past the bound is refused before any is laid out.
 SpreadsheetResult fromTable(Table&& table) {
   auto blank = [](const std::vector<std::string>& row) { return std::ranges::all_of(row, isBlank); };
   auto it = std::ranges::find_if_not(table, blank);
   if (it == table.end()) return failWith(SpreadsheetParseCode::NoRows);
 
+  {
+    Budget laidOut;
+    const std::size_t headerWidth = it->size();
+    for (auto row = it; row != table.end(); ++row) {
+      if (row != it && blank(*row)) continue;
+      laidOut.addRow();
+      laidOut.addPadding(headerWidth, headerWidth);
+    }
+  }
   SpreadsheetData data;
   data.headers.reserve(it->size());
   for (const auto& cell : *it) data.headers.push_back(trimmedCopy(cell));
@@ -674,7 +703,10 @@ class XlsxReader {
           }
           std::string text = cellText(type, style, value, inlineText);
           budget.addCell(text.size());
-          if (static_cast<std::size_t>(column) >= row.size()) row.resize(column + 1);
+          if (static_cast<std::size_t>(column) >= row.size()) {
+            budget.addPadding(column - row.size(), column + 1);
+            row.resize(column + 1);
+          }
           row[column] = std::move(text);
           anyValue = true;
         }
@@ -693,7 +725,10 @@ class XlsxReader {
       table.clear();
       return;
     }
-    for (auto& r : table) r.resize(width);
+    for (auto& r : table) {
+      budget.addPadding(width - r.size(), width);
+      r.resize(width);
+    }
   }
 
   QByteArray data_;
@@ -730,10 +765,11 @@ SpreadsheetResult unreadable(std::string detail) {
   return std::unexpected(SpreadsheetParseException{SpreadsheetParseCode::ParseFailed, std::move(detail), true});
 }
 
-// A cell as the reader hands it back: null, {"i"}, {"d"}, {"dt"} or {"s"}.
+// A cell as the reader hands it back: null, {"i"}, {"d"}, {"dt"}, {"s"} or {"b"}.
 std::string xlsCellText(const nlohmann::json& cell) {
   if (!cell.is_object() || cell.size() != 1) return {};
   const auto& [kind, value] = *cell.items().begin();
+  if (kind == "b" && value.is_boolean()) return value.get<bool>() ? "true" : "false";
   if (kind == "i" && value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
   if (kind == "d" && value.is_number()) return SpreadsheetParser::formatReal(value.get<double>());
   if (!value.is_string()) return {};
@@ -924,7 +960,7 @@ SpreadsheetResult SpreadsheetParser::parseCsv(std::string_view bytes) {
   try {
     return d::fromTable(d::splitCsv(text));
   } catch (const d::Refusal& refusal) {
-    return d::failWith(SpreadsheetParseCode::ParseFailed, refusal.detail);
+    return d::refused(refusal);
   }
 }
 
@@ -939,7 +975,7 @@ SpreadsheetResult SpreadsheetParser::parseWorkbook(std::string_view bytes) {
     d::XlsxReader reader(bytes);
     return reader.read();
   } catch (const d::Refusal& refusal) {
-    return d::failWith(SpreadsheetParseCode::ParseFailed, refusal.detail);
+    return d::refused(refusal);
   } catch (...) {
     return d::failWith(SpreadsheetParseCode::ParseFailed);
   }

@@ -11,9 +11,11 @@
 // Hostile files are bounded: a read or XML error in any member of a workbook
 // ends the parse; a cell holds at most 32,767 characters (the format's own
 // limit); the cells of a file expand to at most 64 MiB (each counted with a
-// small overhead) and the shared-string table to at most 1,000,000 strings
+// small overhead), counting the empty cells that fill every row out to the
+// sheet's width, and the shared-string table to at most 1,000,000 strings
 // and 64 MiB; a cell reference past the last column, XFD, is malformed. Each
-// fails with PARSE_FAILED and a detail saying which bound.
+// fails with PARSE_FAILED and a detail saying which bound; a sheet refused
+// for its width says so (`tooWide`).
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -44,6 +46,10 @@ struct SpreadsheetParseException {
   // The file's reader failed or stopped on it (an .xls file, read in a
   // process of its own): the file cannot be read as it is.
   bool unreadable = false;
+  // The sheet is too wide for its rows: its rows, each as wide as the
+  // sheet, would expand past the bound on cells (a stray cell far to the
+  // right on every row, a header of thousands of empty columns).
+  bool tooWide = false;
 
   // "EMPTY_FILE", "NO_ROWS" or "PARSE_FAILED".
   std::string_view codeText() const;

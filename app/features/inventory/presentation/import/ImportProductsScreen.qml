@@ -18,6 +18,14 @@ Rectangle {
     color: Theme.scaffold
 
     property var texts: AppTexts.current
+
+    // A cell of the review's table.
+    component TableCell: QiroText {
+        height: IntakeTheme.tableRowHeight
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        textStyle: Theme.bodySmall
+    }
     // What the view shows: its own state, or a stand-in with the same
     // properties (the screenshot scenes give one).
     property var importer: ownState
@@ -124,9 +132,12 @@ Rectangle {
             }
         }
 
+        // Built in slices between frames, so a page as large as the review
+        // never holds the window up.
         Loader {
             id: page
             objectName: "importPage"
+            asynchronous: true
             visible: !screen.importer.locked && !screen.importer.busy
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -298,6 +309,15 @@ Rectangle {
                         }
                     }
                 }
+                QiroText {
+                    objectName: "importMappingProblem"
+                    visible: text.length > 0
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: screen.importer.mappingProblem
+                    textStyle: Theme.bodyMedium
+                    color: Theme.error
+                }
                 QiroButton {
                     objectName: "importContinue"
                     Layout.topMargin: Theme.space.sm
@@ -374,7 +394,8 @@ Rectangle {
                 }
             }
 
-            // The rows, scrollable both ways.
+            // The rows, scrollable both ways: the header stays, the list
+            // below draws only the rows in view.
             Flickable {
                 id: table
                 objectName: "importPreviewTable"
@@ -384,14 +405,18 @@ Rectangle {
                 Layout.rightMargin: Theme.space.lg
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                contentWidth: tableColumn.implicitWidth
-                contentHeight: tableColumn.implicitHeight
+                flickableDirection: Flickable.HorizontalFlick
+                contentWidth: tableWidth
+                contentHeight: height
                 readonly property var widths: [IntakeTheme.tableNumberWidth, IntakeTheme.tableTextWidth,
                     IntakeTheme.tableAmountWidth, IntakeTheme.tableAmountWidth, IntakeTheme.tableAmountWidth,
                     IntakeTheme.tableTextWidth, IntakeTheme.tableStatusWidth]
+                readonly property real tableWidth: widths.reduce((sum, w) => sum + w, 0)
                 Column {
                     id: tableColumn
+                    width: table.tableWidth
                     Row {
+                        id: tableHeader
                         Repeater {
                             model: screen.importer.previewHeaders
                             delegate: QiroText {
@@ -406,15 +431,28 @@ Rectangle {
                             }
                         }
                     }
-                    Repeater {
-                        model: screen.importer.previewRows
+                    ListView {
+                        id: tableRows
+                        objectName: "importPreviewRows"
+                        width: table.tableWidth
+                        height: table.height - tableHeader.height
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        model: screen.importer.previewModel
                         delegate: Rectangle {
                             id: line
-                            required property var modelData
-                            objectName: "importPreviewRow_" + modelData.number
-                            width: tableColumn.width
+                            required property string number
+                            required property string name
+                            required property string cost
+                            required property string selling
+                            required property string quantity
+                            required property string category
+                            required property string status
+                            required property string issues
+                            objectName: "importPreviewRow_" + number
+                            width: table.tableWidth
                             height: IntakeTheme.tableRowHeight
-                            color: modelData.status === "blocked"
+                            color: status === "blocked"
                                    ? Theme.alpha(Theme.error, IntakeTheme.blockedRowAlpha) : "transparent"
                             Rectangle {
                                 anchors.bottom: parent.bottom
@@ -424,40 +462,32 @@ Rectangle {
                             }
                             Row {
                                 anchors.fill: parent
-                                Repeater {
-                                    model: [line.modelData.number, line.modelData.name, line.modelData.cost,
-                                            line.modelData.selling, line.modelData.quantity, line.modelData.category]
-                                    delegate: QiroText {
-                                        required property var modelData
-                                        required property int index
-                                        width: table.widths[index]
-                                        height: IntakeTheme.tableRowHeight
-                                        verticalAlignment: Text.AlignVCenter
-                                        elide: Text.ElideRight
-                                        text: modelData
-                                        textStyle: Theme.bodySmall
-                                    }
-                                }
+                                TableCell { width: table.widths[0]; text: line.number }
+                                TableCell { width: table.widths[1]; text: line.name }
+                                TableCell { width: table.widths[2]; text: line.cost }
+                                TableCell { width: table.widths[3]; text: line.selling }
+                                TableCell { width: table.widths[4]; text: line.quantity }
+                                TableCell { width: table.widths[5]; text: line.category }
                                 Item {
                                     width: table.widths[6]
                                     height: IntakeTheme.tableRowHeight
                                     QiroIcon {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        visible: line.modelData.status === "ok"
+                                        visible: line.status === "ok"
                                         glyph: "\ue86c"   // check_circle
                                         variant: "rounded"
                                         size: Theme.size.smallIcon
                                         color: Theme.success
                                     }
                                     QiroText {
-                                        objectName: "importIssues_" + line.modelData.number
+                                        objectName: "importIssues_" + line.number
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: parent.width
-                                        visible: line.modelData.status !== "ok"
+                                        visible: line.status !== "ok"
                                         elide: Text.ElideRight
-                                        text: line.modelData.issues
+                                        text: line.issues
                                         textStyle: Theme.bodySmall
-                                        color: line.modelData.status === "blocked" ? Theme.error : Theme.warning
+                                        color: line.status === "blocked" ? Theme.error : Theme.warning
                                     }
                                 }
                             }

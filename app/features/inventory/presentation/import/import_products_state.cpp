@@ -1,7 +1,12 @@
 #include "features/inventory/presentation/import/import_products_state.h"
 
+#include <QCoroFuture>
+#include <QCoroTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
 #include <QVariantMap>
 
 #include <memory>
@@ -67,6 +72,71 @@ QString plainText(const std::optional<std::string>& text) {
   return text ? QString::fromStdString(*text) : QStringLiteral("-");
 }
 
+// Runs `work` on the thread pool and hands its result back to the awaiting
+// (UI) thread, always in a later turn of its event loop, however quick the
+// work: whoever started it sees the state busy first. `work` must own
+// everything it reads.
+template <class T>
+Task<T> onWorker(std::function<T()> work) {
+  auto promise = std::make_shared<QPromise<T>>();
+  QFuture<T> future = promise->future();
+  promise->start();
+  QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+    promise->addResult(work());
+    promise->finish();
+  });
+  T result = co_await future;
+  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  co_return result;
+}
+
+// A read file: its table and the detected mapping, or the parse failure.
+struct ReadFile {
+  SpreadsheetResult parsed;
+  std::optional<ColumnMapping> mapping;
+};
+
+// The built review.
+struct BuiltPreview {
+  std::vector<ParsedProductRow> rows;
+  int valid = 0;
+  int untracked = 0;
+};
+
+}  // namespace import_products_state_detail
+
+ImportPreviewModel::ImportPreviewModel(Label label, QObject* parent)
+    : WatchedListModel(
+          {{"number", [](const ParsedProductRow& r) { return QVariant(QString::number(r.row)); }},
+           {"name", [](const ParsedProductRow& r) { return QVariant(import_products_state_detail::plainText(r.customName)); }},
+           {"cost", [](const ParsedProductRow& r) { return QVariant(import_products_state_detail::amountText(r.costPrice)); }},
+           {"selling",
+            [](const ParsedProductRow& r) { return QVariant(import_products_state_detail::amountText(r.sellingPrice)); }},
+           {"quantity",
+            [label](const ParsedProductRow& r) {
+              return QVariant(r.quantity ? QString::number(*r.quantity) : label("importUntracked"));
+            }},
+           {"category", [](const ParsedProductRow& r) { return QVariant(import_products_state_detail::plainText(r.category)); }},
+           {"status",
+            [](const ParsedProductRow& r) {
+              return QVariant(r.issues.empty()          ? QStringLiteral("ok")
+                              : r.hasBlockingIssue() ? QStringLiteral("blocked")
+                                                     : QStringLiteral("warning"));
+            }},
+           {"issues",
+            [label](const ParsedProductRow& r) {
+              QStringList labels;
+              for (const ImportIssue issue : r.issues) labels << label(ImportIssueX::labelKey(issue));
+              return QVariant(labels.join(QStringLiteral(", ")));
+            }}},
+          [](const ParsedProductRow& r) { return std::to_string(r.row); }, parent) {}
+
+void ImportPreviewModel::relabel() {
+  if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1));
+}
+
+namespace import_products_state_detail {
+
 }  // namespace import_products_state_detail
 
 ImportScreenServices ImportScreenServices::fromRegistry() {
@@ -100,7 +170,13 @@ ImportProductsState::ImportProductsState(QObject* parent)
 
 ImportProductsState::ImportProductsState(ImportScreenServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
-  if (services_.locale) connect(services_.locale, &LocaleCubit::localeChanged, this, &ImportProductsState::changed);
+  preview_ = new ImportPreviewModel([this](std::string_view key) { return text(key); }, this);
+  if (services_.locale) {
+    connect(services_.locale, &LocaleCubit::localeChanged, this, [this] {
+      preview_->relabel();
+      emit changed();
+    });
+  }
   checkAccess();
 }
 
@@ -157,44 +233,56 @@ void ImportProductsState::chooseFile() {
 }
 
 void ImportProductsState::fileChosen(const QUrl& file) {
-  if (file.isEmpty()) return;  // cancelled
+  if (file.isEmpty() || busy_) return;  // cancelled
   const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
   QFile source(path);
   std::optional<QByteArray> contents;
   if (source.open(QIODevice::ReadOnly)) contents = source.readAll();
   if (source.error() != QFileDevice::NoError) contents.reset();
-  openFile(std::move(contents), QFileInfo(path).fileName().toStdString());
+  detach(openFile(std::move(contents), QFileInfo(path).fileName().toStdString()));
 }
 
-void ImportProductsState::openFile(std::optional<QByteArray> contents, const std::string& fileName) {
-  if (step_ != Step::intro) return;
+Task<> ImportProductsState::openFile(std::optional<QByteArray> contents, std::string fileName) {
+  namespace d = import_products_state_detail;
+  const auto alive = life_.watch();
+  if (step_ != Step::intro || busy_) co_return;
   if (!contents) {
     errorText_ = text("importSomethingWrong");
     emit changed();
-    return;
+    co_return;
   }
   busy_ = true;
   emit changed();
-  const SpreadsheetResult parsed =
-      SpreadsheetParser::parse(std::string_view(contents->constData(), static_cast<std::size_t>(contents->size())),
-                               fileName);
+  const std::function<std::shared_ptr<d::ReadFile>()> read = [bytes = std::move(*contents),
+                                                                 name = std::move(fileName)] {
+    auto file = std::make_shared<d::ReadFile>(d::ReadFile{
+        SpreadsheetParser::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), name),
+        std::nullopt});
+    if (file->parsed) file->mapping = ColumnMapping::autoDetect(file->parsed->headers);
+    return file;
+  };
+  const std::shared_ptr<d::ReadFile> file = co_await d::onWorker(read);
+  if (!alive) co_return;
   busy_ = false;
+  const SpreadsheetResult& parsed = file->parsed;
   if (!parsed) {
     const SpreadsheetParseCode code = parsed.error().code;
     if (!parsed.error().detail.empty()) logLine("inventory", "the import file was refused: " + parsed.error().detail);
     errorText_ = text(code == SpreadsheetParseCode::EmptyFile || code == SpreadsheetParseCode::NoRows ? "importNoRows"
                       : parsed.error().unreadable                                                   ? "importUnreadable"
+                      : parsed.error().tooWide                                                      ? "importTooWide"
                                                                                                     : "importSomethingWrong");
     emit changed();
-    return;
+    co_return;
   }
-  mapping_ = ColumnMapping::autoDetect(parsed->headers);
-  table_ = *parsed;
+  mapping_ = file->mapping;
+  table_ = std::make_shared<const SpreadsheetData>(std::move(*file->parsed));
   step_ = Step::mapping;
   emit changed();
 }
 
 void ImportProductsState::downloadTemplate() {
+  if (busy_) return;
   const auto written = ProductImportTemplate::writePrivateCopy();
   if (!written) {
     emit failed(text("importSomethingWrong"));
@@ -246,8 +334,21 @@ QVariantList ImportProductsState::mappingRows() const {
   return rows;
 }
 
+QString ImportProductsState::mappingProblem() const {
+  if (!mapping_ || !table_ || mapping_->hasRequired()) return {};
+  QStringList missing;
+  for (const ProductImportField field : kProductImportFields) {
+    if (ProductImportFieldX::required(field) && !mapping_->column(field)) {
+      missing << text(ProductImportFieldX::labelKey(field));
+    }
+  }
+  QString problem = text("importRequiredNotMapped") + missing.join(QStringLiteral(", ")) + QStringLiteral(".");
+  if (table_->headers.size() == 1) problem += QLatin1Char(' ') + text("importOneColumn");
+  return problem;
+}
+
 void ImportProductsState::setColumn(int field, int choice) {
-  if (step_ != Step::mapping || !mapping_ || !table_) return;
+  if (busy_ || step_ != Step::mapping || !mapping_ || !table_) return;
   if (field < 0 || field >= static_cast<int>(kProductImportFieldCount)) return;
   if (choice < 0 || choice > static_cast<int>(table_->headers.size())) return;
   mapping_->set(kProductImportFields[static_cast<std::size_t>(field)],
@@ -255,26 +356,35 @@ void ImportProductsState::setColumn(int field, int choice) {
   emit changed();
 }
 
-void ImportProductsState::buildPreview() {
-  if (step_ != Step::mapping || !table_ || !mapping_ || !mapping_->hasRequired()) return;
-  rows_ = ProductImportBuilder::build(*table_, *mapping_);
+void ImportProductsState::buildPreview() { detach(preview()); }
+
+Task<> ImportProductsState::preview() {
+  namespace d = import_products_state_detail;
+  const auto alive = life_.watch();
+  if (busy_ || step_ != Step::mapping || !table_ || !mapping_ || !mapping_->hasRequired()) co_return;
+  busy_ = true;
+  emit changed();
+  const std::function<std::shared_ptr<d::BuiltPreview>()> build = [table = table_, mapping = *mapping_] {
+    auto built = std::make_shared<d::BuiltPreview>();
+    built->rows = ProductImportBuilder::build(*table, mapping);
+    for (const ParsedProductRow& r : built->rows) {
+      if (r.hasBlockingIssue()) continue;
+      ++built->valid;
+      if (!r.quantity) ++built->untracked;
+    }
+    return built;
+  };
+  const std::shared_ptr<d::BuiltPreview> built = co_await d::onWorker(build);
+  if (!alive) co_return;
+  validCount_ = built->valid;
+  untrackedCount_ = built->untracked;
+  preview_->resetRows(std::move(built->rows));
+  busy_ = false;
   step_ = Step::preview;
   emit changed();
 }
 
 // ---- Review ----------------------------------------------------------------
-
-int ImportProductsState::validCount() const {
-  int n = 0;
-  for (const auto& r : rows_) n += r.hasBlockingIssue() ? 0 : 1;
-  return n;
-}
-
-int ImportProductsState::untrackedCount() const {
-  int n = 0;
-  for (const auto& r : rows_) n += !r.hasBlockingIssue() && !r.quantity ? 1 : 0;
-  return n;
-}
 
 QString ImportProductsState::readyText() const { return QString::number(validCount()) + text("importReady"); }
 
@@ -297,28 +407,20 @@ QStringList ImportProductsState::previewHeaders() const {
 }
 
 QVariantList ImportProductsState::previewRows() const {
-  namespace d = import_products_state_detail;
   QVariantList list;
-  for (const ParsedProductRow& r : rows_) {
-    QStringList labels;
-    for (const ImportIssue issue : r.issues) labels << text(ImportIssueX::labelKey(issue));
+  const QHash<int, QByteArray> roles = preview_->roleNames();
+  for (int i = 0; i < preview_->rowCount(); ++i) {
     QVariantMap row;
-    row["number"] = QString::number(r.row);
-    row["name"] = d::plainText(r.customName);
-    row["cost"] = d::amountText(r.costPrice);
-    row["selling"] = d::amountText(r.sellingPrice);
-    row["quantity"] = r.quantity ? QString::number(*r.quantity) : text("importUntracked");
-    row["category"] = d::plainText(r.category);
-    row["status"] = r.issues.empty()          ? QStringLiteral("ok")
-                    : r.hasBlockingIssue() ? QStringLiteral("blocked")
-                                           : QStringLiteral("warning");
-    row["issues"] = labels.join(QStringLiteral(", "));
+    for (auto it = roles.begin(); it != roles.end(); ++it) {
+      row[QString::fromUtf8(it.value())] = preview_->data(preview_->index(i), it.key());
+    }
     list.push_back(row);
   }
   return list;
 }
 
 void ImportProductsState::setMode(const QString& mode) {
+  if (busy_) return;
   if (mode != QLatin1String("skip") && mode != QLatin1String("update")) return;
   if (mode_ == mode.toStdString()) return;
   design::haptics().perform(design::HapticKind::selection);
@@ -344,7 +446,7 @@ Task<> ImportProductsState::commit() {
   busy_ = true;
   emit changed();
   design::haptics().perform(design::HapticKind::medium);
-  const Either<ImportResult> answer = co_await services_.commit(storeId, storeName, rows_, mode_);
+  const Either<ImportResult> answer = co_await services_.commit(storeId, storeName, rows(), mode_);
   if (!alive) co_return;
   busy_ = false;
   if (!answer) {

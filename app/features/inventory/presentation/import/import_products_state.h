@@ -14,6 +14,12 @@
 // "Done" and a successful undo close the screen with true; the back button
 // closes it without a result (the view pops the page itself).
 //
+// Reading the file and building the review run on the thread pool: the
+// window stays responsive however large the file, and while that work or a
+// request runs the state is busy and ignores every action of the page (a
+// click meant for "Continue" can never land on "Import"). The review's rows
+// reach the view through a list model, so only the rows on screen are drawn.
+//
 // The file picker and the save dialog are the view's: the state asks for
 // them (`chooseFileRequested`, `saveTemplateRequested`) and takes their
 // answer (`fileChosen`, `saveTemplateTo`).
@@ -23,6 +29,7 @@
 // opens, and again when the right is found missing before an import or an
 // undo, which then sends nothing. Without a current store the import
 // reports "No store selected" and sends nothing.
+#include <QAbstractListModel>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -32,12 +39,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/error/either.h"
+#include "core/storage/database/watched_list_model.h"
 #include "core/utils/language.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
@@ -72,6 +81,20 @@ struct ImportScreenServices {
   static ImportScreenServices fromRegistry();
 };
 
+// The review's rows: number, name, cost, selling, quantity, category (texts
+// as shown), status ("ok", "warning" or "blocked") and issues (the labels
+// joined by ", ").
+class ImportPreviewModel : public WatchedListModel<ParsedProductRow> {
+  Q_OBJECT
+
+ public:
+  using Label = std::function<QString(std::string_view key)>;
+  ImportPreviewModel(Label label, QObject* parent);
+
+  // The language changed: every row's texts are read again.
+  void relabel();
+};
+
 class ImportProductsState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -87,10 +110,12 @@ class ImportProductsState : public QObject {
   Q_PROPERTY(QVariantList mappingRows READ mappingRows NOTIFY changed)
   Q_PROPERTY(QStringList columnChoices READ columnChoices NOTIFY changed)
   Q_PROPERTY(bool canContinue READ canContinue NOTIFY changed)
-  // Preview: one map per built row: number, name, cost, selling, quantity,
-  // category (texts as shown), status ("ok", "warning" or "blocked") and
-  // issues (the labels joined by ", ").
-  Q_PROPERTY(QVariantList previewRows READ previewRows NOTIFY changed)
+  // Why "Continue" is disabled: the required fields without a column (and,
+  // for a file read as one column, what its values must be separated by);
+  // "" while it is enabled.
+  Q_PROPERTY(QString mappingProblem READ mappingProblem NOTIFY changed)
+  // Preview: the built rows (ImportPreviewModel).
+  Q_PROPERTY(QAbstractListModel* previewModel READ previewModel CONSTANT)
   Q_PROPERTY(QStringList previewHeaders READ previewHeaders NOTIFY changed)
   Q_PROPERTY(int totalCount READ totalCount NOTIFY changed)
   Q_PROPERTY(int validCount READ validCount NOTIFY changed)
@@ -128,11 +153,14 @@ class ImportProductsState : public QObject {
   QVariantList mappingRows() const;
   QStringList columnChoices() const;
   bool canContinue() const { return mapping_ && mapping_->hasRequired(); }
+  QString mappingProblem() const;
+  QAbstractListModel* previewModel() const { return preview_; }
+  // The review's rows as the view reads them, one map of the model's roles each.
   QVariantList previewRows() const;
   QStringList previewHeaders() const;
-  int totalCount() const { return static_cast<int>(rows_.size()); }
-  int validCount() const;
-  int untrackedCount() const;
+  int totalCount() const { return static_cast<int>(rows().size()); }
+  int validCount() const { return validCount_; }
+  int untrackedCount() const { return untrackedCount_; }
   QString readyText() const;
   QString attentionText() const;
   QString untrackedText() const;
@@ -149,7 +177,7 @@ class ImportProductsState : public QObject {
   bool canUndo() const { return result_ && result_->imported > 0; }
 
   const std::optional<ColumnMapping>& mapping() const { return mapping_; }
-  const std::vector<ParsedProductRow>& rows() const { return rows_; }
+  const std::vector<ParsedProductRow>& rows() const { return preview_->rows(); }
   const std::optional<ImportResult>& result() const { return result_; }
 
   // "Choose file": clears the banner, then takes the seam's preset file or
@@ -157,13 +185,15 @@ class ImportProductsState : public QObject {
   Q_INVOKABLE void chooseFile();
   // The picker's answer: the file is read and parsed.
   Q_INVOKABLE void fileChosen(const QUrl& file);
-  // The file's contents (none: the file could not be read) and its name.
-  void openFile(std::optional<QByteArray> contents, const std::string& fileName);
+  // The file's contents (none: the file could not be read) and its name:
+  // read off the UI thread, then the mapping step.
+  Task<> openFile(std::optional<QByteArray> contents, std::string fileName);
   // A mapping drop-down: `field` in declaration order, `choice` an index of
   // columnChoices.
   Q_INVOKABLE void setColumn(int field, int choice);
-  // "Continue": the rows are built and the preview shown.
+  // "Continue": the rows are built off the UI thread and the preview shown.
   Q_INVOKABLE void buildPreview();
+  Task<> preview();
   // "Import N products" and "Undo this import".
   Q_INVOKABLE void importRows();
   Q_INVOKABLE void undoImport();
@@ -201,9 +231,11 @@ class ImportProductsState : public QObject {
   bool busy_ = false;
   bool locked_ = false;
   QString errorText_;
-  std::optional<SpreadsheetData> table_;
+  std::shared_ptr<const SpreadsheetData> table_;
   std::optional<ColumnMapping> mapping_;
-  std::vector<ParsedProductRow> rows_;
+  ImportPreviewModel* preview_ = nullptr;
+  int validCount_ = 0;
+  int untrackedCount_ = 0;
   std::string mode_ = "skip";
   std::optional<ImportResult> result_;
   QUrl templateFile_;

@@ -31,6 +31,10 @@ inline constexpr auto kImportTexts = std::to_array<l10n::FeatureText>({
     {"importSomethingWrong",
      {"Something went wrong. Please try again.", "Une erreur s'est produite. Veuillez réessayer."}},
     {"importUnreadable", {"This file could not be read", "Ce fichier n'a pas pu être lu"}},
+    {"importTooWide",
+     {"This sheet has too many columns to read. Keep only the columns of your products and try again.",
+      "Cette feuille a trop de colonnes pour être lue. Gardez seulement les colonnes de vos produits et "
+      "réessayez."}},
     // Column matching
     {"importMatchTitle", {"Match your columns", "Associez vos colonnes"}},
     {"importMatchCaption",
@@ -39,6 +43,14 @@ inline constexpr auto kImportTexts = std::to_array<l10n::FeatureText>({
     {"importNotMapped", {"Not mapped", "Non associé"}},
     {"importColumnPrefix", {"Column ", "Colonne "}},
     {"importContinue", {"Continue", "Continuer"}},
+    // Why "Continue" stays disabled: the labels of the unmapped required fields follow.
+    {"importRequiredNotMapped",
+     {"Choose a column for each required field (*). Not mapped: ",
+      "Choisissez une colonne pour chaque champ requis (*). Non associé : "}},
+    {"importOneColumn",
+     {"The file was read as a single column: its values must be separated by commas, semicolons or tabs.",
+      "Le fichier a été lu comme une seule colonne : ses valeurs doivent être séparées par des virgules, des "
+      "points-virgules ou des tabulations."}},
     // Review
     {"importReviewTitle", {"Review", "Vérification"}},
     {"importReady", {" ready", " prêts"}},
