@@ -44,7 +44,6 @@
 
 #include "bench_support.h"
 #include "features/inventory/data/import/product_import.h"
-#include "features/inventory/presentation/import/import_file_seam.h"
 
 void qml_register_types_Qiro_Inventory();
 void qml_register_types_Qiro_Bloc();
@@ -212,8 +211,8 @@ ScreenRun screenRun(QQmlEngine& engine, const QString& path) {
   total.start();
   sinceTick.start();
   ticks.start();
-  inventory::ImportFileSeam::instance().setNextFile(QUrl::fromLocalFile(path));
-  QMetaObject::invokeMethod(state, "chooseFile");
+  // What the file window answers once the user has picked the workbook.
+  QMetaObject::invokeMethod(state, "fileChosen", Q_ARG(QUrl, QUrl::fromLocalFile(path)));
   const bool mapped = spinUntil([&] { return idleOn("mapping"); });
   run.mappingStallMs = static_cast<double>(longest) / 1e6;
   QMetaObject::invokeMethod(state, "buildPreview");

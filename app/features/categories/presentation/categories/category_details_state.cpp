@@ -329,17 +329,13 @@ Task<> CategoryDetailsState::ensureHandset(const CategoryTemplate& templ, Json v
     intake.model = category_details_detail::detailTextOf(*model);
   }
   // The unit's tile reads its variant as the add-handsets sheet writes it
-  // ("128 GB · Meta Blue"): the values its variant key is made of (storage,
-  // colour and size unless the values say which vary), options by label.
-  std::vector<std::string> labelKeys = ProductUnit::variesIn(values);
-  if (labelKeys.empty()) labelKeys = {"storage", "color", "size"};
+  // ("128 GB · Meta Blue"), options by their labels.
   const bool french = french_;
-  intake.variantLabel =
-      ProductUnit::buildVariantLabel(values, labelKeys, [&templ, french](const std::string& key, const std::string& value) {
-        const CategoryField* field = templ.field(key);
-        const CategoryFieldOption* option = field ? field->option(value) : nullptr;
-        return option ? labelOf(*option, french) : value;
-      });
+  intake.valueLabel = [templ, french](const std::string& key, const std::string& value) {
+    const CategoryField* field = templ.field(key);
+    const CategoryFieldOption* option = field ? field->option(value) : nullptr;
+    return option ? labelOf(*option, french) : value;
+  };
   intake.attributes = std::move(values);
   if (co_await units->productHasUnits(intake.productId)) co_return;
   const std::optional<CategoryProductPrices> product = co_await readProduct(intake.productId);

@@ -18,6 +18,11 @@ Task<Result<std::string>> ProductHandsetUnits::intake(HandsetIntakeRequest reque
   intake.storeId = std::move(request.storeId);
   intake.storeName = std::move(request.storeName);
   intake.model = std::move(request.model);
+  if (request.valueLabel) {
+    std::vector<std::string> labelKeys = ProductUnit::variesIn(intake.attributes);
+    if (labelKeys.empty()) labelKeys = {"storage", "color", "size"};
+    intake.variantLabel = ProductUnit::buildVariantLabel(intake.attributes, labelKeys, request.valueLabel);
+  }
   intake.alreadyCounted = request.alreadyCounted;
   intake.deferSync = request.deferSync;
   Result<ProductUnit> unit = co_await units_.intake(std::move(intake));

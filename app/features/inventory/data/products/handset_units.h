@@ -5,6 +5,7 @@
 // the service registry; the inventory only knows the interface, so its code
 // never depends on the handsets'.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,9 @@ struct HandsetIntakeRequest {
   std::int64_t costPrice = 0;
   std::int64_t sellingPrice = 0;
   std::optional<std::string> model;
+  // When set, the unit is labelled by its variant ("128 GB · Meta Blue"):
+  // the values its variant key is made of, each as this shows it.
+  std::function<std::string(const std::string& key, const std::string& value)> valueLabel;
   // The handset is one of the product's stock already counted: no movement.
   bool alreadyCounted = false;
   bool deferSync = false;  // the caller asks for the sync itself
