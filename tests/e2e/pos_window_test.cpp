@@ -56,6 +56,7 @@ class PosWindowTest : public AppWindowTest {
     QQuickItem* item = waitFor(objectName);
     ASSERT_NE(item, nullptr) << objectName.toStdString();
     settle(300ms);  // a sheet or dialog has finished rising
+    scrollIntoView(item);  // the cart's totals scroll with its lines
     click(item);
   }
 };
@@ -161,6 +162,21 @@ TEST_F(PosWindowTest, ACartWithHandsetServiceDiscountAndCustomerOutlivesLeavingT
   } else {
     ADD_FAILURE() << "no cart lines on screen";
   }
+  // At 1280 x 720, the open cart leaves two rows of whole tiles above it.
+  if (QQuickItem* grid = find(QStringLiteral("posGrid")); grid && find(QStringLiteral("posTile_0"))) {
+    const qreal row = grid->property("cellHeight").toReal();
+    EXPECT_GE(grid->height() + 0.5, 2 * row) << "the grid is " << grid->height() << " high for rows of " << row;
+    // Every tile's last line is inside it.
+    for (int i = 0; QQuickItem* tile = find(QStringLiteral("posTile_") + QString::number(i)); ++i) {
+      auto* stock = tile->findChild<QQuickItem*>(QStringLiteral("posTileStock"));
+      if (!stock) continue;
+      const qreal bottom = stock->mapToItem(tile, QPointF(0, stock->height())).y();
+      EXPECT_LE(bottom, tile->height() + 0.5) << "tile " << i << " cuts its stock line";
+    }
+  } else {
+    ADD_FAILURE() << "no tiles on screen";
+  }
+  EXPECT_NE(find(QStringLiteral("posGrandTotal")), nullptr);
 
   // Complete Sale asks how the customer paid, showing the grand total.
   const QString grandTotal = fcfa(subtotal - discount);

@@ -405,6 +405,7 @@ QtObject {
         readonly property real tileMaxWidth: 190
         readonly property real tileGap: 10
         readonly property real tileAspect: 0.95    // width / height
+        readonly property real tileMinHeight: 150  // short of room, tiles give up height down to this
         readonly property real sideMargin: 16
         readonly property real tileRadius: 14
         readonly property real tileBorder: 1
@@ -426,6 +427,7 @@ QtObject {
         readonly property color pictureFill: Qt.rgba(QiroPalette.accent.r, QiroPalette.accent.g, QiroPalette.accent.b, 0.1)
         readonly property color pillFill: Qt.rgba(QiroPalette.accent.r, QiroPalette.accent.g, QiroPalette.accent.b, 0.12)
         readonly property real drawerShare: 0.52   // of the screen's height, at most
+        readonly property real completeShare: 0.5  // of the drawer's width, for Complete Sale
         readonly property real sheetRadius: 20
         readonly property real rowHeight: 44
         readonly property real qtyBox: 36

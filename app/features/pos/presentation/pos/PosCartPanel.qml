@@ -14,6 +14,10 @@ Rectangle {
 
     implicitHeight: pos.cartCollapsed ? peek.implicitHeight + 2 * Theme.space.smd
                                       : drawer.implicitHeight + 2 * Theme.space.md
+    // The least height the drawer keeps when held lower: one row of the list
+    // (less when the list is shorter) and everything else whole.
+    readonly property real leastHeight: pos.cartCollapsed ? implicitHeight
+                                        : implicitHeight - lines.contentHeight + Math.min(lines.contentHeight, Theme.pos.rowHeight)
     Behavior on implicitHeight { NumberAnimation { duration: Motion.scaled(Theme.pos.drawerMs) } }
     color: Theme.bottomSheet.color
     radius: Theme.pos.sheetRadius
@@ -106,18 +110,34 @@ Rectangle {
             Layout.fillHeight: true
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            // More lines than fit: a bar that stays in view says so.
+            // Room kept at the right for the bar, so that it covers no amount.
+            readonly property real barRoom: contentHeight > height + 0.5 ? Theme.space.md : 0
+            footer: panel.pos.cartCount > 0 ? cartTotals : null
+            // More than fits (lines, then the totals): a bar that stays in view says so.
             Basic.ScrollBar.vertical: Basic.ScrollBar {
                 objectName: "posCartScrollBar"
                 policy: lines.contentHeight > lines.height ? Basic.ScrollBar.AlwaysOn : Basic.ScrollBar.AlwaysOff
             }
             model: panel.pos.cartLines
+            // What lies below the view fades out at its lower edge.
+            Rectangle {
+                objectName: "posCartMoreBelow"
+                parent: lines
+                visible: lines.contentHeight > lines.height + 0.5 && !lines.atYEnd
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom; rightMargin: lines.barRoom }
+                height: Math.min(Theme.pos.rowHeight / 2, lines.height / 2)
+                z: 1
+                gradient: Gradient {
+                    GradientStop { position: 0; color: Theme.alpha(Theme.bottomSheet.color, 0) }
+                    GradientStop { position: 1; color: Theme.bottomSheet.color }
+                }
+            }
             delegate: RowLayout {
                 id: line
                 required property var modelData
                 required property int index
                 objectName: "posCartLine_" + index
-                width: ListView.view.width
+                width: ListView.view.width - lines.barRoom
                 height: Theme.pos.rowHeight
                 spacing: Theme.space.sm
                 QiroText { Layout.fillWidth: true; text: line.modelData.name; elide: Text.ElideRight }
@@ -140,11 +160,40 @@ Rectangle {
                 QiroText { text: line.modelData.total; textStyle: Theme.label }
             }
         }
-        Rectangle { visible: panel.pos.cartCount > 0; Layout.fillWidth: true; implicitHeight: Theme.divider.thickness; color: Theme.line }
-        ColumnLayout {
+        RowLayout {
+            objectName: "posCartBottom"
             visible: panel.pos.cartCount > 0
             Layout.fillWidth: true
+            spacing: Theme.space.md
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 0
+                QiroText { text: panel.texts.posGrandTotal; textStyle: Theme.label; color: Theme.grey; elide: Text.ElideRight; Layout.fillWidth: true }
+                QiroAnimatedMoney {
+                    objectName: "posGrandTotal"
+                    amount: panel.pos.grandTotal
+                    currencyCode: QiroCurrencyContext.currencyCode
+                    textStyle: Theme.heading4
+                }
+            }
+            QiroButton {
+                objectName: "posCompleteSale"
+                Layout.preferredWidth: Math.max(implicitWidth, panel.width * Theme.pos.completeShare)
+                label: panel.texts.posCompleteSale
+                enabled: panel.pos.cartCount > 0
+                isLoading: panel.pos.processing
+                onPressed: panel.pos.completeSale()
+            }
+        }
+    }
+
+    // Under the lines, scrolling with them: subtotal, discount and customer.
+    Component {
+        id: cartTotals
+        ColumnLayout {
+            width: ListView.view ? ListView.view.width - lines.barRoom : 0
             spacing: Theme.space.xs
+            Rectangle { Layout.fillWidth: true; Layout.topMargin: Theme.space.xs; implicitHeight: Theme.divider.thickness; color: Theme.line }
             RowLayout {
                 Layout.fillWidth: true
                 QiroText { Layout.fillWidth: true; text: panel.texts.posSubtotal }
@@ -166,16 +215,6 @@ Rectangle {
                 color: Theme.accent
                 TapHandler { onTapped: panel.pos.openDiscountSheet() }
             }
-            RowLayout {
-                Layout.fillWidth: true
-                QiroText { Layout.fillWidth: true; text: panel.texts.posGrandTotal; textStyle: Theme.heading4 }
-                QiroAnimatedMoney {
-                    objectName: "posGrandTotal"
-                    amount: panel.pos.grandTotal
-                    currencyCode: QiroCurrencyContext.currencyCode
-                    textStyle: Theme.heading4
-                }
-            }
             QiroPressable {
                 objectName: "posCustomerButton"
                 Layout.fillWidth: true
@@ -191,14 +230,6 @@ Rectangle {
                         elide: Text.ElideRight
                     }
                 }
-            }
-            QiroButton {
-                objectName: "posCompleteSale"
-                Layout.fillWidth: true
-                label: panel.texts.posCompleteSale
-                enabled: panel.pos.cartCount > 0
-                isLoading: panel.pos.processing
-                onPressed: panel.pos.completeSale()
             }
         }
     }

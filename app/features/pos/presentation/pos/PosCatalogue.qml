@@ -67,7 +67,10 @@ Item {
                                        ? Math.max(1, Math.ceil((width + Theme.pos.tileGap) / (Theme.pos.tileMaxWidth + Theme.pos.tileGap)))
                                        : 2
         cellWidth: width / columns
-        cellHeight: (cellWidth - Theme.pos.tileGap) / Theme.pos.tileAspect + Theme.pos.tileGap
+        // Short of room (a low window with the cart open), tiles give up some
+        // height so that two rows stay in view, down to their least height.
+        cellHeight: Math.min((cellWidth - Theme.pos.tileGap) / Theme.pos.tileAspect,
+                             Math.max(Theme.pos.tileMinHeight, height / 2 - Theme.pos.tileGap)) + Theme.pos.tileGap
         boundsBehavior: Flickable.DragOverBounds
         onDragEnded: if (contentY < -Theme.size.control) catalogue.pos.refresh()
 

@@ -176,6 +176,7 @@ Item {
             }
 
             Item {
+                id: catalogueArea
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
@@ -194,8 +195,15 @@ Item {
             }
 
             PosCartPanel {
+                id: cartPanel
                 Layout.fillWidth: true
-                Layout.maximumHeight: screen.height * Theme.pos.drawerShare
+                // A share of the screen at most, and never so much that fewer
+                // than two rows of tiles stay above it; but always its least
+                // height, so that the totals and Complete Sale stay whole.
+                Layout.maximumHeight: Math.max(cartPanel.leastHeight,
+                                               Math.min(screen.height * Theme.pos.drawerShare,
+                                                        body.height - catalogueArea.y
+                                                        - 2 * (Theme.pos.tileMinHeight + Theme.pos.tileGap)))
                 visible: pos.cartPanelShown
                 pos: pos
                 texts: screen.texts
