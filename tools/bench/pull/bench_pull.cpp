@@ -414,6 +414,10 @@ void eachOnFreshDatabase(benchmark::State& state, const std::string& name, Body 
     auto db = std::make_unique<bench::DatabasePair>();
     const PeakGrowth growth;
     currentMarks() = {};
+    // What a screen watching the products hears of: their first commit.
+    const Subscription products = db->db->tableUpdates(
+        TableUpdateQuery{{std::string(table::kLocalProducts)}, std::nullopt},
+        [](const std::vector<TableUpdate>&) { markFirstRows(); });
     const auto start = std::chrono::steady_clock::now();
     state.ResumeTiming();
     body(*db);
@@ -607,7 +611,7 @@ void Pull(benchmark::State& state) {
                     .storeId = kStore,
                     .delta = delta,
                     .firstSalePull = true,
-                    .onFirstProductsWritten = [](std::size_t) { markFirstRows(); }};
+                    .onFirstProductsWritten = [](std::size_t) {}};
     const StallWatch stalls;
     QCoro::waitFor(threePulls(ctx));
   }, true);
@@ -617,9 +621,6 @@ void WholeRun(benchmark::State& state) {
   Backend& b = backend();
   eachOnFreshDatabase(state, "WholeRun", [&](bench::DatabasePair& db) {
     InitialSyncService service(*b.api, *db.db);
-    const Subscription first = service.onFirstProductPull([](const std::string&, std::optional<std::size_t> n) {
-      if (n && *n > 0) markFirstRows();
-    });
     const StallWatch stalls;
     benchmark::DoNotOptimize(QCoro::waitFor(service.runIfNeeded(kStore, true)));
   }, true);

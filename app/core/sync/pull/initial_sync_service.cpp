@@ -58,7 +58,8 @@ Task<bool> InitialSyncService::runIfNeeded(std::string storeId, bool force) {
 
   // Started now (tasks run eagerly to their first wait), awaited below.
   std::array<Task<>, 8> group{
-      endOfFirstProductPull(logFailure(ctx, "products", pullProducts(ctx)), storeId, firstProductPull),    logFailure(ctx, "services", pullServices(ctx)),
+      endOfFirstProductPull(logFailure(ctx, "products", pullProducts(ctx)), storeId, firstProductPull),
+      logFailure(ctx, "services", pullServices(ctx)),
       logFailure(ctx, "service jobs", pullServiceJobs(ctx)), logFailure(ctx, "sales", pullSales(ctx)),
       logFailure(ctx, "expenses", pullExpenses(ctx)),    logFailure(ctx, "customers", pullCustomers(ctx)),
       logFailure(ctx, "credits", pullCredits(ctx)),      logFailure(ctx, "change IOUs", pullChangeIous(ctx)),

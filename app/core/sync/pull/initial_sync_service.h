@@ -11,7 +11,9 @@
 //      holds the next unforced one off);
 //   3. reads whether the store has local products, sales and expenses;
 //   4. starts the eight independent pulls together and logs
-//      "[InitialSync] Refreshing cache for store <id>…", then waits for them;
+//      "[InitialSync] Refreshing cache for store <id>…", then waits for them
+//      (on a store without products, its followers hear how many products
+//      have been written while they come: onFirstProductPull);
 //   5. points pulled credits at local customers and re-queues pending
 //      invoices that lost their upload entry (each logged when it changed
 //      something);
@@ -31,8 +33,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/storage/database/change_notifications.h"

@@ -21,6 +21,7 @@
 // answer the pull cannot read fails it and leaves the catalogue as it was.
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -160,8 +161,12 @@ Task<> writeProducts(AppDatabase& db, const std::string& storeId, StagedRows<Loc
   }
 }
 
+// Products written per transaction on a first pull: short enough for the
+// window to stay responsive between them.
+constexpr std::size_t kFirstPullWriteRun = 250;
+
 // A store that had no product before the run: nothing local to merge with
-// or protect, so each page is written as it arrives (its own transaction) and
+// or protect, so each page is written as it arrives (in short transactions) and
 // the catalogue fills while the pull goes on. A later page's record of a
 // product already written replaces it, as in the one-transaction write. A
 // failure leaves the pages written before it; the cursor is not committed,
@@ -177,15 +182,23 @@ Task<> runFirstProducts(PullContext& ctx) {
       addUnsentStock(row, unsent);
       rows.push_back(std::move(row));
     });
-    if (rows.empty() || ctx.stopped()) co_return;
-    for (const LocalProduct& row : rows) written.insert(row.id);
-    co_await ctx.db.transaction([&]() -> Task<> { co_await ctx.db.products().syncProducts(std::move(rows)); });
-    if (ctx.onFirstProductsWritten) ctx.onFirstProductsWritten(written.size());
+    // In short transactions, the event loop turning between them.
+    for (std::size_t first = 0; first < rows.size(); first += kFirstPullWriteRun) {
+      if (first > 0) co_await nextEventLoopTurn();
+      if (ctx.stopped()) throw PullStopped();
+      const std::size_t end = std::min(rows.size(), first + kFirstPullWriteRun);
+      std::vector<LocalProduct> run(std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(first)),
+                                    std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(end)));
+      for (const LocalProduct& row : run) written.insert(row.id);
+      co_await ctx.db.transaction([&]() -> Task<> { co_await ctx.db.products().syncProducts(std::move(run)); });
+    }
+    if (!rows.empty() && ctx.onFirstProductsWritten) ctx.onFirstProductsWritten(written.size());
   };
   QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kProducts));
   std::string path = apiPath({"stores", ctx.storeId, "products"});
   const Json cursorPart =
       co_await fetchPages(ctx, std::move(path), std::move(query), std::string(kProducts), PagePlan{}, writePage);
+  if (ctx.stopped()) throw PullStopped();  // the cursors go with the service
   co_await ctx.delta.commit(std::string(kProducts), cursorPart, ctx.storeId);
   if (!written.empty()) ctx.log("Pulled " + std::to_string(written.size()) + " products");
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QTimer>
+#include <qcoro/qcorotimer.h>
+
 #include "core/network/api_client.h"
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/sync/sync_handler.h"
@@ -174,6 +177,14 @@ PagePlan changesPlan(const QueryParams& query) {
     return sentCursor && count >= static_cast<std::size_t>(limit);
   };
   return plan;
+}
+
+Task<> nextEventLoopTurn() {
+  // A zero-delay timer fires on the loop's next turn, after what is queued.
+  QTimer turn;
+  turn.setSingleShot(true);
+  turn.start(0);
+  co_await turn;
 }
 
 Task<> logFailure(PullContext& ctx, std::string_view name, Task<> pull) {

@@ -234,8 +234,12 @@ Task<> writeMerge(AppDatabase& db, SaleMerge& merge) {
   });
 }
 
+// Sales (with their lines) written per transaction on a first pull: short
+// enough for the window to stay responsive between them.
+constexpr std::size_t kFirstPullSaleRun = 250;
+
 // A device without any sale of the store: nothing local to merge with, so
-// each page is written as it arrives, in a transaction of its own, and the
+// each page is written as it arrives, in short transactions, and the
 // history fills while the pull goes on. A later record of a sale already
 // written replaces its columns; its lines come from the first record that
 // had any, as in the one-transaction write. A failure leaves the pages
@@ -245,9 +249,17 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
   std::unordered_map<std::string, bool> hasLines;  // by sale id, every sale met
   const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
     if (!records.is_array()) co_return;
-    std::vector<LocalSalesCompanion> sales;
-    std::vector<LocalSaleItemsCompanion> lines;
+    // Runs of a few sales with their lines, each written in a transaction
+    // of its own, the event loop turning between them.
+    struct Run {
+      std::vector<LocalSalesCompanion> sales;
+      std::vector<LocalSaleItemsCompanion> lines;
+    };
+    std::vector<Run> runs(1);
     for (const Json& entry : records) {
+      if (runs.back().sales.size() == kFirstPullSaleRun) runs.emplace_back();
+      std::vector<LocalSalesCompanion>& sales = runs.back().sales;
+      std::vector<LocalSaleItemsCompanion>& lines = runs.back().lines;
       std::optional<std::string> serverId = serverIdOf(entry);
       if (!serverId) continue;
       const PullRecord r(entry, std::move(*serverId));
@@ -260,14 +272,20 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
       for (LocalSaleItemsCompanion& row : rows) lines.push_back(std::move(row));
       has = true;
     }
-    if (sales.empty() || ctx.stopped()) co_return;
-    co_await ctx.db.transaction([&]() -> Task<> {
-      for (const LocalSalesCompanion& row : sales) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
-      for (const LocalSaleItemsCompanion& row : lines) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
-    });
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (i > 0) co_await nextEventLoopTurn();
+      if (ctx.stopped()) throw PullStopped();
+      const Run& run = runs[i];
+      if (run.sales.empty()) continue;
+      co_await ctx.db.transaction([&]() -> Task<> {
+        for (const LocalSalesCompanion& row : run.sales) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
+        for (const LocalSaleItemsCompanion& row : run.lines) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
+      });
+    }
   };
   const Json cursorPart = co_await fetchPages(ctx, "/sales", std::move(query), std::string(kCollectionKey),
                                               std::move(plan), onPage);
+  if (ctx.stopped()) throw PullStopped();  // the cursors go with the service
   co_await ctx.delta.commit(std::string(kCursorKey), cursorPart, ctx.storeId);
   if (!hasLines.empty()) ctx.log("Pulled " + std::to_string(hasLines.size()) + " sales");
 }
