@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <QVariantMap>
 
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -82,7 +83,11 @@ Task<T> onWorker(std::function<T()> work) {
   QFuture<T> future = promise->future();
   promise->start();
   QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
-    promise->addResult(work());
+    try {
+      promise->addResult(work());
+    } catch (...) {
+      promise->setException(std::current_exception());  // rethrown to the awaiting task
+    }
     promise->finish();
   });
   T result = co_await future;
@@ -261,9 +266,19 @@ Task<> ImportProductsState::openFile(std::optional<QByteArray> contents, std::st
     if (file->parsed) file->mapping = ColumnMapping::autoDetect(file->parsed->headers);
     return file;
   };
-  const std::shared_ptr<d::ReadFile> file = co_await d::onWorker(read);
+  std::shared_ptr<d::ReadFile> file;
+  try {
+    file = co_await d::onWorker(read);
+  } catch (const std::exception& e) {
+    logLine("inventory", std::string("the import file could not be read: ") + e.what());
+  }
   if (!alive) co_return;
   busy_ = false;
+  if (!file) {
+    errorText_ = text("importSomethingWrong");
+    emit changed();
+    co_return;
+  }
   const SpreadsheetResult& parsed = file->parsed;
   if (!parsed) {
     const SpreadsheetParseCode code = parsed.error().code;
@@ -374,8 +389,19 @@ Task<> ImportProductsState::preview() {
     }
     return built;
   };
-  const std::shared_ptr<d::BuiltPreview> built = co_await d::onWorker(build);
+  std::shared_ptr<d::BuiltPreview> built;
+  try {
+    built = co_await d::onWorker(build);
+  } catch (const std::exception& e) {
+    logLine("inventory", std::string("the import review could not be built: ") + e.what());
+  }
   if (!alive) co_return;
+  if (!built) {
+    busy_ = false;
+    emit changed();
+    emit failed(text("importSomethingWrong"));
+    co_return;
+  }
   validCount_ = built->valid;
   untrackedCount_ = built->untracked;
   preview_->resetRows(std::move(built->rows));
