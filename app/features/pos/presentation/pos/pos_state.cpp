@@ -101,6 +101,21 @@ PosState::~PosState() {
 
 void PosState::init() {
   PosServices& s = services_deps_;
+  // The grid follows the state's changes, once per turn of the event loop
+  // however many came (a binding makes several); the maps of its tiles are
+  // made as the view asks for them.
+  tileModel_ = new PosTileModel([this](const PosTile& tile) { return tileMap(tile); }, this);
+  connect(this, &PosState::changed, tileModel_, [this] {
+    if (tilesDue_) return;
+    tilesDue_ = true;
+    QMetaObject::invokeMethod(
+        tileModel_,
+        [this] {
+          tilesDue_ = false;
+          tileModel_->show(currentTiles());
+        },
+        Qt::QueuedConnection);
+  });
   if (!s.showPriceOptions) s.showPriceOptions = [] { return HiveCache::getBool(cache::kOwnerPosShowPriceOptions); };
   if (!s.rememberedPayment) {
     s.rememberedPayment = [](const std::string& storeId) {
@@ -481,43 +496,47 @@ bool PosState::tracksUnits(const std::string& productId) const {
 }
 
 QVariantList PosState::tiles() const {
+  QVariantList out;
+  for (const PosTile& tile : currentTiles()) out.push_back(tileMap(tile));
+  return out;
+}
+
+QObject* PosState::tileModel() const { return tileModel_; }
+
+QVariantMap PosState::tileMap(const PosTile& tile) const {
   const std::string locale = language() == Language::french ? "fr" : "en";
   const Cart& c = cart();
-  QVariantList out;
-  for (const PosTile& tile : currentTiles()) {
-    const ProductModel& p = tile.product;
-    bool inCart = false;
-    if (tile.group) {
-      for (const CartLine& line : c.lines) {
-        for (const ProductUnit& u : tile.group->units) inCart = inCart || line.unitId == u.id;
-      }
-    } else {
-      inCart = std::any_of(c.lines.begin(), c.lines.end(), [&](const CartLine& l) { return l.productId == p.id; });
-    }
-    std::int64_t pill = 0;
+  const ProductModel& p = tile.product;
+  bool inCart = false;
+  if (tile.group) {
     for (const CartLine& line : c.lines) {
-      if (line.productId == p.id) {
-        pill = line.quantity;
-        break;
-      }
+      for (const ProductUnit& u : tile.group->units) inCart = inCart || line.unitId == u.id;
     }
-    const std::int64_t held = heldFor(p.id);
-    const QString unit = psd::qs(p.unit.value_or("")).isEmpty() ? text("posPieces") : psd::qs(*p.unit);
-    QVariantMap m;
-    m["productId"] = psd::qs(p.id);
-    m["name"] = psd::qs(p.displayName(locale));
-    m["variant"] = tile.group.has_value();
-    m["groupLabel"] = tile.group ? psd::qs(tile.group->label) : QString();
-    m["price"] = money(tile.price());
-    m["stock"] = text("posStockLeft").arg(tileStockLeft(tile, held)).arg(unit);
-    m["stockLow"] = tileStockLow(tile);
-    m["held"] = !tile.group && held > 0 ? text("posHeld").arg(held) : QString();
-    m["inCart"] = inCart;
-    m["pillQuantity"] = static_cast<qint64>(pill);
-    m["imageUrl"] = psd::qs(p.imageUrl.value_or(""));
-    out.push_back(m);
+  } else {
+    inCart = std::any_of(c.lines.begin(), c.lines.end(), [&](const CartLine& l) { return l.productId == p.id; });
   }
-  return out;
+  std::int64_t pill = 0;
+  for (const CartLine& line : c.lines) {
+    if (line.productId == p.id) {
+      pill = line.quantity;
+      break;
+    }
+  }
+  const std::int64_t held = heldFor(p.id);
+  const QString unit = psd::qs(p.unit.value_or("")).isEmpty() ? text("posPieces") : psd::qs(*p.unit);
+  QVariantMap m;
+  m["productId"] = psd::qs(p.id);
+  m["name"] = psd::qs(p.displayName(locale));
+  m["variant"] = tile.group.has_value();
+  m["groupLabel"] = tile.group ? psd::qs(tile.group->label) : QString();
+  m["price"] = money(tile.price());
+  m["stock"] = text("posStockLeft").arg(tileStockLeft(tile, held)).arg(unit);
+  m["stockLow"] = tileStockLow(tile);
+  m["held"] = !tile.group && held > 0 ? text("posHeld").arg(held) : QString();
+  m["inCart"] = inCart;
+  m["pillQuantity"] = static_cast<qint64>(pill);
+  m["imageUrl"] = psd::qs(p.imageUrl.value_or(""));
+  return m;
 }
 
 QString PosState::emptyKind() const {
