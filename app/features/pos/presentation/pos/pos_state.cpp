@@ -478,6 +478,8 @@ void PosState::setMode(const QString& mode) {
 }
 
 std::vector<PosTile> PosState::currentTiles() const {
+  // Without a search every product is a tile: no filtered copy first.
+  if (text::trimmed(search_.toStdString()).empty()) return buildTiles(products_, unitsByProduct_);
   return buildTiles(filterProducts(products_, search_.toStdString(), language()), unitsByProduct_);
 }
 
@@ -541,7 +543,8 @@ QVariantMap PosState::tileMap(const PosTile& tile) const {
 
 QString PosState::emptyKind() const {
   if (products_.empty()) return QStringLiteral("noProducts");
-  if (currentTiles().empty()) return QStringLiteral("noMatch");
+  // Every product kept by the search makes at least one tile.
+  if (!anyProductMatches(products_, search_.toStdString(), language())) return QStringLiteral("noMatch");
   return {};
 }
 
