@@ -52,6 +52,9 @@ inline constexpr int pageBack = 240;     // a popped page leaves
 inline constexpr int staggerPerItem = 35;
 inline constexpr int staggerChild = 220;
 inline constexpr int staggerRise = 12;  // logical pixels an entrance rises while fading in
+// Between two steps of a slow back-and-forth drift (a card's gradient): a
+// drift moves a few colour levels a second, so ten steps a second are smooth.
+inline constexpr int driftStep = 100;
 }  // namespace durations
 
 // `ms` times `factor`, rounded to whole milliseconds.

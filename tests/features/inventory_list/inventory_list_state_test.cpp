@@ -217,6 +217,36 @@ TEST_F(InventoryListStateTest, SearchMatchesNameOrCategoryTrimmedInAnyCase) {
   EXPECT_EQ(state.countText(), "4 products");
 }
 
+TEST_F(InventoryListStateTest, TheListsTheViewShowsFollowTheSearchAndTheChosenTab) {
+  productRow("rice-low", {{"custom_name", "Rice 5kg"}, {"quantity", 2}});
+  productRow("rice-plenty", {{"custom_name", "Rice 25kg"}, {"quantity", 40}});
+  productRow("soap-low", {{"custom_name", "Soap"}, {"quantity", 1}});
+  loadStores();
+  InventoryListState state(services(), nullptr);
+  drainEvents();
+
+  // What the view binds to: the model list, read without the tab accessor.
+  auto shownIds = [&state](InventoryTab tab) {
+    auto* model = qobject_cast<inventory::InventoryCardModel*>(
+        state.tabModels()[static_cast<int>(tab)].value<QObject*>());
+    std::vector<std::string> out;
+    for (const InventoryCard& c : model->rows()) out.push_back(c.id);
+    std::ranges::sort(out);
+    return out;
+  };
+  state.setSearch("rice");
+  EXPECT_EQ(shownIds(InventoryTab::all), (std::vector<std::string>{"rice-low", "rice-plenty"}));
+  EXPECT_EQ(state.tabSizes()[1].toInt(), 1);  // every tab's size follows the search
+  state.setTab(static_cast<int>(InventoryTab::low));
+  EXPECT_EQ(shownIds(InventoryTab::low), (std::vector<std::string>{"rice-low"}));
+  state.setSearch("");
+  EXPECT_EQ(shownIds(InventoryTab::low), (std::vector<std::string>{"rice-low", "soap-low"}));
+  setQuantity("rice-plenty", 3);  // a change of the rows reaches the shown tab
+  ASSERT_TRUE(spinUntil([&] { return shownIds(InventoryTab::low).size() == 3; }));
+  state.setTab(static_cast<int>(InventoryTab::healthy));
+  EXPECT_TRUE(shownIds(InventoryTab::healthy).empty());
+}
+
 TEST_F(InventoryListStateTest, PriceAndProfitReadInTheStoreCurrency) {
   struct Case {
     const char* currency;

@@ -277,6 +277,17 @@ TEST(CatalogueRules, StockLineAndSearch) {
   EXPECT_EQ(found[0].id, "p1");
   EXPECT_EQ(found[1].id, "p2");
   EXPECT_TRUE(filterProducts({rice}, "zzz", Language::english).empty());
+  // The empty-state check answers as the filter does, without the copies.
+  struct Case {
+    std::vector<ProductModel> products;
+    const char* search;
+  };
+  for (const Case& c : {Case{{tracked, phones, rice}, " PHONE "}, Case{{rice}, "zzz"}, Case{{rice}, "  "},
+                        Case{{}, ""}, Case{{phones, rice}, "RICE"}}) {
+    EXPECT_EQ(anyProductMatches(c.products, c.search, Language::english),
+              !filterProducts(c.products, c.search, Language::english).empty())
+        << c.search;
+  }
 }
 
 }  // namespace

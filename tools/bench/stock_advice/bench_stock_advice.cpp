@@ -171,8 +171,7 @@ void RawStaleStock(benchmark::State& state) {
 Task<std::size_t> advisoryReload(Fixture& f) {
   AvailabilityQuery ask{.categoryIds = {}, .french = false, .names = {}, .query = "black", .storeId = "store-1",
                         .templateFor = {}};
-  const std::vector<LocalProduct> products = co_await f.db->products().getProductsForStore("store-1");
-  for (const LocalProduct& p : products) ask.names[p.id] = p.customName.value_or(p.globalNameEn.value_or(""));
+  ask.names = co_await f.db->products().productNamesForStore("store-1");
   ask.categoryIds = co_await f.db->catalogue().loadCategoryIdsForStore("store-1");
   static const std::optional<CategoryTemplate> phones = builtInCategoryById(kPhonesCategoryId);
   ask.templateFor = [](const std::string& id) { return id == kPhonesCategoryId ? &*phones : nullptr; };

@@ -183,8 +183,9 @@ class AppDatabase {
                                             typename Watch<std::vector<typename T::Row>>::OnData onData = {},
                                             typename Watch<std::vector<typename T::Row>>::OnError onError = {});
   // The same, each result passed through `map` (rows -> the delivered value).
+  // The rows are handed over as an rvalue: a map may keep them without a copy.
   template <db::GeneratedTable T, class Map,
-            class V = std::invoke_result_t<Map&, const std::vector<typename T::Row>&>>
+            class V = std::invoke_result_t<Map&, std::vector<typename T::Row>&&>>
   Watch<V> watchMapped(const T& table, SelectSpec spec, Map map, typename Watch<V>::OnData onData = {},
                        typename Watch<V>::OnError onError = {});
 
@@ -445,11 +446,12 @@ Watch<V> AppDatabase::makeWatch(TableSet tables, std::function<V()> read, typena
 template <db::GeneratedTable T, class Map, class V>
 Watch<V> AppDatabase::watchMapped(const T&, SelectSpec spec, Map map, typename Watch<V>::OnData onData,
                                   typename Watch<V>::OnError onError) {
-  // A re-run expects about as many rows as the last result had.
+  // A re-run expects about as many rows as the last result had, with room
+  // for a few more, so one added row does not move them all.
   std::function<V()> read = [this, spec = std::move(spec), map = std::move(map), last = std::size_t{0}]() mutable {
-    auto rows = selectRowsNow<T>(spec, last);
+    auto rows = selectRowsNow<T>(spec, last == 0 ? 0 : last + last / 16 + 8);
     last = rows.size();
-    return map(rows);
+    return map(std::move(rows));
   };
   return makeWatch<V>(TableSet{std::string(T::kName)}, std::move(read), std::move(onData), std::move(onError));
 }
@@ -459,7 +461,7 @@ Watch<std::vector<typename T::Row>> AppDatabase::watch(const T& table, SelectSpe
                                                        typename Watch<std::vector<typename T::Row>>::OnData onData,
                                                        typename Watch<std::vector<typename T::Row>>::OnError onError) {
   using Rows = std::vector<typename T::Row>;
-  return watchMapped(table, std::move(spec), [](const Rows& rows) { return rows; }, std::move(onData),
+  return watchMapped(table, std::move(spec), [](Rows&& rows) { return std::move(rows); }, std::move(onData),
                      std::move(onError));
 }
 

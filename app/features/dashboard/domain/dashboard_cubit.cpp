@@ -59,8 +59,8 @@ struct DashboardCubit::Inputs {
 };
 
 struct DashboardCubit::Watches {
-  Watch<std::vector<LocalProduct>> products;
-  Watch<std::vector<LocalSale>> sales;
+  Watch<ProductStore::SharedProducts> products;
+  Watch<SalesStore::SharedSales> sales;
   Watch<std::set<std::string>> refunded;
   bool active() const { return products.active() && sales.active() && refunded.active(); }
 };
@@ -109,22 +109,22 @@ void DashboardCubit::bind(const std::string& storeId) {
   };
   // Each delivery replaces one input (never changed in place) and recomputes.
   // The first deliveries arrive while the watches are being opened.
-  watches->products = db_.products().watchProductsForStore(
+  watches->products = db_.products().watchSharedProductsForStore(
       storeId,
-      [this, alive](const std::vector<LocalProduct>& rows) {
+      [this, alive](const ProductStore::SharedProducts& rows) {
         if (alive.expired() || closed_) return;
         auto next = std::make_shared<Inputs>(*inputs_);
-        next->products = std::make_shared<const std::vector<LocalProduct>>(rows);
+        next->products = rows;
         inputs_ = std::move(next);
         recompute();
       },
       onError);
-  watches->sales = db_.sales().watchSalesForStore(
+  watches->sales = db_.sales().watchSharedSalesForStore(
       storeId,
-      [this, alive](const std::vector<LocalSale>& rows) {
+      [this, alive](const SalesStore::SharedSales& rows) {
         if (alive.expired() || closed_) return;
         auto next = std::make_shared<Inputs>(*inputs_);
-        next->sales = std::make_shared<const std::vector<LocalSale>>(rows);
+        next->sales = rows;
         inputs_ = std::move(next);
         recompute();
       },

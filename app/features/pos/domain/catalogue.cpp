@@ -18,6 +18,14 @@ bool isSellable(const ProductModel& product) {
   return product.isActive && !product.deletedAt && !(product.tracksStock && product.quantity <= 0);
 }
 
+namespace catalogue_detail {
+
+bool matches(const ProductModel& p, const QString& q, std::string_view locale) {
+  return lowered(p.displayName(locale)).contains(q) || lowered(p.category.value_or("")).contains(q);
+}
+
+}  // namespace catalogue_detail
+
 std::vector<ProductModel> filterProducts(const std::vector<ProductModel>& products, std::string_view search,
                                          Language language) {
   const QString q = catalogue_detail::lowered(text::trimmed(search));
@@ -25,12 +33,17 @@ std::vector<ProductModel> filterProducts(const std::vector<ProductModel>& produc
   const std::string_view locale = language == Language::french ? "fr" : "en";
   std::vector<ProductModel> out;
   for (const ProductModel& p : products) {
-    if (catalogue_detail::lowered(p.displayName(locale)).contains(q) ||
-        catalogue_detail::lowered(p.category.value_or("")).contains(q)) {
-      out.push_back(p);
-    }
+    if (catalogue_detail::matches(p, q, locale)) out.push_back(p);
   }
   return out;
+}
+
+bool anyProductMatches(const std::vector<ProductModel>& products, std::string_view search, Language language) {
+  const QString q = catalogue_detail::lowered(text::trimmed(search));
+  if (q.isEmpty()) return !products.empty();
+  const std::string_view locale = language == Language::french ? "fr" : "en";
+  return std::any_of(products.begin(), products.end(),
+                     [&](const ProductModel& p) { return catalogue_detail::matches(p, q, locale); });
 }
 
 std::int64_t PosTile::quantity() const {

@@ -25,6 +25,9 @@ bool isSellable(const ProductModel& product);
 // lower-cased search text, in their order; all for an empty text.
 std::vector<ProductModel> filterProducts(const std::vector<ProductModel>& products, std::string_view search,
                                          Language language);
+// Whether filterProducts keeps at least one of the products (it stops at
+// the first).
+bool anyProductMatches(const std::vector<ProductModel>& products, std::string_view search, Language language);
 
 struct PosTile {
   ProductModel product;

@@ -122,6 +122,33 @@ TEST_F(StoreProductsTest, ListKeepsActiveProductsDeletedOnesIncludedNewestFirst)
   EXPECT_EQ(await(db().products().countProductsForStore("nobody")), 0);
 }
 
+TEST_F(ProductQueriesTest, NamesOfTheStoresActiveProductsTakeTheCustomNameElseTheEnglishOne) {
+  struct Row {
+    const char* id;
+    const char* store;
+    bool active;
+    std::optional<std::string> custom;
+    std::optional<std::string> english;
+  };
+  for (const Row& r : std::vector<Row>{{"custom", "s1", true, "Rice 5kg", "Rice"},
+                                       {"english", "s1", true, std::nullopt, "Phone case"},
+                                       {"neither", "s1", true, std::nullopt, std::nullopt},
+                                       {"blank", "s1", true, "", "Soap"},
+                                       {"inactive", "s1", false, "Old", std::nullopt},
+                                       {"elsewhere", "s2", true, "Other store", std::nullopt}}) {
+    LocalProductsCompanion p = newProduct(r.id, 1);
+    p.storeId = std::string(r.store);
+    p.isActive = r.active;
+    p.customName = r.custom;
+    p.globalNameEn = r.english;
+    await(db().insert(p));
+  }
+  const std::map<std::string, std::string> expected{
+      {"custom", "Rice 5kg"}, {"english", "Phone case"}, {"neither", ""}, {"blank", ""}};
+  EXPECT_EQ(await(db().products().productNamesForStore("s1")), expected);
+  EXPECT_TRUE(await(db().products().productNamesForStore("nobody")).empty());
+}
+
 TEST_F(StoreProductsTest, WatchDeliversNowAndAfterEveryProductChange) {
   std::vector<std::vector<std::string>> seen;
   auto watch = db().products().watchProductsForStore("s1", [&](const auto& rows) { seen.push_back(idsOf(rows)); });

@@ -39,6 +39,12 @@ constexpr std::array kProductReferences{
     ProductReference{table::kStockHistory, "product_id"},
 };
 
+// Each active product's name as a list shows it without a language: the
+// custom name, else the English global name, else empty.
+constexpr auto kNamesForStore =
+    QIRO_SQL("SELECT id, COALESCE(custom_name, global_name_en, '') AS name FROM ", table::kLocalProducts,
+             " WHERE store_id = ? AND is_active = 1");
+
 constexpr auto kCountForStore = QIRO_SQL("SELECT COUNT(*) AS c FROM ", table::kLocalProducts, " WHERE store_id = ?");
 
 SelectSpec storeProducts(const std::string& storeId) {
@@ -73,9 +79,26 @@ Watch<std::vector<LocalProduct>> ProductStore::watchProductsForStore(
   return db_.watch(AppDatabase::localProducts, storeProducts(storeId), std::move(onData), std::move(onError));
 }
 
+Watch<ProductStore::SharedProducts> ProductStore::watchSharedProductsForStore(
+    std::string storeId, Watch<SharedProducts>::OnData onData, Watch<SharedProducts>::OnError onError) {
+  auto share = [](std::vector<LocalProduct>&& rows) {
+    return std::make_shared<const std::vector<LocalProduct>>(std::move(rows));
+  };
+  return db_.watchMapped(AppDatabase::localProducts, storeProducts(storeId), std::move(share), std::move(onData),
+                         std::move(onError));
+}
+
 Task<int> ProductStore::updateProductFields(std::string productId, LocalProductsCompanion changes) {
   Expr where = AppDatabase::localProducts.id.equals(productId);
   co_return co_await db_.update(changes, std::move(where));
+}
+
+Task<std::map<std::string, std::string>> ProductStore::productNamesForStore(std::string storeId) {
+  const SqlArgs args{std::move(storeId)};
+  const auto rows = co_await db_.customSelect(kNamesForStore.str(), args);
+  std::map<std::string, std::string> names;
+  for (const QueryRow& row : rows) names.emplace(row.readText("id"), row.readText("name"));
+  co_return names;
 }
 
 Task<std::int64_t> ProductStore::countProductsForStore(std::string storeId) {

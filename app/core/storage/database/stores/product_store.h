@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,10 +50,18 @@ class ProductStore {
   Watch<std::vector<LocalProduct>> watchProductsForStore(std::string storeId,
                                                          Watch<std::vector<LocalProduct>>::OnData onData = {},
                                                          Watch<std::vector<LocalProduct>>::OnError onError = {});
+  // The same rows, shared: a reader that keeps them takes no copy.
+  using SharedProducts = std::shared_ptr<const std::vector<LocalProduct>>;
+  Watch<SharedProducts> watchSharedProductsForStore(std::string storeId, Watch<SharedProducts>::OnData onData = {},
+                                                    Watch<SharedProducts>::OnError onError = {});
 
   // Writes exactly the companion's present columns on the product with this
   // id; returns the number of rows changed (0 or 1).
   Task<int> updateProductFields(std::string productId, LocalProductsCompanion changes);
+
+  // Id -> name of the store's active products: the custom name, else the
+  // English global name, else empty.
+  Task<std::map<std::string, std::string>> productNamesForStore(std::string storeId);
 
   // Every product row of the store: active, inactive and deleted.
   Task<std::int64_t> countProductsForStore(std::string storeId);

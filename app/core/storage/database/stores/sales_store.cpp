@@ -156,6 +156,16 @@ Watch<std::vector<LocalSale>> SalesStore::watchSalesForStore(const std::string& 
                     std::move(onError));
 }
 
+Watch<SalesStore::SharedSales> SalesStore::watchSharedSalesForStore(const std::string& storeId,
+                                                                   OnData<SharedSales> onData, OnError onError) {
+  const auto& sales = AppDatabase::localSales;
+  auto share = [](std::vector<LocalSale>&& rows) {
+    return std::make_shared<const std::vector<LocalSale>>(std::move(rows));
+  };
+  return db_.watchMapped(sales, storeRowsNewestFirst(sales, sales.recordedAt, storeId), std::move(share),
+                         std::move(onData), std::move(onError));
+}
+
 Watch<std::optional<LocalSale>> SalesStore::watchSale(const std::string& saleId,
                                                       OnData<std::optional<LocalSale>> onData, OnError onError) {
   const auto& sales = AppDatabase::localSales;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -99,6 +100,10 @@ class SalesStore {
   Task<std::vector<LocalSale>> getSalesForStore(std::string storeId);
   Watch<std::vector<LocalSale>> watchSalesForStore(const std::string& storeId,
                                                    OnData<std::vector<LocalSale>> onData = {}, OnError onError = {});
+  // The same rows, shared: a reader that keeps them takes no copy.
+  using SharedSales = std::shared_ptr<const std::vector<LocalSale>>;
+  Watch<SharedSales> watchSharedSalesForStore(const std::string& storeId, OnData<SharedSales> onData = {},
+                                              OnError onError = {});
   // The sale with this id, or nullopt while there is none; re-delivered on
   // every change of `local_sales`.
   Watch<std::optional<LocalSale>> watchSale(const std::string& saleId, OnData<std::optional<LocalSale>> onData = {},

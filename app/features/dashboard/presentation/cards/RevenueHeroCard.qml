@@ -15,16 +15,18 @@ QiroPressable {
     }
 
     required property DashboardScreenState screen
-    property real drift: 0
 
     implicitHeight: card.implicitHeight
     onTapped: hero.screen.open("/analytics")
 
-    SequentialAnimation on drift {
-        running: hero.visible
-        loops: Animation.Infinite
-        NumberAnimation { from: 0; to: 1; duration: DashboardTheme.heroDriftMs; easing.type: Easing.InOutQuad }
-        NumberAnimation { from: 1; to: 0; duration: DashboardTheme.heroDriftMs; easing.type: Easing.InOutQuad }
+    // The gradient's slow drift: stepped a few times a second, and only while
+    // the card is on screen in an exposed window.
+    DriftPhase {
+        id: drift
+        objectName: "heroDrift"
+        width: hero.width
+        height: card.height
+        period: DashboardTheme.heroDriftMs
     }
 
     Rectangle {
@@ -33,7 +35,7 @@ QiroPressable {
         implicitHeight: column.implicitHeight + 2 * DashboardTheme.heroPadding
         radius: DashboardTheme.heroRadius
         gradient: Gradient {
-            GradientStop { position: -hero.drift * DashboardTheme.heroDriftShift; color: DashboardTheme.heroTop }
+            GradientStop { position: -drift.value * DashboardTheme.heroDriftShift; color: DashboardTheme.heroTop }
             GradientStop { position: 1.0; color: DashboardTheme.heroBottom }
         }
 

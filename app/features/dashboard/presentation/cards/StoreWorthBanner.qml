@@ -8,16 +8,18 @@ QiroPressable {
     id: banner
 
     required property DashboardScreenState screen
-    property real drift: 0
 
     implicitHeight: box.implicitHeight
     onTapped: banner.screen.open("/inventory/valuation")
 
-    SequentialAnimation on drift {
-        running: banner.visible
-        loops: Animation.Infinite
-        NumberAnimation { from: 0; to: 1; duration: DashboardTheme.bannerDriftMs; easing.type: Easing.InOutQuad }
-        NumberAnimation { from: 1; to: 0; duration: DashboardTheme.bannerDriftMs; easing.type: Easing.InOutQuad }
+    // The gradient's slow drift: stepped a few times a second, and only while
+    // the banner is on screen in an exposed window.
+    DriftPhase {
+        id: drift
+        objectName: "bannerDrift"
+        width: banner.width
+        height: box.height
+        period: DashboardTheme.bannerDriftMs
     }
 
     Rectangle {
@@ -27,7 +29,7 @@ QiroPressable {
         radius: DashboardTheme.bannerRadius
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: -banner.drift * DashboardTheme.heroDriftShift; color: DashboardTheme.bannerFrom }
+            GradientStop { position: -drift.value * DashboardTheme.heroDriftShift; color: DashboardTheme.bannerFrom }
             GradientStop { position: 1.0; color: DashboardTheme.bannerTo }
         }
         Row {

@@ -185,10 +185,7 @@ StockAdvisoryServices StockAdvisoryServices::fromRegistry() {
                                          bool french) -> Task<std::vector<ModelAvailability>> {
     AvailabilityQuery ask{.categoryIds = {}, .french = french, .names = {}, .query = std::move(query),
                           .storeId = storeId, .templateFor = {}};
-    const std::vector<LocalProduct> products = co_await db->products().getProductsForStore(storeId);
-    for (const LocalProduct& product : products) {
-      ask.names[product.id] = product.customName.value_or(product.globalNameEn.value_or(""));
-    }
+    ask.names = co_await db->products().productNamesForStore(storeId);
     ask.categoryIds = co_await db->catalogue().loadCategoryIdsForStore(storeId);
     const CategoryTemplateList loaded = *templates;
     ask.templateFor = [loaded](const std::string& id) -> const CategoryTemplate* {

@@ -234,16 +234,32 @@ void InventoryListState::rebuildCards() {
 }
 
 void InventoryListState::refilter() {
+  // Every tab is filtered (their sizes are read), but only the shown one
+  // fills its list now: a keystroke over a long list then updates one list
+  // model instead of five.
   const TimePoint now = clock().now();
   for (int t = 0; t < kInventoryTabCount; ++t) {
-    const std::vector<std::size_t> picked =
-        inventoryTabRows(rows_, keys_, static_cast<InventoryTab>(t), query_, now);
-    std::vector<InventoryCard> shown;
-    shown.reserve(picked.size());
-    for (std::size_t i : picked) shown.push_back(cards_[i]);
-    sizes_[static_cast<std::size_t>(t)] = static_cast<int>(shown.size());
-    feeds_[static_cast<std::size_t>(t)]->deliver(std::move(shown));
+    const auto at = static_cast<std::size_t>(t);
+    picked_[at] = inventoryTabRows(rows_, keys_, static_cast<InventoryTab>(t), query_, now);
+    sizes_[at] = static_cast<int>(picked_[at].size());
+    behind_[at] = true;
   }
+  fillTab(tab_);
+}
+
+void InventoryListState::fillTab(int tab) {
+  const auto at = static_cast<std::size_t>(tab);
+  if (!behind_[at]) return;
+  behind_[at] = false;
+  std::vector<InventoryCard> shown;
+  shown.reserve(picked_[at].size());
+  for (std::size_t i : picked_[at]) shown.push_back(cards_[i]);
+  feeds_[at]->deliver(std::move(shown));
+}
+
+InventoryCardModel& InventoryListState::tabModel(InventoryTab tab) {
+  fillTab(static_cast<int>(tab));
+  return *models_[static_cast<std::size_t>(tab)];
 }
 
 // ---- header and tabs ------------------------------------------------------------

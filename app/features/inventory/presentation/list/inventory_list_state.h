@@ -140,7 +140,8 @@ class InventoryListState : public QObject {
   bool showDeviceMenu() const { return deviceStock_; }
   QVariantList deviceEntries() const;
 
-  InventoryCardModel& tabModel(InventoryTab tab) { return *models_[static_cast<std::size_t>(tab)]; }
+  // A tab's list, brought up to date first when it was left behind.
+  InventoryCardModel& tabModel(InventoryTab tab);
   const InventoryCounts& counts() const { return counts_; }
 
   // The refresh button: a forced refresh of the current store.
@@ -168,6 +169,7 @@ class InventoryListState : public QObject {
   void showRows(const std::vector<LocalProduct>& rows);
   void rebuildCards();
   void refilter();
+  void fillTab(int tab);
   InventoryCard cardOf(const LocalProduct& row) const;
   Language language() const;
   QString text(const char* key) const;
@@ -186,6 +188,10 @@ class InventoryListState : public QObject {
   std::array<InventoryCardModel*, kInventoryTabCount> models_{};
   std::array<std::shared_ptr<Watch<std::vector<InventoryCard>>::State>, kInventoryTabCount> feeds_{};
   std::array<int, kInventoryTabCount> sizes_{};
+  // Each tab's rows (indexes into rows_) as last filtered; only the shown
+  // tab's list takes them at once, the others when they are shown.
+  std::array<std::vector<std::size_t>, kInventoryTabCount> picked_{};
+  std::array<bool, kInventoryTabCount> behind_{};
   bool ready_ = false;
   int tab_ = 0;
   QString search_;

@@ -62,7 +62,7 @@ Item {
         anchors.rightMargin: Theme.pos.sideMargin
         visible: catalogue.pos.error === "" && catalogue.pos.emptyKind === ""
         clip: true
-        model: catalogue.pos.tiles
+        model: catalogue.pos.tileModel
         readonly property int columns: Window.width >= Theme.pos.wideWindow
                                        ? Math.max(1, Math.ceil((width + Theme.pos.tileGap) / (Theme.pos.tileMaxWidth + Theme.pos.tileGap)))
                                        : 2
@@ -85,12 +85,12 @@ Item {
         }
 
         delegate: PosTile {
-            required property var modelData
+            required property var tileData
             required property int index
             objectName: "posTile_" + index
             width: grid.cellWidth - Theme.pos.tileGap
             height: grid.cellHeight - Theme.pos.tileGap
-            tile: modelData
+            tile: tileData
             texts: catalogue.texts
             onTapped: catalogue.pos.tapTile(index)
             onPillTapped: catalogue.pos.tapPill(index)

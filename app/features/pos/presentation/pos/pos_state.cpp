@@ -115,6 +115,21 @@ void PosState::init() {
         }
         if (storeId_ == storeId) notify();
       });
+  // The grid follows the state's changes, once per turn of the event loop
+  // however many came (a binding makes several); the maps of its tiles are
+  // made as the view asks for them.
+  tileModel_ = new PosTileModel([this](const PosTile& tile) { return tileMap(tile); }, this);
+  connect(this, &PosState::changed, tileModel_, [this] {
+    if (tilesDue_) return;
+    tilesDue_ = true;
+    QMetaObject::invokeMethod(
+        tileModel_,
+        [this] {
+          tilesDue_ = false;
+          tileModel_->show(currentTiles());
+        },
+        Qt::QueuedConnection);
+  });
   if (!s.showPriceOptions) s.showPriceOptions = [] { return HiveCache::getBool(cache::kOwnerPosShowPriceOptions); };
   if (!s.rememberedPayment) {
     s.rememberedPayment = [](const std::string& storeId) {
@@ -477,6 +492,8 @@ void PosState::setMode(const QString& mode) {
 }
 
 std::vector<PosTile> PosState::currentTiles() const {
+  // Without a search every product is a tile: no filtered copy first.
+  if (text::trimmed(search_.toStdString()).empty()) return buildTiles(products_, unitsByProduct_);
   return buildTiles(filterProducts(products_, search_.toStdString(), language()), unitsByProduct_);
 }
 
@@ -495,56 +512,61 @@ bool PosState::tracksUnits(const std::string& productId) const {
 }
 
 QVariantList PosState::tiles() const {
+  QVariantList out;
+  for (const PosTile& tile : currentTiles()) out.push_back(tileMap(tile));
+  return out;
+}
+
+QObject* PosState::tileModel() const { return tileModel_; }
+
+QVariantMap PosState::tileMap(const PosTile& tile) const {
   const std::string locale = language() == Language::french ? "fr" : "en";
   const Cart& c = cart();
-  QVariantList out;
-  for (const PosTile& tile : currentTiles()) {
-    const ProductModel& p = tile.product;
-    bool inCart = false;
-    if (tile.group) {
-      for (const CartLine& line : c.lines) {
-        for (const ProductUnit& u : tile.group->units) inCart = inCart || line.unitId == u.id;
-      }
-    } else {
-      inCart = std::any_of(c.lines.begin(), c.lines.end(), [&](const CartLine& l) { return l.productId == p.id; });
-    }
-    std::int64_t pill = 0;
+  const ProductModel& p = tile.product;
+  bool inCart = false;
+  if (tile.group) {
     for (const CartLine& line : c.lines) {
-      if (line.productId == p.id) {
-        pill = line.quantity;
-        break;
-      }
+      for (const ProductUnit& u : tile.group->units) inCart = inCart || line.unitId == u.id;
     }
-    const std::int64_t held = heldFor(p.id);
-    const QString unit = psd::qs(p.unit.value_or("")).isEmpty() ? text("posPieces") : psd::qs(*p.unit);
-    QVariantMap m;
-    m["productId"] = psd::qs(p.id);
-    m["name"] = psd::qs(p.displayName(locale));
-    m["variant"] = tile.group.has_value();
-    m["groupLabel"] = tile.group ? psd::qs(tile.group->label) : QString();
-    m["price"] = money(tile.price());
-    m["stock"] = text("posStockLeft").arg(tileStockLeft(tile, held)).arg(unit);
-    m["stockLow"] = tileStockLow(tile);
-    m["held"] = !tile.group && held > 0 ? text("posHeld").arg(held) : QString();
-    m["inCart"] = inCart;
-    m["pillQuantity"] = static_cast<qint64>(pill);
-    m["imageUrl"] = psd::qs(p.imageUrl.value_or(""));
-    out.push_back(m);
+  } else {
+    inCart = std::any_of(c.lines.begin(), c.lines.end(), [&](const CartLine& l) { return l.productId == p.id; });
   }
-  return out;
+  std::int64_t pill = 0;
+  for (const CartLine& line : c.lines) {
+    if (line.productId == p.id) {
+      pill = line.quantity;
+      break;
+    }
+  }
+  const std::int64_t held = heldFor(p.id);
+  const QString unit = psd::qs(p.unit.value_or("")).isEmpty() ? text("posPieces") : psd::qs(*p.unit);
+  QVariantMap m;
+  m["productId"] = psd::qs(p.id);
+  m["name"] = psd::qs(p.displayName(locale));
+  m["variant"] = tile.group.has_value();
+  m["groupLabel"] = tile.group ? psd::qs(tile.group->label) : QString();
+  m["price"] = money(tile.price());
+  m["stock"] = text("posStockLeft").arg(tileStockLeft(tile, held)).arg(unit);
+  m["stockLow"] = tileStockLow(tile);
+  m["held"] = !tile.group && held > 0 ? text("posHeld").arg(held) : QString();
+  m["inCart"] = inCart;
+  m["pillQuantity"] = static_cast<qint64>(pill);
+  m["imageUrl"] = psd::qs(p.imageUrl.value_or(""));
+  return m;
 }
 
 QString PosState::pullProgress() const {
   if (!storeId_) return {};
   const auto it = firstPulls_.find(*storeId_);
   if (it == firstPulls_.end()) return {};
-  return text("posPullProgress").arg(QLocale(language() == Language::french ? QLocale::French : QLocale::English)
-                                         .toString(static_cast<qulonglong>(it->second)));
+  // Counts keep the app's one number format in both languages.
+  return text("posPullProgress").arg(QLocale(QLocale::English).toString(static_cast<qulonglong>(it->second)));
 }
 
 QString PosState::emptyKind() const {
   if (products_.empty()) return QStringLiteral("noProducts");
-  if (currentTiles().empty()) return QStringLiteral("noMatch");
+  // Every product kept by the search makes at least one tile.
+  if (!anyProductMatches(products_, search_.toStdString(), language())) return QStringLiteral("noMatch");
   return {};
 }
 

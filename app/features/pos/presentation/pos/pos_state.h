@@ -46,6 +46,7 @@
 #include "features/pos/data/sale_checkout.h"
 #include "features/pos/domain/cart.h"
 #include "features/pos/domain/catalogue.h"
+#include "features/pos/presentation/pos/pos_tile_model.h"
 
 namespace qiro {
 class AppDatabase;
@@ -109,10 +110,9 @@ class PosState : public QObject {
   Q_PROPERTY(bool showModeToggle READ showModeToggle NOTIFY changed)
   Q_PROPERTY(bool canManageInventory READ canManageInventory NOTIFY changed)
   Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
-  // One map per tile: productId, name, groupLabel (empty on a product
-  // tile), variant, price (text), stock (text), stockLow, held (text, empty
-  // when none), inCart, pillQuantity, imageUrl.
-  Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
+  // The grid's tiles: a list model whose role `tileData` is one tile's map
+  // (tileMap), made for the rows the view shows.
+  Q_PROPERTY(QObject* tileModel READ tileModel CONSTANT)
   // "" (tiles to show), "noProducts" or "noMatch".
   Q_PROPERTY(QString emptyKind READ emptyKind NOTIFY changed)
   // While a first pull brings the bound store's products: "Loading products… n
@@ -185,7 +185,12 @@ class PosState : public QObject {
   bool canManageInventory() const;
   QString searchText() const { return search_; }
   void setSearchText(const QString& text);
+  // One map per tile: productId, name, groupLabel (empty on a product
+  // tile), variant, price (text), stock (text), stockLow, held (text, empty
+  // when none), inCart, pillQuantity, imageUrl.
   QVariantList tiles() const;
+  QVariantMap tileMap(const PosTile& tile) const;
+  QObject* tileModel() const;
   QString emptyKind() const;
   QString pullProgress() const;
   QVariantList services() const;
@@ -342,6 +347,8 @@ class PosState : public QObject {
   QString text(const char* key) const;
   Language language() const;
   const StoreModel* currentStore() const;
+  PosTileModel* tileModel_ = nullptr;
+  bool tilesDue_ = false;  // the grid's refresh is queued
   void notify() { emit changed(); }
 
   PosServices services_deps_;

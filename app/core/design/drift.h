@@ -1,0 +1,62 @@
+#pragma once
+// A slow back-and-forth drift, as a card's gradient makes it: `value` goes
+// from 0 to 1 over `period` ms and back over as long again, easing in and
+// out, and repeats. It moves in steps of durations::driftStep (all drifts of
+// the process step together, on one timer, so they cost one frame a step)
+// and only while the item is visible, its window is exposed and some of it
+// lies inside the window and its clipping ancestors; it starts from 0 each
+// time it is shown again. Size the item as the surface that drifts.
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace qiro::design {
+
+// The drift's value `elapsedMs` after it started, for a sweep of `periodMs`
+// each way: ease-in-out (quadratic) up, then the same down.
+double driftValue(qint64 elapsedMs, int periodMs);
+
+class DriftPhase : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(int period READ period WRITE setPeriod NOTIFY periodChanged)
+  Q_PROPERTY(qreal value READ value NOTIFY valueChanged)
+  Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+
+ public:
+  explicit DriftPhase(QQuickItem* parent = nullptr);
+  ~DriftPhase() override;
+
+  int period() const { return period_; }
+  void setPeriod(int ms);
+  qreal value() const { return value_; }
+  bool running() const { return running_; }
+
+  // One step at `nowMs` of the shared clock (the timer calls it).
+  void step(qint64 nowMs);
+  // Whether some of the item lies inside its window and every clipping
+  // ancestor.
+  bool inView() const;
+
+ signals:
+  void periodChanged();
+  void valueChanged();
+  void runningChanged();
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void follow(QQuickWindow* window);
+  void updateRunning();
+  void setValue(qreal value);
+
+  int period_ = 0;
+  qreal value_ = 0;
+  bool running_ = false;
+  qint64 startedAt_ = 0;
+  QPointer<QQuickWindow> window_;
+};
+
+}  // namespace qiro::design
