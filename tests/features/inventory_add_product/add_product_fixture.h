@@ -21,6 +21,8 @@
 #include "core/utils/task.h"
 #include "features/handsets/data/repositories/device_passport_repository.h"
 #include "features/handsets/data/repositories/product_handset_units.h"
+#include "features/categories/domain/models/category_template.h"
+#include "features/categories/presentation/categories/template_product_categories.h"
 #include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/inventory/data/products/product_creation.h"
 #include "features/inventory/data/repositories/product_attributes_repository.h"
@@ -58,9 +60,12 @@ class AddProductTest : public StoreDataTest {
       marketAsks.push_back({id, city});
       co_return Either<ServerMap>(marketAnswer);
     };
-    s.templates = [this](std::string) -> Task<std::vector<CategoryTemplate>> {
-      co_return std::vector<CategoryTemplate>(offeredTemplates);
+    s.templates = [this](std::string) -> Task<std::vector<CategoryChoice>> {
+      std::vector<CategoryChoice> offered;
+      for (const CategoryTemplate& t : offeredTemplates) offered.push_back(categoryChoiceOf(t));
+      co_return offered;
     };
+    s.categories = &productCategories;
     s.nameTaken = [this](std::string storeId, std::string name) {
       return creation.nameTaken(std::move(storeId), std::move(name));
     };
@@ -111,6 +116,7 @@ class AddProductTest : public StoreDataTest {
   ProductAttributesRepository attributes{db(), [this] { ++syncRequests; }};
   ProductHandsetUnits handsetUnits{units};
   ProductCreation creation{db(), attributes, handsetUnits, [this] { ++syncRequests; }};
+  TemplateProductCategories productCategories;
 
   Language language = Language::english;
   std::optional<std::string> savedStoreId;

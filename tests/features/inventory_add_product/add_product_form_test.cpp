@@ -45,7 +45,7 @@ TEST_F(AddProductFormTest, CostPerUnitProfitAndWordingFollowTrackingAndUnitCount
     SCOPED_TRACE(c.name);
     auto form = makeForm();
     form->setTracksStock(c.tracks);
-    if (c.phonesTemplate) form->applyTemplate(*builtInCategoryById(kPhonesCategoryId));
+    if (c.phonesTemplate) form->applyTemplate(categoryChoiceOf(*builtInCategoryById(kPhonesCategoryId)));
     form->setQuantity(c.quantity);
     form->setCost(c.cost);
     form->setSelling(c.selling);
@@ -100,7 +100,7 @@ TEST_F(AddProductFormTest, AnIntakeImeiMakesTheProductCountedOneByOneUnlessItIsN
   for (const auto& c : cases) {
     SCOPED_TRACE(c.imei);
     auto form = makeForm();
-    form->applyTemplate(imeiTemplate());
+    form->applyTemplate(categoryChoiceOf(imeiTemplate()));
     ASSERT_NE(form->intake(), nullptr);
     form->intake()->setValue("imei", c.imei);
     EXPECT_EQ(form->willTrackUnits(), c.oneByOne);
@@ -359,17 +359,17 @@ TEST_F(AddProductFormTest, TheExpiryPickerRunsFromYesterdayToTheFirstOfJanuaryTe
 TEST_F(AddProductFormTest, ChoosingATemplateReplacesTheIntakeAndNoneClearsTheCategory) {
   loadStore();
   auto form = makeForm();
-  form->applyTemplate(imeiTemplate());
+  form->applyTemplate(categoryChoiceOf(imeiTemplate()));
   ASSERT_NE(form->intake(), nullptr);
   form->intake()->setValue("imei", "490154203237518");
-  form->applyTemplate(imeiTemplate());
+  form->applyTemplate(categoryChoiceOf(imeiTemplate()));
   EXPECT_EQ(form->intake()->valueOf("imei"), nullptr);  // typed values are lost
   EXPECT_EQ(form->categoryText(), "Used phones");
 
   CategoryTemplate empty;
   empty.id = "tpl-plain";
   empty.nameEn = "Plain";
-  form->applyTemplate(empty);
+  form->applyTemplate(categoryChoiceOf(empty));
   EXPECT_EQ(form->intake(), nullptr);  // no fields, no intake
   form->applyTemplate(std::nullopt);
   EXPECT_EQ(form->categoryText(), "");

@@ -28,9 +28,10 @@ class AddProductSaveTest : public AddProductTest {
 
   // The built-in phones category with its required fields filled.
   static void choosePhones(AddProductState& form, const char* imei) {
-    form.applyTemplate(*builtInCategoryById(kPhonesCategoryId));
+    const CategoryTemplate phones = *builtInCategoryById(kPhonesCategoryId);
+    form.applyTemplate(categoryChoiceOf(phones));
     form.intake()->setValue("imei", imei);
-    for (const CategoryField& f : form.chosenTemplate()->fields) {
+    for (const CategoryField& f : phones.fields) {
       if (f.isRequired && !form.intake()->valueOf(f.key)) form.intake()->setValue(f.key, f.options.front().value);
     }
   }
@@ -97,7 +98,7 @@ TEST_F(AddProductSaveTest, EveryOptionalValueReachesThePayloadInItsPlace) {
   brand.key = "brand";
   brand.labelEn = "Brand";
   t.fields.push_back(brand);
-  form->applyTemplate(t);
+  form->applyTemplate(categoryChoiceOf(t));
   form->intake()->setValue("brand", "Mayor");
   const std::string id = form->newProductId();
 
@@ -178,7 +179,7 @@ TEST_F(AddProductSaveTest, AnIntakeImeiWithABadCheckDigitTakesTheFirstHandsetInW
   auto form = makeForm();
   QSignalSpy wanted(form.get(), &AddProductState::handsetsWanted);
   fill(*form, "Used iPhone 11");
-  form->applyTemplate(imeiTemplate());
+  form->applyTemplate(categoryChoiceOf(imeiTemplate()));
   form->intake()->setValue("imei", "490154203237519");
   const std::string id = form->newProductId();
 
@@ -199,7 +200,7 @@ TEST_F(AddProductSaveTest, AFailedHandsetIntakeKeepsTheProduct) {
   ASSERT_TRUE(run(units.intake(UnitIntake{.imei = "490154203237518", .productId = "p0", .storeId = "s1"})));
   auto form = makeForm();
   fill(*form, "Used Galaxy");
-  form->applyTemplate(imeiTemplate());
+  form->applyTemplate(categoryChoiceOf(imeiTemplate()));
   form->intake()->setValue("imei", "490154203237518");
 
   run(form->submit());
@@ -246,7 +247,7 @@ TEST_F(AddProductSaveTest, AFailureWritingTheCreateEntryStoresNothingAndASecondS
        "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
   auto form = makeForm();
   fill(*form);
-  form->applyTemplate(imeiTemplate());
+  form->applyTemplate(categoryChoiceOf(imeiTemplate()));
   form->intake()->setValue("imei", "490154203237518");
 
   run(form->submit());
@@ -283,7 +284,7 @@ TEST_F(AddProductSaveTest, RefusalsWriteNothingAndKeepTheForm) {
     t.fields.front().isRequired = true;
     auto form = makeForm();
     fill(*form);
-    form->applyTemplate(t);
+    form->applyTemplate(categoryChoiceOf(t));
     recordedHaptics.events.clear();
     run(form->submit());
     EXPECT_EQ(form->errorText(), "Fill the highlighted category fields first");

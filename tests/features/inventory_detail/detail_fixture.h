@@ -19,6 +19,7 @@
 #include "core/storage/database/stores/product_store.h"
 #include "core/storage/handsets/store_data_fixture.h"
 #include "core/utils/task.h"
+#include "features/categories/presentation/categories/template_product_categories.h"
 #include "features/inventory/data/repositories/product_edit_repository.h"
 #include "features/inventory/presentation/detail/product_detail_state.h"
 #include "support/test_support.h"
@@ -61,6 +62,7 @@ class DetailTest : public StoreDataTest {
     s.categoryIds = [this](std::string storeId) -> Task<std::map<std::string, std::string>> {
       co_return co_await db().catalogue().loadCategoryIdsForStore(std::move(storeId));
     };
+    s.categories = &productCategories;
     s.followStoredProduct(db());
     return s;
   }
@@ -81,6 +83,7 @@ class DetailTest : public StoreDataTest {
   ScopedService<Navigator> scopedNavigator{navigator};
   std::optional<std::string> savedStore = "s1";
   int syncRequests = 0;
+  TemplateProductCategories productCategories;
 };
 
 }  // namespace qiro::test

@@ -22,10 +22,8 @@
 #include "core/utils/money_input.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
-#include "features/categories/data/repositories/category_template_repository.h"
 #include "features/inventory/domain/identity/imei.h"
 #include "features/inventory/presentation/add_product/add_product_texts.h"
-#include "features/voice_intake/domain/spoken_category.h"
 
 namespace qiro::inventory {
 
@@ -88,11 +86,9 @@ AddProductServices AddProductServices::fromRegistry() {
       return repository->getMarketPrices(std::move(id), std::move(city));
     };
   }
-  if (CategoryTemplateRepository* repository = locate<CategoryTemplateRepository>()) {
-    services.templates = [repository](std::string storeId) -> Task<std::vector<CategoryTemplate>> {
-      const CategoryTemplateList list = co_await repository->all(std::move(storeId));
-      co_return list ? *list : std::vector<CategoryTemplate>{};
-    };
+  if (ProductCategories* categories = locate<ProductCategories>()) {
+    services.categories = categories;
+    services.templates = [categories](std::string storeId) { return categories->all(std::move(storeId)); };
   }
   if (ProductCreation* creation = locate<ProductCreation>()) {
     services.nameTaken = [creation](std::string storeId, std::string name) {
@@ -472,7 +468,7 @@ Task<> AddProductState::loadTemplates() {
   try {
     const std::string storeId = co_await resolveStoreId();
     if (!alive || storeId.empty() || !services_.templates) co_return;
-    std::vector<CategoryTemplate> loaded = co_await services_.templates(storeId);
+    std::vector<CategoryChoice> loaded = co_await services_.templates(storeId);
     if (!alive) co_return;
     templates_ = std::move(loaded);
     emit changed();
@@ -482,9 +478,9 @@ Task<> AddProductState::loadTemplates() {
   }
 }
 
-void AddProductState::applyTemplate(std::optional<CategoryTemplate> templ) {
+void AddProductState::applyTemplate(std::optional<CategoryChoice> templ) {
   if (intake_) {
-    disconnect(intake_.get(), nullptr, this, nullptr);
+    disconnect(intake_->object(), nullptr, this, nullptr);
     intake_.reset();
   }
   template_ = std::move(templ);
@@ -492,9 +488,9 @@ void AddProductState::applyTemplate(std::optional<CategoryTemplate> templ) {
     category_.clear();
   } else {
     category_ = QString::fromStdString(template_->name(french()));
-    if (template_->hasExtendedIntake()) {
-      intake_ = std::make_unique<CategoryIntakeController>(*template_, Json::object(), newProductId_);
-      connect(intake_.get(), &CategoryIntakeController::changed, this, &AddProductState::changed);
+    if (template_->hasFields && services_.categories) {
+      intake_ = services_.categories->form(*template_, newProductId_);
+      if (intake_) intake_->whenChanged(this, [this] { emit changed(); });
     }
   }
   haptics().perform(HapticKind::selection);
@@ -507,26 +503,22 @@ void AddProductState::applyTemplateById(const QString& id) {
     return;
   }
   const std::string wanted = id.toStdString();
-  const auto it = std::ranges::find_if(templates_, [&](const CategoryTemplate& t) { return t.id == wanted; });
+  const auto it = std::ranges::find_if(templates_, [&](const CategoryChoice& t) { return t.id == wanted; });
   if (it != templates_.end()) applyTemplate(*it);
 }
 
 QVariant AddProductState::templateValue() const {
-  return template_ ? QVariant::fromValue(*template_) : QVariant::fromValue(nullptr);
+  return template_ ? template_->value : QVariant::fromValue(nullptr);
 }
 
 QVariantList AddProductState::templateValues() const {
   QVariantList list;
-  for (const CategoryTemplate& t : templates_) list.push_back(QVariant::fromValue(t));
+  for (const CategoryChoice& t : templates_) list.push_back(t.value);
   return list;
 }
 
 void AddProductState::pickTemplate(const QVariant& templ) {
-  if (templ.metaType() == QMetaType::fromType<CategoryTemplate>()) {
-    applyTemplate(templ.value<CategoryTemplate>());
-  } else {
-    applyTemplate(std::nullopt);
-  }
+  applyTemplate(services_.categories ? services_.categories->choiceOf(templ) : std::nullopt);
 }
 
 void AddProductState::openCategoryManager() { detach(manageCategories()); }
@@ -564,7 +556,8 @@ void AddProductState::applyPrefillCategory() {
   if (!prefill_ || prefillApplied_ || template_) return;
   prefillApplied_ = true;
   const VoiceLine& line = prefill_->line;
-  std::optional<CategoryTemplate> match = matchSpokenCategory(line.category, templates_);
+  std::optional<CategoryChoice> match =
+      services_.categories ? services_.categories->spokenCategory(line.category, templates_) : std::nullopt;
   if (!match) {
     const std::string spoken = text::trimmed(line.category.value_or(""));
     if (!spoken.empty() && category_.trimmed().isEmpty()) {
@@ -575,7 +568,7 @@ void AddProductState::applyPrefillCategory() {
   }
   applyTemplate(*match);
   if (!intake_) return;
-  const Json seeded = seedableAttributes(*match, line.attributes);
+  const Json seeded = services_.categories->spokenValues(*match, line.attributes);
   for (auto it = seeded.begin(); it != seeded.end(); ++it) intake_->setValue(it.key(), it.value());
 }
 

@@ -43,8 +43,7 @@
 #include "core/utils/language.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
-#include "features/categories/domain/models/category_template.h"
-#include "features/categories/presentation/categories/category_intake_controller.h"
+#include "features/inventory/data/products/product_categories.h"
 #include "features/inventory/data/products/product_creation.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
 #include "features/voice_intake/domain/voice_prefill.h"
@@ -62,7 +61,10 @@ struct AddProductServices {
   std::function<Task<Either<std::vector<Json>>>(std::string query)> searchGlobalProducts;
   std::function<Task<Either<ServerMap>>(std::string productId, std::optional<std::string> city)> marketPrices;
   // Built-ins first, then the store's own.
-  std::function<Task<std::vector<CategoryTemplate>>(std::string storeId)> templates;
+  std::function<Task<std::vector<CategoryChoice>>(std::string storeId)> templates;
+  // The category fields' forms, the picker's values and the spoken
+  // categories; none: no category has fields.
+  ProductCategories* categories = nullptr;
   std::function<Task<bool>(std::string storeId, std::string name)> nameTaken;
   std::function<Task<>(NewProduct product, TimePoint now)> create;
   std::function<Language()> language;
@@ -117,9 +119,10 @@ class AddProductState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QVariantMap fieldErrors READ fieldErrors NOTIFY changed)
   // Empty without a template; else {id, name, iconKey, color, tracksUnits}.
   Q_PROPERTY(QVariantMap selectedTemplate READ selectedTemplate NOTIFY changed)
-  Q_PROPERTY(qiro::CategoryIntakeController* intake READ intake NOTIFY changed)
-  // What the category picker offers: the selected template (a
-  // CategoryTemplate value, or null) and the loaded ones.
+  // The form of the chosen category's fields (a category view), or null.
+  Q_PROPERTY(QObject* intake READ intakeObject NOTIFY changed)
+  // What the category picker offers: the selected template (as the
+  // category views pass it, or null) and the loaded ones.
   Q_PROPERTY(QVariant templateValue READ templateValue NOTIFY changed)
   Q_PROPERTY(QVariantList templateValues READ templateValues NOTIFY changed)
   Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
@@ -184,9 +187,10 @@ class AddProductState : public QObject, public QQmlParserStatus {
   QDate expiryLast() const;
   QVariantMap fieldErrors() const { return fieldErrors_; }
   QVariantMap selectedTemplate() const;
-  const std::optional<CategoryTemplate>& chosenTemplate() const { return template_; }
-  const std::vector<CategoryTemplate>& templates() const { return templates_; }
-  CategoryIntakeController* intake() const { return intake_.get(); }
+  const std::optional<CategoryChoice>& chosenTemplate() const { return template_; }
+  const std::vector<CategoryChoice>& templates() const { return templates_; }
+  ProductCategoryForm* intake() const { return intake_.get(); }
+  QObject* intakeObject() const { return intake_ ? intake_->object() : nullptr; }
   QVariant templateValue() const;
   QVariantList templateValues() const;
   QString currencySymbol() const;
@@ -219,8 +223,8 @@ class AddProductState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void clearExpiry();
   // The template with this id among the loaded ones; "" for none.
   Q_INVOKABLE void applyTemplateById(const QString& id);
-  // The category picker's answer: a CategoryTemplate value, or null for no
-  // category.
+  // The category picker's answer: a template as the category views pass
+  // it, or null for no category.
   Q_INVOKABLE void pickTemplate(const QVariant& templ);
   // The picker asked for the category manager: the templates reload when
   // it returns and the picker is wanted again.
@@ -235,7 +239,7 @@ class AddProductState : public QObject, public QQmlParserStatus {
   Task<> loadTemplates();
   Task<> submit();
   Task<> manageCategories();
-  void applyTemplate(std::optional<CategoryTemplate> templ);
+  void applyTemplate(std::optional<CategoryChoice> templ);
   // Runs every rule of the fields shown; true when none fails.
   bool validate();
 
@@ -293,9 +297,9 @@ class AddProductState : public QObject, public QQmlParserStatus {
   std::optional<std::string> imagePublicId_;
   QDate expiry_;
 
-  std::vector<CategoryTemplate> templates_;
-  std::optional<CategoryTemplate> template_;
-  std::unique_ptr<CategoryIntakeController> intake_;
+  std::vector<CategoryChoice> templates_;
+  std::optional<CategoryChoice> template_;
+  std::unique_ptr<ProductCategoryForm> intake_;
 
   // The product saved, while the add-handsets sheet is open.
   QString savedName_;

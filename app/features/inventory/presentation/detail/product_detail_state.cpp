@@ -27,10 +27,8 @@
 #include "core/utils/log.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
-#include "features/categories/data/repositories/category_template_repository.h"
-#include "features/categories/domain/catalog/built_in_categories.h"
-#include "features/categories/domain/models/category_template.h"
 #include "features/inventory/data/products/handset_units.h"
+#include "features/inventory/data/products/product_categories.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
 #include "features/inventory/data/repositories/product_attributes_repository.h"
 #include "features/inventory/presentation/detail/detail_texts.h"
@@ -330,7 +328,8 @@ Task<> ProductDetailState::loadTracksHandsets() {
     const std::map<std::string, std::string> categories = co_await services_.categoryIds(storeId);
     if (!alive) co_return;
     const auto category = categories.find(productId);
-    const bool phones = category != categories.end() && category->second == kPhonesCategoryId;
+    const bool phones =
+        category != categories.end() && services_.categories && services_.categories->isPhones(category->second);
     const auto imei = values.is_object() ? values.find(pdd::kImeiKey) : values.end();
     const bool hasImei = values.is_object() && imei != values.end() && !imei->is_null();
     if (phones || hasImei) {
@@ -366,7 +365,7 @@ Task<> ProductDetailState::fetchMarketPrices() {
 }
 
 Task<> ProductDetailState::loadConditionPhotos() {
-  if (!product_ || !services_.attributes || !services_.categoryTemplate) co_return;
+  if (!product_ || !services_.attributes || !services_.categories) co_return;
   const auto alive = life_.watch();
   const bool french = language() == Language::french;
   try {
@@ -374,21 +373,9 @@ Task<> ProductDetailState::loadConditionPhotos() {
     if (!alive || !attributes || !attributes->attributes.is_object() || attributes->attributes.empty()) co_return;
     const std::string storeId = co_await storeIdForWrites();
     if (!alive) co_return;
-    const std::optional<CategoryTemplate> found = co_await services_.categoryTemplate(storeId, attributes->categoryId);
-    if (!alive || !found) co_return;
-    std::vector<GalleryImage> photos;
-    for (const CategoryField& field : found->fields) {
-      if (field.type != CategoryFieldType::Photos) continue;
-      const auto value = attributes->attributes.find(field.key);
-      if (value == attributes->attributes.end() || !value->is_object()) continue;
-      for (const CategoryFieldOption& option : field.options) {
-        const auto slot = value->find(option.value);
-        if (slot == value->end() || slot->is_null()) continue;
-        const std::string url = slot->is_string() ? slot->get<std::string>() : json::dump(*slot);
-        if (url.empty()) continue;
-        photos.push_back({url, labelOf(option, french)});
-      }
-    }
+    std::vector<GalleryImage> photos =
+        co_await services_.categories->conditionPhotos(storeId, attributes->categoryId, attributes->attributes, french);
+    if (!alive) co_return;
     if (!photos.empty()) {
       conditionPhotos_ = std::move(photos);
       redraw();
@@ -631,12 +618,7 @@ ProductDetailServices ProductDetailServices::fromRegistry() {
       co_return co_await attributes->forProduct(std::move(productId));
     };
   }
-  if (CategoryTemplateRepository* templates = locate<CategoryTemplateRepository>()) {
-    services.categoryTemplate = [templates](std::string storeId,
-                                            std::optional<std::string> id) -> Task<std::optional<CategoryTemplate>> {
-      co_return co_await templates->byId(std::move(storeId), std::move(id));
-    };
-  }
+  services.categories = locate<ProductCategories>();
   if (HandsetUnits* units = locate<HandsetUnits>()) {
     services.unit = [units](std::string unitId) -> Task<std::optional<HandsetUnitSummary>> {
       co_return co_await units->unit(std::move(unitId));

@@ -53,9 +53,9 @@ namespace qiro {
 class StoreBloc;
 class LocaleCubit;
 struct ProductAttributes;
-struct CategoryTemplate;
 struct HandsetUnitSummary;
 struct QiroCurrency;
+class ProductCategories;
 }  // namespace qiro
 
 namespace qiro::inventory {
@@ -72,8 +72,9 @@ struct ProductDetailServices {
   std::function<Task<std::map<std::string, std::string>>(std::string storeId)> categoryIds;
   std::function<Task<Either<ServerMap>>(std::string globalProductId, std::optional<std::string> city)> marketPrices;
   std::function<Task<std::optional<ProductAttributes>>(std::string productId)> attributes;
-  std::function<Task<std::optional<CategoryTemplate>>(std::string storeId, std::optional<std::string> id)>
-      categoryTemplate;
+  // The photos of the product's category and whether it is the phones one;
+  // none: no condition photos, and no category is the phones one.
+  ProductCategories* categories = nullptr;
   std::function<Task<std::optional<HandsetUnitSummary>>(std::string unitId)> unit;
   std::function<Task<bool>(std::string storeId, std::string unitId)> writeOffUnit;
   // The product as stored now (none when gone), and a call after every
