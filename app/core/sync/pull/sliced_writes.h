@@ -66,6 +66,7 @@ class SlicedWrites {
 
   Task<> writeSlice() {
     const auto start = SliceClock::now();
+    auto written = start;  // when the last step ended (the commit comes after)
     std::size_t taken = 0;
     try {
       co_await ctx_.db.transaction([&]() -> Task<> {
@@ -75,7 +76,8 @@ class SlicedWrites {
                                 std::make_move_iterator(waiting_.begin() + static_cast<std::ptrdiff_t>(end)));
           co_await write_(step);
           taken = end;
-          if (SliceClock::now() - start >= kSliceBudget) break;
+          written = SliceClock::now();
+          if (written - start >= kSliceBudget) break;
         }
       });
     } catch (...) {
@@ -83,8 +85,9 @@ class SlicedWrites {
       throw;
     }
     waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(taken));
-    // The next slice waits for as many rows as this pace writes in a budget.
-    const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(SliceClock::now() - start).count();
+    // The next slice waits for as many rows as this pace writes in a budget
+    // (the commit, one wait for the disk whatever the size, left out).
+    const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(written - start).count();
     if (spent > 0) {
       const auto budget = std::chrono::duration_cast<std::chrono::microseconds>(kSliceBudget).count();
       const auto pace = static_cast<std::size_t>(static_cast<double>(taken) * static_cast<double>(budget) /
