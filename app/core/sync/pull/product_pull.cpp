@@ -10,7 +10,8 @@
 // server when the record carries them (mergePulledProduct). A count taken from the server gets this device's
 // stock movements not uploaded yet added (addUnsentStock). Everything is written in one transaction after the
 // last page, so a bad record anywhere leaves the products as they were; except on a store's first pull
-// (runFirstProducts), where each page is written as it arrives so that the catalogue shows while it comes.
+// (runFirstProducts), where the pages are written while they arrive (in slices sized by time) so that the
+// catalogue shows while it comes.
 // Records are turned into rows page by page: only one page of decoded JSON
 // is held at a time, and the rows wait for the write staged in the
 // temporary database.

@@ -14,8 +14,9 @@
 // Memory: one decoded page at a time; what is kept across pages are the
 // mapped rows, staged in the temporary database page by page and all
 // written in one transaction after the last page. On a device without any
-// sale of the store each page is written as it arrives instead
-// (runFirstSales), keeping only the ids of the sales met.
+// sale of the store the pages are written while they arrive instead, in
+// slices sized by time (runFirstSales), keeping the ids of the sales met and
+// at most a slice's worth of rows waiting.
 #include <cstdint>
 #include <exception>
 #include <functional>
