@@ -193,6 +193,7 @@ constexpr DemoSeed kDemoSeeds[] = {
     {DemoData::support, seedSupport},
     {DemoData::engagement, seedEngagement},
     {DemoData::storeSettings, seedStoreSettings},
+    {DemoData::largeStore, seedLargeStore},
 };
 
 }  // namespace
@@ -200,6 +201,7 @@ constexpr DemoSeed kDemoSeeds[] = {
 std::set<DemoData> allDemoData() {
   std::set<DemoData> all{DemoData::handsets};
   for (const DemoSeed& seed : kDemoSeeds) all.insert(seed.kind);
+  all.erase(DemoData::largeStore);  // only on request (--large-store)
   return all;
 }
 

@@ -76,8 +76,9 @@ enum class DemoData {
   support,        // the owner's closed support ticket with a short exchange
   engagement,     // the demo owner's notifications: two unread alerts and an older read one
   storeSettings,  // the first store listed on the assistant (4.34 over 12 ratings), the second not
+  largeStore,     // 20,000 products and 50,000 sales of 3 lines in the first store; never by default
 };
-// Every kind, as the program seeds them.
+// Every kind the program seeds by default (all but largeStore).
 std::set<DemoData> allDemoData();
 
 struct Options {

@@ -28,6 +28,7 @@ constexpr const char* kUsage =
     "  --no-seed              do not seed the demo account (nor its demo data) into an empty state\n"
     "  --maintenance          start in maintenance (503 MAINTENANCE_MODE on every route, /health too)\n"
     "  --log-requests         log one line per request\n"
+    "  --large-store          also seed 20,000 products and 50,000 sales into the first demo store (once)\n"
     "Admin path (loopback only): /__admin/maintenance, /__admin/faults, /__admin/requests\n";
 
 bool number(const char* text, long long& out) {
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
       options.seed = false;
     } else if (arg == "--maintenance") {
       options.maintenance = true;
+    } else if (arg == "--large-store") {
+      options.demoData.insert(qiro::devbackend::DemoData::largeStore);
     } else if (arg == "--log-requests") {
       options.logRequests = true;
     } else {

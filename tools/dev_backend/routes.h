@@ -179,6 +179,8 @@ void seedEmployees(State& state);
 // The analytics demo: sales over this year and the last, paid three ways,
 // and a refund today (seed_analytics.cpp).
 void seedAnalyticsDemo(State& state);
+// 20,000 products and 50,000 sales of 3 lines in the first store, once, on request (seed_large.cpp).
+void seedLargeStore(State& state);
 // With the handsets: two units that have sat in stock 70 and 130 days.
 void seedStaleHandsets(State& state);
 // With the handsets: a passport of a phone resold elsewhere (seed_swaps.cpp).

@@ -199,6 +199,34 @@ TEST_F(PosTest, AStoresFirstPullShowsHowManyProductsArrivedInsteadOfAnEmptyCatal
   }
 }
 
+// While a first pull writes the bound store's products the catalogue is
+// read again at most a few times a second, and the last change always shows;
+// once the pull ends, changes show as they come again.
+TEST_F(PosTest, ProductsWrittenDuringAFirstPullShowAndTheWatchResumesAfterIt) {
+  loadStores({storeOf("s1")}, "s1");
+  InitialSyncService::FirstProductPull tell;
+  PosServices deps = services();
+  deps.followFirstProductPulls = [&tell](InitialSyncService::FirstProductPull listener) {
+    tell = std::move(listener);
+    return Subscription();
+  };
+  state = std::make_unique<PosState>(std::move(deps));
+  settle();
+  ASSERT_TRUE(tell);
+  PosState& s = *state;
+  tell("s1", 0);
+  addProduct("a", "s1", 3, 1000);
+  tell("s1", 1);
+  addProduct("b", "s1", 3, 1000);
+  tell("s1", 2);  // soon after: read once the gap has passed
+  spinUntil([&] { return tileOf(s, "b") >= 0; });
+  EXPECT_GE(tileOf(s, "a"), 0);
+  tell("s1", std::nullopt);
+  addProduct("c", "s1", 3, 1000);  // no pull: the watch reads it
+  spinUntil([&] { return tileOf(s, "c") >= 0; });
+  EXPECT_GE(tileOf(s, "c"), 0);
+}
+
 TEST_F(PosTest, ServicesLoadForServiceStoresAndTheToggleOnlyForHybrids) {
   server.answer("GET", "/api/v1/stores/s1/services", 200,
                 R"({"data":{"services":[{"id":"v1","name":"Screen repair","price":0},{"id":"v2","name":"Unlock","price":3000}]}})");

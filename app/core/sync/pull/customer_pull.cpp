@@ -20,6 +20,7 @@
 // Credits arrive with the server's customer ids; the run repoints them at
 // the local customers once all three pulls are done.
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/sync/pull/pull_steps.h"
 #include "core/sync/pull/pull_support.h"
+#include "core/sync/pull/sliced_writes.h"
 #include "core/utils/text.h"
 
 namespace qiro {
@@ -44,6 +46,9 @@ Task<Json> fetchCollection(PullContext& ctx, std::string_view segment, std::stri
 }
 
 // ---- customers ----
+
+// Customers written per step of the slices.
+constexpr std::size_t kCustomerStep = 100;
 
 Task<> runCustomers(PullContext& ctx) {
   const Json body = co_await fetchCollection(ctx, "customers", "customers");
@@ -78,11 +83,28 @@ Task<> runCustomers(PullContext& ctx) {
   });
   if (rows.empty()) co_return;
 
-  co_await ctx.db.transaction([&]() -> Task<> {
-    for (const auto& row : rows) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
-  });
+  // In slices, the event loop turning between them. A customer changed on
+  // this device meanwhile (now "pending...") keeps its changes: each step
+  // reads which of its rows have become pending and leaves those alone.
+  const std::size_t count = rows.size();
+  SlicedWrites<CustomersTableCompanion> writes(
+      ctx, kCustomerStep, [&](std::vector<CustomersTableCompanion>& step) -> Task<> {
+        std::vector<std::string> ids;
+        ids.reserve(step.size());
+        for (const auto& row : step) ids.push_back(row.id.value());
+        std::optional<Expr> where = table.id.isIn(std::move(ids)) && table.syncStatus.compare("LIKE", "pending%");
+        SelectSpec pendingSpec{.where = std::move(where)};
+        std::set<std::string> pending;
+        for (const auto& row : co_await ctx.db.select(table, std::move(pendingSpec))) pending.insert(row.id);
+        for (const auto& row : step) {
+          if (!pending.contains(row.id.value())) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
+        }
+      });
+  for (auto& row : rows) writes.add(std::move(row));
+  rows.clear();
+  co_await writes.finish();
   co_await ctx.delta.commit("customers", body, ctx.storeId);
-  ctx.log("Pulled " + std::to_string(rows.size()) + " customers");
+  ctx.log("Pulled " + std::to_string(count) + " customers");
 }
 
 // ---- credits ----

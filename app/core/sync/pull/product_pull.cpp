@@ -10,7 +10,8 @@
 // server when the record carries them (mergePulledProduct). A count taken from the server gets this device's
 // stock movements not uploaded yet added (addUnsentStock). Everything is written in one transaction after the
 // last page, so a bad record anywhere leaves the products as they were; except on a store's first pull
-// (runFirstProducts), where each page is written as it arrives so that the catalogue shows while it comes.
+// (runFirstProducts), where the pages are written while they arrive (in slices sized by time) so that the
+// catalogue shows while it comes.
 // Records are turned into rows page by page: only one page of decoded JSON
 // is held at a time, and the rows wait for the write staged in the
 // temporary database.
@@ -38,6 +39,7 @@
 #include "core/sync/pull/product_pull.h"
 #include "core/sync/pull/pull_steps.h"
 #include "core/sync/pull/pull_support.h"
+#include "core/sync/pull/sliced_writes.h"
 
 namespace qiro {
 namespace {
@@ -161,43 +163,40 @@ Task<> writeProducts(AppDatabase& db, const std::string& storeId, StagedRows<Loc
   }
 }
 
-// Products written per transaction on a first pull: short enough for the
-// window to stay responsive between them.
-constexpr std::size_t kFirstPullWriteRun = 250;
+// Products written per step of a first pull's slices.
+constexpr std::size_t kFirstPullProductStep = 50;
 
 // A store that had no product before the run: nothing local to merge with
-// or protect, so each page is written as it arrives (in short transactions) and
-// the catalogue fills while the pull goes on. A later page's record of a
-// product already written replaces it, as in the one-transaction write. A
-// failure leaves the pages written before it; the cursor is not committed,
-// so the next run asks for everything again.
+// or protect, so the pages are written while they arrive, in slices sized by
+// time (SlicedWrites), and the catalogue fills while the pull goes on. A
+// later page's record of a product already written replaces it, as in the
+// one-transaction write. A failure leaves the slices written before it; the
+// cursor is not committed, so the next run asks for everything again.
 Task<> runFirstProducts(PullContext& ctx) {
   const auto unsent = co_await ctx.db.products().unsentStockDeltas(ctx.storeId);
   std::unordered_set<std::string> written;
-  const auto writePage = [&](const Json& records, int) -> Task<> {
-    std::vector<LocalProduct> rows;
-    rows.reserve(records.size());
+  SlicedWrites<LocalProduct> writes(
+      ctx, kFirstPullProductStep,
+      [&](std::vector<LocalProduct>& step) -> Task<> {
+        for (const LocalProduct& row : step) written.insert(row.id);
+        co_await ctx.db.products().syncProducts(std::move(step));
+      },
+      [&](std::size_t) {
+        if (ctx.onFirstProductsWritten) ctx.onFirstProductsWritten(written.size());
+      });
+  const auto readPage = [&](const Json& records, int) -> Task<> {
     forEachRecord(records, [&](const PullRecord& r) {
       LocalProduct row = productRow(r, r.serverId(), ctx.storeId);
       addUnsentStock(row, unsent);
-      rows.push_back(std::move(row));
+      writes.add(std::move(row));
     });
-    // In short transactions, the event loop turning between them.
-    for (std::size_t first = 0; first < rows.size(); first += kFirstPullWriteRun) {
-      if (first > 0) co_await nextEventLoopTurn();
-      if (ctx.stopped()) throw PullStopped();
-      const std::size_t end = std::min(rows.size(), first + kFirstPullWriteRun);
-      std::vector<LocalProduct> run(std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(first)),
-                                    std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(end)));
-      for (const LocalProduct& row : run) written.insert(row.id);
-      co_await ctx.db.transaction([&]() -> Task<> { co_await ctx.db.products().syncProducts(std::move(run)); });
-    }
-    if (!rows.empty() && ctx.onFirstProductsWritten) ctx.onFirstProductsWritten(written.size());
+    co_await writes.writeReady();
   };
   QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kProducts));
   std::string path = apiPath({"stores", ctx.storeId, "products"});
   const Json cursorPart =
-      co_await fetchPages(ctx, std::move(path), std::move(query), std::string(kProducts), PagePlan{}, writePage);
+      co_await fetchPages(ctx, std::move(path), std::move(query), std::string(kProducts), PagePlan{}, readPage);
+  co_await writes.finish();
   if (ctx.stopped()) throw PullStopped();  // the cursors go with the service
   co_await ctx.delta.commit(std::string(kProducts), cursorPart, ctx.storeId);
   if (!written.empty()) ctx.log("Pulled " + std::to_string(written.size()) + " products");

@@ -14,8 +14,9 @@
 // Memory: one decoded page at a time; what is kept across pages are the
 // mapped rows, staged in the temporary database page by page and all
 // written in one transaction after the last page. On a device without any
-// sale of the store each page is written as it arrives instead
-// (runFirstSales), keeping only the ids of the sales met.
+// sale of the store the pages are written while they arrive instead, in
+// slices sized by time (runFirstSales), keeping the ids of the sales met and
+// at most a slice's worth of rows waiting.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -34,6 +35,7 @@
 #include "core/sync/pull/staged_rows.h"
 #include "core/sync/pull/pull_steps.h"
 #include "core/sync/pull/pull_support.h"
+#include "core/sync/pull/sliced_writes.h"
 #include "core/utils/text.h"
 
 namespace qiro {
@@ -234,57 +236,50 @@ Task<> writeMerge(AppDatabase& db, SaleMerge& merge) {
   });
 }
 
-// Sales (with their lines) written per transaction on a first pull: short
-// enough for the window to stay responsive between them.
-constexpr std::size_t kFirstPullSaleRun = 250;
+// Sales (each with its lines) written per step of a first pull's slices.
+constexpr std::size_t kFirstPullSaleStep = 25;
+
+// A sale of a first pull with the lines it brings.
+struct FirstPullSale {
+  LocalSalesCompanion sale;
+  std::vector<LocalSaleItemsCompanion> lines;
+};
 
 // A device without any sale of the store: nothing local to merge with, so
-// each page is written as it arrives, in short transactions, and the
-// history fills while the pull goes on. A later record of a sale already
-// written replaces its columns; its lines come from the first record that
-// had any, as in the one-transaction write. A failure leaves the pages
-// written before it; the cursor is not committed, so the next run asks for
-// the whole history again.
+// the pages are written while they arrive, in slices sized by time
+// (SlicedWrites), and the history fills while the pull goes on. A later
+// record of a sale already written replaces its columns; its lines come
+// from the first record that had any, as in the one-transaction write. A
+// failure leaves the slices written before it; the cursor is not committed,
+// so the next run asks for the whole history again.
 Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query, PagePlan plan) {
   std::unordered_map<std::string, bool> hasLines;  // by sale id, every sale met
+  SlicedWrites<FirstPullSale> writes(ctx, kFirstPullSaleStep, [&](std::vector<FirstPullSale>& step) -> Task<> {
+    for (const FirstPullSale& entry : step) {
+      co_await ctx.db.insert(entry.sale, InsertMode::InsertOrReplace);
+      for (const LocalSaleItemsCompanion& row : entry.lines) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
+    }
+  });
   const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
     if (!records.is_array()) co_return;
-    // Runs of a few sales with their lines, each written in a transaction
-    // of its own, the event loop turning between them.
-    struct Run {
-      std::vector<LocalSalesCompanion> sales;
-      std::vector<LocalSaleItemsCompanion> lines;
-    };
-    std::vector<Run> runs(1);
     for (const Json& entry : records) {
-      if (runs.back().sales.size() == kFirstPullSaleRun) runs.emplace_back();
-      std::vector<LocalSalesCompanion>& sales = runs.back().sales;
-      std::vector<LocalSaleItemsCompanion>& lines = runs.back().lines;
       std::optional<std::string> serverId = serverIdOf(entry);
       if (!serverId) continue;
       const PullRecord r(entry, std::move(*serverId));
-      sales.push_back(saleColumns(r, r.serverId(), ctx.storeId));
+      FirstPullSale sale{saleColumns(r, r.serverId(), ctx.storeId), {}};
       bool& has = hasLines[r.serverId()];
       const Json* items = r.strictList("items");
-      if (has || !items || items->empty()) continue;
-      std::vector<LocalSaleItemsCompanion> rows = saleLineRows(*items, r.serverId(), merge);
-      if (rows.empty()) continue;
-      for (LocalSaleItemsCompanion& row : rows) lines.push_back(std::move(row));
-      has = true;
+      if (!has && items && !items->empty()) {
+        sale.lines = saleLineRows(*items, r.serverId(), merge);
+        has = !sale.lines.empty();
+      }
+      writes.add(std::move(sale));
     }
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-      if (i > 0) co_await nextEventLoopTurn();
-      if (ctx.stopped()) throw PullStopped();
-      const Run& run = runs[i];
-      if (run.sales.empty()) continue;
-      co_await ctx.db.transaction([&]() -> Task<> {
-        for (const LocalSalesCompanion& row : run.sales) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
-        for (const LocalSaleItemsCompanion& row : run.lines) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
-      });
-    }
+    co_await writes.writeReady();
   };
   const Json cursorPart = co_await fetchPages(ctx, "/sales", std::move(query), std::string(kCollectionKey),
                                               std::move(plan), onPage);
+  co_await writes.finish();
   if (ctx.stopped()) throw PullStopped();  // the cursors go with the service
   co_await ctx.delta.commit(std::string(kCursorKey), cursorPart, ctx.storeId);
   if (!hasLines.empty()) ctx.log("Pulled " + std::to_string(hasLines.size()) + " sales");

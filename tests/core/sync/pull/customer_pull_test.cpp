@@ -109,6 +109,29 @@ TEST(CustomerPull, WritesNothingAndKeepsTheCursorWhenNothingCanBeWritten) {
   }
 }
 
+// A large answer is written in several short transactions: a write that
+// fails late (here a row the database refuses) still fails the whole pull,
+// so its cursor is not committed and the next run asks for everything again.
+TEST(CustomerPull, ALargeAnswerThatFailsLateKeepsTheCursor) {
+  PullHarness h;
+  h.exec(
+      "CREATE TRIGGER refuse_customer BEFORE INSERT ON customers_table WHEN NEW.name = 'refused' "
+      "BEGIN SELECT RAISE(ABORT, 'customer refused'); END");
+  h.setCursor("customers", "old");
+  std::string records;
+  constexpr int kCount = 4000;
+  for (int i = 0; i < kCount; ++i) {
+    if (i > 0) records += ",";
+    records += R"({"id":"R)" + std::to_string(i) + R"(","name":")" + (i == kCount - 1 ? "refused" : "Customer") + "\"}";
+  }
+  h.serve(kCustomers, R"({"customers":[)" + records + R"(],"delta":{"applied":true,"cursor":"new"}})");
+  h.run(pullCustomers(h.ctx()));
+  EXPECT_EQ(h.cursor("customers"), "old");
+  EXPECT_TRUE(h.logs.contains("[InitialSync] customers failed: "));
+  EXPECT_FALSE(h.logs.contains("[InitialSync] Pulled"));
+  EXPECT_LT(h.count("customers_table"), kCount);
+}
+
 TEST(CreditPull, MapsCreditsAndTheirRepayments) {
   PullHarness h;
   layCredit(h, "P", "store-1", "RP", "pending_update");

@@ -104,14 +104,22 @@ PosState::~PosState() {
 
 void PosState::init() {
   PosServices& s = services_deps_;
+  pulledProductsRead_.setSingleShot(true);
+  connect(&pulledProductsRead_, &QTimer::timeout, this, [this] {
+    if (!productsPaused_ || !storeId_) return;
+    lastPulledRead_ = std::chrono::steady_clock::now();
+    detach(readPulledProducts(*storeId_));
+  });
   if (!s.followFirstProductPulls) s.followFirstProductPulls = followFirstProductPulls;
   firstPullFollow_ = s.followFirstProductPulls(
       [this, alive = alive_](const std::string& storeId, std::optional<std::size_t> written) {
         if (!*alive) return;
         if (written) {
           firstPulls_[storeId] = *written;
+          onFirstPullWrote(storeId);
         } else {
           firstPulls_.erase(storeId);
+          onFirstPullEnded(storeId);
         }
         if (storeId_ == storeId) notify();
       });
@@ -205,6 +213,8 @@ void PosState::onStoreState() {
 void PosState::bindStore(std::optional<std::string> storeId, bool force) {
   if (!storeId || storeId->empty() || !services_deps_.db) {
     productsWatch_.stop();
+    productsPaused_ = false;
+    pulledProductsRead_.stop();
     holdsFollow_.cancel();
     storeId_.reset();
     loading_ = false;
@@ -214,8 +224,10 @@ void PosState::bindStore(std::optional<std::string> storeId, bool force) {
     notify();
     return;
   }
-  if (!force && storeId_ == storeId && productsWatch_.active()) return;
+  if (!force && storeId_ == storeId && (productsWatch_.active() || productsPaused_)) return;
   productsWatch_.stop();
+  productsPaused_ = false;
+  pulledProductsRead_.stop();
   holdsFollow_.cancel();
   const bool sameStore = storeId_ == storeId;
   storeId_ = storeId;
@@ -247,6 +259,17 @@ void PosState::bindStore(std::optional<std::string> storeId, bool force) {
   notify();
 
   const std::string id = *storeId;
+  watchProducts(id);
+  holdsFollow_ = services_deps_.db->tableUpdates(
+      TableUpdateQuery{{std::string(db::table::kProductUnits), std::string(db::table::kInvoices),
+                        std::string(db::table::kInvoiceItems)},
+                       std::nullopt},
+      [this, id](const std::vector<TableUpdate>&) { onHoldsChanged(id); });
+  detach(pullProducts(id));
+}
+
+void PosState::watchProducts(const std::string& storeId) {
+  const std::string id = storeId;
   const auto alive = alive_;
   productsWatch_ = services_deps_.db->products().watchProductsForStore(
       id,
@@ -259,12 +282,43 @@ void PosState::bindStore(std::optional<std::string> storeId, bool force) {
         error_ = QString::fromStdString(ApiException::safeMessage(failure));
         notify();
       });
-  holdsFollow_ = services_deps_.db->tableUpdates(
-      TableUpdateQuery{{std::string(db::table::kProductUnits), std::string(db::table::kInvoices),
-                        std::string(db::table::kInvoiceItems)},
-                       std::nullopt},
-      [this, id](const std::vector<TableUpdate>&) { onHoldsChanged(id); });
-  detach(pullProducts(id));
+}
+
+namespace {
+// The shortest time between two reads of the products while a first pull
+// writes them (each read takes the whole catalogue).
+constexpr std::chrono::milliseconds kPulledProductsReadGap{250};
+}  // namespace
+
+void PosState::onFirstPullWrote(const std::string& storeId) {
+  if (storeId_ != storeId || !services_deps_.db) return;
+  if (!productsPaused_) {
+    productsWatch_.stop();
+    productsPaused_ = true;
+  }
+  if (pulledProductsRead_.isActive()) return;  // a read is due already: it takes this change too
+  const auto since = std::chrono::steady_clock::now() - lastPulledRead_;
+  if (since >= kPulledProductsReadGap) {
+    lastPulledRead_ = std::chrono::steady_clock::now();
+    detach(readPulledProducts(storeId));
+  } else {
+    pulledProductsRead_.start(std::chrono::duration_cast<std::chrono::milliseconds>(kPulledProductsReadGap - since));
+  }
+}
+
+void PosState::onFirstPullEnded(const std::string& storeId) {
+  if (storeId_ != storeId || !productsPaused_) return;
+  productsPaused_ = false;
+  pulledProductsRead_.stop();
+  watchProducts(storeId);  // reads at once: the last pages show
+}
+
+Task<> PosState::readPulledProducts(std::string storeId) {
+  const auto alive = alive_;
+  AppDatabase* db = services_deps_.db;
+  std::vector<LocalProduct> rows = co_await db->products().getProductsForStore(storeId);
+  if (!*alive || !productsPaused_ || storeId_ != storeId) co_return;
+  onProducts(storeId, rows);
 }
 
 void PosState::onHoldsChanged(const std::string& storeId) {

@@ -19,12 +19,14 @@
 // Checkout is not done here: choosing a payment method ends with
 // `checkoutRequested`, for the caller that writes the sale.
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -319,6 +321,14 @@ class PosState : public QObject {
   void onStoreState();
   void bindStore(std::optional<std::string> storeId, bool force);
   void onProducts(const std::string& storeId, const std::vector<LocalProduct>& rows);
+  // Watches the bound store's products (read at once, then after every change).
+  void watchProducts(const std::string& storeId);
+  // While a first pull writes the bound store's products: the watch pauses
+  // and the products are read again at most once per kPulledProductsReadGap,
+  // the last change always read; the watch resumes when the pull ends.
+  void onFirstPullWrote(const std::string& storeId);
+  void onFirstPullEnded(const std::string& storeId);
+  Task<> readPulledProducts(std::string storeId);
   Task<> pullProducts(std::string storeId);
   Task<> loadServices(std::string storeId);
   Task<> loadCustomerNames(std::string storeId);
@@ -365,6 +375,10 @@ class PosState : public QObject {
   Subscription firstPullFollow_;
   // Products a first pull has written, by store, while it runs.
   std::map<std::string, std::size_t> firstPulls_;
+  // The watch is paused for a first pull of the bound store.
+  bool productsPaused_ = false;
+  QTimer pulledProductsRead_;
+  std::chrono::steady_clock::time_point lastPulledRead_{};
   bool holdsRefreshQueued_ = false;
   bool loading_ = true;
   QString error_;

@@ -1,0 +1,108 @@
+#pragma once
+// Writes many rows on the UI thread without holding it: rows are gathered
+// (across pages when they come in pages) and written in transactions sized
+// by time rather than by count. A transaction takes steps of rows until
+// about kSliceBudget of writing has gone by, then commits; the event loop
+// turns before the next one. A slice is started once enough rows wait for a
+// whole slice at the pace the previous ones were written, so a pull of many
+// small pages still commits seldom (every commit waits for the disk).
+//
+// A failure of a step rolls back that slice only: the slices committed
+// before it stay, the rows still waiting are dropped, and the error reaches
+// the caller (who then does not commit its cursor).
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "core/storage/database/app_database.h"
+#include "core/sync/pull/pull_support.h"
+
+namespace qiro {
+
+// Writing time a slice takes before it commits.
+inline constexpr std::chrono::milliseconds kSliceBudget{30};
+
+template <class Row>
+class SlicedWrites {
+ public:
+  // Writes one step of rows; awaited inside the slice's transaction, it
+  // awaits only the database.
+  using WriteStep = std::function<Task<>(std::vector<Row>& step)>;
+  // Told after each commit with the number of rows that slice wrote.
+  using Committed = std::function<void(std::size_t written)>;
+
+  SlicedWrites(PullContext& ctx, std::size_t stepRows, WriteStep write, Committed committed = {})
+      : ctx_(ctx), step_(std::max<std::size_t>(stepRows, 1)), write_(std::move(write)),
+        committed_(std::move(committed)), sliceRows_(step_ * 4) {}
+
+  void add(Row row) { waiting_.push_back(std::move(row)); }
+  std::size_t waiting() const { return waiting_.size(); }
+
+  // Writes slices for as long as a whole one waits.
+  Task<> writeReady() { co_await writeSlices(false); }
+  // Writes everything that waits.
+  Task<> finish() { co_await writeSlices(true); }
+  // Forgets the rows that wait (the pull failed).
+  void drop() { waiting_.clear(); }
+
+ private:
+  using SliceClock = std::chrono::steady_clock;
+  // At most this many rows wait for a slice, however fast the writes went.
+  static constexpr std::size_t kMaxSliceRows = 4000;
+
+  Task<> writeSlices(bool all) {
+    bool first = true;
+    while (!waiting_.empty() && (all || waiting_.size() >= sliceRows_)) {
+      if (!first) co_await nextEventLoopTurn();
+      first = false;
+      if (ctx_.stopped()) throw PullStopped();
+      co_await writeSlice();
+    }
+  }
+
+  Task<> writeSlice() {
+    const auto start = SliceClock::now();
+    auto written = start;  // when the last step ended (the commit comes after)
+    std::size_t taken = 0;
+    try {
+      co_await ctx_.db.transaction([&]() -> Task<> {
+        while (taken < waiting_.size()) {
+          const std::size_t end = std::min(waiting_.size(), taken + step_);
+          std::vector<Row> step(std::make_move_iterator(waiting_.begin() + static_cast<std::ptrdiff_t>(taken)),
+                                std::make_move_iterator(waiting_.begin() + static_cast<std::ptrdiff_t>(end)));
+          co_await write_(step);
+          taken = end;
+          written = SliceClock::now();
+          if (written - start >= kSliceBudget) break;
+        }
+      });
+    } catch (...) {
+      waiting_.clear();
+      throw;
+    }
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(taken));
+    // The next slice waits for as many rows as this pace writes in a budget
+    // (the commit, one wait for the disk whatever the size, left out).
+    const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(written - start).count();
+    if (spent > 0) {
+      const auto budget = std::chrono::duration_cast<std::chrono::microseconds>(kSliceBudget).count();
+      const auto pace = static_cast<std::size_t>(static_cast<double>(taken) * static_cast<double>(budget) /
+                                                 static_cast<double>(spent));
+      sliceRows_ = std::clamp(pace, step_, kMaxSliceRows);
+    }
+    if (committed_) committed_(taken);
+  }
+
+  PullContext& ctx_;
+  std::size_t step_;
+  WriteStep write_;
+  Committed committed_;
+  std::size_t sliceRows_;
+  std::vector<Row> waiting_;
+};
+
+}  // namespace qiro
