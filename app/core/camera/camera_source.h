@@ -23,7 +23,7 @@
 #include "core/error/result.h"
 #include "core/utils/task_fwd.h"
 
-class QVideoSink;
+class QObject;
 
 namespace qiro {
 
@@ -49,8 +49,9 @@ class CameraSource {
   // Stops the running camera (nothing when none runs).
   virtual void stop() = 0;
   virtual bool active() const = 0;
-  // Where preview frames go; null delivers none. Kept across starts.
-  virtual void setVideoSink(QVideoSink* sink) = 0;
+  // Where preview frames go: a video sink (a VideoOutput's videoSink); null,
+  // or any other object, delivers none. Kept across starts.
+  virtual void setVideoSink(QObject* sink) = 0;
   // Takes a picture with the running camera and writes it as JPEG to
   // `filePath`; completes with the path written.
   virtual Task<Result<std::string>> capture(std::string filePath) = 0;

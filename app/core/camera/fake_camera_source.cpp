@@ -2,36 +2,16 @@
 
 #include <QPainter>
 #include <QPointer>
-#include <QVideoFrame>
-#include <QVideoFrameFormat>
-#include <QVideoSink>
 
-#include <cstring>
-
+#include "core/extras/extras.h"
 #include "core/network/completion.h"
 #include "core/utils/task.h"
 
 namespace qiro {
 
-namespace fake_camera_detail {
-
-QVideoFrame videoFrameOf(const QImage& image) {
-  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-  QVideoFrame frame(QVideoFrameFormat(rgba.size(), QVideoFrameFormat::Format_RGBA8888));
-  if (!frame.map(QVideoFrame::WriteOnly)) return {};
-  const int rowBytes = rgba.width() * 4;
-  for (int y = 0; y < rgba.height(); ++y) {
-    std::memcpy(frame.bits(0) + static_cast<qsizetype>(y) * frame.bytesPerLine(0), rgba.constScanLine(y),
-                static_cast<std::size_t>(rowBytes));
-  }
-  frame.unmap();
-  return frame;
-}
-
-}  // namespace fake_camera_detail
-
 struct FakeCameraSource::Guard {
-  QPointer<QVideoSink> sink;
+  // The preview frames are made by the extras module (Qt Multimedia).
+  QPointer<QObject> sink;
 };
 
 FakeCameraSetup FakeCameraSetup::none() { return {}; }
@@ -96,7 +76,7 @@ void FakeCameraSource::stop() {
   torch_ = false;
 }
 
-void FakeCameraSource::setVideoSink(QVideoSink* sink) { guard_->sink = sink; }
+void FakeCameraSource::setVideoSink(QObject* sink) { guard_->sink = sink; }
 
 Task<Result<std::string>> FakeCameraSource::capture(std::string filePath) {
   ++captures;
@@ -120,7 +100,9 @@ void FakeCameraSource::setTorch(bool on) { torch_ = on && torchSupported(); }
 
 void FakeCameraSource::pushFrame(const QImage& frame) {
   if (!guard_->sink || !running_) return;
-  guard_->sink->setVideoFrame(fake_camera_detail::videoFrameOf(frame));
+  if (extras::Extras* module = extras::extras()) {
+    module->setVideoFrame(guard_->sink.data(), frame);
+  }
 }
 
 void FakeCameraSource::settleStart(Result<> outcome) {

@@ -46,7 +46,7 @@ class FakeCameraSource final : public CameraSource {
   Task<Result<>> start(std::size_t index) override;
   void stop() override;
   bool active() const override { return running_.has_value(); }
-  void setVideoSink(QVideoSink* sink) override;
+  void setVideoSink(QObject* sink) override;
   Task<Result<std::string>> capture(std::string filePath) override;
   bool torchSupported() const override { return setup_.torch && running_.has_value(); }
   void setTorch(bool on) override;

@@ -1,18 +1,9 @@
 #include "core/services/pdf_print.h"
 
-#include <QBuffer>
 #include <QJSEngine>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfDocument>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
 
-#include <algorithm>
-#include <cmath>
-
+#include "core/extras/extras.h"
 #include "core/network/completion.h"
 #include "core/utils/log.h"
 
@@ -26,84 +17,41 @@ PdfPresenter& presenterSlot() {
   return presenter;
 }
 
-// The page's own size and orientation, no margins.
-QPageLayout layoutFor(QSizeF points) {
-  const bool landscape = points.width() > points.height();
-  const QSizeF portrait = landscape ? points.transposed() : points;
-  return QPageLayout(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-}
-
 }  // namespace
 
 PdfPrintJob::PdfPrintJob(QByteArray bytes, QString documentName, QObject* parent)
-    : QObject(parent),
-      bytes_(std::move(bytes)),
-      name_(std::move(documentName)),
-      buffer_(std::make_unique<QBuffer>()),
-      document_(std::make_unique<QPdfDocument>()) {
+    : QObject(parent), bytes_(std::move(bytes)), name_(std::move(documentName)) {
   // QML never takes this object over; shareOrPrintPdf owns it.
   QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
-  buffer_->setData(bytes_);
-  buffer_->open(QIODevice::ReadOnly);
-  document_->load(buffer_.get());
+  // Reading, drawing and printing documents live in the extras module.
+  if (extras::Extras* module = extras::extras()) document_ = module->openPdf(bytes_);
 }
 
-PdfPrintJob::~PdfPrintJob() {
-  document_->close();
-}
+PdfPrintJob::~PdfPrintJob() = default;
 
-bool PdfPrintJob::isValid() const {
-  return document_->status() == QPdfDocument::Status::Ready && document_->pageCount() > 0;
-}
+bool PdfPrintJob::isValid() const { return document_ && document_->valid(); }
 
 int PdfPrintJob::pageCount() const { return isValid() ? document_->pageCount() : 0; }
 
-QStringList PdfPrintJob::printerNames() const { return QPrinterInfo::availablePrinterNames(); }
-
-QString PdfPrintJob::defaultPrinter() const { return QPrinterInfo::defaultPrinterName(); }
-
-QSizeF PdfPrintJob::pageSize(int page) const {
-  if (page < 0 || page >= pageCount()) return {};
-  return document_->pagePointSize(page);
+QStringList PdfPrintJob::printerNames() const {
+  extras::Extras* module = extras::extras();
+  return module ? module->printerNames() : QStringList();
 }
 
-QImage PdfPrintJob::renderPage(int page, QSize size) const {
-  if (page < 0 || page >= pageCount() || size.isEmpty()) return {};
-  return document_->render(page, size);
+QString PdfPrintJob::defaultPrinter() const {
+  extras::Extras* module = extras::extras();
+  return module ? module->defaultPrinter() : QString();
 }
+
+QSizeF PdfPrintJob::pageSize(int page) const { return isValid() ? document_->pageSize(page) : QSizeF(); }
+
+QImage PdfPrintJob::renderPage(int page, QSize size) const { return isValid() ? document_->render(page, size) : QImage(); }
 
 bool PdfPrintJob::print(const QString& printerName, int copies) {
-  const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
-  if (info.isNull()) return false;
-  QPrinter printer(info, QPrinter::HighResolution);
-  printer.setCopyCount(std::max(1, copies));
-  return printTo(printer);
+  return isValid() && document_->print(printerName, name_, copies, kMaxPrintDpi);
 }
 
-bool PdfPrintJob::printTo(QPrinter& printer) const {
-  if (!isValid()) return false;
-  printer.setDocName(name_);
-  printer.setFullPage(true);
-  printer.setPageLayout(layoutFor(pageSize(0)));
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
-  for (int page = 0; page < pageCount(); ++page) {
-    const QSizeF points = pageSize(page);
-    if (page > 0) {
-      printer.setPageLayout(layoutFor(points));
-      if (!printer.newPage()) return false;
-    }
-    const int dpi = std::min(printer.resolution(), kMaxPrintDpi);
-    const QSize pixels(static_cast<int>(std::ceil(points.width() * dpi / 72.0)),
-                       static_cast<int>(std::ceil(points.height() * dpi / 72.0)));
-    const QImage image = document_->render(page, pixels);
-    if (image.isNull()) return false;
-    const QRectF target = printer.pageLayout().fullRectPixels(printer.resolution());
-    painter.drawImage(target, image);
-  }
-  return painter.end();
-}
+bool PdfPrintJob::printTo(QPrinter& printer) const { return isValid() && document_->printTo(printer, name_, kMaxPrintDpi); }
 
 bool PdfPrintJob::saveCopy(const QUrl& target) const {
   const QString path = target.isLocalFile() ? target.toLocalFile() : target.toString();

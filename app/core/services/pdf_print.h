@@ -26,11 +26,13 @@
 
 #include "core/utils/task.h"
 
-class QBuffer;
-class QPdfDocument;
 class QPrinter;
 
 namespace qiro {
+
+namespace extras {
+class PdfFile;
+}
 
 class PdfPrintJob : public QObject {
   Q_OBJECT
@@ -64,10 +66,10 @@ class PdfPrintJob : public QObject {
   // that does not exist.
   Q_INVOKABLE QImage renderPage(int page, QSize size) const;
 
-  // Prints every page on the named printer; false when there is no such
-  // printer or printing fails.
+  // Prints every page, each on a page of its own size, on the named
+  // printer; false when there is no such printer or printing fails.
   Q_INVOKABLE bool print(const QString& printerName, int copies = 1);
-  // Prints every page, each on a page of its own size, on `printer`.
+  // The same on `printer`.
   bool printTo(QPrinter& printer) const;
   // Writes the document unchanged to a local file URL or path.
   Q_INVOKABLE bool saveCopy(const QUrl& target) const;
@@ -82,8 +84,8 @@ class PdfPrintJob : public QObject {
  private:
   QByteArray bytes_;
   QString name_;
-  std::unique_ptr<QBuffer> buffer_;
-  std::unique_ptr<QPdfDocument> document_;
+  // Null when the module that reads documents could not be loaded.
+  std::unique_ptr<extras::PdfFile> document_;
   bool finished_ = false;
 };
 

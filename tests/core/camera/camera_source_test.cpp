@@ -8,7 +8,6 @@
 #include <QVideoSink>
 
 #include "core/camera/fake_camera_source.h"
-#include "core/camera/qt_camera_source.h"
 #include "core/di/service_registry.h"
 #include "support/test_support.h"
 
@@ -151,8 +150,10 @@ TEST(FakeCamera, ProviderInForceHandsOutSessions) {
   EXPECT_EQ(session->cameras()[0].facing, CameraFacing::Front);
 }
 
+// The platform's cameras, from the module that holds them.
 TEST(PlatformCamera, WithoutCamerasAStartIsNotFound) {
-  QtCameraSource source;
+  const std::shared_ptr<CameraSource> session = openCameraSource();
+  CameraSource& source = *session;
   if (!source.cameras().empty()) GTEST_SKIP() << "this machine has a camera";
   const Result<> started = test::run(source.start(0));
   ASSERT_FALSE(started);

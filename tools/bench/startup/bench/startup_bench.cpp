@@ -1,6 +1,10 @@
-// From process start to the first drawn frame: qiro_app against the minimal
-// window, run in turns (minimal, qiro_app, minimal, ...) so that both see the
-// same load on the machine. Each program reports the CPU time it has used
+// From process start to the first drawn frame: qiro_app against two anchors,
+// run in turns (minimal window, Controls page, qiro_app, minimal window, ...)
+// so that all see the same load on the machine. The minimal window is the
+// least a Qt Quick program does; the Controls page is the same host as
+// qiro_app running a bare Qt Quick Controls page (a StackView with a page, a
+// button and a text field), the least any Controls application pays and the
+// limit qiro_app is held to. Each program reports the CPU time it has used
 // when it draws its first frame; the wall time is measured here. Printed:
 // the median of each and the ratios of the medians.
 #include <benchmark/benchmark.h>
@@ -26,7 +30,8 @@ struct Samples {
   std::vector<double> wall;
   std::vector<double> cpu;
 };
-Samples g_samples[2];
+enum Slot { kMinimal, kControls, kQiro, kSlots };
+Samples g_samples[kSlots];
 
 double medianOf(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -64,10 +69,11 @@ FirstFrame timeToFirstFrame(const QString& program) {
 }
 
 void BM_FirstFrameInTurns(benchmark::State& state) {
-  const QString programs[2] = {QStringLiteral(QIRO_MINIMAL_WINDOW), QStringLiteral(QIRO_BUNDLE_DIR "/qiro_app")};
+  const QString programs[kSlots] = {QStringLiteral(QIRO_MINIMAL_WINDOW), QStringLiteral(QIRO_CONTROLS_PAGE),
+                                    QStringLiteral(QIRO_BUNDLE_DIR "/qiro_app")};
   for (auto _ : state) {
     double wall = 0;
-    for (int slot = 0; slot < 2; ++slot) {
+    for (int slot = 0; slot < kSlots; ++slot) {
       const FirstFrame frame = timeToFirstFrame(programs[slot]);
       if (frame.wallMs < 0) {
         state.SkipWithError("no first frame");
@@ -90,13 +96,25 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (g_samples[0].wall.empty() || g_samples[1].wall.empty()) return 1;
-  const double baseWall = medianOf(g_samples[0].wall);
-  const double baseCpu = medianOf(g_samples[0].cpu);
-  const double qiroWall = medianOf(g_samples[1].wall);
-  const double qiroCpu = medianOf(g_samples[1].cpu);
-  std::printf("startup to first frame (median of %zu runs each):\n", g_samples[1].wall.size());
-  std::printf("  wall: qiro_app %.1f ms, minimal window %.1f ms, ratio %.2f\n", qiroWall, baseWall, qiroWall / baseWall);
-  std::printf("  cpu:  qiro_app %.1f ms, minimal window %.1f ms, ratio %.2f\n", qiroCpu, baseCpu, qiroCpu / baseCpu);
+  for (const Samples& samples : g_samples) {
+    if (samples.wall.empty()) return 1;
+  }
+  double wall[kSlots];
+  double cpu[kSlots];
+  for (int slot = 0; slot < kSlots; ++slot) {
+    wall[slot] = medianOf(g_samples[slot].wall);
+    cpu[slot] = medianOf(g_samples[slot].cpu);
+  }
+  std::printf("startup to first frame (median of %zu runs each):\n", g_samples[kQiro].wall.size());
+  std::printf("  wall: qiro_app %.1f ms, Controls page %.1f ms, minimal window %.1f ms\n", wall[kQiro],
+              wall[kControls], wall[kMinimal]);
+  std::printf("  cpu:  qiro_app %.1f ms, Controls page %.1f ms, minimal window %.1f ms\n", cpu[kQiro], cpu[kControls],
+              cpu[kMinimal]);
+  std::printf("  qiro_app / Controls page:      wall %.2f, cpu %.2f\n", wall[kQiro] / wall[kControls],
+              cpu[kQiro] / cpu[kControls]);
+  std::printf("  Controls page / minimal window: wall %.2f, cpu %.2f\n", wall[kControls] / wall[kMinimal],
+              cpu[kControls] / cpu[kMinimal]);
+  std::printf("  qiro_app / minimal window:     wall %.2f, cpu %.2f\n", wall[kQiro] / wall[kMinimal],
+              cpu[kQiro] / cpu[kMinimal]);
   return 0;
 }

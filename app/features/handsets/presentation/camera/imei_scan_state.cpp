@@ -1,12 +1,11 @@
 #include "imei_scan_state.h"
 
 #include <QThreadPool>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include "core/camera/barcode_reader.h"
 #include "core/camera/camera_source.h"
 #include "core/design/haptics.h"
+#include "core/extras/extras.h"
 #include "core/router/app_router.h"
 #include "core/utils/task.h"
 #include "features/handsets/domain/identity/imei_scan.h"
@@ -20,8 +19,7 @@ namespace imei_scan_state_detail {
 // cheap enough for a few reads a second.
 constexpr int kReadWidth = 1280;
 
-QImage readablePicture(const QVideoFrame& frame) {
-  QImage picture = frame.toImage();
+QImage readablePicture(QImage picture) {
   if (picture.width() > kReadWidth) picture = picture.scaledToWidth(kReadWidth, Qt::FastTransformation);
   return picture;
 }
@@ -42,9 +40,11 @@ void ImeiScanState::setVideoSink(QObject* sink) {
   if (sink_ == sink) return;
   if (sink_) disconnect(sink_, nullptr, this, nullptr);
   sink_ = sink;
-  auto* videoSink = qobject_cast<QVideoSink*>(sink);
-  if (videoSink) connect(videoSink, &QVideoSink::videoFrameChanged, this, &ImeiScanState::onFrame);
-  if (source_) source_->setVideoSink(videoSink);
+  // Preview frames are read through the extras module (Qt Multimedia).
+  if (sink) {
+    if (extras::Extras* module = extras::extras()) module->onVideoFrame(sink, this, [this] { onFrame(); });
+  }
+  if (source_) source_->setVideoSink(sink);
   emit videoSinkChanged();
 }
 
@@ -67,7 +67,7 @@ bool ImeiScanState::canSwitchCamera() const { return source_ && source_->cameras
 void ImeiScanState::start() {
   if (source_) return;
   source_ = openCameraSource();
-  source_->setVideoSink(qobject_cast<QVideoSink*>(sink_.data()));
+  source_->setVideoSink(sink_.data());
   const std::vector<CameraInfo> cameras = source_->cameras();
   if (cameras.empty()) {
     noCamera_ = true;
@@ -134,14 +134,14 @@ void ImeiScanState::detectCapture(const std::vector<ScannedBarcode>& capture) {
 }
 
 void ImeiScanState::onFrame() {
-  auto* videoSink = qobject_cast<QVideoSink*>(sink_.data());
-  if (!videoSink || done_ || reading_) return;
+  if (!sink_ || done_ || reading_) return;
   const TimePoint now = clock().now();
   if (lastRead_ && now - *lastRead_ < kFrameInterval) return;
-  const QVideoFrame frame = videoSink->videoFrame();
-  if (!frame.isValid()) return;
+  extras::Extras* module = extras::extras();
+  QImage frame = module ? module->videoFrame(sink_.data()) : QImage();
+  if (frame.isNull()) return;
   lastRead_ = now;
-  offerFrame(imei_scan_state_detail::readablePicture(frame));
+  offerFrame(imei_scan_state_detail::readablePicture(std::move(frame)));
 }
 
 void ImeiScanState::offerFrame(const QImage& frame) {

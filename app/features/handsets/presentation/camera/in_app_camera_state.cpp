@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QUrl>
 #include <QUuid>
-#include <QVideoSink>
 
 #include "camera_texts.h"
 #include "core/camera/camera_source.h"
@@ -40,7 +39,7 @@ InAppCameraState::~InAppCameraState() {
 void InAppCameraState::setVideoSink(QObject* sink) {
   if (sink_ == sink) return;
   sink_ = sink;
-  if (source_) source_->setVideoSink(qobject_cast<QVideoSink*>(sink));
+  if (source_) source_->setVideoSink(sink);
   emit videoSinkChanged();
 }
 
@@ -57,7 +56,7 @@ void InAppCameraState::start() {
   if (started_) return;
   started_ = true;
   source_ = openCameraSource();
-  source_->setVideoSink(qobject_cast<QVideoSink*>(sink_.data()));
+  source_->setVideoSink(sink_.data());
   const std::vector<CameraInfo> cameras = source_->cameras();
   cameraCount_ = static_cast<int>(cameras.size());
   if (cameras.empty()) {

@@ -1,9 +1,5 @@
 #include "features/inventory/data/import/spreadsheet_parser.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/unzip.h>
-
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -26,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/extras/extras.h"
 #include "features/inventory/data/import/import_template.h"
 
 namespace qiro {
@@ -396,21 +393,18 @@ bool isBuiltInDateFormat(int id) { return (id >= 14 && id <= 22) || (id >= 45 &&
 // forever). `finish` turns a problem, or the XML's error, into a Refusal.
 class MemberDevice final : public QIODevice {
  public:
-  MemberDevice(QuaZip& zip, QString name) : file_(&zip), name_(std::move(name)) {}
+  MemberDevice(extras::ZipReader& zip, QString name) : zip_(zip), name_(std::move(name)) {}
 
   void start() {
-    if (!file_.open(QIODevice::ReadOnly) || !open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    file_ = zip_.member(name_);
+    if (!file_ || !open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
       throw Refusal{"the member " + name_.toStdString() + " could not be opened"};
     }
   }
   bool isSequential() const override { return true; }
 
+  // The member's checksum is checked when it has been read to its end.
   void finish(const QXmlStreamReader& xml) {
-    if (problem_.empty() && ended_) {
-      // Read to its end: the checksum is known now.
-      file_.close();
-      if (file_.getZipError() != UNZ_OK) problem_ = "the member " + name_.toStdString() + " could not be read";
-    }
     if (!problem_.empty()) throw Refusal{problem_};
     if (xml.hasError()) {
       throw Refusal{"the member " + name_.toStdString() + " is not well-formed XML: " +
@@ -421,8 +415,8 @@ class MemberDevice final : public QIODevice {
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
     if (ended_ || !problem_.empty()) return 0;
-    const qint64 n = file_.read(data, maxSize);
-    if (n < 0 || file_.getZipError() != UNZ_OK) {
+    const qint64 n = file_->read(data, maxSize);
+    if (n < 0) {
       problem_ = "the member " + name_.toStdString() + " could not be read";
       return 0;
     }
@@ -448,7 +442,8 @@ class MemberDevice final : public QIODevice {
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
-  QuaZipFile file_;
+  extras::ZipReader& zip_;
+  std::unique_ptr<QIODevice> file_;
   QString name_;
   std::string problem_;
   bool ended_ = false;
@@ -459,13 +454,14 @@ class MemberDevice final : public QIODevice {
 class XlsxReader {
  public:
   explicit XlsxReader(std::string_view bytes)
-      : data_(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))),
-        buffer_(&data_),
-        zip_(&buffer_) {}
+      : data_(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))) {}
 
   // The first sheet with a row, as a table; NO_ROWS or PARSE_FAILED else.
   SpreadsheetResult read() {
-    if (!zip_.open(QuaZip::mdUnzip)) return failWith(SpreadsheetParseCode::ParseFailed);
+    // The zip library lives in the extras module.
+    extras::Extras* module = extras::extras();
+    if (module) zip_ = module->readZip(data_);
+    if (!zip_ || !zip_->open()) return failWith(SpreadsheetParseCode::ParseFailed);
     const QString workbook = officeDocumentPath();
     if (workbook.isEmpty() || !exists(workbook)) return failWith(SpreadsheetParseCode::ParseFailed);
     const QString base = workbook.left(workbook.lastIndexOf(u'/') + 1);
@@ -500,7 +496,7 @@ class XlsxReader {
     }
   };
 
-  bool exists(const QString& path) { return zip_.setCurrentFile(path, QuaZip::csInsensitive); }
+  bool exists(const QString& path) { return zip_->contains(path); }
 
   static QString relsPathOf(const QString& part) {
     const qsizetype slash = part.lastIndexOf(u'/');
@@ -524,7 +520,7 @@ class XlsxReader {
   Relationships relationships(const QString& path, const QString& base) {
     Relationships rels;
     if (!exists(path)) return rels;
-    MemberDevice member(zip_, path);
+    MemberDevice member(*zip_, path);
     member.start();
     QXmlStreamReader xml(&member);
     while (!xml.atEnd()) {
@@ -542,7 +538,7 @@ class XlsxReader {
 
   void readWorkbook(const QString& path, const Relationships& rels, std::vector<QString>& sheets) {
     if (!exists(path)) throw Refusal{"the workbook " + path.toStdString() + " is missing"};
-    MemberDevice member(zip_, path);
+    MemberDevice member(*zip_, path);
     member.start();
     QXmlStreamReader xml(&member);
     while (!xml.atEnd()) {
@@ -585,7 +581,7 @@ class XlsxReader {
   }
 
   void readSharedStrings() {
-    MemberDevice member(zip_, sharedStringsPath_);
+    MemberDevice member(*zip_, sharedStringsPath_);
     member.start();
     QXmlStreamReader xml(&member);
     std::size_t bytes = 0;
@@ -605,7 +601,7 @@ class XlsxReader {
   }
 
   void readStyles() {
-    MemberDevice member(zip_, stylesPath_);
+    MemberDevice member(*zip_, stylesPath_);
     member.start();
     QXmlStreamReader xml(&member);
     QHash<int, bool> customDate;
@@ -655,7 +651,7 @@ class XlsxReader {
   // widest row (the columns of the sheet). A sheet whose cells are all
   // without a value gives an empty table.
   void readSheet(const QString& path, Table& table) {
-    MemberDevice member(zip_, path);
+    MemberDevice member(*zip_, path);
     member.start();
     QXmlStreamReader xml(&member);
     Budget budget;
@@ -732,8 +728,7 @@ class XlsxReader {
   }
 
   QByteArray data_;
-  QBuffer buffer_;
-  QuaZip zip_;
+  std::unique_ptr<extras::ZipReader> zip_;
   QString sharedStringsPath_;
   QString stylesPath_;
   std::vector<std::string> shared_;

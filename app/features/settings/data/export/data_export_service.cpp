@@ -1,10 +1,6 @@
 #include "features/settings/data/export/data_export_service.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QHash>
 #include <QSaveFile>
@@ -14,6 +10,7 @@
 #include <map>
 
 #include "core/bloc/next_turn.h"
+#include "core/extras/extras.h"
 #include "core/utils/clock.h"
 #include "core/utils/task.h"
 #include "features/inventory/data/import/import_template.h"
@@ -121,28 +118,22 @@ class WorkbookWriter {
 
   Result<ExportBytes> finish() {
     if (sheets_.empty()) sheets_.push_back(Sheet{QStringLiteral("Sheet"), {}, 0});
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdCreate)) return fail(ErrorKind::Permanent, "the workbook could not be started");
-    auto add = [&zip](const QString& name, const QByteArray& content) {
-      QuaZipFile file(&zip);
-      if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name))) return false;
-      const bool written = file.write(content) == content.size();
-      file.close();
-      return written && file.getZipError() == 0;
-    };
-    bool ok = add(QStringLiteral("[Content_Types].xml"), contentTypes()) &&
-              add(QStringLiteral("_rels/.rels"), rootRels()) && add(QStringLiteral("xl/workbook.xml"), workbook()) &&
-              add(QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels()) &&
-              add(QStringLiteral("xl/styles.xml"), styles()) &&
-              add(QStringLiteral("xl/sharedStrings.xml"), sharedStrings());
-    for (std::size_t i = 0; ok && i < sheets_.size(); ++i) {
-      ok = add(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), worksheet(sheets_[i]));
+    // The zip library lives in the extras module.
+    extras::Extras* module = extras::extras();
+    if (!module) return fail(ErrorKind::Permanent, "the workbook could not be started");
+    std::vector<std::pair<QString, QByteArray>> members{
+        {QStringLiteral("[Content_Types].xml"), contentTypes()},
+        {QStringLiteral("_rels/.rels"), rootRels()},
+        {QStringLiteral("xl/workbook.xml"), workbook()},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels()},
+        {QStringLiteral("xl/styles.xml"), styles()},
+        {QStringLiteral("xl/sharedStrings.xml"), sharedStrings()}};
+    for (std::size_t i = 0; i < sheets_.size(); ++i) {
+      members.emplace_back(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), worksheet(sheets_[i]));
     }
-    zip.close();
-    if (!ok || zip.getZipError() != 0) return fail(ErrorKind::Permanent, "the workbook could not be written");
-    return ExportBytes{std::move(bytes)};
+    std::optional<QByteArray> bytes = module->writeZip(members);
+    if (!bytes) return fail(ErrorKind::Permanent, "the workbook could not be written");
+    return ExportBytes{std::move(*bytes)};
   }
 
  private:

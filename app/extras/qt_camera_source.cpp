@@ -1,4 +1,4 @@
-#include "core/camera/qt_camera_source.h"
+#include "extras/qt_camera_source.h"
 
 #include <QCamera>
 #include <QCameraDevice>
@@ -103,9 +103,9 @@ void QtCameraSource::stop() { parts_->release(); }
 
 bool QtCameraSource::active() const { return parts_->camera && parts_->camera->isActive(); }
 
-void QtCameraSource::setVideoSink(QVideoSink* sink) {
-  parts_->sink = sink;
-  parts_->session.setVideoSink(sink);
+void QtCameraSource::setVideoSink(QObject* sink) {
+  parts_->sink = qobject_cast<QVideoSink*>(sink);
+  parts_->session.setVideoSink(parts_->sink.data());
 }
 
 Task<Result<std::string>> QtCameraSource::capture(std::string filePath) {

@@ -18,7 +18,7 @@ class QtCameraSource final : public CameraSource {
   Task<Result<>> start(std::size_t index) override;
   void stop() override;
   bool active() const override;
-  void setVideoSink(QVideoSink* sink) override;
+  void setVideoSink(QObject* sink) override;
   Task<Result<std::string>> capture(std::string filePath) override;
   bool torchSupported() const override;
   void setTorch(bool on) override;
