@@ -227,6 +227,30 @@ TEST_F(PosTest, ProductsWrittenDuringAFirstPullShowAndTheWatchResumesAfterIt) {
   EXPECT_GE(tileOf(s, "c"), 0);
 }
 
+// The store's own pull failing at its first page (nothing written) leaves
+// the point of sale's failure on screen: the empty catalogue is not what the
+// store holds.
+TEST_F(PosTest, AFirstPullThatWroteNothingLeavesTheFailureShown) {
+  server.answer("GET", "/api/v1/stores/s1/products", 503, R"({"error":{"code":"SERVICE_UNAVAILABLE","message":"x"}})");
+  loadStores({storeOf("s1")}, "s1");
+  InitialSyncService::FirstProductPull tell;
+  PosServices deps = services();
+  deps.followFirstProductPulls = [&tell](InitialSyncService::FirstProductPull listener) {
+    tell = std::move(listener);
+    return Subscription();
+  };
+  state = std::make_unique<PosState>(std::move(deps));
+  PosState& s = *state;
+  spinUntil([&] { return productPulls("s1") > 0 && !s.error().isEmpty(); });
+  ASSERT_FALSE(s.error().isEmpty());
+  ASSERT_TRUE(tell);
+  tell("s1", 0);
+  tell("s1", std::nullopt);  // it failed too
+  spinUntil([&] { return s.error().isEmpty(); }, std::chrono::milliseconds(500));
+  qiro::test::drainEvents();
+  EXPECT_FALSE(s.error().isEmpty());
+}
+
 TEST_F(PosTest, ServicesLoadForServiceStoresAndTheToggleOnlyForHybrids) {
   server.answer("GET", "/api/v1/stores/s1/services", 200,
                 R"({"data":{"services":[{"id":"v1","name":"Screen repair","price":0},{"id":"v2","name":"Unlock","price":3000}]}})");

@@ -116,7 +116,10 @@ void PosState::init() {
         if (!*alive) return;
         if (written) {
           firstPulls_[storeId] = *written;
-          onFirstPullWrote(storeId);
+          // Only rows written change the catalogue: a pull that has written
+          // nothing (or fails at its first page) leaves the screen, and any
+          // failure it shows, as they are.
+          if (*written > 0) onFirstPullWrote(storeId);
         } else {
           firstPulls_.erase(storeId);
           onFirstPullEnded(storeId);
