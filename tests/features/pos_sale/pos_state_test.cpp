@@ -167,15 +167,20 @@ TEST_F(PosTest, ALateFailureOfAnEarlierStoreIsDropped) {
   EXPECT_EQ(state->emptyKind(), "noProducts");
 }
 
-TEST_F(PosTest, AStoresFirstPullShowsHowManyProductsArrivedInsteadOfAnEmptyCatalogue) {
-  loadStores({storeOf("s1"), storeOf("s2")}, "s1");
-  InitialSyncService::FirstProductPull tell;
-  PosServices deps = services();
+// A point of sale whose news of the store's first product pulls comes from
+// the test: `tell` is what the pull would call.
+std::unique_ptr<PosState> stateHearingFirstPulls(PosServices deps, InitialSyncService::FirstProductPull& tell) {
   deps.followFirstProductPulls = [&tell](InitialSyncService::FirstProductPull listener) {
     tell = std::move(listener);
     return Subscription();
   };
-  state = std::make_unique<PosState>(std::move(deps));
+  return std::make_unique<PosState>(std::move(deps));
+}
+
+TEST_F(PosTest, AStoresFirstPullShowsHowManyProductsArrivedInsteadOfAnEmptyCatalogue) {
+  loadStores({storeOf("s1"), storeOf("s2")}, "s1");
+  InitialSyncService::FirstProductPull tell;
+  state = stateHearingFirstPulls(services(), tell);
   settle();
   ASSERT_TRUE(tell);
   EXPECT_EQ(state->pullProgress(), "");
@@ -205,12 +210,7 @@ TEST_F(PosTest, AStoresFirstPullShowsHowManyProductsArrivedInsteadOfAnEmptyCatal
 TEST_F(PosTest, ProductsWrittenDuringAFirstPullShowAndTheWatchResumesAfterIt) {
   loadStores({storeOf("s1")}, "s1");
   InitialSyncService::FirstProductPull tell;
-  PosServices deps = services();
-  deps.followFirstProductPulls = [&tell](InitialSyncService::FirstProductPull listener) {
-    tell = std::move(listener);
-    return Subscription();
-  };
-  state = std::make_unique<PosState>(std::move(deps));
+  state = stateHearingFirstPulls(services(), tell);
   settle();
   ASSERT_TRUE(tell);
   PosState& s = *state;
@@ -234,12 +234,7 @@ TEST_F(PosTest, AFirstPullThatWroteNothingLeavesTheFailureShown) {
   server.answer("GET", "/api/v1/stores/s1/products", 503, R"({"error":{"code":"SERVICE_UNAVAILABLE","message":"x"}})");
   loadStores({storeOf("s1")}, "s1");
   InitialSyncService::FirstProductPull tell;
-  PosServices deps = services();
-  deps.followFirstProductPulls = [&tell](InitialSyncService::FirstProductPull listener) {
-    tell = std::move(listener);
-    return Subscription();
-  };
-  state = std::make_unique<PosState>(std::move(deps));
+  state = stateHearingFirstPulls(services(), tell);
   PosState& s = *state;
   spinUntil([&] { return productPulls("s1") > 0 && !s.error().isEmpty(); });
   ASSERT_FALSE(s.error().isEmpty());
