@@ -108,8 +108,16 @@ TEST(Drift, HoldsItsValueWhileOutsideTheWindowOrItsClippingParent) {
     ASSERT_TRUE(fresh.show());
     c.place(fresh);
     EXPECT_EQ(fresh.phase().inView(), c.moves) << c.where;
-    spin(450);  // more than a step and a half
-    EXPECT_EQ(fresh.phase().value() > 0, c.moves) << c.where;
+    // A busy machine may step once before the item is placed: count only
+    // the changes that follow.
+    int changes = 0;
+    QObject::connect(&fresh.phase(), &DriftPhase::valueChanged, [&changes] { ++changes; });
+    if (c.moves) {
+      EXPECT_TRUE(spinUntil([&] { return changes > 0; })) << c.where;
+    } else {
+      spin(450);  // more than four steps
+      EXPECT_EQ(changes, 0) << c.where;
+    }
   }
 }
 
