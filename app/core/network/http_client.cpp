@@ -8,9 +8,15 @@
 #include <QPointer>
 
 #include "core/network/completion.h"
+#include "core/utils/on_worker.h"
 
 namespace qiro {
 namespace {
+
+// A successful answer this large is decoded on the thread pool: a page of a
+// store's pull (hundreds of kilobytes) would otherwise hold the window for
+// tens of milliseconds.
+constexpr qsizetype kDecodeOnWorkerBytes = 64 * 1024;
 
 QByteArray bytesOf(std::string_view s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -285,7 +291,15 @@ Task<HttpResult> HttpClient::transmit(const HttpRequest& request) {
                       reply->errorString().toStdString());
     co_return failed;
   }
-  ApiResponse response{status.value_or(200), decodeBody(body), body};
+  Json decoded;
+  if (body.size() >= kDecodeOnWorkerBytes) {
+    // Named, not built inside the co_await (GCC 12 destroys such a temporary twice).
+    std::function<Json()> decode = [body] { return decodeBody(body); };
+    decoded = co_await onWorker(std::move(decode));
+  } else {
+    decoded = decodeBody(body);
+  }
+  ApiResponse response{status.value_or(200), std::move(decoded), body};
   co_return response;
 }
 

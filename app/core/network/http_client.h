@@ -23,7 +23,9 @@
 // HTTP stack would otherwise add the system language, and "*" states no
 // preference, as the absent header would.
 //
-// All on the UI thread. The client must outlive the calls it runs.
+// All on the UI thread, except that a large successful answer is decoded on
+// the thread pool (the call then completes in a later turn of the event
+// loop). The client must outlive the calls it runs.
 #include <QUrl>
 
 #include <chrono>

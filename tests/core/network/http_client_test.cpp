@@ -56,6 +56,36 @@ TEST(HttpClientTest, JsonKeepsKeyOrderAndNumberKinds) {
   EXPECT_TRUE(result->data["y"].is_number_float());
 }
 
+TEST(HttpClientTest, AnswersOfEverySizeDecodeAlike) {
+  // Large answers are decoded off the UI thread; what the caller gets is the same.
+  std::string bigList = "[";
+  for (int i = 0; i < 5000; ++i) bigList += std::string(i ? "," : "") + R"({"z":)" + std::to_string(i) + R"(,"a":"row"})";
+  bigList += "]";
+  struct Case {
+    const char* what;
+    std::string body;
+    bool isJson;
+  };
+  const Case cases[] = {
+      {"small JSON", R"({"z":1,"a":[2,2.5]})", true},
+      {"large JSON", bigList, true},
+      {"large text that is not JSON", std::string(100 * 1024, 'x'), false},
+  };
+  for (const Case& c : cases) {
+    FakeHttpServer server;
+    server.answer("GET", "/api/v1/list", 200, c.body);
+    HttpClient client(optionsFor(server));
+    const HttpResult result = test::run(client.send(request(HttpMethod::Get, "/list")));
+    ASSERT_TRUE(result.has_value()) << c.what;
+    if (c.isJson) {
+      EXPECT_EQ(json::dump(result->data), c.body) << c.what;  // key order and number kinds kept
+    } else {
+      EXPECT_EQ(result->data, Json(c.body)) << c.what;
+    }
+    EXPECT_EQ(result->bytes.size(), static_cast<qsizetype>(c.body.size())) << c.what;
+  }
+}
+
 TEST(HttpClientTest, EveryMethodReachesTheServerWithItsBody) {
   FakeHttpServer server;
   HttpClient client(optionsFor(server));

@@ -1,12 +1,7 @@
 #include "features/inventory/presentation/import/import_products_state.h"
 
-#include <QCoroFuture>
-#include <QCoroTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFuture>
-#include <QPromise>
-#include <QThreadPool>
 #include <QVariantMap>
 
 #include <exception>
@@ -22,6 +17,7 @@
 #include "core/storage/database/app_database.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/utils/log.h"
+#include "core/utils/on_worker.h"
 #include "core/utils/task.h"
 #include "features/inventory/data/import/import_access.h"
 #include "features/inventory/data/import/import_template.h"
@@ -71,28 +67,6 @@ QString amountText(const std::optional<std::int64_t>& amount) {
 
 QString plainText(const std::optional<std::string>& text) {
   return text ? QString::fromStdString(*text) : QStringLiteral("-");
-}
-
-// Runs `work` on the thread pool and hands its result back to the awaiting
-// (UI) thread, always in a later turn of its event loop, however quick the
-// work: whoever started it sees the state busy first. `work` must own
-// everything it reads.
-template <class T>
-Task<T> onWorker(std::function<T()> work) {
-  auto promise = std::make_shared<QPromise<T>>();
-  QFuture<T> future = promise->future();
-  promise->start();
-  QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
-    try {
-      promise->addResult(work());
-    } catch (...) {
-      promise->setException(std::current_exception());  // rethrown to the awaiting task
-    }
-    promise->finish();
-  });
-  T result = co_await future;
-  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-  co_return result;
 }
 
 // A read file: its table and the detected mapping, or the parse failure.
@@ -268,7 +242,7 @@ Task<> ImportProductsState::openFile(std::optional<QByteArray> contents, std::st
   };
   std::shared_ptr<d::ReadFile> file;
   try {
-    file = co_await d::onWorker(read);
+    file = co_await onWorker(read);
   } catch (const std::exception& e) {
     logLine("inventory", std::string("the import file could not be read: ") + e.what());
   }
@@ -391,7 +365,7 @@ Task<> ImportProductsState::preview() {
   };
   std::shared_ptr<d::BuiltPreview> built;
   try {
-    built = co_await d::onWorker(build);
+    built = co_await onWorker(build);
   } catch (const std::exception& e) {
     logLine("inventory", std::string("the import review could not be built: ") + e.what());
   }
