@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "core/storage/database/schema_ladder.h"
+#include "core/storage/database/wal_checkpointer.h"
 #include "core/storage/database/stores/advisor_cache_store.h"
 #include "core/storage/database/stores/catalogue_store.h"
 #include "core/storage/database/stores/customer_store.h"
@@ -94,6 +95,8 @@ struct AppDatabase::Core {
   ConnectionOpener opener;
   Options options;
   std::unique_ptr<SQLite::Database> connection;
+  // The log's checkpoints, off the UI thread (file databases only).
+  std::unique_ptr<db::WalCheckpointer> checkpointer;
   OpenState state = OpenState::Created;
   std::exception_ptr openError;
 
@@ -138,6 +141,17 @@ struct AppDatabase::Core {
 
   sqlite3* handle() const { return connection->getHandle(); }
 
+  // Waits for the checkpoint that may be reading the file and takes the
+  // log back; before the connection ends.
+  void stopCheckpoints() {
+    if (checkpointer && connection) db::WalCheckpointer::detach(handle());
+    checkpointer.reset();
+  }
+  void closeConnection() {
+    stopCheckpoints();
+    connection.reset();
+  }
+
   void clearStatements() {
     writes.clear();
     statements.clear();
@@ -171,6 +185,7 @@ AppDatabase::AppDatabase(ConnectionOpener opener, Options options) : core_(std::
 AppDatabase::~AppDatabase() {
   *core_->alive = false;
   core_->clearStatements();
+  core_->stopCheckpoints();
 }
 
 // ---- the stores -------------------------------------------------------------------
@@ -274,6 +289,8 @@ void AppDatabase::checkAccess() {
         }
         execDirect(h, "PRAGMA foreign_keys = ON");
         execDirect(h, "PRAGMA journal_mode = WAL");
+        auto checkpointer = std::make_unique<db::WalCheckpointer>(sqlite3_db_filename(h, "main"));
+        if (checkpointer->attach(h)) c.checkpointer = std::move(checkpointer);
         LadderFlag& flag = c.options.ladderFlag ? *c.options.ladderFlag : processLadderFlag();
         if (!flag.ran) {
           flag.ran = true;
@@ -289,7 +306,7 @@ void AppDatabase::checkAccess() {
       if (c.state != OpenState::Open) {
         c.state = OpenState::Failed;
         c.clearStatements();
-        c.connection.reset();
+        c.closeConnection();
         std::rethrow_exception(c.openError);
       }
       break;
@@ -471,7 +488,7 @@ Task<> AppDatabase::_runAdditiveUpgrades(int from) {
 
 // ---- transactions ----------------------------------------------------------------
 
-Task<> AppDatabase::runTransaction(std::function<Task<>()> body) {
+Task<> AppDatabase::runTransaction(std::function<Task<>()> body, Durability durability) {
   auto& c = *core_;
   checkAccess();
   if (c.inTransaction) {
@@ -479,7 +496,30 @@ Task<> AppDatabase::runTransaction(std::function<Task<>()> body) {
     co_await body();
     co_return;
   }
-  execNow("BEGIN");
+  // The connection's level comes back after this commit or rollback.
+  std::optional<std::int64_t> fullSync;
+  if (durability == Durability::deferred) {
+    const std::vector<QueryRow> level = selectNow("PRAGMA synchronous", {});
+    const std::int64_t current = level.empty() ? 0 : level.front().readInt("synchronous");
+    if (current > 1) {
+      execNow("PRAGMA synchronous = NORMAL");
+      fullSync = current;
+    }
+  }
+  const auto restoreSync = [&] {
+    if (!fullSync || !c.connection) return;
+    try {
+      execNow("PRAGMA synchronous = " + std::to_string(*fullSync));
+    } catch (const std::exception& e) {
+      logLine("AppDatabase", std::string("the commit level could not be restored: ") + e.what());
+    }
+  };
+  try {
+    execNow("BEGIN");
+  } catch (...) {
+    restoreSync();
+    throw;
+  }
   c.inTransaction = true;
   c.pending.clear();
 
@@ -520,8 +560,10 @@ Task<> AppDatabase::runTransaction(std::function<Task<>()> body) {
       if (c.connection && !sqlite3_get_autocommit(c.handle())) execNow("ROLLBACK");
     } catch (...) {
     }
+    restoreSync();
     std::rethrow_exception(error);
   }
+  restoreSync();
   notify(std::move(updates));
 }
 
@@ -610,10 +652,14 @@ Subscription AppDatabase::registerWatcher(TableSet tables, std::function<void()>
   });
 }
 
+std::size_t AppDatabase::_waitForCheckpoints() {
+  return core_->checkpointer ? core_->checkpointer->waitIdle() : 0;
+}
+
 Task<> AppDatabase::close() {
   auto& c = *core_;
   c.clearStatements();
-  c.connection.reset();
+  c.closeConnection();
   c.state = OpenState::Closed;
   co_return;
 }

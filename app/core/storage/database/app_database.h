@@ -207,6 +207,10 @@ class AppDatabase {
   Watch<V> watchCustomSelectMapped(std::string sql, SqlArgs args, TableSet readsFrom, Map map,
                                    typename Watch<V>::OnData onData = {}, typename Watch<V>::OnError onError = {});
 
+  // Waits until no checkpoint of the log is asked for or running; how many
+  // ran so far (none for a database without a file). For tests.
+  std::size_t _waitForCheckpoints();
+
   // Runs one statement and completes normally whatever happens.
   Task<> _safeSql(std::string sql);
   Task<> _safeSql2(std::string sql, SqlArgs args);
@@ -216,13 +220,22 @@ class AppDatabase {
 
   // ---- transactions and notifications ----
 
+  // How a commit waits for the disk. `full`: it returns once the disk holds
+  // the transaction. `deferred`, only for rows the server can send again (a
+  // store's pull): it returns once the system holds it, and the disk takes it
+  // with the next full commit or checkpoint. A power cut may then lose that
+  // transaction and any later deferred one, never an earlier one, a full one
+  // or part of one (the database is in write-ahead-log mode).
+  enum class Durability { full, deferred };
+
   // Runs `body` (a callable returning Task<V>) as one transaction and
   // returns what it delivers. Commits when the body completes, rolls back
   // when it throws (and rethrows). Notifications of writes inside are
   // delivered at the commit, none on rollback. A transaction started inside a
-  // running body joins it. See the head of this file for what a body may await.
+  // running body joins it (and its durability). See the head of this file for
+  // what a body may await.
   template <class Body, class V = typename std::invoke_result_t<Body&>::value_type>
-  Task<V> transaction(Body body);
+  Task<V> transaction(Body body, Durability durability = Durability::full);
 
   // Calls `listener` after every notification naming one of the query's
   // tables (and of its kind, when given), with the matching updates.
@@ -236,7 +249,7 @@ class AppDatabase {
   struct Core;
   std::unique_ptr<Core> core_;
 
-  Task<> runTransaction(std::function<Task<>()> body);
+  Task<> runTransaction(std::function<Task<>()> body, Durability durability);
   template <class V>
   Watch<V> makeWatch(TableSet tables, std::function<V()> read, typename Watch<V>::OnData onData,
                      typename Watch<V>::OnError onError);
@@ -475,14 +488,14 @@ Watch<V> AppDatabase::watchCustomSelectMapped(std::string sql, SqlArgs args, Tab
 }
 
 template <class Body, class V>
-Task<V> AppDatabase::transaction(Body body) {
+Task<V> AppDatabase::transaction(Body body, Durability durability) {
   if constexpr (std::is_void_v<V>) {
     std::function<Task<>()> run = [&body]() -> Task<> { return body(); };
-    co_await runTransaction(std::move(run));
+    co_await runTransaction(std::move(run), durability);
   } else {
     std::optional<V> result;
     std::function<Task<>()> run = [&body, &result]() -> Task<> { result.emplace(co_await body()); };
-    co_await runTransaction(std::move(run));
+    co_await runTransaction(std::move(run), durability);
     co_return std::move(*result);
   }
 }

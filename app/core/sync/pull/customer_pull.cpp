@@ -61,7 +61,8 @@ Task<> runCustomers(PullContext& ctx) {
 
   std::vector<CustomersTableCompanion> rows;
   const TimePoint now = clock().now();
-  forEachRecord(records, [&](const PullRecord& r) {
+  // A store's customers come in one answer: read in slices as well.
+  std::function<void(const PullRecord&)> visit = [&](const PullRecord& r) {
     const CustomersTableData* found = index.find(r.serverId());
     if (found && isPendingStatus(found->syncStatus)) return;
     CustomersTableCompanion row;
@@ -80,7 +81,9 @@ Task<> runCustomers(PullContext& ctx) {
     row.createdAt = found ? found->createdAt : now;
     row.updatedAt = now;
     rows.push_back(std::move(row));
-  });
+  };
+  co_await forEachRecordSliced(records, std::move(visit), kSliceBudget);
+  if (ctx.stopped()) throw PullStopped();
   if (rows.empty()) co_return;
 
   // In slices, the event loop turning between them. A customer changed on

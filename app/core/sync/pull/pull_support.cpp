@@ -83,18 +83,40 @@ std::optional<std::string> serverIdOf(const Json& object) {
   return id;
 }
 
+namespace {
+
+// Visits `entry` when it is a usable record; whether it was.
+bool visitRecord(const Json& entry, const std::function<void(const PullRecord&)>& visit) {
+  if (!entry.is_object()) return false;
+  std::optional<std::string> id = serverIdOf(entry);
+  if (!id) return false;
+  const PullRecord record(entry, std::move(*id));
+  visit(record);
+  return true;
+}
+
+}  // namespace
+
 std::size_t forEachRecord(const Json& records, const std::function<void(const PullRecord&)>& visit) {
   if (!records.is_array()) return 0;
   std::size_t visited = 0;
-  for (const Json& entry : records) {
-    if (!entry.is_object()) continue;
-    std::optional<std::string> id = serverIdOf(entry);
-    if (!id) continue;
-    const PullRecord record(entry, std::move(*id));
-    visit(record);
-    ++visited;
-  }
+  for (const Json& entry : records) visited += visitRecord(entry, visit) ? 1 : 0;
   return visited;
+}
+
+Task<std::size_t> forEachRecordSliced(const Json& records, std::function<void(const PullRecord&)> visit,
+                                      std::chrono::milliseconds budget) {
+  if (!records.is_array()) co_return std::size_t{0};
+  std::size_t visited = 0;
+  auto sliceStart = std::chrono::steady_clock::now();
+  for (const Json& entry : records) {
+    if (std::chrono::steady_clock::now() - sliceStart >= budget) {
+      co_await nextEventLoopTurn();
+      sliceStart = std::chrono::steady_clock::now();
+    }
+    visited += visitRecord(entry, visit) ? 1 : 0;
+  }
+  co_return visited;
 }
 
 std::optional<std::string> remoteIndexKey(const std::string& id, const std::optional<std::string>& remoteId,

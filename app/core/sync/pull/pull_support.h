@@ -43,6 +43,7 @@
 //   }
 #include "core/utils/task.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -182,6 +183,11 @@ std::optional<std::string> serverIdOf(const Json& object);
 // skipped. Returns the number of records visited. Exceptions of `visit`
 // reach the caller.
 std::size_t forEachRecord(const Json& records, const std::function<void(const PullRecord&)>& visit);
+
+// The same for a list too long to read in one go (a store's customers in one
+// answer): the event loop takes a turn whenever about `budget` has gone by.
+Task<std::size_t> forEachRecordSliced(const Json& records, std::function<void(const PullRecord&)> visit,
+                                      std::chrono::milliseconds budget);
 
 // ---- matching records with local rows ---------------------------------------------
 

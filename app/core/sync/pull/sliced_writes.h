@@ -5,7 +5,7 @@
 // about kSliceBudget of writing has gone by, then commits; the event loop
 // turns before the next one. A slice is started once enough rows wait for a
 // whole slice at the pace the previous ones were written, so a pull of many
-// small pages still commits seldom (every commit waits for the disk).
+// small pages still commits seldom.
 //
 // A failure of a step rolls back that slice only: the slices committed
 // before it stay, the rows still waiting are dropped, and the error reaches
@@ -24,7 +24,7 @@
 namespace qiro {
 
 // Writing time a slice takes before it commits.
-inline constexpr std::chrono::milliseconds kSliceBudget{30};
+inline constexpr std::chrono::milliseconds kSliceBudget{20};
 
 template <class Row>
 class SlicedWrites {
@@ -55,10 +55,9 @@ class SlicedWrites {
   static constexpr std::size_t kMaxSliceRows = 4000;
 
   Task<> writeSlices(bool all) {
-    bool first = true;
     while (!waiting_.empty() && (all || waiting_.size() >= sliceRows_)) {
-      if (!first) co_await nextEventLoopTurn();
-      first = false;
+      // Reading the page that brought these rows had its own turn.
+      co_await nextEventLoopTurn();
       if (ctx_.stopped()) throw PullStopped();
       co_await writeSlice();
     }
@@ -69,17 +68,22 @@ class SlicedWrites {
     auto written = start;  // when the last step ended (the commit comes after)
     std::size_t taken = 0;
     try {
-      co_await ctx_.db.transaction([&]() -> Task<> {
-        while (taken < waiting_.size()) {
-          const std::size_t end = std::min(waiting_.size(), taken + step_);
-          std::vector<Row> step(std::make_move_iterator(waiting_.begin() + static_cast<std::ptrdiff_t>(taken)),
-                                std::make_move_iterator(waiting_.begin() + static_cast<std::ptrdiff_t>(end)));
-          co_await write_(step);
-          taken = end;
-          written = SliceClock::now();
-          if (written - start >= kSliceBudget) break;
-        }
-      });
+      // The server can send these rows again: the commit does not wait for
+      // the disk (the next full commit or checkpoint takes them there).
+      co_await ctx_.db.transaction(
+          [&]() -> Task<> {
+            while (taken < waiting_.size()) {
+              const std::size_t end = std::min(waiting_.size(), taken + step_);
+              std::vector<Row> step(
+                  std::make_move_iterator(waiting_.begin() + static_cast<std::ptrdiff_t>(taken)),
+                  std::make_move_iterator(waiting_.begin() + static_cast<std::ptrdiff_t>(end)));
+              co_await write_(step);
+              taken = end;
+              written = SliceClock::now();
+              if (written - start >= kSliceBudget) break;
+            }
+          },
+          AppDatabase::Durability::deferred);
     } catch (...) {
       waiting_.clear();
       throw;

@@ -546,7 +546,13 @@ Task<std::optional<std::string>> SyncQueueStore::readCursor(std::string storeId,
 
 Task<> SyncQueueStore::writeCursor(std::string storeId, std::string collection, std::optional<std::string> cursor) {
   SqlArgs args{std::move(storeId), std::move(collection), SqlValue(cursor), clock().nowMillis()};
-  co_await db_.customStatement(kWriteCursor.str(), std::move(args));
+  // A lost cursor only makes the next pull a longer one, and it is never kept
+  // without the rows written before it: its commit need not wait for the
+  // disk, which would hold the window while every deferred page of the pull
+  // goes down with it.
+  co_await db_.transaction(
+      [&]() -> Task<> { co_await db_.customStatement(kWriteCursor.str(), std::move(args)); },
+      AppDatabase::Durability::deferred);
 }
 
 // ---- health and diagnostics ------------------------------------------------------------

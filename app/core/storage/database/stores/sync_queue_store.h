@@ -192,7 +192,8 @@ class SyncQueueStore {
   // The cursor of the pair; nullopt when there is no row or it is NULL.
   Task<std::optional<std::string>> readCursor(std::string storeId, std::string collection);
   // Inserts or updates the pair's cursor (nullopt stores NULL: the next pull
-  // is a full one) with updated_at = now.
+  // is a full one) with updated_at = now. Its commit does not wait for the
+  // disk (see AppDatabase::Durability).
   Task<> writeCursor(std::string storeId, std::string collection, std::optional<std::string> cursor);
 
   // ---- health and diagnostics ----
