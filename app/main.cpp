@@ -79,8 +79,8 @@ class ApplicationServices final : public QObject {
     sl.get<qiro::LocaleCubit>();
     sl.get<qiro::design::Texts>();
     sl.get<qiro::MaintenanceCubit>();
+    // Its first check waits for the first frame (see qiro_main).
     auto& update = sl.get<qiro::AppUpdateCubit>();
-    update.checkNow();
     // The signed-in user is read from the secure store now, before the first
     // screen asks for it.
     try {
@@ -220,12 +220,14 @@ extern "C" Q_DECL_EXPORT int qiro_main(const QiroEntryContext* context) {
   } else {
     qiro::logLine("bootstrap", "Firebase skipped on desktop (Windows/Linux)");
     // What the first frame does not need waits until it is drawn: the other
-    // typefaces, then the upload worker, which starts before the queue
-    // release, whose reset must reach an initialised worker (without a
-    // worker the release fails and is tried again at the next start). The
-    // services outlive this work: it goes with the root item, before them.
+    // typefaces, the update check (its client and the network stack), then
+    // the upload worker, which starts before the queue release, whose reset
+    // must reach an initialised worker (without a worker the release fails
+    // and is tried again at the next start). The services outlive this work:
+    // it goes with the root item, before them.
     qiro::runAfterFirstFrame(context->rootItem, [&sl = services->locator(), fonts = std::move(laterFonts)] {
       registerBundledFonts(fonts);
+      sl.get<qiro::AppUpdateCubit>().checkNow();
       try {
         sl.get<qiro::SyncWorker>().initialize();
         qiro::BackgroundSync::registerTask();

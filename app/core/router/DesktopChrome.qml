@@ -20,6 +20,8 @@ Item {
     readonly property bool showsSidebar: wrapped && wide
     default property alias content: area.data
 
+    // The sidebar is read from its file when it is first shown, so that the
+    // pages without it (the splash and sign-in screens) never load it.
     Loader {
         id: sidebar
         objectName: "desktopSidebar"
@@ -29,9 +31,10 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.left: parent.left
-        sourceComponent: DesktopNavSidebar {
-            currentPath: chrome.currentPath
-        }
+        // Built with its path already set, so that no item's selection
+        // animates in; the path is followed from then on.
+        Component.onCompleted: setSource("DesktopNavSidebar.qml", { currentPath: chrome.currentPath })
+        onLoaded: item.currentPath = Qt.binding(() => chrome.currentPath)
     }
 
     Rectangle {

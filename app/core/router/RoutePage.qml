@@ -27,11 +27,6 @@ Item {
         }
     }
 
-    Component {
-        id: errorPanel
-        RouteErrorPanel {}
-    }
-
     Component.onCompleted: {
         const component = Qt.createComponent(page.route.source)
         let item = null
@@ -39,8 +34,10 @@ Item {
             item = component.createObject(content, page.route.properties)
         else
             console.warn("[router] " + page.route.source + ": " + component.errorString())
+        // The panel is read from its file only when a screen fails, so that
+        // a page that builds never loads it.
         if (item === null)
-            item = errorPanel.createObject(content)
+            item = Qt.createComponent("RouteErrorPanel.qml").createObject(content)
         item.anchors.fill = content
         content.item = item
     }

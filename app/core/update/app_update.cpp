@@ -25,15 +25,14 @@ int parseBuildNumber(std::string_view text) {
 
 AppUpdateService::AppUpdateService(std::string buildNumber, std::string baseUrl)
     : buildNumber_(parseBuildNumber(buildNumber)) {
-  HttpClient::Options options;
-  options.baseUrl = baseUrl.empty() ? settings().apiBaseUrl() : std::move(baseUrl);
-  options.connectTimeout = kTimeout;
-  options.receiveTimeout = kTimeout;
-  client_ = std::make_shared<HttpClient>(std::move(options));
+  options_.baseUrl = baseUrl.empty() ? settings().apiBaseUrl() : std::move(baseUrl);
+  options_.connectTimeout = kTimeout;
+  options_.receiveTimeout = kTimeout;
 }
 
 Task<AppUpdateInfo> AppUpdateService::check() {
   if (buildNumber_ < 1) co_return kNoUpdate;
+  if (!client_) client_ = std::make_shared<HttpClient>(options_);
   // Kept by this coroutine until the answer is in.
   const auto client = client_;
   try {

@@ -42,7 +42,9 @@ class AppUpdateService {
   static constexpr Millis kTimeout{8'000};
 
   // A client of its own on `baseUrl` (the API base URL by default), 8 s
-  // connect and receive time-outs, no authentication or store headers.
+  // connect and receive time-outs, no authentication or store headers. The
+  // client (and the platform's network stack behind it) is made by the first
+  // check, so that holding the service costs nothing before it.
   explicit AppUpdateService(std::string buildNumber = std::string(applicationBuildNumber()),
                             std::string baseUrl = {});
 
@@ -51,6 +53,7 @@ class AppUpdateService {
 
  private:
   int buildNumber_;
+  HttpClient::Options options_;
   std::shared_ptr<HttpClient> client_;
 };
 

@@ -68,6 +68,8 @@ TestCase {
         verify(!sidebar.active)
         chrome.width = 900
         verify(sidebar.active)
+        // Built again, with the page's path marked.
+        verify(findChild(sidebar.item, "navItem:/inventory").selected)
     }
 
     function test_tappingAnItemGoesToItsRoute() {

@@ -10,7 +10,11 @@
 // What it paints depends on its size only: it is painted once into a
 // texture of its own and again only when its size changes, never for the
 // animation above it. The picture goes to the scene graph as one image, so
-// the first frame costs a single window-sized buffer.
+// the first frame costs a single window-sized buffer. With the software
+// renderer (no GPU) even that buffer would be a second one to fill and blend
+// before the first frame: there the bands are painted straight into the
+// window's buffer, and where the animation redraws, only the shapes in the
+// redrawn part are painted again.
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,6 +38,8 @@ class SplashBackground : public QQuickItem {
 
   // Paints the three bands over a `width` x `height` area (logical pixels).
   static void paint(QPainter* painter, double width, double height);
+  // The same, leaving out the shapes that fall outside `area`.
+  static void paint(QPainter* painter, double width, double height, const QRectF& area);
 
  protected:
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
