@@ -45,9 +45,9 @@
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
 #include "features/handsets/domain/models/product_unit.h"
+#include "features/inventory/domain/listing/product_search.h"
 #include "features/pos/data/sale_checkout.h"
 #include "features/pos/domain/cart.h"
-#include "features/inventory/domain/listing/product_search.h"
 #include "features/pos/domain/catalogue.h"
 #include "features/pos/presentation/pos/pos_tile_model.h"
 
@@ -354,7 +354,7 @@ class PosState : public QObject {
   std::vector<PosTileRef> currentTileRefs() const;
   QVariantMap describeTile(const PosTileRef& tile) const;
   // The products were read or their variant groups changed: each product's
-  // groups are found again (and, for new products, their search keys made).
+  // groups are found again.
   void placeGroups();
   // One search key per product, for the interface language (made again when
   // it changed since).
