@@ -2,6 +2,7 @@
 // loads, adding to the cart, the discount and the payment-method sheet.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QSignalSpy>
 
 #include "core/router/recording_navigator.h"
@@ -293,6 +294,66 @@ TEST_F(PosTest, TilesSplitHandsetVariantsAndShowWhatIsHeld) {
   EXPECT_EQ(charger["stock"].toString(), "3 pcs left");
   EXPECT_TRUE(charger["stockLow"].toBool() == false);
   EXPECT_EQ(charger["held"].toString(), "2 held for invoices");
+}
+
+// The search compares keys made when the products are read: a product
+// changed since, a name in another script and the interface language all
+// find what the shown names say, in the grid's model as in `tiles`.
+TEST_F(PosTest, TheSearchFollowsWhatTheProductsAreCalledNow) {
+  addProduct("a", "s1", 5, 1000);
+  addProduct("b", "s1", 5, 1000);
+  run(db.customStatement("UPDATE local_products SET custom_name = NULL, global_name_en = 'Green tea', "
+                         "global_name_fr = 'Thé vert', category = 'Drinks' WHERE id = 'b'"));
+  loadStores({storeOf("s1")}, "s1");
+  Language language = Language::english;
+  PosServices withLanguage = services();
+  withLanguage.language = [&language] { return language; };
+  state = std::make_unique<PosState>(std::move(withLanguage));
+  settle();
+  PosState& s = *state;
+  auto* grid = qobject_cast<QAbstractItemModel*>(s.tileModel());
+  ASSERT_NE(grid, nullptr);
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    const char* search;
+    std::vector<std::string> found;
+    const char* emptyKind;
+  };
+  const std::vector<Step> steps = {
+      {"by name, any case, blanks around", [] {}, "  ITEM a ", {"a"}, ""},
+      {"by category", [] {}, "drink", {"b"}, ""},
+      {"renamed: found under the new name",
+       [&] { run(db.products().updateProductFields("a", LocalProductsCompanion{.customName = "Café Crème"})); },
+       "crème", {"a"}, ""},
+      {"renamed: upper-case accents match", [] {}, "CAFÉ", {"a"}, ""},
+      {"renamed: no longer found under the old name", [] {}, "item a", {}, "noMatch"},
+      {"recategorised: found under the new category",
+       [&] { run(db.products().updateProductFields("b", LocalProductsCompanion{.category = "Beverages"})); },
+       "beverage", {"b"}, ""},
+      {"in French: the French name", [&] { language = Language::french; }, "thé", {"b"}, ""},
+      {"in French: not the English one", [] {}, "green", {}, "noMatch"},
+      {"no search: every product", [] {}, "", {"a", "b"}, ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    qiro::test::drainEvents();
+    s.setSearchText(QString::fromUtf8(step.search));
+    qiro::test::drainEvents();
+    std::vector<std::string> listed, shown;
+    for (const QVariant& t : s.tiles()) listed.push_back(t.toMap()["productId"].toString().toStdString());
+    for (int r = 0; r < grid->rowCount(); ++r) {
+      const QVariantMap t = grid->data(grid->index(r, 0), PosTileModel::TileDataRole).toMap();
+      shown.push_back(t["productId"].toString().toStdString());
+    }
+    std::sort(listed.begin(), listed.end());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(listed, step.found);
+    EXPECT_EQ(shown, step.found);
+    EXPECT_EQ(s.emptyKind().toStdString(), step.emptyKind);
+  }
 }
 
 // The store pull after sign-in writes handsets and invoices after the

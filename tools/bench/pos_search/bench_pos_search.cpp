@@ -1,8 +1,9 @@
 // The point of sale on a store of 20,000 products, 1,000 of them phones with
 // 5 in-stock handsets each in two variants (5,000 handsets):
 // - open: a new PosState bound to the store until its products and handset
-//   counts are in, against raw SQLite reading the products, the handset
-//   counts per product and the newest 300 handsets;
+//   counts are in, and on until the grid's rows in view are described,
+//   against raw SQLite reading the products, the handset counts per product
+//   and the newest 300 handsets;
 // - each keystroke of a typed-then-erased query: ours, from the new search
 //   text to the grid's rows in view (the first 24 tiles described, as the
 //   grid asks for them); the former grid, which described every tile of the
@@ -42,6 +43,7 @@ constexpr int kProducts = 20'000;
 constexpr int kPhones = 1'000;
 constexpr int kUnitsPerPhone = 5;
 constexpr int kRounds = 6;
+constexpr int kOpenRounds = 9;
 constexpr int kRowsInView = 24;
 const char* const kCategories[] = {"Phones", "Accessories", "Groceries", "Rice", "Drinks", "Fashion", "Tools"};
 
@@ -128,6 +130,17 @@ void settle(pos::PosState& state) {
   }
 }
 
+// Until the grid holds its tiles, then the tiles in view described as the
+// grid asks for them.
+void describeRowsInView(pos::PosState& state) {
+  auto* model = qobject_cast<QAbstractItemModel*>(state.tileModel());
+  while (model->rowCount() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  const int shown = std::min(kRowsInView, model->rowCount());
+  for (int r = 0; r < shown; ++r) {
+    benchmark::DoNotOptimize(model->data(model->index(r, 0), pos::PosTileModel::TileDataRole));
+  }
+}
+
 std::size_t rawOpen(sqlite3* db) {
   std::size_t n = 0;
   for (const char* sql :
@@ -193,15 +206,18 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   Fixture f;
 
-  // Opening, ours and raw alternating.
-  std::vector<double> openOurs, openRaw;
+  // Opening, ours and raw alternating: the state bound, then the grid's
+  // rows in view described.
+  std::vector<double> openOurs, openShown, openRaw;
   QElapsedTimer timer;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < kOpenRounds; ++round) {
     timer.start();
     {
       pos::PosState state(f.services());
       settle(state);
       openOurs.push_back(msSince(timer));
+      describeRowsInView(state);
+      openShown.push_back(msSince(timer));
     }
     timer.start();
     rawOpen(f.raw);
@@ -246,9 +262,12 @@ int main(int argc, char** argv) {
   }
   sqlite3_finalize(like);
 
-  report("open, ours", openOurs);
+  report("open, ours (state bound)", openOurs);
+  report("open, ours (to the rows in view)", openShown);
   report("open, raw SQLite", openRaw);
-  std::printf("open: ours / raw = %.2f (medians)\n", percentile(openOurs, 0.5) / percentile(openRaw, 0.5));
+  std::printf("open: ours / raw = %.2f bound, %.2f to the rows in view (medians)\n",
+              percentile(openOurs, 0.5) / percentile(openRaw, 0.5),
+              percentile(openShown, 0.5) / percentile(openRaw, 0.5));
   std::printf("keystrokes: %zu\n", ours.size());
   report("keystroke to the rows in view, ours", ours);
   report("keystroke, former grid (every tile described)", former);

@@ -39,6 +39,35 @@ struct PosTile {
   std::int64_t price() const;
 };
 
+// A tile as it points into the catalogue it was made from: the product and,
+// on a variant tile, one of the product's groups. Valid as long as the
+// products and groups it points at.
+struct PosTileRef {
+  const ProductModel* product = nullptr;
+  const ProductVariantGroup* group = nullptr;
+
+  std::int64_t quantity() const;
+  std::int64_t price() const;
+};
+
+// The variant groups that stand for one product's in-stock handsets on the
+// grid: with at least 2 handsets in at least 2 groups, the groups (sorted
+// by label); none otherwise (the product is one tile).
+std::vector<ProductVariantGroup> tileGroupsOf(const std::vector<ProductUnit>& units);
+// By product id, the products that show as variant tiles and their groups.
+using TileGroups = std::map<std::string, std::vector<ProductVariantGroup>>;
+TileGroups tileGroupsByProduct(const std::map<std::string, std::vector<ProductUnit>>& unitsByProduct);
+
+// The tiles of the products at `positions` (into `products`, in that
+// order); `groupsAt` runs parallel to `products` and names the groups of a
+// product shown as variant tiles (null: one product tile).
+std::vector<PosTileRef> tileRefs(const std::vector<ProductModel>& products,
+                                 const std::vector<const std::vector<ProductVariantGroup>*>& groupsAt,
+                                 const std::vector<std::size_t>& positions);
+// The same over every product.
+std::vector<PosTileRef> tileRefs(const std::vector<ProductModel>& products,
+                                 const std::vector<const std::vector<ProductVariantGroup>*>& groupsAt);
+
 // One tile per product, or, for a product with at least 2 in-stock handsets
 // in at least 2 variant groups, one tile per group (sorted by label).
 std::vector<PosTile> buildTiles(const std::vector<ProductModel>& products,
@@ -46,9 +75,11 @@ std::vector<PosTile> buildTiles(const std::vector<ProductModel>& products,
 
 // The stock line's number: a variant tile's count; a product tile's quantity
 // less what unpaid invoices hold, within 0..quantity.
+std::int64_t tileStockLeft(const PosTileRef& tile, std::int64_t held);
 std::int64_t tileStockLeft(const PosTile& tile, std::int64_t held);
 // Amber: a tracked product with 1 <= quantity <= its low-stock threshold,
 // or a variant group of at most 1 handset.
+bool tileStockLow(const PosTileRef& tile);
 bool tileStockLow(const PosTile& tile);
 
 // The IMEI (trimmed; its last 6 characters when longer), else the variant

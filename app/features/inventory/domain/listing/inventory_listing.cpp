@@ -1,20 +1,8 @@
 #include "features/inventory/domain/listing/inventory_listing.h"
 
-#include <QString>
-
 #include <algorithm>
 
-#include "core/utils/text.h"
-
 namespace qiro::inventory {
-
-namespace inventory_listing_detail {
-
-std::string loweredUtf8(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toLower().toStdString();
-}
-
-}  // namespace inventory_listing_detail
 
 ProductStockState stockStateOf(const LocalProduct& row) {
   if (!row.tracksStock) return ProductStockState::healthy;
@@ -32,12 +20,7 @@ std::string displayNameOf(const LocalProduct& row, Language language) {
 }
 
 InventorySearchKey searchKeyOf(const LocalProduct& row, Language language) {
-  return {inventory_listing_detail::loweredUtf8(displayNameOf(row, language)),
-          inventory_listing_detail::loweredUtf8(row.category.value_or(""))};
-}
-
-std::string inventoryQuery(std::string_view typed) {
-  return inventory_listing_detail::loweredUtf8(text::trimmedView(typed));
+  return productSearchKey(displayNameOf(row, language), row.category ? std::string_view(*row.category) : "");
 }
 
 std::vector<std::size_t> inventoryTabRows(const std::vector<LocalProduct>& rows,
@@ -66,10 +49,7 @@ std::vector<std::size_t> inventoryTabRows(const std::vector<LocalProduct>& rows,
         if (recentlyDeleted || stockStateOf(row) != ProductStockState::healthy) continue;
         break;
     }
-    if (!query.empty() && i < keys.size()) {
-      const InventorySearchKey& key = keys[i];
-      if (key.name.find(query) == std::string::npos && key.category.find(query) == std::string::npos) continue;
-    }
+    if (!query.empty() && i < keys.size() && !keys[i].matches(query)) continue;
     if (tab == InventoryTab::all && recentlyDeleted) {
       deletedLast.push_back(i);
     } else {

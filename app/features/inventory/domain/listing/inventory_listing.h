@@ -23,6 +23,7 @@
 #include "core/storage/database/tables.h"
 #include "core/utils/clock.h"
 #include "core/utils/language.h"
+#include "features/inventory/domain/listing/product_search.h"
 
 namespace qiro::inventory {
 
@@ -41,14 +42,11 @@ bool isRecentlyDeleted(const LocalProduct& row, TimePoint cutoff);
 
 // What the search compares the query with: the display name in the
 // language and the category, both lower-cased (empty category when none).
-struct InventorySearchKey {
-  std::string name;
-  std::string category;
-};
+using InventorySearchKey = ProductSearchKey;
 InventorySearchKey searchKeyOf(const LocalProduct& row, Language language);
 
 // The search text as the filter compares it: trimmed and lower-cased.
-std::string inventoryQuery(std::string_view typed);
+inline std::string inventoryQuery(std::string_view typed) { return productSearchQuery(typed); }
 
 // The display name of a row in the language (custom name, else the global
 // name of the language, else the English one).

@@ -129,7 +129,7 @@ void PosState::init() {
   // The grid follows the state's changes, once per turn of the event loop
   // however many came (a binding makes several); the maps of its tiles are
   // made as the view asks for them.
-  tileModel_ = new PosTileModel([this](const PosTile& tile) { return tileMap(tile); }, this);
+  tileModel_ = new PosTileModel([this](const PosTileRef& tile) { return describeTile(tile); }, this);
   connect(this, &PosState::changed, tileModel_, [this] {
     if (tilesDue_) return;
     tilesDue_ = true;
@@ -137,7 +137,9 @@ void PosState::init() {
         tileModel_,
         [this] {
           tilesDue_ = false;
-          tileModel_->show(currentTiles());
+          // The tiles keep the products and groups they point into alive.
+          using Source = std::pair<decltype(products_), decltype(groups_)>;
+          tileModel_->show(currentTileRefs(), std::make_shared<const Source>(products_, groups_));
         },
         Qt::QueuedConnection);
   });
@@ -221,7 +223,9 @@ void PosState::bindStore(std::optional<std::string> storeId, bool force) {
     holdsFollow_.cancel();
     storeId_.reset();
     loading_ = false;
-    products_.clear();
+    products_ = std::make_shared<const std::vector<ProductModel>>();
+    keysLanguage_.reset();
+    placeGroups();
     error_ = text("posNoStore");
     closeSheet();
     notify();
@@ -237,9 +241,11 @@ void PosState::bindStore(std::optional<std::string> storeId, bool force) {
   loading_ = true;
   error_.clear();
   if (!sameStore) {
-    products_.clear();
+    products_ = std::make_shared<const std::vector<ProductModel>>();
+    keysLanguage_.reset();
+    groups_ = std::make_shared<const TileGroups>();
+    placeGroups();
     unitCounts_.clear();
-    unitsByProduct_.clear();
     reservedQty_.clear();
     reservedUnitIds_.clear();
     customerNames_.clear();
@@ -339,12 +345,16 @@ void PosState::onHoldsChanged(const std::string& storeId) {
 
 void PosState::onProducts(const std::string& storeId, const std::vector<LocalProduct>& rows) {
   if (storeId_ != storeId) return;
-  std::vector<ProductModel> products;
+  auto products = std::make_shared<std::vector<ProductModel>>();
+  products->reserve(rows.size());
   for (const LocalProduct& row : rows) {
     ProductModel p = productOfLocalRow(row);
-    if (isSellable(p)) products.push_back(std::move(p));
+    if (isSellable(p)) products->push_back(std::move(p));
   }
   products_ = std::move(products);
+  keysLanguage_.reset();
+  searchKeys();
+  placeGroups();
   loading_ = false;
   error_.clear();
   notify();
@@ -360,7 +370,7 @@ Task<> PosState::pullProducts(std::string storeId) {
   if (!*alive) co_return;
   if (!pulled) {
     // Silent while products show; a store the screen left is not its business.
-    if (storeId_ == storeId && products_.empty()) {
+    if (storeId_ == storeId && products_->empty()) {
       loading_ = false;
       error_ = QString::fromStdString(pulled.error());
       notify();
@@ -460,7 +470,8 @@ Task<> PosState::refreshUnitCounts(std::string storeId) {
     std::map<std::string, std::vector<ProductUnit>> byProduct;
     for (ProductUnit& u : available) byProduct[u.productId].push_back(std::move(u));
     unitCounts_ = std::move(counts);
-    unitsByProduct_ = std::move(byProduct);
+    groups_ = std::make_shared<const TileGroups>(tileGroupsByProduct(byProduct));
+    placeGroups();
     reservedQty_ = std::move(reserved);
     reservedUnitIds_ = std::move(reservedUnits);
     notify();
@@ -538,6 +549,7 @@ bool PosState::canDiscountBelowMinimum() const {
 void PosState::setSearchText(const QString& text) {
   if (text == search_) return;
   search_ = text;
+  query_ = inventory::productSearchQuery(text.toStdString());
   notify();
 }
 
@@ -548,10 +560,46 @@ void PosState::setMode(const QString& mode) {
   notify();
 }
 
+const std::vector<inventory::ProductSearchKey>& PosState::searchKeys() const {
+  const Language lang = language();
+  if (keysLanguage_ == lang && keys_.size() == products_->size()) return keys_;
+  const std::string_view locale = lang == Language::french ? "fr" : "en";
+  keys_.clear();
+  keys_.reserve(products_->size());
+  for (const ProductModel& p : *products_) {
+    const std::string_view category = p.category ? std::string_view(*p.category) : "";
+    keys_.push_back(inventory::productSearchKey(p.displayName(locale), category));
+  }
+  keysLanguage_ = lang;
+  return keys_;
+}
+
+void PosState::placeGroups() {
+  groupsAt_.assign(products_->size(), nullptr);
+  if (groups_->empty()) return;
+  for (std::size_t at = 0; at < products_->size(); ++at) {
+    const auto it = groups_->find((*products_)[at].id);
+    if (it != groups_->end()) groupsAt_[at] = &it->second;
+  }
+}
+
+std::vector<PosTileRef> PosState::currentTileRefs() const {
+  // Without a search every product is a tile: no positions first.
+  if (query_.empty()) return tileRefs(*products_, groupsAt_);
+  const std::vector<inventory::ProductSearchKey>& keys = searchKeys();
+  std::vector<std::size_t> found;
+  for (std::size_t at = 0; at < keys.size(); ++at) {
+    if (keys[at].matches(query_)) found.push_back(at);
+  }
+  return tileRefs(*products_, groupsAt_, found);
+}
+
 std::vector<PosTile> PosState::currentTiles() const {
-  // Without a search every product is a tile: no filtered copy first.
-  if (text::trimmed(search_.toStdString()).empty()) return buildTiles(products_, unitsByProduct_);
-  return buildTiles(filterProducts(products_, search_.toStdString(), language()), unitsByProduct_);
+  std::vector<PosTile> tiles;
+  for (const PosTileRef& ref : currentTileRefs()) {
+    tiles.push_back(PosTile{*ref.product, ref.group ? std::optional<ProductVariantGroup>(*ref.group) : std::nullopt});
+  }
+  return tiles;
 }
 
 std::int64_t PosState::heldFor(const std::string& productId) const {
@@ -570,16 +618,20 @@ bool PosState::tracksUnits(const std::string& productId) const {
 
 QVariantList PosState::tiles() const {
   QVariantList out;
-  for (const PosTile& tile : currentTiles()) out.push_back(tileMap(tile));
+  for (const PosTileRef& tile : currentTileRefs()) out.push_back(describeTile(tile));
   return out;
 }
 
 QObject* PosState::tileModel() const { return tileModel_; }
 
 QVariantMap PosState::tileMap(const PosTile& tile) const {
+  return describeTile(PosTileRef{&tile.product, tile.group ? &*tile.group : nullptr});
+}
+
+QVariantMap PosState::describeTile(const PosTileRef& tile) const {
   const std::string locale = language() == Language::french ? "fr" : "en";
   const Cart& c = cart();
-  const ProductModel& p = tile.product;
+  const ProductModel& p = *tile.product;
   bool inCart = false;
   if (tile.group) {
     for (const CartLine& line : c.lines) {
@@ -600,7 +652,7 @@ QVariantMap PosState::tileMap(const PosTile& tile) const {
   QVariantMap m;
   m["productId"] = psd::qs(p.id);
   m["name"] = psd::qs(p.displayName(locale));
-  m["variant"] = tile.group.has_value();
+  m["variant"] = tile.group != nullptr;
   m["groupLabel"] = tile.group ? psd::qs(tile.group->label) : QString();
   m["price"] = money(tile.price());
   m["stock"] = text("posStockLeft").arg(tileStockLeft(tile, held)).arg(unit);
@@ -621,9 +673,13 @@ QString PosState::pullProgress() const {
 }
 
 QString PosState::emptyKind() const {
-  if (products_.empty()) return QStringLiteral("noProducts");
+  if (products_->empty()) return QStringLiteral("noProducts");
   // Every product kept by the search makes at least one tile.
-  if (!anyProductMatches(products_, search_.toStdString(), language())) return QStringLiteral("noMatch");
+  if (query_.empty()) return {};
+  const std::vector<inventory::ProductSearchKey>& keys = searchKeys();
+  const bool any = std::any_of(keys.begin(), keys.end(),
+                               [&](const inventory::ProductSearchKey& key) { return key.matches(query_); });
+  if (!any) return QStringLiteral("noMatch");
   return {};
 }
 
@@ -666,24 +722,24 @@ QVariantList PosState::cartLines() const {
 
 void PosState::tapTile(int index) {
   if (processing()) return;
-  const auto tiles = currentTiles();
+  const std::vector<PosTileRef> tiles = currentTileRefs();
   if (index < 0 || static_cast<std::size_t>(index) >= tiles.size()) return;
-  const PosTile& tile = tiles[static_cast<std::size_t>(index)];
+  const PosTileRef& tile = tiles[static_cast<std::size_t>(index)];
   std::optional<std::vector<ProductUnit>> only;
   if (tile.group) only = tile.group->units;
-  detach(onProductTap(tile.product, std::move(only)));
+  detach(onProductTap(*tile.product, std::move(only)));
 }
 
 void PosState::tapPill(int index) {
   if (processing()) return;
-  const auto tiles = currentTiles();
+  const std::vector<PosTileRef> tiles = currentTileRefs();
   if (index < 0 || static_cast<std::size_t>(index) >= tiles.size()) return;
-  const PosTile& tile = tiles[static_cast<std::size_t>(index)];
+  const PosTileRef& tile = tiles[static_cast<std::size_t>(index)];
   if (tile.group) {
     tapTile(index);
     return;
   }
-  const ProductModel& product = tile.product;
+  const ProductModel product = *tile.product;
   if (tracksUnits(product.id)) {
     detach(onProductTap(product, std::nullopt));
     return;
@@ -710,7 +766,7 @@ void PosState::tapPill(int index) {
 
 void PosState::openTileDetail(int index) {
   if (!onTop_) return;
-  const auto tiles = currentTiles();
+  const std::vector<PosTileRef> tiles = currentTileRefs();
   if (index < 0 || static_cast<std::size_t>(index) >= tiles.size()) return;
   // The product page takes the product itself as its extra, not its id.
   detach([](ProductModel product) -> Task<> {
@@ -719,7 +775,7 @@ void PosState::openTileDetail(int index) {
     } catch (const std::exception& e) {
       logLine("PosState", std::string("the product page was not opened: ") + e.what());
     }
-  }(tiles[static_cast<std::size_t>(index)].product));
+  }(*tiles[static_cast<std::size_t>(index)].product));
 }
 
 Task<> PosState::onProductTap(ProductModel product, std::optional<std::vector<ProductUnit>> only) {
@@ -1281,7 +1337,7 @@ void PosState::commitPayment(const std::string& methodId, std::optional<std::str
 
   CheckoutRequest request{.storeId = *storeId_, .storeName = "", .methodId = methodId, .note = std::move(note)};
   if (const StoreModel* store = currentStore(); store && store->id() == *storeId_) request.storeName = store->name();
-  for (const ProductModel& p : products_) request.productCosts.emplace(p.id, p.costPrice);
+  for (const ProductModel& p : *products_) request.productCosts.emplace(p.id, p.costPrice);
   detach(runCheckout(std::move(request)));
 }
 

@@ -45,6 +45,7 @@
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
 #include "features/handsets/domain/models/product_unit.h"
+#include "features/inventory/domain/listing/product_search.h"
 #include "features/pos/data/sale_checkout.h"
 #include "features/pos/domain/cart.h"
 #include "features/pos/domain/catalogue.h"
@@ -295,7 +296,7 @@ class PosState : public QObject {
   // For tests and callers: the bound store, the cart and the catalogue.
   const std::optional<std::string>& boundStoreId() const { return storeId_; }
   const Cart& cart() const;
-  const std::vector<ProductModel>& products() const { return products_; }
+  const std::vector<ProductModel>& products() const { return *products_; }
   const std::vector<LocalService>& serviceRows() const { return services_; }
   const std::vector<std::string>& customerNames() const { return customerNames_; }
   const std::map<std::string, std::int64_t>& unitCounts() const { return unitCounts_; }
@@ -348,6 +349,16 @@ class PosState : public QObject {
   void commitPayment(const std::string& methodId, std::optional<std::string> note);
   Task<> runCheckout(CheckoutRequest request);
 
+  // The tiles for the search (every product's without one), pointing into
+  // the current products and groups.
+  std::vector<PosTileRef> currentTileRefs() const;
+  QVariantMap describeTile(const PosTileRef& tile) const;
+  // The products were read or their variant groups changed: each product's
+  // groups are found again.
+  void placeGroups();
+  // One search key per product, for the interface language (made again when
+  // it changed since).
+  const std::vector<inventory::ProductSearchKey>& searchKeys() const;
   bool tracksUnits(const std::string& productId) const;
   std::int64_t heldFor(const std::string& productId) const;
   std::int64_t maxFor(const ProductModel& product) const;
@@ -384,11 +395,19 @@ class PosState : public QObject {
   QString error_;
   bool servicesMode_ = false;
   QString search_;
-  std::vector<ProductModel> products_;
+  std::string query_;  // the search as it is compared: trimmed, lower-cased
+  // The sellable products, shared with the grid's model while it shows
+  // tiles that point into them; and one search key per product.
+  std::shared_ptr<const std::vector<ProductModel>> products_ = std::make_shared<const std::vector<ProductModel>>();
+  mutable std::vector<inventory::ProductSearchKey> keys_;
+  mutable std::optional<Language> keysLanguage_;
+  // The variant groups of the products shown as variant tiles, by product
+  // id (shared as the products are), and each product's, parallel to them.
+  std::shared_ptr<const TileGroups> groups_ = std::make_shared<const TileGroups>();
+  std::vector<const std::vector<ProductVariantGroup>*> groupsAt_;
   std::vector<LocalService> services_;
   std::vector<std::string> customerNames_;
   std::map<std::string, std::int64_t> unitCounts_;
-  std::map<std::string, std::vector<ProductUnit>> unitsByProduct_;
   std::map<std::string, std::int64_t> reservedQty_;
   std::set<std::string> reservedUnitIds_;
   Cart noStoreCart_;  // the cart shown while no store is bound: always empty

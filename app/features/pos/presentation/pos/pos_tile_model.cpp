@@ -7,23 +7,28 @@ namespace qiro::pos {
 PosTileModel::PosTileModel(Describe describe, QObject* parent)
     : QAbstractListModel(parent), describe_(std::move(describe)) {}
 
-std::string PosTileModel::keyOf(const PosTile& tile) {
+bool PosTileModel::sameTiles(const std::vector<PosTileRef>& tiles) const {
   // A variant tile is its product's group; a product tile the product.
-  return tile.group ? tile.product.id + '\n' + tile.group->key : tile.product.id;
+  if (tiles.size() != tiles_.size()) return false;
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const PosTileRef& a = tiles[i];
+    const PosTileRef& b = tiles_[i];
+    if (a.product->id != b.product->id || (a.group == nullptr) != (b.group == nullptr)) return false;
+    if (a.group && a.group->key != b.group->key) return false;
+  }
+  return true;
 }
 
-void PosTileModel::show(std::vector<PosTile> tiles) {
-  std::vector<std::string> keys;
-  keys.reserve(tiles.size());
-  for (const PosTile& t : tiles) keys.push_back(keyOf(t));
-  if (keys == keys_) {
+void PosTileModel::show(std::vector<PosTileRef> tiles, std::shared_ptr<const void> source) {
+  if (sameTiles(tiles)) {
     tiles_ = std::move(tiles);
+    source_ = std::move(source);
     if (!tiles_.empty()) emit dataChanged(index(0), index(static_cast<int>(tiles_.size()) - 1), {TileDataRole});
     return;
   }
   beginResetModel();
   tiles_ = std::move(tiles);
-  keys_ = std::move(keys);
+  source_ = std::move(source);
   endResetModel();
 }
 
