@@ -84,11 +84,17 @@ bool matches(const CompiledRoute& r, const std::vector<std::string>& segments, s
   return true;
 }
 
+// The media type of every JSON answer. Its charset parameter also keeps the
+// HTTP library from compressing the answer (it compresses only bare
+// "application/json"): on loopback, brotli at its highest quality cost
+// seconds per page of a large store's sales and saved nothing.
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+
 // Texts that came from a path are checked UTF-8, but an echo of a raw path
 // in a message need not be: such bytes are written as U+FFFD.
 void send(httplib::Response& res, int status, const Json& body) {
   res.status = status;
-  res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+  res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), kJsonType);
 }
 
 bool startsWith(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
@@ -484,7 +490,7 @@ httplib::Server::HandlerResponse DevBackend::applyFault(const httplib::Request& 
   }
   if (hit->status == 0) return httplib::Server::HandlerResponse::Unhandled;
   res.status = hit->status;
-  res.set_content(hit->body, "application/json");
+  res.set_content(hit->body, kJsonType);
   return httplib::Server::HandlerResponse::Handled;
 }
 

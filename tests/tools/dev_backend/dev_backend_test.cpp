@@ -37,6 +37,20 @@ TEST_F(DevBackendTest, ASecondBackendOnATakenPortFailsToStart) {
   EXPECT_EQ(res->status, 200);
 }
 
+// Compressing on loopback only costs: brotli at its highest quality took
+// seconds for each page of a large store's sales.
+TEST_F(DevBackendTest, AnswersGoUncompressedToAClientThatAcceptsCompression) {
+  client->set_decompress(false);
+  const httplib::Headers accepts{{"Accept-Encoding", "gzip, deflate, br"}};
+  for (const char* path : {"/api/v1/health", "/api/v1/no-such-thing"}) {
+    auto res = client->Get(path, accepts);
+    ASSERT_TRUE(res) << path;
+    EXPECT_FALSE(res->has_header("Content-Encoding")) << path << ": " << res->get_header_value("Content-Encoding");
+    EXPECT_EQ(res->get_header_value("Content-Type").rfind("application/json", 0), 0u) << path;
+    EXPECT_EQ(res->body.front(), '{') << path;
+  }
+}
+
 TEST_F(DevBackendTest, UnknownRouteAnswersJsonErrorObject) {
   auto res = client->Get("/api/v1/no-such-thing");
   ASSERT_TRUE(res);

@@ -115,11 +115,15 @@ struct AppDatabase::Core {
     TableSet tables;
     std::function<void()> rerun;
     bool dirty = false;
+    // How long its last re-read took and when it ended (see scheduleReruns).
+    std::chrono::steady_clock::duration cost{};
+    std::chrono::steady_clock::time_point ranAt{};
   };
   std::uint64_t nextId = 1;
   std::map<std::uint64_t, Listener> listeners;
   std::map<std::uint64_t, Watcher> watchers;
   bool rerunScheduled = false;
+  std::chrono::steady_clock::time_point rerunAt{};  // of the scheduled pass
   // Context of the queued re-runs: they die with the database.
   QObject scheduler;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -609,26 +613,70 @@ void AppDatabase::notify(std::vector<TableUpdate> updates) {
   if (any) scheduleReruns();
 }
 
-void AppDatabase::scheduleReruns() {
+namespace {
+
+using WatchClock = std::chrono::steady_clock;
+
+// A re-read this long holds the window visibly (a whole catalogue or sales
+// history while a store's first pull writes it page after page): the next
+// one waits kSlowReadPace times as long, so that such reads take at most a
+// fifth of the window's time, and a pass runs no other re-read after it.
+// Nothing is dropped: the changes of the wait are read at its end.
+constexpr auto kSlowRead = std::chrono::milliseconds(50);
+constexpr int kSlowReadPace = 4;
+
+WatchClock::time_point readyAt(WatchClock::time_point ranAt, WatchClock::duration cost) {
+  return cost >= kSlowRead ? ranAt + kSlowReadPace * cost : ranAt;
+}
+
+}  // namespace
+
+void AppDatabase::scheduleReruns(std::chrono::milliseconds delay) {
   auto& c = *core_;
-  if (c.rerunScheduled) return;
+  const auto at = WatchClock::now() + delay;
+  if (c.rerunScheduled && c.rerunAt <= at) return;  // a pass comes sooner
   c.rerunScheduled = true;
-  QTimer::singleShot(0, &c.scheduler, [this, alive = std::weak_ptr(c.alive)] {
+  c.rerunAt = at;
+  QTimer::singleShot(delay, &c.scheduler, [this, alive = std::weak_ptr(c.alive), at] {
     if (alive.expired()) return;
     auto& core = *core_;
+    if (!core.rerunScheduled || core.rerunAt != at) return;  // replaced by a sooner pass
     core.rerunScheduled = false;
     // A suspended transaction refuses statements; its end schedules again.
     if (core.inTransaction) return;
     std::vector<std::uint64_t> due;
+    std::optional<WatchClock::time_point> later;
+    const auto now = WatchClock::now();
     for (auto& [id, w] : core.watchers) {
-      if (w.dirty) due.push_back(id);
+      if (!w.dirty) continue;
+      const auto ready = readyAt(w.ranAt, w.cost);
+      if (ready <= now) {
+        due.push_back(id);
+      } else if (!later || ready < *later) {
+        later = ready;
+      }
     }
-    for (auto id : due) {
-      auto it = core.watchers.find(id);
+    for (std::size_t i = 0; i < due.size(); ++i) {
+      auto it = core.watchers.find(due[i]);
       if (it == core.watchers.end() || !it->second.dirty) continue;
       it->second.dirty = false;
       auto rerun = it->second.rerun;
+      const auto started = WatchClock::now();
       rerun();
+      const auto ended = WatchClock::now();
+      // The re-read may have ended its own watch.
+      if (auto again = core.watchers.find(due[i]); again != core.watchers.end()) {
+        again->second.cost = ended - started;
+        again->second.ranAt = ended;
+      }
+      if (ended - started >= kSlowRead && i + 1 < due.size()) {
+        later = ended;  // the rest in the next pass
+        break;
+      }
+    }
+    if (later) {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*later - WatchClock::now());
+      scheduleReruns(std::max(wait, std::chrono::milliseconds(0)));
     }
   });
 }

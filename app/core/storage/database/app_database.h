@@ -35,6 +35,7 @@
 #include "core/di/ladder_flag.h"
 #include "core/utils/task.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -263,7 +264,7 @@ class AppDatabase {
   std::int64_t lastInsertRowid() const;
   int changes() const;
   void notify(std::vector<TableUpdate> updates);
-  void scheduleReruns();
+  void scheduleReruns(std::chrono::milliseconds delay = std::chrono::milliseconds(0));
   Subscription registerWatcher(TableSet tables, std::function<void()> rerun);
   std::vector<QueryRow> selectNow(const std::string& sql, const SqlArgs& args);
   int runUpdateNow(const std::string& sql, const SqlArgs& args);

@@ -2,6 +2,10 @@
 // other task's statement gets into a transaction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include <QTimer>
 
 #include <functional>
@@ -250,6 +254,31 @@ TEST_F(NotificationTest, WatchedRawQueryRerunsOnlyForItsDeclaredTables) {
   EXPECT_EQ(counts.latest()->front().readInt("n"), 1);
   drainEvents();
   EXPECT_EQ(undeclaredRuns, 1);
+}
+
+TEST_F(NotificationTest, ASlowWatchIsReReadLessOftenAndStillEndsWithTheLastChange) {
+  // One watch whose read holds the thread (a whole catalogue, say), one
+  // quick one on the same table.
+  const std::string count = "SELECT COUNT(*) AS n FROM local_sales";
+  std::vector<std::int64_t> slow, quick;
+  auto slowRead = [](const std::vector<QueryRow>& rows) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    return rows.front().readInt("n");
+  };
+  auto quickRead = [](const std::vector<QueryRow>& rows) { return rows.front().readInt("n"); };
+  auto slowWatch = db().watchCustomSelectMapped(count, {}, {"local_sales"}, slowRead,
+                                                [&](const std::int64_t& n) { slow.push_back(n); });
+  auto quickWatch = db().watchCustomSelectMapped(count, {}, {"local_sales"}, quickRead,
+                                                 [&](const std::int64_t& n) { quick.push_back(n); });
+  constexpr int kWrites = 6;
+  for (int i = 1; i <= kWrites; ++i) {
+    await(db().insert(sale("s" + std::to_string(i))));
+    // Quick reads keep up with every write.
+    ASSERT_TRUE(spinUntil([&] { return !quick.empty() && quick.back() == i; })) << i;
+  }
+  ASSERT_TRUE(spinUntil([&] { return !slow.empty() && slow.back() == kWrites; }));
+  EXPECT_LT(slow.size(), quick.size());  // the first read, then fewer re-reads than writes
+  EXPECT_TRUE(std::is_sorted(slow.begin(), slow.end()));
 }
 
 TEST_F(NotificationTest, WatchesAndListenersMayOutliveTheDatabase) {

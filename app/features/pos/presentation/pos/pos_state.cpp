@@ -235,6 +235,7 @@ void PosState::bindStore(std::optional<std::string> storeId, bool force) {
   productsWatch_.stop();
   productsPaused_ = false;
   pulledProductsRead_.stop();
+  lastPulledReadCost_ = {};
   holdsFollow_.cancel();
   const bool sameStore = storeId_ == storeId;
   storeId_ = storeId;
@@ -297,6 +298,9 @@ namespace {
 // The shortest time between two reads of the products while a first pull
 // writes them (each read takes the whole catalogue).
 constexpr std::chrono::milliseconds kPulledProductsReadGap{250};
+// A read costs more as the catalogue grows: the gap grows with it, so that the
+// reads take at most about a fifth of the window's time.
+constexpr int kPulledReadGapPerCost = 4;
 }  // namespace
 
 void PosState::onFirstPullWrote(const std::string& storeId) {
@@ -307,11 +311,13 @@ void PosState::onFirstPullWrote(const std::string& storeId) {
   }
   if (pulledProductsRead_.isActive()) return;  // a read is due already: it takes this change too
   const auto since = std::chrono::steady_clock::now() - lastPulledRead_;
-  if (since >= kPulledProductsReadGap) {
+  const std::chrono::steady_clock::duration gap =
+      std::max<std::chrono::steady_clock::duration>(kPulledProductsReadGap, kPulledReadGapPerCost * lastPulledReadCost_);
+  if (since >= gap) {
     lastPulledRead_ = std::chrono::steady_clock::now();
     detach(readPulledProducts(storeId));
   } else {
-    pulledProductsRead_.start(std::chrono::duration_cast<std::chrono::milliseconds>(kPulledProductsReadGap - since));
+    pulledProductsRead_.start(std::chrono::ceil<std::chrono::milliseconds>(gap - since));
   }
 }
 
@@ -325,9 +331,11 @@ void PosState::onFirstPullEnded(const std::string& storeId) {
 Task<> PosState::readPulledProducts(std::string storeId) {
   const auto alive = alive_;
   AppDatabase* db = services_deps_.db;
+  const auto started = std::chrono::steady_clock::now();
   std::vector<LocalProduct> rows = co_await db->products().getProductsForStore(storeId);
   if (!*alive || !productsPaused_ || storeId_ != storeId) co_return;
   onProducts(storeId, rows);
+  lastPulledReadCost_ = std::chrono::steady_clock::now() - started;
 }
 
 void PosState::onHoldsChanged(const std::string& storeId) {

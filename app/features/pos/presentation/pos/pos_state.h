@@ -390,6 +390,7 @@ class PosState : public QObject {
   bool productsPaused_ = false;
   QTimer pulledProductsRead_;
   std::chrono::steady_clock::time_point lastPulledRead_{};
+  std::chrono::steady_clock::duration lastPulledReadCost_{};  // the last read with what it redrew
   bool holdsRefreshQueued_ = false;
   bool loading_ = true;
   QString error_;
