@@ -14,6 +14,7 @@
 #include <httplib.h>
 
 #include <span>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,10 @@ Json profileOf(State& state, const User& user);
 // Adds a product as POST /stores/{id}/products does, from a body of that
 // request that has passed its checks; returns the product's id.
 std::string addProduct(State& state, const std::string& storeId, const Json& input);
+
+// The demo owner's first store, which the demo seeds fill; nullopt before
+// the demo account is seeded.
+std::optional<std::string> demoOwnersFirstStore(State& state);
 
 // Seeds the demo account (namespace demo) into a state that has none yet.
 void seedDemo(State& state, bool handsets);

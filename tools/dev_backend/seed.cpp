@@ -200,6 +200,14 @@ void seedAccount(State& st) {
 
 }  // namespace
 
+std::optional<std::string> demoOwnersFirstStore(State& st) {
+  const auto owner = st.userByPhone(demo::kOwnerPhone);
+  if (!owner) return std::nullopt;
+  const auto stores = st.membershipsOf(owner->id);
+  if (stores.empty()) return std::nullopt;
+  return stores.front().storeId;
+}
+
 void seedDemo(State& st, bool handsets) {
   seedAccount(st);
   if (handsets) seedHandsets(st);

@@ -27,11 +27,9 @@ std::string staleSeedImei(const std::string& first14) {
 
 void seedStaleHandsets(State& st) {
   if (st.meta("seeded_stale_handsets")) return;
-  const auto owner = st.userByPhone(demo::kOwnerPhone);
-  if (!owner) return;
-  const auto stores = st.membershipsOf(owner->id);
-  if (stores.empty()) return;
-  const std::string storeId = stores.front().storeId;
+  const auto firstStore = demoOwnersFirstStore(st);
+  if (!firstStore) return;
+  const std::string storeId = *firstStore;
   auto products = st.recordsWith("products", storeId, "customName", "Samsung Galaxy A14");
   if (products.empty()) return;
   Record product = products.front();

@@ -75,11 +75,9 @@ std::string addAnalyticsSale(State& st, const std::string& storeId, std::int64_t
 void seedAnalyticsDemo(State& st) {
   using namespace seed_analytics_detail;
   if (st.meta(kAnalyticsMarker)) return;
-  const auto owner = st.userByPhone(demo::kOwnerPhone);
-  if (!owner) return;
-  const auto stores = st.membershipsOf(owner->id);
-  if (stores.empty()) return;
-  const std::string akwa = stores[0].storeId;
+  const auto firstStore = demoOwnersFirstStore(st);
+  if (!firstStore) return;
+  const std::string akwa = *firstStore;
   const std::int64_t now = st.now();
   const std::time_t seconds = std::time_t(now / 1000);
   std::tm today{};

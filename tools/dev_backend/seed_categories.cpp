@@ -44,11 +44,9 @@ Json sparePartsTemplate(const std::string& id, const std::string& storeId) {
 
 void seedCategories(State& st) {
   if (st.meta("seeded_categories")) return;
-  const auto owner = st.userByPhone(demo::kOwnerPhone);
-  if (!owner) return;
-  const auto stores = st.membershipsOf(owner->id);
-  if (stores.empty()) return;
-  const std::string storeId = stores.front().storeId;
+  const auto firstStore = demoOwnersFirstStore(st);
+  if (!firstStore) return;
+  const std::string storeId = *firstStore;
 
   SQLite::Transaction tx(st.db());
   const std::string templateId = newUuid();

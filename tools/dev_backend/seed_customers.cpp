@@ -9,11 +9,9 @@ namespace qiro::devbackend {
 
 void seedCustomersDemo(State& st) {
   if (st.meta("seeded_customers")) return;
-  const auto owner = st.userByPhone(demo::kOwnerPhone);
-  if (!owner) return;
-  const auto stores = st.membershipsOf(owner->id);
-  if (stores.empty()) return;
-  const std::string storeId = stores.front().storeId;
+  const auto firstStore = demoOwnersFirstStore(st);
+  if (!firstStore) return;
+  const std::string storeId = *firstStore;
   constexpr std::int64_t kDay = 24LL * 3600 * 1000;
   const std::int64_t now = st.now();
 

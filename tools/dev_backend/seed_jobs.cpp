@@ -10,11 +10,9 @@ namespace qiro::devbackend {
 
 void seedJobs(State& st) {
   if (st.meta("seeded_jobs")) return;
-  const auto owner = st.userByPhone(demo::kOwnerPhone);
-  if (!owner) return;
-  const auto stores = st.membershipsOf(owner->id);
-  if (stores.empty()) return;
-  const std::string storeId = stores.front().storeId;
+  const auto firstStore = demoOwnersFirstStore(st);
+  if (!firstStore) return;
+  const std::string storeId = *firstStore;
   const auto services = st.recordsWith("services", storeId, "name", "Screen repair");
   const auto unlocks = st.recordsWith("services", storeId, "name", "Phone unlock");
   const auto cases = st.recordsWith("products", storeId, "customName", "Phone case");

@@ -35,11 +35,9 @@ struct LargeProduct {
 void seedLargeStore(State& st) {
   using namespace seed_large_detail;
   if (st.meta(kLargeStoreMarker)) return;
-  const auto owner = st.userByPhone(demo::kOwnerPhone);
-  if (!owner) return;
-  const auto stores = st.membershipsOf(owner->id);
-  if (stores.empty()) return;
-  const std::string akwa = stores[0].storeId;
+  const auto firstStore = demoOwnersFirstStore(st);
+  if (!firstStore) return;
+  const std::string akwa = *firstStore;
   const std::int64_t now = st.now();
 
   SQLite::Transaction tx(st.db());

@@ -9,11 +9,9 @@ namespace qiro::devbackend {
 
 void seedPointOfSale(State& st) {
   if (st.meta("seeded_pos")) return;
-  const auto owner = st.userByPhone(demo::kOwnerPhone);
-  if (!owner) return;
-  const auto stores = st.membershipsOf(owner->id);
-  if (stores.empty()) return;
-  const std::string storeId = stores.front().storeId;
+  const auto firstStore = demoOwnersFirstStore(st);
+  if (!firstStore) return;
+  const std::string storeId = *firstStore;
   auto store = st.store(storeId);
   if (!store) return;
 

@@ -8,11 +8,9 @@ namespace qiro::devbackend {
 
 void seedSwapPassports(State& st) {
   if (st.meta("seeded_swap_passports")) return;
-  const auto owner = st.userByPhone(demo::kOwnerPhone);
-  if (!owner) return;
-  const auto stores = st.membershipsOf(owner->id);
-  if (stores.empty()) return;
-  const std::string storeId = stores.front().storeId;
+  const auto firstStore = demoOwnersFirstStore(st);
+  if (!firstStore) return;
+  const std::string storeId = *firstStore;
   constexpr std::int64_t kDay = 24LL * 60 * 60 * 1000;
   const std::int64_t soldAt = st.now() - 90 * kDay;
   const std::string imei = "352099001761705";

@@ -9,6 +9,7 @@
 #include <QCoroTask>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -38,6 +39,21 @@ struct DatabasePair {
   DatabasePair(const DatabasePair&) = delete;
   DatabasePair& operator=(const DatabasePair&) = delete;
 };
+
+// The keystrokes of typing `word` and erasing it again.
+inline std::vector<std::string> keystrokes(const std::string& word) {
+  std::vector<std::string> out;
+  for (std::size_t n = 1; n <= word.size(); ++n) out.push_back(word.substr(0, n));
+  for (std::size_t n = word.size(); n-- > 0;) out.push_back(word.substr(0, n));
+  return out;
+}
+
+// The value at fraction `p` (0..1) of the sorted values (nearest rank).
+inline double percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  const auto at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(at, values.size() - 1)];
+}
 
 // A text column of the current row of `s`.
 inline std::string columnText(sqlite3_stmt* s, int i) {

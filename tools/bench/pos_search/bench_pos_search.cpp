@@ -38,6 +38,8 @@
 namespace {
 
 using namespace qiro;
+using bench::keystrokes;
+using bench::percentile;
 
 constexpr int kProducts = 20'000;
 constexpr int kPhones = 1'000;
@@ -178,19 +180,6 @@ std::size_t rawSearch(sqlite3_stmt* s, const std::string& query) {
   }
   sqlite3_reset(s);
   return rows.size();
-}
-
-std::vector<std::string> keystrokes(const std::string& word) {
-  std::vector<std::string> out;
-  for (std::size_t n = 1; n <= word.size(); ++n) out.push_back(word.substr(0, n));
-  for (std::size_t n = word.size(); n-- > 0;) out.push_back(word.substr(0, n));
-  return out;
-}
-
-double percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  const auto at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(at, values.size() - 1)];
 }
 
 double msSince(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
