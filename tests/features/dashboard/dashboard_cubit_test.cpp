@@ -221,5 +221,29 @@ TEST_F(DashboardCubitTest, AClosedCubitPublishesNothing) {
   EXPECT_EQ(changes.size(), 0);
 }
 
+TEST_F(DashboardCubitTest, WhileHiddenTheFiguresWaitAndShowingComputesThemOnce) {
+  DashboardCubit cubit(db());
+  cubit.bindStore("s1");
+  settled(cubit);
+  cubit.setShown(false);
+  QSignalSpy changes(&cubit, &DashboardCubit::stateChanged);
+  sale("hidden1", 100, localAt(2025, 12, 11, 9));
+  sale("hidden2", 200, localAt(2025, 12, 11, 9, 30));
+  drainEvents();
+  EXPECT_EQ(changes.size(), 0);
+  EXPECT_EQ(cubit.state().todayRevenue, 0);
+
+  cubit.setShown(true);
+  ASSERT_TRUE(spinUntil([&] { return cubit.state().todayRevenue == 300; }));
+  drainEvents();
+  EXPECT_EQ(changes.size(), 1);
+
+  // Hidden and shown again with nothing new: nothing to compute.
+  cubit.setShown(false);
+  cubit.setShown(true);
+  drainEvents();
+  EXPECT_EQ(changes.size(), 1);
+}
+
 }  // namespace
 }  // namespace qiro::test

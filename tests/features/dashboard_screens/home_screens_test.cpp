@@ -2,6 +2,8 @@
 // fixed fake time, with the pull and the navigation recorded.
 #include <gtest/gtest.h>
 
+#include <QQuickItem>
+
 #include <algorithm>
 #include <set>
 #include <stdexcept>
@@ -192,6 +194,27 @@ TEST_F(HomeScreensTest, CardsShowTheFirstFiveLowStockRowsAndTheHealthColour) {
   EXPECT_TRUE(s->weekEmpty());
   EXPECT_EQ(s->weekLabel(), QString::fromUtf8("Dec 8 \u2013 Dec 14"));
   EXPECT_EQ(s->todaySlot(), 3);
+}
+
+TEST_F(HomeScreensTest, APageOverTheDashboardHoldsItsFiguresUntilItShowsAgain) {
+  load({storeOf("A")});
+  auto s = screen();
+  QQuickItem view;
+  s->attach(&view);
+  s->firstFrame();
+  settle(*s);
+  ASSERT_EQ(s->todayRevenue(), 0);
+  const auto sell = [&](const std::string& id) {
+    test::run(db.customInsert("INSERT INTO local_sales (id, store_id, subtotal, grand_total, recorded_at) "
+                              "VALUES (?, 'A', 500, 500, ?)",
+                              {id, clock().nowSeconds()}, {"local_sales"}));
+  };
+  view.setVisible(false);  // the point of sale pushed over it
+  sell("under-the-point-of-sale");
+  test::drainEvents();
+  EXPECT_EQ(s->todayRevenue(), 0);
+  view.setVisible(true);
+  EXPECT_TRUE(test::spinUntil([&] { return s->todayRevenue() == 500; }));
 }
 
 TEST_F(HomeScreensTest, DebtCardsFollowTheStoresLiveLists) {

@@ -17,6 +17,7 @@
 
 #include "core/storage/database/schema_ladder.h"
 #include "core/storage/database/wal_checkpointer.h"
+#include "core/storage/database/watch_reader.h"
 #include "core/storage/database/stores/advisor_cache_store.h"
 #include "core/storage/database/stores/catalogue_store.h"
 #include "core/storage/database/stores/customer_store.h"
@@ -97,10 +98,18 @@ struct AppDatabase::Core {
   std::unique_ptr<SQLite::Database> connection;
   // The log's checkpoints, off the UI thread (file databases only).
   std::unique_ptr<db::WalCheckpointer> checkpointer;
+  // The long re-reads of watches, off the UI thread (file databases only).
+  std::unique_ptr<db::WatchReader> reader;
+  bool readerFailureLogged = false;
   OpenState state = OpenState::Created;
   std::exception_ptr openError;
 
   std::unordered_map<std::string, std::unique_ptr<db::Statement>> statements;
+  // The statement cache as a source for reads that run on either connection.
+  struct UiStatements final : db::StatementSource {
+    AppDatabase* db = nullptr;
+    db::Statement& prepared(std::string_view sql) override { return db->prepared(sql); }
+  } uiStatements;
   std::unordered_map<std::uint64_t, db::Statement*> writes;  // by table, mode and columns
 
   bool inTransaction = false;
@@ -114,7 +123,12 @@ struct AppDatabase::Core {
   struct Watcher {
     TableSet tables;
     std::function<void()> rerun;
+    std::function<bool()> rerunAway;
     bool dirty = false;
+    bool away = false;          // a re-read runs on the reader thread
+    bool readerFailed = false;  // its reads stay on the UI thread
+    // How long its last read took, without what its result cost here.
+    std::chrono::steady_clock::duration fetchCost{};
     // How long its last re-read took and when it ended (see scheduleReruns).
     std::chrono::steady_clock::duration cost{};
     std::chrono::steady_clock::time_point ranAt{};
@@ -151,7 +165,10 @@ struct AppDatabase::Core {
     if (checkpointer && connection) db::WalCheckpointer::detach(handle());
     checkpointer.reset();
   }
+  // Waits for the running away read; the queued ones are dropped.
+  void stopReader() { reader.reset(); }
   void closeConnection() {
+    stopReader();
     stopCheckpoints();
     connection.reset();
   }
@@ -182,12 +199,14 @@ ConnectionOpener AppDatabase::_openConnection(DatabaseLocation where) {
 LadderFlag& AppDatabase::processLadderFlag() { return qiro::processLadderFlag(); }
 
 AppDatabase::AppDatabase(ConnectionOpener opener, Options options) : core_(std::make_unique<Core>()) {
+  core_->uiStatements.db = this;
   core_->opener = std::move(opener);
   core_->options = std::move(options);
 }
 
 AppDatabase::~AppDatabase() {
   *core_->alive = false;
+  core_->stopReader();
   core_->clearStatements();
   core_->stopCheckpoints();
 }
@@ -294,7 +313,10 @@ void AppDatabase::checkAccess() {
         execDirect(h, "PRAGMA foreign_keys = ON");
         execDirect(h, "PRAGMA journal_mode = WAL");
         auto checkpointer = std::make_unique<db::WalCheckpointer>(sqlite3_db_filename(h, "main"));
-        if (checkpointer->attach(h)) c.checkpointer = std::move(checkpointer);
+        if (checkpointer->attach(h)) {
+          c.checkpointer = std::move(checkpointer);
+          c.reader = std::make_unique<db::WatchReader>(sqlite3_db_filename(h, "main"));
+        }
         LadderFlag& flag = c.options.ladderFlag ? *c.options.ladderFlag : processLadderFlag();
         if (!flag.ran) {
           flag.ran = true;
@@ -381,7 +403,9 @@ db::Statement& AppDatabase::updateStatement(const db::TableInfo& table, std::uin
   return prepared(sql);
 }
 
-db::Statement& AppDatabase::selectStatement(const db::TableInfo& table, const SelectSpec& spec) {
+db::StatementSource& AppDatabase::statements() { return core_->uiStatements; }
+
+std::string AppDatabase::selectSql(const db::TableInfo& table, const SelectSpec& spec) {
   std::string sql = "SELECT ";
   for (std::size_t i = 0; i < table.columns.size(); ++i) {
     sql += (i ? ", " : "") + db::quoted(table.columns[i].sql);
@@ -397,7 +421,7 @@ db::Statement& AppDatabase::selectStatement(const db::TableInfo& table, const Se
     sql += " LIMIT ?";
     if (spec.offset) sql += " OFFSET ?";
   }
-  return prepared(sql);
+  return sql;
 }
 
 std::int64_t AppDatabase::lastInsertRowid() const { return sqlite3_last_insert_rowid(core_->handle()); }
@@ -412,7 +436,12 @@ void AppDatabase::execNow(std::string_view sql, const SqlArgs& args) {
 
 std::vector<QueryRow> AppDatabase::selectNow(const std::string& sql, const SqlArgs& args) {
   checkAccess();
-  auto& s = prepared(sql);
+  return readQueryRows(statements(), sql, args);
+}
+
+std::vector<QueryRow> AppDatabase::readQueryRows(db::StatementSource& source, const std::string& sql,
+                                                 const SqlArgs& args) {
+  auto& s = source.prepared(sql);
   s.bindAll(args);
   std::vector<QueryRow> rows;
   QueryRow::Names names;
@@ -648,7 +677,7 @@ void AppDatabase::scheduleReruns(std::chrono::milliseconds delay) {
     std::optional<WatchClock::time_point> later;
     const auto now = WatchClock::now();
     for (auto& [id, w] : core.watchers) {
-      if (!w.dirty) continue;
+      if (!w.dirty || w.away) continue;  // an away read reschedules when it ends
       const auto ready = readyAt(w.ranAt, w.cost);
       if (ready <= now) {
         due.push_back(id);
@@ -660,6 +689,16 @@ void AppDatabase::scheduleReruns(std::chrono::milliseconds delay) {
       auto it = core.watchers.find(due[i]);
       if (it == core.watchers.end() || !it->second.dirty) continue;
       it->second.dirty = false;
+      // A long read goes to the reader thread: the window goes on meanwhile.
+      if (core.reader && !it->second.readerFailed && it->second.rerunAway &&
+          it->second.fetchCost >= core.options.watchReadsAwayFrom) {
+        it->second.away = true;
+        auto rerunAway = it->second.rerunAway;
+        if (!rerunAway()) {
+          if (auto again = core.watchers.find(due[i]); again != core.watchers.end()) again->second.away = false;
+        }
+        continue;
+      }
       auto rerun = it->second.rerun;
       const auto started = WatchClock::now();
       rerun();
@@ -691,13 +730,59 @@ Subscription AppDatabase::tableUpdates(TableUpdateQuery query,
   });
 }
 
-Subscription AppDatabase::registerWatcher(TableSet tables, std::function<void()> rerun) {
+std::pair<std::uint64_t, Subscription> AppDatabase::registerWatcher(TableSet tables, std::function<void()> rerun,
+                                                                    std::function<bool()> rerunAway) {
   auto& c = *core_;
   const auto id = c.nextId++;
-  c.watchers.emplace(id, Core::Watcher{std::move(tables), std::move(rerun)});
-  return Subscription([this, id, alive = std::weak_ptr(c.alive)] {
-    if (!alive.expired()) core_->watchers.erase(id);
+  c.watchers.emplace(id, Core::Watcher{.tables = std::move(tables), .rerun = std::move(rerun),
+                                       .rerunAway = std::move(rerunAway)});
+  return {id, Subscription([this, id, alive = std::weak_ptr(c.alive)] {
+            if (!alive.expired()) core_->watchers.erase(id);
+          })};
+}
+
+void AppDatabase::noteFetchCost(std::uint64_t id, WatchClock::duration cost) {
+  if (auto it = core_->watchers.find(id); it != core_->watchers.end()) it->second.fetchCost = cost;
+}
+
+void AppDatabase::readAway(std::function<std::function<void()>(db::StatementSource*)> read) {
+  auto& c = *core_;
+  // The reader ends before the scheduler (see the destructor and close()):
+  // the result is always posted to a living object.
+  c.reader->post([read = std::move(read), scheduler = &c.scheduler,
+                  alive = std::weak_ptr(c.alive)](db::ReadConnection* connection) {
+    std::function<void()> back = read(connection);
+    QMetaObject::invokeMethod(
+        scheduler,
+        [back = std::move(back), alive] {
+          if (!alive.expired() && *alive.lock()) back();
+        },
+        Qt::QueuedConnection);
   });
+}
+
+void AppDatabase::readAwayDone(std::uint64_t id, WatchClock::duration fetchCost, WatchClock::duration deliveryCost,
+                               bool readerFailed) {
+  auto& c = *core_;
+  if (readerFailed && !c.readerFailureLogged) {
+    c.readerFailureLogged = true;
+    logLine("AppDatabase", "a watched read failed on the reader thread; that watch is read here from now on");
+  }
+  auto it = c.watchers.find(id);
+  if (it == c.watchers.end()) return;  // the watch ended meanwhile
+  auto& w = it->second;
+  w.away = false;
+  w.readerFailed = w.readerFailed || readerFailed;
+  // A failed away read was read again here, which noted its own cost.
+  if (!readerFailed) w.fetchCost = fetchCost;
+  // The pace counts the reader's work too: a read that keeps the reader busy
+  // is not asked for again at once.
+  w.cost = fetchCost + deliveryCost;
+  w.ranAt = WatchClock::now();
+  if (w.dirty) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(readyAt(w.ranAt, w.cost) - WatchClock::now());
+    scheduleReruns(std::max(wait, std::chrono::milliseconds(0)));
+  }
 }
 
 std::size_t AppDatabase::_waitForCheckpoints() {

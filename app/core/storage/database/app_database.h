@@ -12,6 +12,9 @@
 //
 // Every operation is called from coroutines on the UI thread and does its
 // SQLite work synchronously inside them, so statements never interleave.
+// The one exception is a watch's re-read that takes long (see `watch`): it
+// runs on a read-only connection of its own thread, and only its result
+// comes back to the UI thread.
 //
 // Transactions. A transaction body awaits only database operations: it then
 // runs to its end without yielding, and no other task's statement can get in
@@ -49,6 +52,7 @@
 #include "core/storage/database/sql_value.h"
 #include "core/storage/database/tables.h"
 #include "core/storage/database/watch.h"
+#include "core/storage/database/watch_reader.h"
 
 namespace SQLite {
 class Database;
@@ -102,6 +106,9 @@ struct AppDatabaseOptions {
   // The ladder flag to use; the process-wide one when null.
   LadderFlag* ladderFlag = nullptr;
   std::function<void(const LadderRun&)> onLadderRun;
+  // A watch whose last read took at least this long is re-read off the UI
+  // thread (a database file only; tests lower it to send every re-read).
+  std::chrono::milliseconds watchReadsAwayFrom{16};
 };
 
 class AppDatabase {
@@ -176,9 +183,13 @@ class AppDatabase {
   Task<std::vector<typename T::Row>> select(const T& table, SelectSpec spec = {});
   template <db::GeneratedTable T>
   Task<std::optional<typename T::Row>> selectSingle(const T& table, Expr where);
-  // The rows, delivered now and on the next turn of the event loop after
-  // every notification naming the table (once however many arrived). A
-  // failed read goes to `onError` and the watch goes on.
+  // The rows, delivered now and after every notification naming the table
+  // (once however many arrived). A re-read runs on the next turn of the
+  // event loop, or, when the last read took long (options), on the reader
+  // thread: its result is then delivered when it is ready, unless a later
+  // read has delivered meanwhile. A re-read costing 50 ms or more is paced
+  // (see scheduleReruns). A failed read goes to `onError` and the watch goes
+  // on.
   template <db::GeneratedTable T>
   Watch<std::vector<typename T::Row>> watch(const T& table, SelectSpec spec,
                                             typename Watch<std::vector<typename T::Row>>::OnData onData = {},
@@ -251,22 +262,44 @@ class AppDatabase {
   std::unique_ptr<Core> core_;
 
   Task<> runTransaction(std::function<Task<>()> body, Durability durability);
-  template <class V>
-  Watch<V> makeWatch(TableSet tables, std::function<V()> read, typename Watch<V>::OnData onData,
+  // A watch's read: its result from a connection's statements, given about
+  // how many rows the last one had. Runs on either thread: owns what it uses.
+  template <class R>
+  using Fetch = std::function<R(db::StatementSource&, std::size_t expectedRows)>;
+  template <class R, class V>
+  Watch<V> makeWatch(TableSet tables, Fetch<R> fetch, std::function<V(R&&)> map, typename Watch<V>::OnData onData,
                      typename Watch<V>::OnError onError);
+  // The UI connection's statement cache.
+  db::StatementSource& statements();
+  // Runs `read` on the reader thread and what it returns back on this
+  // thread, unless the database ended meanwhile. `read` gets no connection
+  // when the reader could not open one.
+  void readAway(std::function<std::function<void()>(db::StatementSource*)> read);
+  // An away read of watcher `id` ended here: how long the read took there
+  // and its result here, and whether the reader failed it (the watch's
+  // reads then stay on this thread).
+  void readAwayDone(std::uint64_t id, std::chrono::steady_clock::duration fetchCost,
+                    std::chrono::steady_clock::duration deliveryCost, bool readerFailed);
+  // How long watcher `id`'s read took on this thread (what would move away).
+  void noteFetchCost(std::uint64_t id, std::chrono::steady_clock::duration cost);
 
   // Synchronous core, used by the coroutine wrappers.
   void checkAccess();
   db::Statement& prepared(std::string_view sql);
   db::Statement& writeStatement(const db::TableInfo& table, InsertMode mode, std::uint64_t mask);
   db::Statement& updateStatement(const db::TableInfo& table, std::uint64_t mask, const std::optional<Expr>& where);
-  db::Statement& selectStatement(const db::TableInfo& table, const SelectSpec& spec);
+  static std::string selectSql(const db::TableInfo& table, const SelectSpec& spec);
   std::int64_t lastInsertRowid() const;
   int changes() const;
   void notify(std::vector<TableUpdate> updates);
   void scheduleReruns(std::chrono::milliseconds delay = std::chrono::milliseconds(0));
-  Subscription registerWatcher(TableSet tables, std::function<void()> rerun);
+  // `rerunAway` starts a re-read on the reader thread (false when the watch
+  // has ended); the read reports back through readAwayDone.
+  std::pair<std::uint64_t, Subscription> registerWatcher(TableSet tables, std::function<void()> rerun,
+                                                         std::function<bool()> rerunAway);
   std::vector<QueryRow> selectNow(const std::string& sql, const SqlArgs& args);
+  static std::vector<QueryRow> readQueryRows(db::StatementSource& source, const std::string& sql,
+                                             const SqlArgs& args);
   int runUpdateNow(const std::string& sql, const SqlArgs& args);
   void execNow(std::string_view sql, const SqlArgs& args = {});
 
@@ -276,6 +309,8 @@ class AppDatabase {
   static int bindRecord(db::Statement& s, const W& record, int index = 1);
   template <class T>
   std::vector<typename T::Row> selectRowsNow(const SelectSpec& spec, std::size_t expectedRows = 0);
+  template <class T>
+  static std::vector<typename T::Row> readRows(db::Statement& s, const SelectSpec& spec, std::size_t expectedRows);
 
   template <class T>
   static Task<T> settled(T value) {
@@ -395,7 +430,11 @@ Task<int> AppDatabase::deleteWhere(const T&, std::optional<Expr> where) {
 template <class T>
 std::vector<typename T::Row> AppDatabase::selectRowsNow(const SelectSpec& spec, std::size_t expectedRows) {
   checkAccess();
-  auto& s = selectStatement(T::info(), spec);
+  return readRows<T>(statements().prepared(selectSql(T::info(), spec)), spec, expectedRows);
+}
+
+template <class T>
+std::vector<typename T::Row> AppDatabase::readRows(db::Statement& s, const SelectSpec& spec, std::size_t expectedRows) {
   int index = 1;
   if (spec.where) {
     for (const auto& a : spec.where->args) s.bind(index++, a);
@@ -429,30 +468,107 @@ Task<std::optional<typename T::Row>> AppDatabase::selectSingle(const T&, Expr wh
   });
 }
 
-template <class V>
-Watch<V> AppDatabase::makeWatch(TableSet tables, std::function<V()> read, typename Watch<V>::OnData onData,
-                                typename Watch<V>::OnError onError) {
+template <class R, class V>
+Watch<V> AppDatabase::makeWatch(TableSet tables, Fetch<R> fetch, std::function<V(R&&)> map,
+                                typename Watch<V>::OnData onData, typename Watch<V>::OnError onError) {
   using State = typename Watch<V>::State;
+  using WatchClock = std::chrono::steady_clock;
+  // What the reads of one watch share, on the UI thread.
+  struct Reads {
+    Fetch<R> fetch;
+    std::function<V(R&&)> map;
+    std::uint64_t watcher = 0;
+    // A re-read expects about as many rows as the last result had, with
+    // room for a few more, so one added row does not move them all.
+    std::size_t lastRows = 0;
+    // Reads are numbered as they start; a result is delivered only when no
+    // later read has delivered first (an away read may end after one here).
+    std::uint64_t started = 0;
+    std::uint64_t delivered = 0;
+    std::size_t expected() const { return lastRows == 0 ? 0 : lastRows + lastRows / 16 + 8; }
+    // Maps and delivers read `number`'s rows; a failed map goes to the watch.
+    void deliver(State& s, std::uint64_t number, R rows) {
+      if (number <= delivered) return;
+      delivered = number;
+      lastRows = rows.size();
+      std::optional<V> value;
+      try {
+        value.emplace(map(std::move(rows)));
+      } catch (...) {
+        s.fail(std::current_exception());
+        return;
+      }
+      s.deliver(std::move(*value));
+    }
+  };
   auto state = std::make_shared<State>();
   state->onData = std::move(onData);
   state->onError = std::move(onError);
+  auto reads = std::make_shared<Reads>(Reads{.fetch = std::move(fetch), .map = std::move(map)});
   std::weak_ptr<State> weak = state;
-  state->refresh = [weak, read = std::move(read)] {
+  state->refresh = [this, weak, reads] {
     auto s = weak.lock();
     if (!s || s->ended) return;
-    std::optional<V> value;
+    const std::uint64_t number = ++reads->started;
+    std::optional<R> rows;
     try {
-      value.emplace(read());
+      checkAccess();
+      const auto began = WatchClock::now();
+      rows.emplace(reads->fetch(statements(), reads->expected()));
+      noteFetchCost(reads->watcher, WatchClock::now() - began);
     } catch (...) {
+      reads->delivered = std::max(reads->delivered, number);
       s->fail(std::current_exception());
       return;
     }
-    s->deliver(std::move(*value));
+    reads->deliver(*s, number, std::move(*rows));
+  };
+  std::function<bool()> rerunAway = [this, weak, reads]() -> bool {
+    auto s = weak.lock();
+    if (!s || s->ended) return false;
+    const std::uint64_t number = ++reads->started;
+    readAway([this, weak, reads, number, fetch = reads->fetch,
+              expected = reads->expected()](db::StatementSource* source) -> std::function<void()> {
+      // On the reader thread: only `fetch` and the result are touched here.
+      struct Result {
+        std::optional<R> rows;
+        std::exception_ptr error;
+        WatchClock::duration cost{};
+      };
+      auto result = std::make_shared<Result>();
+      const auto began = WatchClock::now();
+      try {
+        if (!source) throw DatabaseError("The watched reads have no connection of their own");
+        result->rows.emplace(fetch(*source, expected));
+      } catch (...) {
+        result->error = std::current_exception();
+      }
+      result->cost = WatchClock::now() - began;
+      return [this, weak, reads, number, result] {
+        // Back on the UI thread.
+        const auto began = WatchClock::now();
+        const bool readerFailed = result->error != nullptr;
+        if (auto s = weak.lock(); s && !s->ended) {
+          if (readerFailed) {
+            s->refresh();  // read here instead, which reports a failure as every read does
+          } else {
+            reads->deliver(*s, number, std::move(*result->rows));
+          }
+        }
+        readAwayDone(reads->watcher, result->cost, WatchClock::now() - began, readerFailed);
+      };
+    });
+    return true;
   };
   // A watch that declares no tables is never re-run.
-  state->registration = registerWatcher(std::move(tables), [weak] {
-    if (auto s = weak.lock(); s && s->refresh) s->refresh();
-  });
+  auto [id, registration] = registerWatcher(
+      std::move(tables),
+      [weak] {
+        if (auto s = weak.lock(); s && s->refresh) s->refresh();
+      },
+      std::move(rerunAway));
+  reads->watcher = id;
+  state->registration = std::move(registration);
   state->refresh();
   return Watch<V>(std::move(state));
 }
@@ -460,14 +576,13 @@ Watch<V> AppDatabase::makeWatch(TableSet tables, std::function<V()> read, typena
 template <db::GeneratedTable T, class Map, class V>
 Watch<V> AppDatabase::watchMapped(const T&, SelectSpec spec, Map map, typename Watch<V>::OnData onData,
                                   typename Watch<V>::OnError onError) {
-  // A re-run expects about as many rows as the last result had, with room
-  // for a few more, so one added row does not move them all.
-  std::function<V()> read = [this, spec = std::move(spec), map = std::move(map), last = std::size_t{0}]() mutable {
-    auto rows = selectRowsNow<T>(spec, last == 0 ? 0 : last + last / 16 + 8);
-    last = rows.size();
-    return map(std::move(rows));
+  using Rows = std::vector<typename T::Row>;
+  Fetch<Rows> fetch = [sql = selectSql(T::info(), spec), spec](db::StatementSource& source, std::size_t expected) {
+    return readRows<T>(source.prepared(sql), spec, expected);
   };
-  return makeWatch<V>(TableSet{std::string(T::kName)}, std::move(read), std::move(onData), std::move(onError));
+  std::function<V(Rows&&)> mapped = [map = std::move(map)](Rows&& rows) mutable { return map(std::move(rows)); };
+  return makeWatch<Rows, V>(TableSet{std::string(T::kName)}, std::move(fetch), std::move(mapped), std::move(onData),
+                            std::move(onError));
 }
 
 template <db::GeneratedTable T>
@@ -482,10 +597,16 @@ Watch<std::vector<typename T::Row>> AppDatabase::watch(const T& table, SelectSpe
 template <class Map, class V>
 Watch<V> AppDatabase::watchCustomSelectMapped(std::string sql, SqlArgs args, TableSet readsFrom, Map map,
                                               typename Watch<V>::OnData onData, typename Watch<V>::OnError onError) {
-  std::function<V()> read = [this, sql = std::move(sql), args = std::move(args), map = std::move(map)]() mutable {
-    return map(selectNow(sql, args));
+  using Rows = std::vector<QueryRow>;
+  Fetch<Rows> fetch = [sql = std::move(sql), args = std::move(args)](db::StatementSource& source, std::size_t) {
+    return readQueryRows(source, sql, args);
   };
-  return makeWatch<V>(std::move(readsFrom), std::move(read), std::move(onData), std::move(onError));
+  std::function<V(Rows&&)> mapped = [map = std::move(map)](Rows&& rows) mutable {
+    const Rows& read = rows;
+    return map(read);
+  };
+  return makeWatch<Rows, V>(std::move(readsFrom), std::move(fetch), std::move(mapped), std::move(onData),
+                            std::move(onError));
 }
 
 template <class Body, class V>

@@ -148,12 +148,23 @@ void DashboardCubit::publish(DashboardState state) {
   emit stateChanged();
 }
 
+void DashboardCubit::setShown(bool shown) {
+  if (shown_ == shown) return;
+  shown_ = shown;
+  if (shown_ && std::exchange(stale_, false) && !closed_) recompute();
+}
+
 void DashboardCubit::recompute() {
   if (!inputs_->complete()) {
     if (!state_.isLoading) publish(DashboardState::loading());
     return;
   }
   if (storeId_.empty()) return;
+  if (!shown_) {
+    stale_ = true;
+    ++generation_;  // a computation already asked for is not needed
+    return;
+  }
   // On the next turn of the event loop: deliveries of one change (and the
   // three first ones of a bind) make one computation, and a bind made
   // before it runs makes it stale.

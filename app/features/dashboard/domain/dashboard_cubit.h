@@ -16,7 +16,9 @@
 // Counted sales are the de-duplicated sales (mirrored rows merged) without
 // the fully refunded ones; a partly refunded sale counts in full. A line's
 // unit cost is its own when at least 1, else its product's current cost,
-// else 0. One instance per screen; everything runs on the UI thread.
+// else 0. While the screen is hidden (a page pushed over it), deliveries
+// only mark the figures stale: they are computed once when it shows again.
+// One instance per screen; everything runs on the UI thread.
 #include <QObject>
 
 #include <cstdint>
@@ -50,6 +52,8 @@ class DashboardCubit : public QObject {
   void rebindStore(const std::string& storeId);
   // Stops the watches; nothing is published afterwards.
   void close();
+  // Whether the figures are on screen (they are until told otherwise).
+  void setShown(bool shown);
 
  signals:
   void stateChanged();
@@ -66,6 +70,8 @@ class DashboardCubit : public QObject {
   DashboardState state_;
   std::uint64_t generation_ = 0;
   bool closed_ = false;
+  bool shown_ = true;
+  bool stale_ = false;  // a computation waits for the screen to show
   std::shared_ptr<Inputs> inputs_;
   struct Watches;
   std::unique_ptr<Watches> watches_;

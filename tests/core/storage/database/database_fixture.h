@@ -70,6 +70,7 @@ class DatabaseTest : public ::testing::Test {
     AppDatabaseOptions options;
     options.ladderFlag = flag ? flag : &ladderFlag;
     options.onLadderRun = [this](const LadderRun& r) { ladderRuns.push_back({std::string(r.hook), r.from, r.stepsRun}); };
+    options.watchReadsAwayFrom = watchReadsAwayFrom;
     return std::make_unique<AppDatabase>(AppDatabase::_openConnection({dir.path(), dir.path()}), std::move(options));
   }
   // Opens the database with its first statement.
@@ -92,6 +93,8 @@ public:
  protected:
   TempDir dir;
   LadderFlag ladderFlag;
+  // From how long a read a watch is re-read on the reader thread.
+  std::chrono::milliseconds watchReadsAwayFrom = AppDatabaseOptions{}.watchReadsAwayFrom;
   std::vector<Run> ladderRuns;
   std::unique_ptr<AppDatabase> db_;
 };

@@ -184,6 +184,10 @@ void DashboardScreenState::attach(QObject* view) {
   QPointer<DashboardScreenState> self(this);
   auto* item = qobject_cast<QQuickItem*>(view);
   if (!item) return;
+  // A page pushed over the dashboard hides it: its figures wait meanwhile.
+  connect(item, &QQuickItem::visibleChanged, this, [this, item] {
+    if (cubit_) cubit_->setShown(item->isVisible());
+  });
   runAfterFirstFrame(item, [self] {
     if (self) self->firstFrame();
   });

@@ -1,0 +1,119 @@
+// Long re-reads of watches on the reader thread: the same rows as a read on
+// the UI thread, in the order of the writes, a fallback when the reader
+// cannot read, and nothing delivered once the database has ended.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "database_fixture.h"
+
+namespace qiro::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+LocalSalesCompanion awaySale(std::string id) {
+  return LocalSalesCompanion{.id = std::move(id), .storeId = "st", .subtotal = 10, .grandTotal = 10};
+}
+
+std::vector<std::string> idsOf(const std::vector<LocalSale>& rows) {
+  std::vector<std::string> ids;
+  for (const auto& r : rows) ids.push_back(r.id);
+  return ids;
+}
+
+class WatchReaderTest : public DatabaseTest {
+ protected:
+  void readEveryReReadAway() { watchReadsAwayFrom = 0ms; }
+};
+
+struct Placement {
+  const char* name;
+  bool away;
+};
+
+class WatchReadPlacementTest : public WatchReaderTest, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(WatchReadPlacementTest, DeliversWhatIsCommittedInTheOrderOfTheWrites) {
+  if (GetParam().away) readEveryReReadAway();
+  const auto& sales = db().localSales;
+  std::vector<std::vector<std::string>> typed;
+  std::vector<std::int64_t> counted;
+  auto rows = db().watch(sales, {.orderBy = {sales.id.asc()}},
+                         [&](const std::vector<LocalSale>& r) { typed.push_back(idsOf(r)); });
+  auto count = db().watchCustomSelectMapped(
+      "SELECT COUNT(*) AS n FROM local_sales WHERE store_id = ?", {"st"}, {"local_sales"},
+      [](const std::vector<QueryRow>& r) { return r.front().readInt("n"); },
+      [&](const std::int64_t& n) { counted.push_back(n); });
+  ASSERT_EQ(typed.size(), 1u);  // the first read is always at once
+  ASSERT_EQ(counted.size(), 1u);
+
+  constexpr int kWrites = 12;
+  std::vector<std::string> expected;
+  for (int i = 0; i < kWrites; ++i) {
+    const std::string id = "s" + std::to_string(10 + i);
+    await(db().insert(awaySale(id)));
+    expected.push_back(id);
+    if (i % 3 == 0) QCoreApplication::processEvents();  // let some reads start between writes
+  }
+  ASSERT_TRUE(spinUntil([&] { return !typed.empty() && typed.back() == expected; }));
+  ASSERT_TRUE(spinUntil([&] { return !counted.empty() && counted.back() == kWrites; }));
+  // Each result holds every row of the one before it: none goes back.
+  for (std::size_t i = 1; i < typed.size(); ++i) {
+    EXPECT_TRUE(std::includes(typed[i].begin(), typed[i].end(), typed[i - 1].begin(), typed[i - 1].end())) << i;
+  }
+  EXPECT_TRUE(std::is_sorted(counted.begin(), counted.end()));
+  EXPECT_EQ(rows.latest()->size(), expected.size());
+
+  // A read asked for now delivers at once, wherever the re-reads run.
+  const auto before = typed.size();
+  rows.refresh();
+  EXPECT_EQ(typed.size(), before + 1);
+  drainEvents();
+  ASSERT_TRUE(spinUntil([&] { return typed.back() == expected; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, WatchReadPlacementTest,
+                         ::testing::Values(Placement{"here", false}, Placement{"away", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WatchReaderTest, AWatchTheReaderCannotReadIsReadHere) {
+  readEveryReReadAway();
+  LogCapture log;
+  // A temporary table exists on the UI connection only.
+  await(db().customStatement("CREATE TEMP TABLE tally (n INTEGER)"));
+  std::vector<std::int64_t> seen;
+  auto watch = db().watchCustomSelectMapped(
+      "SELECT COUNT(*) AS n FROM tally", {}, {"tally"}, [](const std::vector<QueryRow>& r) { return r.front().readInt("n"); },
+      [&](const std::int64_t& n) { seen.push_back(n); });
+  std::vector<std::exception_ptr> failures;
+  watch.setOnError([&](std::exception_ptr e) { failures.push_back(e); });
+  for (int i = 1; i <= 3; ++i) {
+    await(db().customInsert("INSERT INTO tally (n) VALUES (?)", {i}, {"tally"}));
+    ASSERT_TRUE(spinUntil([&] { return !seen.empty() && seen.back() == i; })) << i;
+  }
+  EXPECT_TRUE(failures.empty());
+  EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                          [](const std::string& l) { return l.find("reader thread") != std::string::npos; }),
+            1);
+}
+
+TEST_F(WatchReaderTest, AnAwayReadStillRunningWhenTheDatabaseEndsDeliversNothing) {
+  readEveryReReadAway();
+  for (const bool closeFirst : {false, true}) {
+    SCOPED_TRACE(closeFirst ? "closed, then deleted" : "deleted");
+    auto database = openDatabase();
+    int runs = 0;
+    auto watch = database->watch(database->localSales, {}, [&](const auto&) { ++runs; });
+    await(database->insert(awaySale(closeFirst ? "closed" : "deleted")));
+    QCoreApplication::processEvents();  // the re-read is on its way
+    if (closeFirst) await(database->close());
+    database.reset();
+    drainEvents();
+    EXPECT_EQ(runs, 1);
+  }
+}
+
+}  // namespace
+}  // namespace qiro::test
