@@ -47,4 +47,17 @@ TestCase {
         compare(AppTexts.current.maintenanceTryAgainNow, "Try again now")
         compare(AppTexts.current.appTitle, "Qiro")
     }
+
+    // The views' texts are read one at a time: every table of every feature
+    // reads as in the whole table.
+    function test_everyTextReadsAsInTheWholeTable() {
+        const texts = AppTexts.current
+        const table = AppTexts.inLanguage("en")
+        const keys = Object.keys(table)
+        verify(keys.length > 1000)
+        for (const key of keys)
+            compare(texts[key], table[key], key)
+        compare(Object.keys(texts), keys)
+        compare(texts.noSuchText, undefined)
+    }
 }

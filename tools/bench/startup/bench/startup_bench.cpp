@@ -7,6 +7,10 @@
 // limit qiro_app is held to. Each program reports the CPU time it has used
 // when it draws its first frame; the wall time is measured here. Printed:
 // the median of each and the ratios of the medians.
+//   bench_startup [--before=<bundle dir>]
+// --before adds another build's bundle (a copy of build/bundle made before a
+// change) to the same turns, so that a change is measured against what it
+// replaces under the same load.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -30,8 +34,9 @@ struct Samples {
   std::vector<double> wall;
   std::vector<double> cpu;
 };
-enum Slot { kMinimal, kControls, kQiro, kSlots };
+enum Slot { kMinimal, kControls, kQiro, kBefore, kSlots };
 Samples g_samples[kSlots];
+QString g_beforeBundle;
 
 double medianOf(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -70,10 +75,12 @@ FirstFrame timeToFirstFrame(const QString& program) {
 
 void BM_FirstFrameInTurns(benchmark::State& state) {
   const QString programs[kSlots] = {QStringLiteral(QIRO_MINIMAL_WINDOW), QStringLiteral(QIRO_CONTROLS_PAGE),
-                                    QStringLiteral(QIRO_BUNDLE_DIR "/qiro_app")};
+                                    QStringLiteral(QIRO_BUNDLE_DIR "/qiro_app"),
+                                    g_beforeBundle + QStringLiteral("/qiro_app")};
+  const int programCount = g_beforeBundle.isEmpty() ? kBefore : kSlots;
   for (auto _ : state) {
     double wall = 0;
-    for (int slot = 0; slot < kSlots; ++slot) {
+    for (int slot = 0; slot < programCount; ++slot) {
       const FirstFrame frame = timeToFirstFrame(programs[slot]);
       if (frame.wallMs < 0) {
         state.SkipWithError("no first frame");
@@ -93,15 +100,27 @@ BENCHMARK(BM_FirstFrameInTurns)->UseManualTime()->Iterations(15)->Unit(benchmark
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
+  // Our own option goes before the benchmark library reads the rest.
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const QString argument = QString::fromLocal8Bit(argv[i]);
+    if (argument.startsWith(QLatin1String("--before="))) {
+      g_beforeBundle = argument.mid(9);
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const Samples& samples : g_samples) {
-    if (samples.wall.empty()) return 1;
+  const int programCount = g_beforeBundle.isEmpty() ? kBefore : kSlots;
+  for (int slot = 0; slot < programCount; ++slot) {
+    if (g_samples[slot].wall.empty()) return 1;
   }
   double wall[kSlots];
   double cpu[kSlots];
-  for (int slot = 0; slot < kSlots; ++slot) {
+  for (int slot = 0; slot < programCount; ++slot) {
     wall[slot] = medianOf(g_samples[slot].wall);
     cpu[slot] = medianOf(g_samples[slot].cpu);
   }
@@ -116,5 +135,12 @@ int main(int argc, char** argv) {
               cpu[kControls] / cpu[kMinimal]);
   std::printf("  qiro_app / minimal window:     wall %.2f, cpu %.2f\n", wall[kQiro] / wall[kMinimal],
               cpu[kQiro] / cpu[kMinimal]);
+  if (programCount == kSlots) {
+    std::printf("  before (%s): wall %.1f ms, cpu %.1f ms\n", qPrintable(g_beforeBundle), wall[kBefore], cpu[kBefore]);
+    std::printf("  before / Controls page:        wall %.2f, cpu %.2f\n", wall[kBefore] / wall[kControls],
+                cpu[kBefore] / cpu[kControls]);
+    std::printf("  qiro_app / before:             wall %.2f, cpu %.2f\n", wall[kQiro] / wall[kBefore],
+                cpu[kQiro] / cpu[kBefore]);
+  }
   return 0;
 }
