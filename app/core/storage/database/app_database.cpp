@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QObject>
 #include <QStandardPaths>
+#include <QCoroFuture>
+#include <QFuture>
+#include <QPromise>
 #include <QTimer>
 
 #include <SQLiteCpp/Database.h>
@@ -759,6 +762,43 @@ void AppDatabase::readAway(std::function<std::function<void()>(db::StatementSour
         },
         Qt::QueuedConnection);
   });
+}
+
+Task<> AppDatabase::readElsewhere(std::function<void(db::StatementSource&)> read) {
+  checkAccess();  // opens the database, and with it the reader
+  auto& c = *core_;
+  if (!c.reader) {
+    read(statements());
+    co_return;
+  }
+  struct Outcome {
+    bool ran = false;
+    std::exception_ptr error;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  auto promise = std::make_shared<QPromise<void>>();
+  QFuture<void> future = promise->future();
+  promise->start();
+  c.reader->post([read, outcome, promise = std::move(promise)](db::ReadConnection* connection) {
+    outcome->ran = true;
+    try {
+      if (!connection) throw DatabaseError("The reads off the UI thread have no connection of their own");
+      read(*connection);
+    } catch (...) {
+      outcome->error = std::current_exception();
+    }
+    promise->finish();
+  });
+  const std::weak_ptr<bool> alive = c.alive;
+  co_await future;
+  // A reader job dropped unrun (the database ended) cancels the future.
+  if (!outcome->ran || alive.expired() || !*alive.lock()) throw DatabaseError(std::string(kClosedMessage));
+  if (outcome->error) {
+    // What only this connection can read (a temporary table) is read here.
+    if (core_->state != OpenState::Open) std::rethrow_exception(outcome->error);
+    checkAccess();
+    read(statements());
+  }
 }
 
 void AppDatabase::readAwayDone(std::uint64_t id, WatchClock::duration fetchCost, WatchClock::duration deliveryCost,

@@ -183,6 +183,11 @@ class AppDatabase {
   Task<std::vector<typename T::Row>> select(const T& table, SelectSpec spec = {});
   template <db::GeneratedTable T>
   Task<std::optional<typename T::Row>> selectSingle(const T& table, Expr where);
+  // The same as select, read on the watches' reader thread when the
+  // database is a file (here otherwise): for a read too long for the UI
+  // thread. It sees what was committed when it begins.
+  template <db::GeneratedTable T>
+  Task<std::vector<typename T::Row>> selectAway(const T& table, SelectSpec spec = {});
   // The rows, delivered now and after every notification naming the table
   // (once however many arrived). A re-read runs on the next turn of the
   // event loop, or, when the last read took long (options), on the reader
@@ -271,6 +276,10 @@ class AppDatabase {
                      typename Watch<V>::OnError onError);
   // The UI connection's statement cache.
   db::StatementSource& statements();
+  // Runs `read` on the reader thread (here when there is none) and resumes
+  // when it is done; rethrows what it threw. Fails when the database ends
+  // before the read ran.
+  Task<> readElsewhere(std::function<void(db::StatementSource&)> read);
   // Runs `read` on the reader thread and what it returns back on this
   // thread, unless the database ended meanwhile. `read` gets no connection
   // when the reader could not open one.
@@ -466,6 +475,18 @@ Task<std::optional<typename T::Row>> AppDatabase::selectSingle(const T&, Expr wh
     if (rows.empty()) return std::nullopt;
     return std::move(rows.front());
   });
+}
+
+template <db::GeneratedTable T>
+Task<std::vector<typename T::Row>> AppDatabase::selectAway(const T&, SelectSpec spec) {
+  using Rows = std::vector<typename T::Row>;
+  auto rows = std::make_shared<Rows>();
+  std::function<void(db::StatementSource&)> read = [rows, sql = selectSql(T::info(), spec),
+                                                    spec](db::StatementSource& source) {
+    *rows = readRows<T>(source.prepared(sql), spec, 0);
+  };
+  co_await readElsewhere(std::move(read));
+  co_return std::move(*rows);
 }
 
 template <class R, class V>

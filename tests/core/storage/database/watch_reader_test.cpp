@@ -115,5 +115,29 @@ TEST_F(WatchReaderTest, AnAwayReadStillRunningWhenTheDatabaseEndsDeliversNothing
   }
 }
 
+TEST_F(WatchReaderTest, ASelectAwayReadsWhatIsCommittedAndFailsOnceTheDatabaseHasEnded) {
+  const auto& sales = db().localSales;
+  for (const char* id : {"b", "a", "c"}) await(db().insert(awaySale(id)));
+  const SelectSpec newestFirst{.orderBy = {sales.id.desc()}};
+  EXPECT_EQ(idsOf(await(db().selectAway(sales, newestFirst))), idsOf(await(db().select(sales, newestFirst))));
+
+  auto database = openDatabase();
+  await(database->customSelect("SELECT 1"));
+  std::string failure;
+  bool ended = false;
+  auto read = [&]() -> Task<> {
+    try {
+      co_await database->selectAway(database->localSales);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    ended = true;
+  };
+  detach(read());
+  database.reset();  // the read is queued or running
+  ASSERT_TRUE(spinUntil([&] { return ended; }));
+  EXPECT_NE(failure.find("closed"), std::string::npos) << failure;
+}
+
 }  // namespace
 }  // namespace qiro::test

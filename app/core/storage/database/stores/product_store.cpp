@@ -73,6 +73,11 @@ Task<std::vector<LocalProduct>> ProductStore::getProductsForStore(std::string st
   co_return co_await db_.select(AppDatabase::localProducts, std::move(spec));
 }
 
+Task<std::vector<LocalProduct>> ProductStore::getProductsForStoreAway(std::string storeId) {
+  SelectSpec spec = storeProducts(storeId);
+  co_return co_await db_.selectAway(AppDatabase::localProducts, std::move(spec));
+}
+
 Watch<std::vector<LocalProduct>> ProductStore::watchProductsForStore(
     std::string storeId, Watch<std::vector<LocalProduct>>::OnData onData,
     Watch<std::vector<LocalProduct>>::OnError onError) {

@@ -46,6 +46,8 @@ class ProductStore {
   // The store's active products (soft-deleted ones included), most recently
   // updated first.
   Task<std::vector<LocalProduct>> getProductsForStore(std::string storeId);
+  // The same, read off the UI thread (see AppDatabase::selectAway).
+  Task<std::vector<LocalProduct>> getProductsForStoreAway(std::string storeId);
   // The same list, delivered now and again after every change of local_products.
   Watch<std::vector<LocalProduct>> watchProductsForStore(std::string storeId,
                                                          Watch<std::vector<LocalProduct>>::OnData onData = {},

@@ -332,7 +332,8 @@ Task<> PosState::readPulledProducts(std::string storeId) {
   const auto alive = alive_;
   AppDatabase* db = services_deps_.db;
   const auto started = std::chrono::steady_clock::now();
-  std::vector<LocalProduct> rows = co_await db->products().getProductsForStore(storeId);
+  // The whole catalogue, read off the UI thread while the pull writes it.
+  std::vector<LocalProduct> rows = co_await db->products().getProductsForStoreAway(storeId);
   if (!*alive || !productsPaused_ || storeId_ != storeId) co_return;
   onProducts(storeId, rows);
   lastPulledReadCost_ = std::chrono::steady_clock::now() - started;
