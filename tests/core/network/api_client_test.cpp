@@ -272,7 +272,7 @@ TEST_F(ApiClientTest, ARefreshAnsweredAfterSignOutStoresNothing) {
   };
   auto a = refresh(renewed);
   ASSERT_TRUE(test::spinUntil([&] { return refreshes() == 1; }));
-  test::run(store->remove("refresh_token"));  // signed out meanwhile
+  test::run(storage.deleteKey("refresh_token"));  // signed out meanwhile
   server.release();
   test::run(std::move(a));
 
@@ -311,7 +311,7 @@ TEST_F(ApiClientTest, ARefusedRefreshBlocksRefreshesFromA401For120Seconds) {
   EXPECT_EQ(refreshes(), 1u);
 
   // A missing access token is always worth one attempt, window or not.
-  test::run(store->remove("access_token"));
+  test::run(storage.deleteKey("access_token"));
   EXPECT_FALSE(get("/things").has_value());
   EXPECT_EQ(refreshes(), 2u);
 

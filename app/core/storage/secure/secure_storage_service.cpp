@@ -45,15 +45,42 @@ Task<std::optional<std::string>> SecureStorageService::read(std::string key) {
   co_return valueOrThrow(co_await store->read(std::move(key)));
 }
 
+SecureStorageService::KnownToken* SecureStorageService::knownToken(std::string_view key) {
+  if (key == kAccessToken) return &access_;
+  if (key == kRefreshToken) return &refresh_;
+  return nullptr;
+}
+
+// A token key's known value is dropped while the store changes it, and set
+// only when the store took the value and no later change began meanwhile; a
+// failed write leaves it unknown, so the next read asks the store.
 Task<> SecureStorageService::write(std::string key, std::string value) {
   written_.insert(key);
+  KnownToken* known = knownToken(key);
+  std::uint64_t ticket = 0;
+  std::optional<std::string> token;
+  if (known) {
+    ticket = known->forget();
+    if (auto trimmed = text::trimmed(value); !trimmed.empty()) token = std::move(trimmed);
+  }
   const auto store = store_;
-  valueOrThrow(co_await store->write(std::move(key), std::move(value)));
+  const auto alive = alive_;
+  Result<> result = co_await store->write(std::move(key), std::move(value));
+  if (known && *alive && known->generation == ticket) {
+    known->forget();
+    if (result) known->value = std::move(token);
+  }
+  valueOrThrow(std::move(result));
 }
 
 Task<> SecureStorageService::deleteKey(std::string key) {
+  KnownToken* known = knownToken(key);
+  if (known) known->forget();
   const auto store = store_;
-  valueOrThrow(co_await store->remove(std::move(key)));
+  const auto alive = alive_;
+  Result<> result = co_await store->remove(std::move(key));
+  if (known && *alive) known->forget();
+  valueOrThrow(std::move(result));
 }
 
 Task<> SecureStorageService::clearAll() {
@@ -61,9 +88,16 @@ Task<> SecureStorageService::clearAll() {
   for (const auto& k : written_) {
     if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
   }
+  access_.forget();
+  refresh_.forget();
   const auto store = store_;
   const auto alive = alive_;
-  valueOrThrow(co_await store->removeAll(std::move(keys)));
+  Result<> result = co_await store->removeAll(std::move(keys));
+  if (*alive) {
+    access_.forget();
+    refresh_.forget();
+  }
+  valueOrThrow(std::move(result));
   requireAlive(alive);
   written_.clear();
 }
@@ -71,9 +105,16 @@ Task<> SecureStorageService::clearAll() {
 Task<std::optional<std::string>> SecureStorageService::readToken(std::string_view current,
                                                                        std::vector<std::string_view> legacy) {
   const auto alive = alive_;
+  KnownToken* known = knownToken(current);
+  // A copy: a task returning an lvalue moves from it.
+  if (known->value) co_return std::optional<std::string>(*known->value);
+  const std::uint64_t ticket = known->generation;
   if (auto value = co_await read(std::string(current))) {
     auto token = text::trimmed(*value);
-    if (!token.empty()) co_return token;
+    if (!token.empty()) {
+      if (*alive && known->generation == ticket) known->value = token;
+      co_return token;
+    }
   }
   for (auto key : legacy) {
     requireAlive(alive);

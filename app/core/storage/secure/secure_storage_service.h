@@ -8,6 +8,7 @@
 #include "core/utils/task.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -51,6 +52,11 @@ class SecureStorageService {
   // The token under its current key, trimmed; when that is absent or blank,
   // the first non-blank legacy copy, which is then written, trimmed, under
   // the current key (the legacy key stays). Nothing when none holds one.
+  // Every request reads the access token, and the platform store answers
+  // over the session bus: a token this service read or wrote is answered
+  // from process memory until the service writes, deletes or clears that
+  // key again. Only a read or write through the service fills it, so a
+  // value already in the store before the first read is read from there.
   Task<std::optional<std::string>> readAccessToken();
   Task<std::optional<std::string>> readRefreshToken();
 
@@ -58,9 +64,23 @@ class SecureStorageService {
   static std::vector<std::string> allKeys();
 
  private:
+  // A token as last read or written through this service; never logged.
+  struct KnownToken {
+    std::optional<std::string> value;  // trimmed, never blank
+    // Bumped by every change of the key, so that an answer asked for
+    // before a change never becomes the known value after it.
+    std::uint64_t generation = 0;
+    std::uint64_t forget() {
+      value.reset();
+      return ++generation;
+    }
+  };
+  KnownToken* knownToken(std::string_view key);  // null for the other keys
   Task<std::optional<std::string>> readToken(std::string_view current,
                                                     std::vector<std::string_view> legacy);
   std::shared_ptr<SecureStore> store_;
+  KnownToken access_;
+  KnownToken refresh_;
   std::set<std::string> written_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

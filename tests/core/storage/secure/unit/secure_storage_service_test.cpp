@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "core/network/completion.h"
 #include "core/storage/secure/memory_secure_store.h"
 #include "core/storage/secure/secure_storage_service.h"
@@ -107,6 +110,163 @@ TEST_F(SecureStorageTest, StoreErrorsReachTheCaller) {
     }
   }
   EXPECT_TRUE(memory_->entries().empty());
+}
+
+// A store in memory that counts the reads of each key and, while told to,
+// holds each read's answer, taken when the read was asked, until released:
+// the platform's store answers over the bus, after changes asked later may
+// already have been made.
+class ObservedStore final : public SecureStore {
+ public:
+  Task<Result<std::optional<std::string>>> read(std::string key) override {
+    ++reads[key];
+    auto answer = co_await memory->read(std::move(key));
+    if (held) {
+      const Completion<bool> released = *held;
+      co_await released;
+    }
+    co_return answer;
+  }
+  Task<Result<>> write(std::string key, std::string value) override {
+    co_return co_await memory->write(std::move(key), std::move(value));
+  }
+  Task<Result<>> remove(std::string key) override { co_return co_await memory->remove(std::move(key)); }
+  Task<Result<>> removeAll(std::vector<std::string> keys) override {
+    co_return co_await memory->removeAll(std::move(keys));
+  }
+
+  std::shared_ptr<MemorySecureStore> memory = std::make_shared<MemorySecureStore>();
+  std::map<std::string, int> reads;
+  std::optional<Completion<bool>> held;
+};
+
+Task<> failedWrite(SecureStorageService& s, ObservedStore& store, std::string key, std::string value) {
+  store.memory->failWith(ErrorKind::Transient);
+  const test::Caught caught = co_await catching(s.write(std::move(key), std::move(value)));
+  store.memory->failWith(std::nullopt);
+  EXPECT_TRUE(caught.error) << "the write should have failed";
+}
+
+// After the steps, two token reads answer `expected` and ask the store under
+// the token's current key `storeReads` times in all.
+TEST(SecureStorageTokens, ATokenReadOrWrittenThroughTheServiceIsAnsweredFromMemoryUntilItChanges) {
+  using Steps = std::function<Task<>(SecureStorageService&, ObservedStore&)>;
+  const struct Case {
+    const char* name;
+    std::map<std::string, std::string> stored;
+    Steps steps;
+    bool access;  // else the refresh token
+    std::optional<std::string> expected;
+    int storeReads;
+  } cases[] = {
+      {"a stored token is read from the store", {{"access_token", " a1 "}}, nullptr, true, "a1", 1},
+      {"repeated reads ask the store once",
+       {{"access_token", " a1 "}},
+       [](SecureStorageService& s, ObservedStore&) -> Task<> { co_await s.readAccessToken(); },
+       true, "a1", 0},
+      {"a token written through the service is not read back",
+       {{"access_token", "a1"}},
+       [](SecureStorageService& s, ObservedStore&) -> Task<> { co_await s.write("access_token", " w1 "); },
+       true, "w1", 0},
+      {"a write after a read is seen",
+       {{"access_token", "a1"}},
+       [](SecureStorageService& s, ObservedStore&) -> Task<> {
+         co_await s.readAccessToken();
+         co_await s.write("access_token", "w2");
+       },
+       true, "w2", 0},
+      {"a delete is seen",
+       {{"access_token", "a1"}},
+       [](SecureStorageService& s, ObservedStore&) -> Task<> {
+         co_await s.readAccessToken();
+         co_await s.deleteKey("access_token");
+       },
+       true, std::nullopt, 2},
+      {"clearAll is seen",
+       {{"refresh_token", "r1"}},
+       [](SecureStorageService& s, ObservedStore&) -> Task<> {
+         co_await s.readRefreshToken();
+         co_await s.clearAll();
+       },
+       false, std::nullopt, 2},
+      {"a failed write leaves what the store holds",
+       {{"access_token", "a1"}},
+       [](SecureStorageService& s, ObservedStore& store) -> Task<> {
+         co_await s.readAccessToken();
+         co_await failedWrite(s, store, "access_token", "w3");
+       },
+       true, "a1", 1},
+      {"a failed first write leaves what the store holds",
+       {{"refresh_token", "r1"}},
+       [](SecureStorageService& s, ObservedStore& store) -> Task<> {
+         co_await failedWrite(s, store, "refresh_token", "w4");
+       },
+       false, "r1", 1},
+      {"a blank write is not kept: the legacy copy is read again",
+       {{"token", "t1"}},
+       [](SecureStorageService& s, ObservedStore&) -> Task<> { co_await s.write("access_token", "  "); },
+       true, "t1", 1},
+      {"a legacy copy is copied and then kept", {{"refreshToken", "r2"}}, nullptr, false, "r2", 1},
+      {"the tokens are kept apart",
+       {{"access_token", "a1"}, {"refresh_token", "r1"}},
+       [](SecureStorageService& s, ObservedStore&) -> Task<> { co_await s.write("access_token", "w5"); },
+       false, "r1", 1},
+      {"other keys change nothing",
+       {{"access_token", "a1"}},
+       [](SecureStorageService& s, ObservedStore&) -> Task<> {
+         co_await s.readAccessToken();
+         co_await s.write("user_data", "{}");
+         co_await s.deleteKey("token");
+       },
+       true, "a1", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = std::make_shared<ObservedStore>();
+    SecureStorageService service(store);
+    for (const auto& [k, v] : c.stored) ASSERT_TRUE(run(store->memory->write(k, v)));
+    if (c.steps) run(c.steps(service, *store));
+    store->reads.clear();
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(run(c.access ? service.readAccessToken() : service.readRefreshToken()), c.expected) << i;
+    }
+    EXPECT_EQ(store->reads[c.access ? "access_token" : "refresh_token"], c.storeReads);
+  }
+}
+
+// A read answered after a change of its key began answers what the store
+// held when asked, but the next read must see the change.
+TEST(SecureStorageTokens, AReadAnsweredAfterAChangeIsNotKept) {
+  using Change = std::function<Task<>(SecureStorageService&)>;
+  const struct Case {
+    const char* name;
+    Change change;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"write", [](SecureStorageService& s) { return s.write("access_token", "new"); }, "new"},
+      {"delete", [](SecureStorageService& s) { return s.deleteKey("access_token"); }, std::nullopt},
+      {"clearAll", [](SecureStorageService& s) { return s.clearAll(); }, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = std::make_shared<ObservedStore>();
+    ObservedStore& observed = *store;
+    SecureStorageService service(store);
+    ASSERT_TRUE(run(observed.memory->write("access_token", "old")));
+    observed.held.emplace();
+    std::optional<std::optional<std::string>> late;
+    std::exception_ptr error;
+    qiro::detach(test::detail::settle(service.readAccessToken(), late, error));
+    run(c.change(service));
+    const Completion<bool> release = *observed.held;
+    observed.held.reset();
+    release.set(true);
+    test::drainEvents();
+    ASSERT_FALSE(error);
+    ASSERT_TRUE(late.has_value());
+    EXPECT_EQ(*late, "old");
+    EXPECT_EQ(run(service.readAccessToken()), c.expected);
+  }
 }
 
 // A store whose reads answer only when the test says so, as the platform's
