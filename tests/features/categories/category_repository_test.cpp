@@ -57,8 +57,8 @@ TEST_F(CategoryRepositoryTest, AStoreWithoutRowsListsTheBuiltInsFromTheCache) {
   const CategoryTemplateList first = await(templates.all("s1"));
   EXPECT_EQ(idsOf(first), builtInIds());
   storeRow("late", "s1", R"({"nameEn":"Late"})", 0, 1);  // not seen until the cache is dropped
-  const CategoryTemplateList second = await(templates.all("s1"));
-  EXPECT_EQ(second.get(), first.get());
+  // Every later read is answered from the cache, not only the next one.
+  for (int read = 0; read < 3; ++read) EXPECT_EQ(await(templates.all("s1")).get(), first.get()) << read;
   templates.invalidate("s1");
   EXPECT_EQ(await(templates.all("s1"))->size(), 6u);
 }

@@ -55,7 +55,8 @@ Task<std::vector<CategoryTemplate>> CategoryTemplateRepository::loadCustom(std::
 }
 
 Task<CategoryTemplateList> CategoryTemplateRepository::all(std::string storeId) {
-  if (const auto hit = cache_.find(storeId); hit != cache_.end()) co_return hit->second;
+  // A copy: co_return moves from any other lvalue, which would empty the cache.
+  if (const auto hit = cache_.find(storeId); hit != cache_.end()) co_return CategoryTemplateList(hit->second);
   std::vector<CategoryTemplate> custom = co_await loadCustom(storeId);
   std::vector<CategoryTemplate> list(builtInCategories().begin(), builtInCategories().end());
   for (CategoryTemplate& t : custom) list.push_back(std::move(t));
