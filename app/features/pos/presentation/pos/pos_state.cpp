@@ -24,6 +24,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
 #include "core/utils/money_input.h"
+#include "core/utils/on_worker.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
 #include "features/customers/data/customer_repository.h"
@@ -332,10 +333,14 @@ Task<> PosState::readPulledProducts(std::string storeId) {
   const auto alive = alive_;
   AppDatabase* db = services_deps_.db;
   const auto started = std::chrono::steady_clock::now();
-  // The whole catalogue, read off the UI thread while the pull writes it.
+  // The whole catalogue, read and made off the UI thread while the pull
+  // writes it.
   std::vector<LocalProduct> rows = co_await db->products().getProductsForStoreAway(storeId);
   if (!*alive || !productsPaused_ || storeId_ != storeId) co_return;
-  onProducts(storeId, rows);
+  std::function<Catalogue()> make = [rows = std::move(rows), lang = language()] { return catalogueOf(rows, lang); };
+  Catalogue catalogue = co_await onWorker(std::move(make));
+  if (!*alive || !productsPaused_ || storeId_ != storeId) co_return;
+  showCatalogue(storeId, std::move(catalogue));
   lastPulledReadCost_ = std::chrono::steady_clock::now() - started;
 }
 
@@ -352,17 +357,40 @@ void PosState::onHoldsChanged(const std::string& storeId) {
       Qt::QueuedConnection);
 }
 
-void PosState::onProducts(const std::string& storeId, const std::vector<LocalProduct>& rows) {
-  if (storeId_ != storeId) return;
+namespace {
+// Each product's search key: its display name in `lang` and its category.
+std::vector<inventory::ProductSearchKey> searchKeysOf(const std::vector<ProductModel>& products, Language lang) {
+  const std::string_view locale = lang == Language::french ? "fr" : "en";
+  std::vector<inventory::ProductSearchKey> keys;
+  keys.reserve(products.size());
+  for (const ProductModel& p : products) {
+    keys.push_back(inventory::productSearchKey(p.displayName(locale), p.category ? std::string_view(*p.category) : ""));
+  }
+  return keys;
+}
+}  // namespace
+
+PosState::Catalogue PosState::catalogueOf(const std::vector<LocalProduct>& rows, Language keysLanguage) {
   auto products = std::make_shared<std::vector<ProductModel>>();
   products->reserve(rows.size());
   for (const LocalProduct& row : rows) {
     ProductModel p = productOfLocalRow(row);
     if (isSellable(p)) products->push_back(std::move(p));
   }
-  products_ = std::move(products);
-  keysLanguage_.reset();
-  searchKeys();
+  std::vector<inventory::ProductSearchKey> keys = searchKeysOf(*products, keysLanguage);
+  return Catalogue{.products = std::move(products), .keys = std::move(keys), .keysLanguage = keysLanguage};
+}
+
+void PosState::onProducts(const std::string& storeId, const std::vector<LocalProduct>& rows) {
+  if (storeId_ != storeId) return;
+  showCatalogue(storeId, catalogueOf(rows, language()));
+}
+
+void PosState::showCatalogue(const std::string& storeId, Catalogue catalogue) {
+  products_ = std::move(catalogue.products);
+  keys_ = std::move(catalogue.keys);
+  // Keys made in another language than the one shown are made again when read.
+  keysLanguage_ = catalogue.keysLanguage;
   placeGroups();
   loading_ = false;
   error_.clear();
@@ -572,13 +600,7 @@ void PosState::setMode(const QString& mode) {
 const std::vector<inventory::ProductSearchKey>& PosState::searchKeys() const {
   const Language lang = language();
   if (keysLanguage_ == lang && keys_.size() == products_->size()) return keys_;
-  const std::string_view locale = lang == Language::french ? "fr" : "en";
-  keys_.clear();
-  keys_.reserve(products_->size());
-  for (const ProductModel& p : *products_) {
-    const std::string_view category = p.category ? std::string_view(*p.category) : "";
-    keys_.push_back(inventory::productSearchKey(p.displayName(locale), category));
-  }
+  keys_ = searchKeysOf(*products_, lang);
   keysLanguage_ = lang;
   return keys_;
 }

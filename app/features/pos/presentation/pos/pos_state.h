@@ -322,6 +322,15 @@ class PosState : public QObject {
   void onStoreState();
   void bindStore(std::optional<std::string> storeId, bool force);
   void onProducts(const std::string& storeId, const std::vector<LocalProduct>& rows);
+  // The catalogue made of a read: the products it sells and their search
+  // keys in `keysLanguage`. Made on any thread.
+  struct Catalogue {
+    std::shared_ptr<const std::vector<ProductModel>> products;
+    std::vector<inventory::ProductSearchKey> keys;
+    Language keysLanguage;
+  };
+  static Catalogue catalogueOf(const std::vector<LocalProduct>& rows, Language keysLanguage);
+  void showCatalogue(const std::string& storeId, Catalogue catalogue);
   // Watches the bound store's products (read at once, then after every change).
   void watchProducts(const std::string& storeId);
   // While a first pull writes the bound store's products: the watch pauses
