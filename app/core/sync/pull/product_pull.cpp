@@ -168,7 +168,8 @@ constexpr std::size_t kFirstPullProductStep = 50;
 
 // A store that had no product before the run: nothing local to merge with
 // or protect, so the pages are written while they arrive, in slices sized by
-// time (SlicedWrites), and the catalogue fills while the pull goes on. A
+// time (SlicedWrites) while the next page is fetched, and the catalogue
+// fills while the pull goes on. A
 // later page's record of a product already written replaces it, as in the
 // one-transaction write. A failure leaves the slices written before it; the
 // cursor is not committed, so the next run asks for everything again.
@@ -185,17 +186,28 @@ Task<> runFirstProducts(PullContext& ctx) {
         if (ctx.onFirstProductsWritten) ctx.onFirstProductsWritten(written.size());
       });
   const auto readPage = [&](const Json& records, int) -> Task<> {
+    co_await writes.caughtUp();  // the previous page's slices
     forEachRecord(records, [&](const PullRecord& r) {
       LocalProduct row = productRow(r, r.serverId(), ctx.storeId);
       addUnsentStock(row, unsent);
       writes.add(std::move(row));
     });
-    co_await writes.writeReady();
+    writes.writeBehind();  // written while the next page is asked for
   };
   QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kProducts));
   std::string path = apiPath({"stores", ctx.storeId, "products"});
-  const Json cursorPart =
-      co_await fetchPages(ctx, std::move(path), std::move(query), std::string(kProducts), PagePlan{}, readPage);
+  Json cursorPart;
+  std::exception_ptr failure;
+  try {
+    cursorPart =
+        co_await fetchPages(ctx, std::move(path), std::move(query), std::string(kProducts), PagePlan{}, readPage);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    co_await writes.abandon();
+    std::rethrow_exception(failure);
+  }
   co_await writes.finish();
   if (ctx.stopped()) throw PullStopped();  // the cursors go with the service
   co_await ctx.delta.commit(std::string(kProducts), cursorPart, ctx.storeId);

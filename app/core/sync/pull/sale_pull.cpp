@@ -16,7 +16,7 @@
 // written in one transaction after the last page. On a device without any
 // sale of the store the pages are written while they arrive instead, in
 // slices sized by time (runFirstSales), keeping the ids of the sales met and
-// at most a slice's worth of rows waiting.
+// at most a page and a slice's worth of rows waiting.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -247,7 +247,8 @@ struct FirstPullSale {
 
 // A device without any sale of the store: nothing local to merge with, so
 // the pages are written while they arrive, in slices sized by time
-// (SlicedWrites), and the history fills while the pull goes on. A later
+// (SlicedWrites) while the next page is fetched, and the history fills
+// while the pull goes on. A later
 // record of a sale already written replaces its columns; its lines come
 // from the first record that had any, as in the one-transaction write. A
 // failure leaves the slices written before it; the cursor is not committed,
@@ -262,6 +263,7 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
   });
   const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
     if (!records.is_array()) co_return;
+    co_await writes.caughtUp();  // the previous page's slices
     for (const Json& entry : records) {
       std::optional<std::string> serverId = serverIdOf(entry);
       if (!serverId) continue;
@@ -275,10 +277,20 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
       }
       writes.add(std::move(sale));
     }
-    co_await writes.writeReady();
+    writes.writeBehind();  // written while the next page is asked for
   };
-  const Json cursorPart = co_await fetchPages(ctx, "/sales", std::move(query), std::string(kCollectionKey),
-                                              std::move(plan), onPage);
+  Json cursorPart;
+  std::exception_ptr failure;
+  try {
+    cursorPart = co_await fetchPages(ctx, "/sales", std::move(query), std::string(kCollectionKey), std::move(plan),
+                                     onPage);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    co_await writes.abandon();
+    std::rethrow_exception(failure);
+  }
   co_await writes.finish();
   if (ctx.stopped()) throw PullStopped();  // the cursors go with the service
   co_await ctx.delta.commit(std::string(kCursorKey), cursorPart, ctx.storeId);

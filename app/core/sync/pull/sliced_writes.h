@@ -7,14 +7,25 @@
 // whole slice at the pace the previous ones were written, so a pull of many
 // small pages still commits seldom.
 //
+// A paged pull writes behind its requests: once a page is read into rows
+// (and its decoded body let go), writeBehind() starts the slices and the
+// pull asks for the next page while they are written; before reading that
+// page into rows it awaits caughtUp(). So at most one page's rows and less
+// than a slice wait, and the answers travel and decode while the UI thread
+// writes instead of after.
+//
 // A failure of a step rolls back that slice only: the slices committed
 // before it stay, the rows still waiting are dropped, and the error reaches
-// the caller (who then does not commit its cursor).
+// the caller (who then does not commit its cursor), from caughtUp() or
+// finish() when the slice was written behind. A caller that fails while
+// slices are written behind awaits abandon() before it lets go of the rows'
+// writer.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -44,8 +55,34 @@ class SlicedWrites {
 
   // Writes slices for as long as a whole one waits.
   Task<> writeReady() { co_await writeSlices(false); }
+  // Starts writing slices for as long as a whole one waits, and returns at
+  // once (the slices go on between the turns of the event loop).
+  void writeBehind() {
+    if (!behind_ && waiting_.size() >= sliceRows_) behind_.emplace(writeSlices(false));
+  }
+  // Waits until the slices started by writeBehind() are written; their
+  // failure reaches the caller here.
+  Task<> caughtUp() {
+    if (!behind_) co_return;
+    Task<> running = std::move(*behind_);
+    behind_.reset();
+    co_await std::move(running);
+  }
   // Writes everything that waits.
-  Task<> finish() { co_await writeSlices(true); }
+  Task<> finish() {
+    co_await caughtUp();
+    co_await writeSlices(true);
+  }
+  // The pull failed: lets the slices started behind end, as they would
+  // have before the failing request, then forgets the rows that still wait
+  // (a failure of those slices is the lesser news).
+  Task<> abandon() {
+    try {
+      co_await caughtUp();
+    } catch (...) {
+    }
+    waiting_.clear();
+  }
   // Forgets the rows that wait (the pull failed).
   void drop() { waiting_.clear(); }
 
@@ -107,6 +144,7 @@ class SlicedWrites {
   Committed committed_;
   std::size_t sliceRows_;
   std::vector<Row> waiting_;
+  std::optional<Task<>> behind_;
 };
 
 }  // namespace qiro
