@@ -44,8 +44,11 @@ Task<T> onWorker(std::function<T()> work) {
     }
     promise->finish();
   });
+  // Resumed by the future's watcher, which is a later turn already; a
+  // future done before the await needs a turn of its own.
+  const bool doneAlready = future.isFinished();
   co_await future;
-  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  if (doneAlready) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
   if (outcome->failure) std::rethrow_exception(outcome->failure);
   co_return std::move(*outcome->value);
 }

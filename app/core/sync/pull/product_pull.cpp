@@ -165,6 +165,8 @@ Task<> writeProducts(AppDatabase& db, const std::string& storeId, StagedRows<Loc
 
 // Products written per step of a first pull's slices.
 constexpr std::size_t kFirstPullProductStep = 50;
+// Rows of a first pull that may wait for their slices: two pages of 500.
+constexpr std::size_t kFirstProductsWaiting = 2 * 500;
 
 // A store that had no product before the run: nothing local to merge with
 // or protect, so the pages are written while they arrive, in slices sized by
@@ -186,13 +188,12 @@ Task<> runFirstProducts(PullContext& ctx) {
         if (ctx.onFirstProductsWritten) ctx.onFirstProductsWritten(written.size());
       });
   const auto readPage = [&](const Json& records, int) -> Task<> {
-    co_await writes.caughtUp();  // the previous page's slices
     forEachRecord(records, [&](const PullRecord& r) {
       LocalProduct row = productRow(r, r.serverId(), ctx.storeId);
       addUnsentStock(row, unsent);
       writes.add(std::move(row));
     });
-    writes.writeBehind();  // written while the next page is asked for
+    co_await writes.writeBehind(kFirstProductsWaiting);  // written while the next page is asked for
   };
   QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kProducts));
   std::string path = apiPath({"stores", ctx.storeId, "products"});

@@ -16,7 +16,7 @@
 // written in one transaction after the last page. On a device without any
 // sale of the store the pages are written while they arrive instead, in
 // slices sized by time (runFirstSales), keeping the ids of the sales met and
-// at most a page and a slice's worth of rows waiting.
+// at most two pages' worth of rows waiting.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -238,6 +238,8 @@ Task<> writeMerge(AppDatabase& db, SaleMerge& merge) {
 
 // Sales (each with its lines) written per step of a first pull's slices.
 constexpr std::size_t kFirstPullSaleStep = 25;
+// Sales of a first pull that may wait for their slices: two pages.
+constexpr std::size_t kFirstSalesWaiting = 2 * static_cast<std::size_t>(kPageLimit);
 
 // A sale of a first pull with the lines it brings.
 struct FirstPullSale {
@@ -263,7 +265,6 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
   });
   const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
     if (!records.is_array()) co_return;
-    co_await writes.caughtUp();  // the previous page's slices
     for (const Json& entry : records) {
       std::optional<std::string> serverId = serverIdOf(entry);
       if (!serverId) continue;
@@ -277,7 +278,7 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
       }
       writes.add(std::move(sale));
     }
-    writes.writeBehind();  // written while the next page is asked for
+    co_await writes.writeBehind(kFirstSalesWaiting);  // written while the next page is asked for
   };
   Json cursorPart;
   std::exception_ptr failure;

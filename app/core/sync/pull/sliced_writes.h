@@ -8,11 +8,12 @@
 // small pages still commits seldom.
 //
 // A paged pull writes behind its requests: once a page is read into rows
-// (and its decoded body let go), writeBehind() starts the slices and the
-// pull asks for the next page while they are written; before reading that
-// page into rows it awaits caughtUp(). So at most one page's rows and less
-// than a slice wait, and the answers travel and decode while the UI thread
-// writes instead of after.
+// (and its decoded body let go), writeBehind() keeps the slices going and
+// the pull asks for the next page while they are written, so the answers
+// travel and decode while the UI thread writes instead of after. The rows
+// of the next page join the same queue; only when more than `maxWaiting`
+// rows wait does writeBehind() wait for the slices to catch up, which bounds
+// what is held.
 //
 // A failure of a step rolls back that slice only: the slices committed
 // before it stay, the rows still waiting are dropped, and the error reaches
@@ -55,9 +56,12 @@ class SlicedWrites {
 
   // Writes slices for as long as a whole one waits.
   Task<> writeReady() { co_await writeSlices(false); }
-  // Starts writing slices for as long as a whole one waits, and returns at
-  // once (the slices go on between the turns of the event loop).
-  void writeBehind() {
+  // Keeps slices being written for as long as a whole one waits, and
+  // returns without waiting for them (they go on between the turns of the
+  // event loop) unless more than `maxWaiting` rows wait. A failure of the
+  // slices written behind reaches the caller here, or from caughtUp().
+  Task<> writeBehind(std::size_t maxWaiting) {
+    if (behind_ && (behind_->isReady() || waiting_.size() > maxWaiting)) co_await caughtUp();
     if (!behind_ && waiting_.size() >= sliceRows_) behind_.emplace(writeSlices(false));
   }
   // Waits until the slices started by writeBehind() are written; their
