@@ -138,10 +138,11 @@ LocalSalesCompanion asUpdate(LocalSalesCompanion row) {
 // The line rows of a record's `items`: one per object entry with a product id.
 std::vector<LocalSaleItemsCompanion> saleLineRows(const Json& items, const std::string& saleId, const SaleMerge& merge) {
   std::vector<LocalSaleItemsCompanion> rows;
+  rows.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Json& entry = items[i];
     if (!entry.is_object()) continue;
-    const PullRecord line(entry, saleId);
+    const PullRecord line(entry, std::string());  // a line's own id is not read
     std::optional<std::string> productId = line.textForm(line.has("productId") ? "productId" : "storeProductId");
     if (!productId || text::trimmedView(*productId).empty()) continue;
 
@@ -153,9 +154,12 @@ std::vector<LocalSaleItemsCompanion> saleLineRows(const Json& items, const std::
       cost = known == merge.productCosts.end() ? 0 : known->second;
     }
     LocalSaleItemsCompanion row;
-    row.id = saleId + "_" + *productId + "_" + std::to_string(i);
+    std::string id;
+    id.reserve(saleId.size() + productId->size() + 8);
+    id.append(saleId).append("_").append(*productId).append("_").append(std::to_string(i));
+    row.id = std::move(id);
     row.saleId = saleId;
-    row.productId = *productId;
+    row.productId = std::move(*productId);
     row.productName = line.textForm("productName").value_or("");
     row.quantity = quantity;
     row.unitPrice = unitPrice;
