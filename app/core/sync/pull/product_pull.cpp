@@ -188,11 +188,14 @@ Task<> runFirstProducts(PullContext& ctx) {
         if (ctx.onFirstProductsWritten) ctx.onFirstProductsWritten(written.size());
       });
   const auto readPage = [&](const Json& records, int) -> Task<> {
+    std::vector<LocalProduct> page;
+    page.reserve(records.size());
     forEachRecord(records, [&](const PullRecord& r) {
       LocalProduct row = productRow(r, r.serverId(), ctx.storeId);
       addUnsentStock(row, unsent);
-      writes.add(std::move(row));
+      page.push_back(std::move(row));
     });
+    writes.addAll(std::move(page));
     co_await writes.writeBehind(kFirstProductsWaiting);  // written while the next page is asked for
   };
   QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kProducts));

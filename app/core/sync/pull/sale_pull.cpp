@@ -269,6 +269,8 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
   });
   const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
     if (!records.is_array()) co_return;
+    std::vector<FirstPullSale> page;
+    page.reserve(records.size());
     for (const Json& entry : records) {
       std::optional<std::string> serverId = serverIdOf(entry);
       if (!serverId) continue;
@@ -280,8 +282,9 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
         sale.lines = saleLineRows(*items, r.serverId(), merge);
         has = !sale.lines.empty();
       }
-      writes.add(std::move(sale));
+      page.push_back(std::move(sale));
     }
+    writes.addAll(std::move(page));
     co_await writes.writeBehind(kFirstSalesWaiting);  // written while the next page is asked for
   };
   Json cursorPart;

@@ -11,7 +11,8 @@
 // (and its decoded body let go), writeBehind() keeps the slices going and
 // the pull asks for the next page while they are written, so the answers
 // travel and decode while the UI thread writes instead of after. The rows
-// of the next page join the same queue; only when more than `maxWaiting`
+// of the next page join the same queue once all of it has been read
+// (addAll); only when more than `maxWaiting`
 // rows wait does writeBehind() wait for the slices to catch up, which bounds
 // what is held.
 //
@@ -52,6 +53,12 @@ class SlicedWrites {
         committed_(std::move(committed)), sliceRows_(step_ * 4) {}
 
   void add(Row row) { waiting_.push_back(std::move(row)); }
+  // Adds a page's rows together once the whole page has been read, so that
+  // none of a page that fails to read is written behind.
+  void addAll(std::vector<Row>&& rows) {
+    waiting_.insert(waiting_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    rows.clear();
+  }
   std::size_t waiting() const { return waiting_.size(); }
 
   // Writes slices for as long as a whole one waits.

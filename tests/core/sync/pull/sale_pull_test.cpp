@@ -245,6 +245,10 @@ TEST(SalePull, ADevicesFirstPullWritesEachPageAsItArrives) {
        501, 500, "c1"},
       // The first page stays; the next run asks for the whole history again.
       {"failing on page 2", R"([{"id":"R500","items":{"productId":"p1"}}])", 500, 500, std::nullopt},
+      // None of a page that fails to read is written, though slices go on behind it.
+      {"failing late on page 2",
+       R"([{"id":"R500","items":[{"productId":"p1","quantity":1}]},{"id":"R501","items":{"productId":"p1"}}])", 500,
+       500, std::nullopt},
       // The first page's slices end before the failure ends the pull.
       {"second request failing", "[]", 500, 500, std::nullopt, true},
   };
