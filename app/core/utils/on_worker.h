@@ -25,7 +25,7 @@ namespace qiro {
 // The result is moved, never copied, to the awaiting thread (awaiting a
 // QFuture<T> copies its result there, which for a large decoded answer costs
 // as much as decoding it), and a failure travels beside it rather than
-// through the future (a future holding an exception reads as cancelled).
+// through the future (a future holding an exception counts as cancelled).
 template <class T>
 Task<T> onWorker(std::function<T()> work) {
   struct Outcome {
@@ -44,11 +44,11 @@ Task<T> onWorker(std::function<T()> work) {
     }
     promise->finish();
   });
-  // Resumed by the future's watcher, which is a later turn already; a
-  // future done before the await needs a turn of its own.
-  const bool doneAlready = future.isFinished();
+  // The future's watcher resumes this in a later turn; only a future that
+  // has ended before the await needs a turn of its own.
+  const bool endedAlready = future.isFinished();
   co_await future;
-  if (doneAlready) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  if (endedAlready) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
   if (outcome->failure) std::rethrow_exception(outcome->failure);
   co_return std::move(*outcome->value);
 }

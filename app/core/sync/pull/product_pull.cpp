@@ -171,10 +171,10 @@ constexpr std::size_t kFirstProductsWaiting = 2 * 500;
 // A store that had no product before the run: nothing local to merge with
 // or protect, so the pages are written while they arrive, in slices sized by
 // time (SlicedWrites) while the next page is fetched, and the catalogue
-// fills while the pull goes on. A
-// later page's record of a product already written replaces it, as in the
-// one-transaction write. A failure leaves the slices written before it; the
-// cursor is not committed, so the next run asks for everything again.
+// fills while the pull goes on. A later page's record of a product already
+// written replaces it, as in the one-transaction write. A failure leaves the
+// slices written before it; the cursor is not committed, so the next run
+// asks for everything again.
 Task<> runFirstProducts(PullContext& ctx) {
   const auto unsent = co_await ctx.db.products().unsentStockDeltas(ctx.storeId);
   std::unordered_set<std::string> written;

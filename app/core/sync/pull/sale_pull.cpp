@@ -254,11 +254,10 @@ struct FirstPullSale {
 // A device without any sale of the store: nothing local to merge with, so
 // the pages are written while they arrive, in slices sized by time
 // (SlicedWrites) while the next page is fetched, and the history fills
-// while the pull goes on. A later
-// record of a sale already written replaces its columns; its lines come
-// from the first record that had any, as in the one-transaction write. A
-// failure leaves the slices written before it; the cursor is not committed,
-// so the next run asks for the whole history again.
+// while the pull goes on. A later record of a sale already written replaces
+// its columns; its lines come from the first record that had any, as in the
+// one-transaction write. A failure leaves the slices written before it; the
+// cursor is not committed, so the next run asks for the whole history again.
 Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query, PagePlan plan) {
   std::unordered_map<std::string, bool> hasLines;  // by sale id, every sale met
   SlicedWrites<FirstPullSale> writes(ctx, kFirstPullSaleStep, [&](std::vector<FirstPullSale>& step) -> Task<> {

@@ -12,9 +12,8 @@
 // the pull asks for the next page while they are written, so the answers
 // travel and decode while the UI thread writes instead of after. The rows
 // of the next page join the same queue once all of it has been read
-// (addAll); only when more than `maxWaiting`
-// rows wait does writeBehind() wait for the slices to catch up, which bounds
-// what is held.
+// (addAll); only when more than `maxWaiting` rows wait does writeBehind()
+// wait for the slices to catch up, which bounds what is held.
 //
 // A failure of a step rolls back that slice only: the slices committed
 // before it stay, the rows still waiting are dropped, and the error reaches
