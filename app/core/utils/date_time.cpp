@@ -122,7 +122,54 @@ DateTime DateTime::local(const Parts& p) {
 
 DateTime DateTime::now() { return fromTimePoint(clock().now(), false); }
 
+namespace {
+
+// `count` decimal digits of `text` from `at`, or false.
+bool readDigits(std::string_view text, std::size_t at, std::size_t count, int& out) {
+  if (at + count > text.size()) return false;
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  out = value;
+  return true;
+}
+
+// The form servers write times in, "2026-03-01T10:00:00.000Z" (a fraction
+// of any length or none, Z or z), read without the general pattern: a
+// record carries several and a pull reads tens of thousands of records.
+// The parts are those the pattern finds in such a text.
+bool readUsualUtc(std::string_view text, DateTime::Parts& p) {
+  if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':') {
+    return false;
+  }
+  if (!readDigits(text, 0, 4, p.year) || !readDigits(text, 5, 2, p.month) || !readDigits(text, 8, 2, p.day) ||
+      !readDigits(text, 11, 2, p.hour) || !readDigits(text, 14, 2, p.minute) || !readDigits(text, 17, 2, p.second)) {
+    return false;
+  }
+  std::size_t at = 19;
+  if (text[at] == '.' || text[at] == ',') {
+    const std::size_t first = ++at;
+    int micros = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+      if (at - first < 6) micros = micros * 10 + (text[at] - '0');  // the first six digits count
+      ++at;
+    }
+    if (at == first) return false;
+    for (std::size_t n = at - first; n < 6; ++n) micros *= 10;
+    p.millisecond = micros / 1000;
+    p.microsecond = micros % 1000;
+  }
+  return at + 1 == text.size() && (text[at] == 'Z' || text[at] == 'z');
+}
+
+}  // namespace
+
 std::optional<DateTime> DateTime::tryParse(std::string_view text) {
+  if (Parts usual; readUsualUtc(text, usual)) return DateTime(wallMicros(usual), true);
   static const std::regex pattern(
       R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)");
   std::match_results<std::string_view::const_iterator> m;

@@ -16,27 +16,41 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/utils/task.h"
 
 namespace qiro {
 
+// The result is moved, never copied, to the awaiting thread (awaiting a
+// QFuture<T> copies its result there, which for a large decoded answer costs
+// as much as decoding it), and a failure travels beside it rather than
+// through the future (a future holding an exception counts as cancelled).
 template <class T>
 Task<T> onWorker(std::function<T()> work) {
-  auto promise = std::make_shared<QPromise<T>>();
-  QFuture<T> future = promise->future();
+  struct Outcome {
+    std::optional<T> value;
+    std::exception_ptr failure;
+  };
+  auto promise = std::make_shared<QPromise<void>>();
+  auto outcome = std::make_shared<Outcome>();
+  QFuture<void> future = promise->future();
   promise->start();
-  QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+  QThreadPool::globalInstance()->start([promise, outcome, work = std::move(work)] {
     try {
-      promise->addResult(work());
+      outcome->value.emplace(work());
     } catch (...) {
-      promise->setException(std::current_exception());
+      outcome->failure = std::current_exception();
     }
     promise->finish();
   });
-  T result = co_await future;
-  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-  co_return result;
+  // The future's watcher resumes this in a later turn; only a future that
+  // has ended before the await needs a turn of its own.
+  const bool endedAlready = future.isFinished();
+  co_await future;
+  if (endedAlready) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  if (outcome->failure) std::rethrow_exception(outcome->failure);
+  co_return std::move(*outcome->value);
 }
 
 }  // namespace qiro

@@ -17,6 +17,11 @@ TEST(DateTimeTest, ParsesTheIsoFormsServersAndFilesUse) {
       {"2024-05-01T10:20:30.000Z", true, {2024, 5, 1, 10, 20, 30, 0, 0}},
       {"2024-05-01T10:20:30.123456Z", true, {2024, 5, 1, 10, 20, 30, 123, 456}},
       {"2024-05-01T10:20:30.1234567Z", true, {2024, 5, 1, 10, 20, 30, 123, 456}},
+      {"2024-05-01T10:20:30.5z", true, {2024, 5, 1, 10, 20, 30, 500, 0}},
+      {"2024-05-01T10:20:30,25Z", true, {2024, 5, 1, 10, 20, 30, 250, 0}},
+      {"2024-05-01T10:20:30Z", true, {2024, 5, 1, 10, 20, 30, 0, 0}},
+      {"2024-05-01T10:20:30 Z", true, {2024, 5, 1, 10, 20, 30, 0, 0}},
+      {"2024-13-01T10:20:30Z", true, {2025, 1, 1, 10, 20, 30, 0, 0}},  // rolls over, as without the Z
       {"2024-05-01T10:20:30+01:00", true, {2024, 5, 1, 9, 20, 30, 0, 0}},
       {"2024-05-01T00:30:00-0130", true, {2024, 5, 1, 2, 0, 0, 0, 0}},
       {"2024-05-01 10:20", false, {2024, 5, 1, 10, 20, 0, 0, 0}},
@@ -42,7 +47,8 @@ TEST(DateTimeTest, ParsesTheIsoFormsServersAndFilesUse) {
 }
 
 TEST(DateTimeTest, RejectsTextsThatAreNotIsoDates) {
-  for (const char* text : {"", "yesterday", "2024/05/01", "01-05-2024", "2024-05-01T", "2024-05-01T10:20:30 UTC"}) {
+  for (const char* text : {"", "yesterday", "2024/05/01", "01-05-2024", "2024-05-01T", "2024-05-01T10:20:30 UTC",
+                           "2024-05-01T10:20:30.Z", "2024-05-01T10:20:30.000Zz", "2024-05-01T1a:20:30.000Z"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(DateTime::tryParse(text).has_value());
     EXPECT_THROW(DateTime::parse(text), FormatError);

@@ -60,6 +60,7 @@ Task<> runCustomers(PullContext& ctx) {
   const RemoteIdIndex<CustomersTableData> index(co_await ctx.db.select(table, std::move(spec)));
 
   std::vector<CustomersTableCompanion> rows;
+  rows.reserve(records.size());
   const TimePoint now = clock().now();
   // A store's customers come in one answer: read in slices as well.
   std::function<void(const PullRecord&)> visit = [&](const PullRecord& r) {

@@ -165,13 +165,16 @@ Task<> writeProducts(AppDatabase& db, const std::string& storeId, StagedRows<Loc
 
 // Products written per step of a first pull's slices.
 constexpr std::size_t kFirstPullProductStep = 50;
+// Rows of a first pull that may wait for their slices: two pages of 500.
+constexpr std::size_t kFirstProductsWaiting = 2 * 500;
 
 // A store that had no product before the run: nothing local to merge with
 // or protect, so the pages are written while they arrive, in slices sized by
-// time (SlicedWrites), and the catalogue fills while the pull goes on. A
-// later page's record of a product already written replaces it, as in the
-// one-transaction write. A failure leaves the slices written before it; the
-// cursor is not committed, so the next run asks for everything again.
+// time (SlicedWrites) while the next page is fetched, and the catalogue
+// fills while the pull goes on. A later page's record of a product already
+// written replaces it, as in the one-transaction write. A failure leaves the
+// slices written before it; the cursor is not committed, so the next run
+// asks for everything again.
 Task<> runFirstProducts(PullContext& ctx) {
   const auto unsent = co_await ctx.db.products().unsentStockDeltas(ctx.storeId);
   std::unordered_set<std::string> written;
@@ -185,17 +188,30 @@ Task<> runFirstProducts(PullContext& ctx) {
         if (ctx.onFirstProductsWritten) ctx.onFirstProductsWritten(written.size());
       });
   const auto readPage = [&](const Json& records, int) -> Task<> {
+    std::vector<LocalProduct> page;
+    page.reserve(records.size());
     forEachRecord(records, [&](const PullRecord& r) {
       LocalProduct row = productRow(r, r.serverId(), ctx.storeId);
       addUnsentStock(row, unsent);
-      writes.add(std::move(row));
+      page.push_back(std::move(row));
     });
-    co_await writes.writeReady();
+    writes.addAll(std::move(page));
+    co_await writes.writeBehind(kFirstProductsWaiting);  // written while the next page is asked for
   };
   QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kProducts));
   std::string path = apiPath({"stores", ctx.storeId, "products"});
-  const Json cursorPart =
-      co_await fetchPages(ctx, std::move(path), std::move(query), std::string(kProducts), PagePlan{}, readPage);
+  Json cursorPart;
+  std::exception_ptr failure;
+  try {
+    cursorPart =
+        co_await fetchPages(ctx, std::move(path), std::move(query), std::string(kProducts), PagePlan{}, readPage);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    co_await writes.abandon();
+    std::rethrow_exception(failure);
+  }
   co_await writes.finish();
   if (ctx.stopped()) throw PullStopped();  // the cursors go with the service
   co_await ctx.delta.commit(std::string(kProducts), cursorPart, ctx.storeId);

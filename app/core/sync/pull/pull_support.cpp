@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QThreadPool>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
 
@@ -138,14 +139,21 @@ PageBufferStats& pageBufferStats() {
 
 namespace {
 
-// Counts a decoded page body for as long as it is held.
+// Counts a decoded page body for as long as it is held. A page let go is
+// taken apart on the thread pool: freeing its many small values costs the
+// UI thread about as much as reading a page into rows.
 class HeldPage {
  public:
   explicit HeldPage(Json body) : body_(std::move(body)) {
     auto& stats = pageBufferStats();
     stats.peak = std::max(stats.peak, ++stats.live);
   }
-  ~HeldPage() { --pageBufferStats().live; }
+  ~HeldPage() {
+    --pageBufferStats().live;
+    if (body_.is_structured()) {
+      QThreadPool::globalInstance()->start([body = std::move(body_)]() mutable { Json gone = std::move(body); });
+    }
+  }
   HeldPage(const HeldPage&) = delete;
   HeldPage& operator=(const HeldPage&) = delete;
   const Json& body() const { return body_; }

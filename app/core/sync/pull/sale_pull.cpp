@@ -16,7 +16,7 @@
 // written in one transaction after the last page. On a device without any
 // sale of the store the pages are written while they arrive instead, in
 // slices sized by time (runFirstSales), keeping the ids of the sales met and
-// at most a slice's worth of rows waiting.
+// at most two pages' worth of rows waiting.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -138,10 +138,11 @@ LocalSalesCompanion asUpdate(LocalSalesCompanion row) {
 // The line rows of a record's `items`: one per object entry with a product id.
 std::vector<LocalSaleItemsCompanion> saleLineRows(const Json& items, const std::string& saleId, const SaleMerge& merge) {
   std::vector<LocalSaleItemsCompanion> rows;
+  rows.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Json& entry = items[i];
     if (!entry.is_object()) continue;
-    const PullRecord line(entry, saleId);
+    const PullRecord line(entry, std::string());  // a line's own id is not read
     std::optional<std::string> productId = line.textForm(line.has("productId") ? "productId" : "storeProductId");
     if (!productId || text::trimmedView(*productId).empty()) continue;
 
@@ -153,9 +154,12 @@ std::vector<LocalSaleItemsCompanion> saleLineRows(const Json& items, const std::
       cost = known == merge.productCosts.end() ? 0 : known->second;
     }
     LocalSaleItemsCompanion row;
-    row.id = saleId + "_" + *productId + "_" + std::to_string(i);
+    std::string id;
+    id.reserve(saleId.size() + productId->size() + 8);
+    id.append(saleId).append("_").append(*productId).append("_").append(std::to_string(i));
+    row.id = std::move(id);
     row.saleId = saleId;
-    row.productId = *productId;
+    row.productId = std::move(*productId);
     row.productName = line.textForm("productName").value_or("");
     row.quantity = quantity;
     row.unitPrice = unitPrice;
@@ -238,6 +242,8 @@ Task<> writeMerge(AppDatabase& db, SaleMerge& merge) {
 
 // Sales (each with its lines) written per step of a first pull's slices.
 constexpr std::size_t kFirstPullSaleStep = 25;
+// Sales of a first pull that may wait for their slices: two pages.
+constexpr std::size_t kFirstSalesWaiting = 2 * static_cast<std::size_t>(kPageLimit);
 
 // A sale of a first pull with the lines it brings.
 struct FirstPullSale {
@@ -247,11 +253,11 @@ struct FirstPullSale {
 
 // A device without any sale of the store: nothing local to merge with, so
 // the pages are written while they arrive, in slices sized by time
-// (SlicedWrites), and the history fills while the pull goes on. A later
-// record of a sale already written replaces its columns; its lines come
-// from the first record that had any, as in the one-transaction write. A
-// failure leaves the slices written before it; the cursor is not committed,
-// so the next run asks for the whole history again.
+// (SlicedWrites) while the next page is fetched, and the history fills
+// while the pull goes on. A later record of a sale already written replaces
+// its columns; its lines come from the first record that had any, as in the
+// one-transaction write. A failure leaves the slices written before it; the
+// cursor is not committed, so the next run asks for the whole history again.
 Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query, PagePlan plan) {
   std::unordered_map<std::string, bool> hasLines;  // by sale id, every sale met
   SlicedWrites<FirstPullSale> writes(ctx, kFirstPullSaleStep, [&](std::vector<FirstPullSale>& step) -> Task<> {
@@ -262,6 +268,8 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
   });
   const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
     if (!records.is_array()) co_return;
+    std::vector<FirstPullSale> page;
+    page.reserve(records.size());
     for (const Json& entry : records) {
       std::optional<std::string> serverId = serverIdOf(entry);
       if (!serverId) continue;
@@ -273,12 +281,23 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
         sale.lines = saleLineRows(*items, r.serverId(), merge);
         has = !sale.lines.empty();
       }
-      writes.add(std::move(sale));
+      page.push_back(std::move(sale));
     }
-    co_await writes.writeReady();
+    writes.addAll(std::move(page));
+    co_await writes.writeBehind(kFirstSalesWaiting);  // written while the next page is asked for
   };
-  const Json cursorPart = co_await fetchPages(ctx, "/sales", std::move(query), std::string(kCollectionKey),
-                                              std::move(plan), onPage);
+  Json cursorPart;
+  std::exception_ptr failure;
+  try {
+    cursorPart = co_await fetchPages(ctx, "/sales", std::move(query), std::string(kCollectionKey), std::move(plan),
+                                     onPage);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    co_await writes.abandon();
+    std::rethrow_exception(failure);
+  }
   co_await writes.finish();
   if (ctx.stopped()) throw PullStopped();  // the cursors go with the service
   co_await ctx.delta.commit(std::string(kCursorKey), cursorPart, ctx.storeId);

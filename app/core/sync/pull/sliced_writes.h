@@ -7,14 +7,26 @@
 // whole slice at the pace the previous ones were written, so a pull of many
 // small pages still commits seldom.
 //
+// A paged pull writes behind its requests: once a page is read into rows
+// (and its decoded body let go), writeBehind() keeps the slices going and
+// the pull asks for the next page while they are written, so the answers
+// travel and decode while the UI thread writes instead of after. The rows
+// of the next page join the same queue once all of it has been read
+// (addAll); only when more than `maxWaiting` rows wait does writeBehind()
+// wait for the slices to catch up, which bounds what is held.
+//
 // A failure of a step rolls back that slice only: the slices committed
 // before it stay, the rows still waiting are dropped, and the error reaches
-// the caller (who then does not commit its cursor).
+// the caller (who then does not commit its cursor), from caughtUp() or
+// finish() when the slice was written behind. A caller that fails while
+// slices are written behind awaits abandon() before it lets go of the rows'
+// writer.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -40,12 +52,47 @@ class SlicedWrites {
         committed_(std::move(committed)), sliceRows_(step_ * 4) {}
 
   void add(Row row) { waiting_.push_back(std::move(row)); }
+  // Adds a page's rows together once the whole page has been read, so that
+  // none of a page that fails to read is written behind.
+  void addAll(std::vector<Row>&& rows) {
+    waiting_.insert(waiting_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    rows.clear();
+  }
   std::size_t waiting() const { return waiting_.size(); }
 
   // Writes slices for as long as a whole one waits.
   Task<> writeReady() { co_await writeSlices(false); }
+  // Keeps slices being written for as long as a whole one waits, and
+  // returns without waiting for them (they go on between the turns of the
+  // event loop) unless more than `maxWaiting` rows wait. A failure of the
+  // slices written behind reaches the caller here, or from caughtUp().
+  Task<> writeBehind(std::size_t maxWaiting) {
+    if (behind_ && (behind_->isReady() || waiting_.size() > maxWaiting)) co_await caughtUp();
+    if (!behind_ && waiting_.size() >= sliceRows_) behind_.emplace(writeSlices(false));
+  }
+  // Waits until the slices started by writeBehind() are written; their
+  // failure reaches the caller here.
+  Task<> caughtUp() {
+    if (!behind_) co_return;
+    Task<> running = std::move(*behind_);
+    behind_.reset();
+    co_await std::move(running);
+  }
   // Writes everything that waits.
-  Task<> finish() { co_await writeSlices(true); }
+  Task<> finish() {
+    co_await caughtUp();
+    co_await writeSlices(true);
+  }
+  // The pull failed: lets the slices started behind end, as they would
+  // have before the failing request, then forgets the rows that still wait
+  // (a failure of those slices is the lesser news).
+  Task<> abandon() {
+    try {
+      co_await caughtUp();
+    } catch (...) {
+    }
+    waiting_.clear();
+  }
   // Forgets the rows that wait (the pull failed).
   void drop() { waiting_.clear(); }
 
@@ -107,6 +154,7 @@ class SlicedWrites {
   Committed committed_;
   std::size_t sliceRows_;
   std::vector<Row> waiting_;
+  std::optional<Task<>> behind_;
 };
 
 }  // namespace qiro

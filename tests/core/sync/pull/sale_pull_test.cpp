@@ -237,6 +237,7 @@ TEST(SalePull, ADevicesFirstPullWritesEachPageAsItArrives) {
     const char* secondPage;  // after a full first page of R0 .. R499, each with one line
     std::int64_t sales, lines;
     std::optional<std::string> cursor;
+    bool secondRequestFails = false;  // while the first page is still being written
   };
   const std::vector<Case> cases{
       // R0 again: its columns follow the later record, its lines stay the first ones.
@@ -244,11 +245,17 @@ TEST(SalePull, ADevicesFirstPullWritesEachPageAsItArrives) {
        501, 500, "c1"},
       // The first page stays; the next run asks for the whole history again.
       {"failing on page 2", R"([{"id":"R500","items":{"productId":"p1"}}])", 500, 500, std::nullopt},
+      // None of a page that fails to read is written, though slices go on behind it.
+      {"failing late on page 2",
+       R"([{"id":"R500","items":[{"productId":"p1","quantity":1}]},{"id":"R501","items":{"productId":"p1"}}])", 500,
+       500, std::nullopt},
+      // The first page's slices end before the failure ends the pull.
+      {"second request failing", "[]", 500, 500, std::nullopt, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SaleWorld w;
-    w.h.servePages(kSales, [&c](int page) {
+    const auto bodyOf = [&c](int page) {
       const std::string records =
           page == 1 ? jsonList(0, 500,
                                [](int i) {
@@ -257,7 +264,17 @@ TEST(SalePull, ADevicesFirstPullWritesEachPageAsItArrives) {
                                })
                     : page == 2 ? c.secondPage : "[]";
       return R"({"data":{"sales":)" + records + R"(,"delta":{"cursor":"c)" + std::to_string(page) + R"("}}})";
-    });
+    };
+    if (c.secondRequestFails) {
+      w.h.server.on("GET", std::string("/api/v1") + kSales,
+                    [&bodyOf](const httplib::Request& req, httplib::Response& res) {
+                      const bool second = req.get_param_value("page") == "2";
+                      res.status = second ? 500 : 200;
+                      res.set_content(second ? R"({"error":{"message":"down"}})" : bodyOf(1), "application/json");
+                    });
+    } else {
+      w.h.servePages(kSales, bodyOf);
+    }
     w.pull(true);
 
     EXPECT_EQ(w.h.count("local_sales"), c.sales);
