@@ -744,6 +744,19 @@ std::pair<std::uint64_t, Subscription> AppDatabase::registerWatcher(TableSet tab
           })};
 }
 
+bool AppDatabase::beginAwayRead(std::uint64_t id) {
+  try {
+    checkAccess();  // opens the database, and with it the reader
+  } catch (...) {
+    return false;  // the read here reports it
+  }
+  auto& c = *core_;
+  const auto it = c.watchers.find(id);
+  if (!c.reader || it == c.watchers.end()) return false;
+  it->second.away = true;
+  return true;
+}
+
 void AppDatabase::noteFetchCost(std::uint64_t id, WatchClock::duration cost) {
   if (auto it = core_->watchers.find(id); it != core_->watchers.end()) it->second.fetchCost = cost;
 }

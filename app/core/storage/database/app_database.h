@@ -198,13 +198,14 @@ class AppDatabase {
   template <db::GeneratedTable T>
   Watch<std::vector<typename T::Row>> watch(const T& table, SelectSpec spec,
                                             typename Watch<std::vector<typename T::Row>>::OnData onData = {},
-                                            typename Watch<std::vector<typename T::Row>>::OnError onError = {});
+                                            typename Watch<std::vector<typename T::Row>>::OnError onError = {},
+                                            FirstRead first = FirstRead::now);
   // The same, each result passed through `map` (rows -> the delivered value).
   // The rows are handed over as an rvalue: a map may keep them without a copy.
   template <db::GeneratedTable T, class Map,
             class V = std::invoke_result_t<Map&, std::vector<typename T::Row>&&>>
   Watch<V> watchMapped(const T& table, SelectSpec spec, Map map, typename Watch<V>::OnData onData = {},
-                       typename Watch<V>::OnError onError = {});
+                       typename Watch<V>::OnError onError = {}, FirstRead first = FirstRead::now);
 
   // ---- raw SQL ----
 
@@ -273,7 +274,10 @@ class AppDatabase {
   using Fetch = std::function<R(db::StatementSource&, std::size_t expectedRows)>;
   template <class R, class V>
   Watch<V> makeWatch(TableSet tables, Fetch<R> fetch, std::function<V(R&&)> map, typename Watch<V>::OnData onData,
-                     typename Watch<V>::OnError onError);
+                     typename Watch<V>::OnError onError, FirstRead first = FirstRead::now);
+  // Marks watcher `id`'s read as running on the reader thread; false when
+  // the database has no reader (or cannot open).
+  bool beginAwayRead(std::uint64_t id);
   // The UI connection's statement cache.
   db::StatementSource& statements();
   // Runs `read` on the reader thread (here when there is none) and resumes
@@ -491,7 +495,8 @@ Task<std::vector<typename T::Row>> AppDatabase::selectAway(const T&, SelectSpec 
 
 template <class R, class V>
 Watch<V> AppDatabase::makeWatch(TableSet tables, Fetch<R> fetch, std::function<V(R&&)> map,
-                                typename Watch<V>::OnData onData, typename Watch<V>::OnError onError) {
+                                typename Watch<V>::OnData onData, typename Watch<V>::OnError onError,
+                                FirstRead first) {
   using State = typename Watch<V>::State;
   using WatchClock = std::chrono::steady_clock;
   // What the reads of one watch share, on the UI thread.
@@ -587,32 +592,37 @@ Watch<V> AppDatabase::makeWatch(TableSet tables, Fetch<R> fetch, std::function<V
       [weak] {
         if (auto s = weak.lock(); s && s->refresh) s->refresh();
       },
-      std::move(rerunAway));
+      rerunAway);
   reads->watcher = id;
   state->registration = std::move(registration);
-  state->refresh();
+  if (first == FirstRead::away && beginAwayRead(id)) {
+    rerunAway();
+  } else {
+    state->refresh();
+  }
   return Watch<V>(std::move(state));
 }
 
 template <db::GeneratedTable T, class Map, class V>
 Watch<V> AppDatabase::watchMapped(const T&, SelectSpec spec, Map map, typename Watch<V>::OnData onData,
-                                  typename Watch<V>::OnError onError) {
+                                  typename Watch<V>::OnError onError, FirstRead first) {
   using Rows = std::vector<typename T::Row>;
   Fetch<Rows> fetch = [sql = selectSql(T::info(), spec), spec](db::StatementSource& source, std::size_t expected) {
     return readRows<T>(source.prepared(sql), spec, expected);
   };
   std::function<V(Rows&&)> mapped = [map = std::move(map)](Rows&& rows) mutable { return map(std::move(rows)); };
   return makeWatch<Rows, V>(TableSet{std::string(T::kName)}, std::move(fetch), std::move(mapped), std::move(onData),
-                            std::move(onError));
+                            std::move(onError), first);
 }
 
 template <db::GeneratedTable T>
 Watch<std::vector<typename T::Row>> AppDatabase::watch(const T& table, SelectSpec spec,
                                                        typename Watch<std::vector<typename T::Row>>::OnData onData,
-                                                       typename Watch<std::vector<typename T::Row>>::OnError onError) {
+                                                       typename Watch<std::vector<typename T::Row>>::OnError onError,
+                                                       FirstRead first) {
   using Rows = std::vector<typename T::Row>;
   return watchMapped(table, std::move(spec), [](Rows&& rows) { return std::move(rows); }, std::move(onData),
-                     std::move(onError));
+                     std::move(onError), first);
 }
 
 template <class Map, class V>

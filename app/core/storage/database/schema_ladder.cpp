@@ -135,6 +135,10 @@ constexpr std::array s38{S{sql::kCreateStoreMembers},
                          S{"CREATE INDEX IF NOT EXISTS idx_local_sale_items_sale ON local_sale_items(sale_id)"},
                          // The cost repair after a store pull finds a product's lines by it.
                          S{"CREATE INDEX IF NOT EXISTS idx_local_sale_items_product ON local_sale_items(product_id)"},
+                         // It reads only the lines without a cost: a whole sales history
+                         // priced already costs it nothing.
+                         S{"CREATE INDEX IF NOT EXISTS idx_local_sale_items_unpriced ON local_sale_items(product_id) "
+                           "WHERE cost_price = 0"},
                          S{"CREATE INDEX IF NOT EXISTS idx_sync_queue_record ON sync_queue(entity_type, local_id, "
                            "created_at)"}};
 

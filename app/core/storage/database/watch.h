@@ -32,6 +32,11 @@ inline void logWatchFailure(std::exception_ptr error) {
   }
 }
 
+// When a database watch reads first: at once, before it is returned (its
+// value is then there), or, on a database file, on the reader thread,
+// delivered later (for a read too long for the UI thread).
+enum class FirstRead { now, away };
+
 template <class T>
 class Watch {
  public:

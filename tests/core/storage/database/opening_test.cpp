@@ -76,7 +76,7 @@ const char* const kIndexes =
     "idx_stock_movements_store idx_stock_movements_dedupe idx_pending_photo_slot idx_invoice_number "
     "idx_invoice_status idx_invoice_items_invoice idx_invoice_items_unit idx_voice_drafts_store "
     "idx_voice_lines_draft idx_store_members_store idx_local_sale_items_sale idx_local_sale_items_product "
-    "idx_sync_queue_record";
+    "idx_local_sale_items_unpriced idx_sync_queue_record";
 
 const char* const kGeneratedOrder =
     "local_products local_services local_sales local_sale_items local_expenses sync_queue stock_history "
@@ -319,7 +319,9 @@ TEST_F(OpeningTest, AFileAlreadyAtTheCurrentVersionGainsTheSaleLineIndexes) {
   };
   const std::vector<Case> cases{
       {"idx_local_sale_items_sale", "sale_id", "SELECT * FROM local_sale_items WHERE sale_id = 's1'"},
-      {"idx_local_sale_items_product", "product_id",
+      {"idx_local_sale_items_product", "product_id", "SELECT * FROM local_sale_items WHERE product_id = 'p1'"},
+      // The cost repair reads only the lines without a cost.
+      {"idx_local_sale_items_unpriced", "product_id",
        "UPDATE local_sale_items SET cost_price = 1 WHERE cost_price = 0 AND product_id IN "
        "(SELECT id FROM local_products WHERE store_id = 'st' AND cost_price >= 1)"},
   };

@@ -78,6 +78,21 @@ INSTANTIATE_TEST_SUITE_P(Reads, WatchReadPlacementTest,
                          ::testing::Values(Placement{"here", false}, Placement{"away", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(WatchReaderTest, AWatchFirstReadAwayDeliversLaterThenFollowsTheWrites) {
+  const auto& sales = db().localSales;
+  await(db().insert(awaySale("before")));
+  std::vector<std::vector<std::string>> seen;
+  auto watch = db().watch(
+      sales, {.orderBy = {sales.id.asc()}}, [&](const std::vector<LocalSale>& r) { seen.push_back(idsOf(r)); }, {},
+      FirstRead::away);
+  EXPECT_TRUE(seen.empty());  // nothing read on the UI thread
+  EXPECT_FALSE(watch.latest().has_value());
+  ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }));
+  EXPECT_EQ(seen.front(), std::vector<std::string>{"before"});
+  await(db().insert(awaySale("after")));
+  ASSERT_TRUE(spinUntil([&] { return seen.back() == std::vector<std::string>{"after", "before"}; }));
+}
+
 TEST_F(WatchReaderTest, AWatchTheReaderCannotReadIsReadHere) {
   readEveryReReadAway();
   LogCapture log;

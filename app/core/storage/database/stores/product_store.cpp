@@ -80,8 +80,8 @@ Task<std::vector<LocalProduct>> ProductStore::getProductsForStoreAway(std::strin
 
 Watch<std::vector<LocalProduct>> ProductStore::watchProductsForStore(
     std::string storeId, Watch<std::vector<LocalProduct>>::OnData onData,
-    Watch<std::vector<LocalProduct>>::OnError onError) {
-  return db_.watch(AppDatabase::localProducts, storeProducts(storeId), std::move(onData), std::move(onError));
+    Watch<std::vector<LocalProduct>>::OnError onError, FirstRead first) {
+  return db_.watch(AppDatabase::localProducts, storeProducts(storeId), std::move(onData), std::move(onError), first);
 }
 
 Watch<ProductStore::SharedProducts> ProductStore::watchSharedProductsForStore(

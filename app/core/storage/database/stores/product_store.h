@@ -51,7 +51,8 @@ class ProductStore {
   // The same list, delivered now and again after every change of local_products.
   Watch<std::vector<LocalProduct>> watchProductsForStore(std::string storeId,
                                                          Watch<std::vector<LocalProduct>>::OnData onData = {},
-                                                         Watch<std::vector<LocalProduct>>::OnError onError = {});
+                                                         Watch<std::vector<LocalProduct>>::OnError onError = {},
+                                                         FirstRead first = FirstRead::now);
   // The same rows, shared: a reader that keeps them takes no copy.
   using SharedProducts = std::shared_ptr<const std::vector<LocalProduct>>;
   Watch<SharedProducts> watchSharedProductsForStore(std::string storeId, Watch<SharedProducts>::OnData onData = {},

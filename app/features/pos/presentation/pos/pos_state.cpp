@@ -279,7 +279,7 @@ void PosState::bindStore(std::optional<std::string> storeId, bool force) {
   detach(pullProducts(id));
 }
 
-void PosState::watchProducts(const std::string& storeId) {
+void PosState::watchProducts(const std::string& storeId, FirstRead first) {
   const std::string id = storeId;
   const auto alive = alive_;
   productsWatch_ = services_deps_.db->products().watchProductsForStore(
@@ -292,7 +292,8 @@ void PosState::watchProducts(const std::string& storeId) {
         loading_ = false;
         error_ = QString::fromStdString(ApiException::safeMessage(failure));
         notify();
-      });
+      },
+      first);
 }
 
 namespace {
@@ -326,7 +327,9 @@ void PosState::onFirstPullEnded(const std::string& storeId) {
   if (storeId_ != storeId || !productsPaused_) return;
   productsPaused_ = false;
   pulledProductsRead_.stop();
-  watchProducts(storeId);  // reads at once: the last pages show
+  // The last pages show once read; the whole catalogue is read off the UI
+  // thread, as during the pull.
+  watchProducts(storeId, FirstRead::away);
 }
 
 Task<> PosState::readPulledProducts(std::string storeId) {

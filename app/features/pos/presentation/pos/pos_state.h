@@ -332,7 +332,7 @@ class PosState : public QObject {
   static Catalogue catalogueOf(const std::vector<LocalProduct>& rows, Language keysLanguage);
   void showCatalogue(const std::string& storeId, Catalogue catalogue);
   // Watches the bound store's products (read at once, then after every change).
-  void watchProducts(const std::string& storeId);
+  void watchProducts(const std::string& storeId, FirstRead first = FirstRead::now);
   // While a first pull writes the bound store's products: the watch pauses
   // and the products are read again at most once per kPulledProductsReadGap,
   // the last change always read; the watch resumes when the pull ends.
