@@ -308,6 +308,20 @@ TEST_F(ProductQueriesTest, PulledCountsKeepTheSalesNotUploadedYet) {
   EXPECT_EQ(raw().strings("SELECT quantity FROM local_products WHERE id = 'R'"), std::vector<std::string>{"7"});
 }
 
+// A whole catalogue is merged in several transactions: every row is written,
+// and a sale still queued counts in whichever part holds its product.
+TEST_F(ProductQueriesTest, AMergeOfManyProductsWritesEveryOneWithItsQueuedSales) {
+  NewStockMovement sale{.id = "sale_1_P599", .storeId = "s1", .productId = "P599", .delta = -2, .reason = "sale"};
+  await(db().products().syncProducts({pulled("P599", 10)}));
+  ASSERT_TRUE(await(db().products().recordStockMovement(std::move(sale))));
+  std::vector<LocalProduct> catalogue;
+  for (int i = 0; i < 600; ++i) catalogue.push_back(pulled("P" + std::to_string(i), 10));
+  await(db().products().mergePulledProducts("s1", std::move(catalogue)));
+  EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM local_products WHERE store_id = 's1'"), 600);
+  EXPECT_EQ(raw().strings("SELECT quantity FROM local_products WHERE id = 'P599'"), std::vector<std::string>{"8"});
+  EXPECT_EQ(raw().strings("SELECT quantity FROM local_products WHERE id = 'P0'"), std::vector<std::string>{"10"});
+}
+
 // ---- re-keying a product -----------------------------------------------------------
 
 struct Reference {

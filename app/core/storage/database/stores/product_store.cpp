@@ -1,6 +1,11 @@
 #include "core/storage/database/stores/product_store.h"
 
+#include <QCoroTimer>
+
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -138,13 +143,22 @@ Task<> ProductStore::mergePulledProducts(std::string storeId, std::vector<LocalP
     const LocalProduct* canonical = it == byServerId.end() ? nullptr : pickCanonicalProduct(it->second, serverId);
     rows.push_back(mergePulledProduct(std::move(product), canonical));
   }
-  // The movements still queued here are read with the write, so none made
-  // in between is missed.
-  co_await db_.transaction([&]() -> Task<> {
-    const auto deltas = co_await unsentStockDeltas(storeId);
-    for (LocalProduct& row : rows) addUnsentStock(row, deltas);
-    co_await syncProducts(std::move(rows));
-  });
+  // Written in slices, each a transaction of its own with a turn of the
+  // event loop before it: a whole catalogue at once held the window for
+  // half a second. The movements still queued here are read with each
+  // slice's write, so none made in between is missed.
+  constexpr std::size_t kSliceRows = 250;
+  for (std::size_t from = 0; from < rows.size(); from += kSliceRows) {
+    if (from > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    std::vector<LocalProduct> slice(
+        std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(from)),
+        std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), from + kSliceRows))));
+    co_await db_.transaction([&]() -> Task<> {
+      const auto deltas = co_await unsentStockDeltas(storeId);
+      for (LocalProduct& row : slice) addUnsentStock(row, deltas);
+      co_await syncProducts(std::move(slice));
+    });
+  }
 }
 
 Task<> ProductStore::remapProductId(std::string oldId, std::string newId) {
