@@ -182,8 +182,15 @@ Task<> SidebarModel::fetchFacts(std::string storeId) {
 void SidebarModel::rebuild() {
   const StoreModel* store = nullptr;
   if (stores_ && stores_->state().currentStore) store = &*stores_->state().currentStore;
+  std::vector<router::SidebarItem> next = router::sidebarItems(store, facts_);
+  if (next == items_) {
+    // The same items keep their rows, so a click on one is never lost to a
+    // store update that changes nothing here; only their texts may change.
+    if (!items_.empty()) emit dataChanged(index(0), index(rowCount() - 1));
+    return;
+  }
   beginResetModel();
-  items_ = router::sidebarItems(store, facts_);
+  items_ = std::move(next);
   endResetModel();
 }
 

@@ -54,6 +54,8 @@ struct SidebarItem {
   std::string_view labelKey;  // key of the router's text table
   design::IconCode icon;      // Material code point
   bool outlined = false;      // else the rounded style
+
+  bool operator==(const SidebarItem&) const = default;
 };
 
 // The items for `store` (null without a current store) and `facts`, Settings

@@ -2,6 +2,8 @@
 // tap does.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include <stdexcept>
 
 #include "core/bloc/store_bloc.h"
@@ -191,6 +193,33 @@ TEST_F(SidebarModelTest, ReadsTheStoreAndItsFactsAgainWhenTheStoreChanges) {
   EXPECT_TRUE(has(modelRoutes(model), "/swap"));
   EXPECT_TRUE(has(modelRoutes(model), "/services"));
   EXPECT_FALSE(has(modelRoutes(model), "/voice-intake"));
+}
+
+// A store update that changes no item keeps the rows, so that a click being
+// made on one is not lost to the list being made again.
+TEST_F(SidebarModelTest, AnUpdateThatChangesNoItemKeepsTheRows) {
+  std::function<void(const std::string&)> pullDone;
+  SidebarSources following = sources();
+  following.followPulls = [&](std::function<void(const std::string&)> done) {
+    pullDone = std::move(done);
+    return Subscription([&] { pullDone = nullptr; });
+  };
+  test::run(stores.handle(LoadStores{{aStore("retail")}}));
+  SidebarModel model(&stores, nullptr, following);
+  test::drainEvents();
+  ASSERT_TRUE(pullDone);
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+  pullDone("s1");  // the facts read again, the same
+  test::drainEvents();
+  EXPECT_EQ(resets.size(), 0);
+  EXPECT_GE(changes.size(), 1);
+
+  sellsPhones = true;  // a new item: the rows are made again
+  pullDone("s1");
+  test::drainEvents();
+  EXPECT_EQ(resets.size(), 1);
+  EXPECT_TRUE(has(modelRoutes(model), "/swap"));
 }
 
 TEST_F(SidebarModelTest, AFinishedPullOfTheCurrentStoreReadsTheFactsAgain) {
