@@ -125,6 +125,15 @@ class SidebarModelTest : public ::testing::Test {
         .employeeId = [this]() -> Task<std::optional<std::string>> { co_return employeeId; },
     };
   }
+  // The sources with the store pulls followed: `pullDone` tells one ended.
+  SidebarSources followingPulls() {
+    SidebarSources following = sources();
+    following.followPulls = [this](std::function<void(const std::string&)> done) {
+      pullDone = std::move(done);
+      return Subscription([this] { pullDone = nullptr; });
+    };
+    return following;
+  }
   std::vector<std::string> modelRoutes(const SidebarModel& model) { return routesOf(model.items()); }
   QString selected(const SidebarModel& model) {
     QString out;
@@ -144,6 +153,7 @@ class SidebarModelTest : public ::testing::Test {
                                    .platformLanguage = {}}};
   bool sellsPhones = false;
   std::optional<std::string> employeeId;
+  std::function<void(const std::string&)> pullDone;
   design::RecordingHaptics haptics;
   design::ScopedHaptics scopedHaptics{haptics};
   testing::RecordingNavigator navigation{"/inventory"};
@@ -198,12 +208,7 @@ TEST_F(SidebarModelTest, ReadsTheStoreAndItsFactsAgainWhenTheStoreChanges) {
 // A store update that changes no item keeps the rows, so that a click being
 // made on one is not lost to the list being made again.
 TEST_F(SidebarModelTest, AnUpdateThatChangesNoItemKeepsTheRows) {
-  std::function<void(const std::string&)> pullDone;
-  SidebarSources following = sources();
-  following.followPulls = [&](std::function<void(const std::string&)> done) {
-    pullDone = std::move(done);
-    return Subscription([&] { pullDone = nullptr; });
-  };
+  SidebarSources following = followingPulls();
   test::run(stores.handle(LoadStores{{aStore("retail")}}));
   SidebarModel model(&stores, nullptr, following);
   test::drainEvents();
@@ -223,12 +228,7 @@ TEST_F(SidebarModelTest, AnUpdateThatChangesNoItemKeepsTheRows) {
 }
 
 TEST_F(SidebarModelTest, AFinishedPullOfTheCurrentStoreReadsTheFactsAgain) {
-  std::function<void(const std::string&)> pullDone;
-  SidebarSources following = sources();
-  following.followPulls = [&](std::function<void(const std::string&)> done) {
-    pullDone = std::move(done);
-    return Subscription([&] { pullDone = nullptr; });
-  };
+  SidebarSources following = followingPulls();
   test::run(stores.handle(LoadStores{{aStore("retail")}}));
   {
     SidebarModel model(&stores, nullptr, following);
