@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QThread>
+#include <QThreadPool>
+
+#include "core/utils/off_thread_work.h"
 
 namespace qiro::test {
 
@@ -27,7 +30,11 @@ void drainEvents() {
   constexpr int kMaxRounds = 10'000;
   for (int round = 0; round < kMaxRounds; ++round) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (!dispatcher->processEvents(QEventLoop::AllEvents)) return;
+    if (dispatcher->processEvents(QEventLoop::AllEvents)) continue;
+    // Work on other threads (the thread pool, the database's reader) posts
+    // its answer back when it ends: idle means none of it is left either.
+    if (!off_thread_work::pending() && QThreadPool::globalInstance()->activeThreadCount() == 0) return;
+    QThread::msleep(1);
   }
   ADD_FAILURE() << "the event loop still had work after " << kMaxRounds << " rounds";
 }

@@ -36,6 +36,7 @@
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "core/utils/event_loop_turns.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -669,7 +670,9 @@ void AppDatabase::scheduleReruns(std::chrono::milliseconds delay) {
   if (c.rerunScheduled && c.rerunAt <= at) return;  // a pass comes sooner
   c.rerunScheduled = true;
   c.rerunAt = at;
-  QTimer::singleShot(delay, &c.scheduler, [this, alive = std::weak_ptr(c.alive), at] {
+  // A pass runs in a turn of the event loop of its own: after a slice of a
+  // long write (whose commit made the reads due), not in the same turn.
+  auto pass = [this, alive = std::weak_ptr(c.alive), at] {
     if (alive.expired()) return;
     auto& core = *core_;
     if (!core.rerunScheduled || core.rerunAt != at) return;  // replaced by a sooner pass
@@ -720,6 +723,13 @@ void AppDatabase::scheduleReruns(std::chrono::milliseconds delay) {
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*later - WatchClock::now());
       scheduleReruns(std::max(wait, std::chrono::milliseconds(0)));
     }
+  };
+  if (delay <= std::chrono::milliseconds(0)) {
+    inOwnTurn(&c.scheduler, std::move(pass));
+    return;
+  }
+  QTimer::singleShot(delay, &c.scheduler, [scheduler = &c.scheduler, pass = std::move(pass)]() mutable {
+    inOwnTurn(scheduler, std::move(pass));
   });
 }
 
@@ -768,10 +778,13 @@ void AppDatabase::readAway(std::function<std::function<void()>(db::StatementSour
   c.reader->post([read = std::move(read), scheduler = &c.scheduler,
                   alive = std::weak_ptr(c.alive)](db::ReadConnection* connection) {
     std::function<void()> back = read(connection);
+    // Mapped and delivered in a turn of their own, as the passes above.
     QMetaObject::invokeMethod(
         scheduler,
-        [back = std::move(back), alive] {
-          if (!alive.expired() && *alive.lock()) back();
+        [scheduler, back = std::move(back), alive]() mutable {
+          inOwnTurn(scheduler, [back = std::move(back), alive] {
+            if (!alive.expired() && *alive.lock()) back();
+          });
         },
         Qt::QueuedConnection);
   });

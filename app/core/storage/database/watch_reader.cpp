@@ -1,6 +1,7 @@
 #include "core/storage/database/watch_reader.h"
 
 #include "core/utils/log.h"
+#include "core/utils/off_thread_work.h"
 
 namespace qiro::db {
 namespace {
@@ -43,6 +44,7 @@ WatchReader::~WatchReader() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    off_thread_work::ended(static_cast<int>(jobs_.size()));
     jobs_.clear();
   }
   changed_.notify_all();
@@ -54,6 +56,7 @@ void WatchReader::post(Job job) {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
     jobs_.push_back(std::move(job));
+    off_thread_work::queued();
     if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
   }
   changed_.notify_all();
@@ -77,6 +80,7 @@ void WatchReader::run() {
     }
     job(connection.get());
     job = nullptr;  // what it holds goes with it, off the UI thread
+    off_thread_work::ended();
     lock.lock();
   }
   lock.unlock();

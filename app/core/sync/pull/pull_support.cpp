@@ -11,6 +11,7 @@
 #include "core/sync/sync_handler.h"
 #include "core/utils/date_time.h"
 #include "core/utils/errors.h"
+#include "core/utils/event_loop_turns.h"
 #include "core/utils/log.h"
 #include "core/utils/text.h"
 
@@ -112,7 +113,7 @@ Task<std::size_t> forEachRecordSliced(const Json& records, std::function<void(co
   auto sliceStart = std::chrono::steady_clock::now();
   for (const Json& entry : records) {
     if (std::chrono::steady_clock::now() - sliceStart >= budget) {
-      co_await nextEventLoopTurn();
+      co_await ownTurn();
       sliceStart = std::chrono::steady_clock::now();
     }
     visited += visitRecord(entry, visit) ? 1 : 0;
@@ -191,6 +192,10 @@ Task<Json> fetchPages(PullContext& ctx, std::string path, QueryParams query, std
       const Json& records = found ? *found : extractCollection(held.body(), collectionKey);
       count = records.size();
       if (count == 0) break;
+      // Turning a page into rows is a slice of its own, not one more in the
+      // turn that received the answer.
+      co_await ownTurn();
+      if (ctx.stopped()) throw PullStopped();
       co_await onPage(records, page);
     }
     const bool more = plan.more ? plan.more(page, count) : count >= static_cast<std::size_t>(plan.limit);
@@ -207,14 +212,6 @@ PagePlan changesPlan(const QueryParams& query) {
     return sentCursor && count >= static_cast<std::size_t>(limit);
   };
   return plan;
-}
-
-Task<> nextEventLoopTurn() {
-  // A zero-delay timer fires on the loop's next turn, after what is queued.
-  QTimer turn;
-  turn.setSingleShot(true);
-  turn.start(0);
-  co_await turn;
 }
 
 Task<> logFailure(PullContext& ctx, std::string_view name, Task<> pull) {

@@ -107,11 +107,6 @@ std::string errorText(std::exception_ptr error);
 // A pull's failure never ends the store's run. A stopped pull ends quietly.
 Task<> logFailure(PullContext& ctx, std::string_view name, Task<> pull);
 
-// Lets the event loop take one turn (input, painting, other tasks) before
-// the caller goes on: a pull that writes much in a row cuts its writes into
-// short transactions with a turn between them.
-Task<> nextEventLoopTurn();
-
 // True when a local row's sync status begins with "pending": the row holds
 // changes not yet uploaded, which a pull must not overwrite.
 bool isPendingStatus(std::string_view syncStatus);

@@ -2,8 +2,8 @@
 // Writes many rows on the UI thread without holding it: rows are gathered
 // (across pages when they come in pages) and written in transactions sized
 // by time rather than by count. A transaction takes steps of rows until
-// about kSliceBudget of writing has gone by, then commits; the event loop
-// turns before the next one. A slice is started once enough rows wait for a
+// about kSliceBudget of writing has gone by, then commits; the next one waits
+// for a turn of the event loop of its own (ownTurn). A slice is started once enough rows wait for a
 // whole slice at the pace the previous ones were written, so a pull of many
 // small pages still commits seldom.
 //
@@ -32,6 +32,7 @@
 
 #include "core/storage/database/app_database.h"
 #include "core/sync/pull/pull_support.h"
+#include "core/utils/event_loop_turns.h"
 
 namespace qiro {
 
@@ -104,7 +105,7 @@ class SlicedWrites {
   Task<> writeSlices(bool all) {
     while (!waiting_.empty() && (all || waiting_.size() >= sliceRows_)) {
       // Reading the page that brought these rows had its own turn.
-      co_await nextEventLoopTurn();
+      co_await ownTurn();
       if (ctx_.stopped()) throw PullStopped();
       co_await writeSlice();
     }

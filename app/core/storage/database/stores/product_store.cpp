@@ -1,7 +1,5 @@
 #include "core/storage/database/stores/product_store.h"
 
-#include <QCoroTimer>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -16,7 +14,9 @@
 #include "core/storage/database/sql_text.h"
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/database/table_names.h"
+#include "core/utils/on_worker.h"
 #include "core/utils/text.h"
+#include "core/utils/event_loop_turns.h"
 
 namespace qiro {
 
@@ -90,12 +90,13 @@ Watch<std::vector<LocalProduct>> ProductStore::watchProductsForStore(
 }
 
 Watch<ProductStore::SharedProducts> ProductStore::watchSharedProductsForStore(
-    std::string storeId, Watch<SharedProducts>::OnData onData, Watch<SharedProducts>::OnError onError) {
+    std::string storeId, Watch<SharedProducts>::OnData onData, Watch<SharedProducts>::OnError onError,
+    FirstRead first) {
   auto share = [](std::vector<LocalProduct>&& rows) {
     return std::make_shared<const std::vector<LocalProduct>>(std::move(rows));
   };
   return db_.watchMapped(AppDatabase::localProducts, storeProducts(storeId), std::move(share), std::move(onData),
-                         std::move(onError));
+                         std::move(onError), first);
 }
 
 Task<int> ProductStore::updateProductFields(std::string productId, LocalProductsCompanion changes) {
@@ -127,35 +128,59 @@ Task<> ProductStore::syncProducts(std::vector<LocalProduct> products) {
 }
 
 Task<> ProductStore::mergePulledProducts(std::string storeId, std::vector<LocalProduct> pulled) {
+  // Which of the store's rows each pulled product meets is worked out off the
+  // UI thread, on the rows as they stand now (a whole catalogue of them).
   SelectSpec spec{.where = AppDatabase::localProducts.storeId.equals(storeId)};
-  const std::vector<LocalProduct> local = co_await db_.select(AppDatabase::localProducts, std::move(spec));
-  std::map<std::string, std::vector<const LocalProduct*>, std::less<>> byServerId;
-  for (const LocalProduct& row : local) {
-    byServerId[row.id].push_back(&row);
-    const std::string remote = row.remoteId ? text::trimmed(*row.remoteId) : std::string();
-    if (!remote.empty() && remote != row.id) byServerId[remote].push_back(&row);
-  }
-  std::vector<LocalProduct> rows;
-  rows.reserve(pulled.size());
-  for (LocalProduct& product : pulled) {
-    const std::string serverId = product.id;
-    const auto it = byServerId.find(serverId);
-    const LocalProduct* canonical = it == byServerId.end() ? nullptr : pickCanonicalProduct(it->second, serverId);
-    rows.push_back(mergePulledProduct(std::move(product), canonical));
-  }
-  // Written in slices, each a transaction of its own with a turn of the
-  // event loop before it: a whole catalogue at once held the window for
-  // half a second. The movements still queued here are read with each
-  // slice's write, so none made in between is missed.
+  std::vector<LocalProduct> local = co_await db_.selectAway(AppDatabase::localProducts, std::move(spec));
+  std::function<std::vector<std::optional<std::string>>()> match = [&local, &pulled] {
+    std::map<std::string, std::vector<const LocalProduct*>, std::less<>> byServerId;
+    for (const LocalProduct& row : local) {
+      byServerId[row.id].push_back(&row);
+      const std::string remote = row.remoteId ? text::trimmed(*row.remoteId) : std::string();
+      if (!remote.empty() && remote != row.id) byServerId[remote].push_back(&row);
+    }
+    std::vector<std::optional<std::string>> canonicalIds;
+    canonicalIds.reserve(pulled.size());
+    for (const LocalProduct& product : pulled) {
+      const auto it = byServerId.find(product.id);
+      const LocalProduct* canonical = it == byServerId.end() ? nullptr : pickCanonicalProduct(it->second, product.id);
+      canonicalIds.push_back(canonical ? std::optional(canonical->id) : std::nullopt);
+    }
+    return canonicalIds;
+  };
+  const std::vector<std::optional<std::string>> canonicalIds = co_await onWorker(std::move(match));
+  local = {};
+
+  // Written in slices, each a transaction of its own in a turn of the event
+  // loop of its own: a whole catalogue at once held the window for half a
+  // second. Each slice merges with its rows as they are when it writes, and
+  // reads the movements still queued then, so nothing changed in between
+  // (an edit, a sale) is overwritten or missed.
   constexpr std::size_t kSliceRows = 250;
-  for (std::size_t from = 0; from < rows.size(); from += kSliceRows) {
-    if (from > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    std::vector<LocalProduct> slice(
-        std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(from)),
-        std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), from + kSliceRows))));
+  for (std::size_t from = 0; from < pulled.size(); from += kSliceRows) {
+    co_await ownTurn();
+    const std::size_t to = std::min(pulled.size(), from + kSliceRows);
     co_await db_.transaction([&]() -> Task<> {
+      std::vector<std::string> ids;
+      for (std::size_t i = from; i < to; ++i) {
+        if (canonicalIds[i]) ids.push_back(*canonicalIds[i]);
+      }
+      std::map<std::string, LocalProduct, std::less<>> current;
+      if (!ids.empty()) {
+        SelectSpec rowsNow{.where = AppDatabase::localProducts.id.isIn(ids)};
+        for (LocalProduct& row : co_await db_.select(AppDatabase::localProducts, std::move(rowsNow))) {
+          std::string id = row.id;
+          current.emplace(std::move(id), std::move(row));
+        }
+      }
       const auto deltas = co_await unsentStockDeltas(storeId);
-      for (LocalProduct& row : slice) addUnsentStock(row, deltas);
+      std::vector<LocalProduct> slice;
+      slice.reserve(to - from);
+      for (std::size_t i = from; i < to; ++i) {
+        const auto row = canonicalIds[i] ? current.find(*canonicalIds[i]) : current.end();
+        slice.push_back(mergePulledProduct(std::move(pulled[i]), row == current.end() ? nullptr : &row->second));
+        addUnsentStock(slice.back(), deltas);
+      }
       co_await syncProducts(std::move(slice));
     });
   }

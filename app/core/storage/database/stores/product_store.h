@@ -56,7 +56,8 @@ class ProductStore {
   // The same rows, shared: a reader that keeps them takes no copy.
   using SharedProducts = std::shared_ptr<const std::vector<LocalProduct>>;
   Watch<SharedProducts> watchSharedProductsForStore(std::string storeId, Watch<SharedProducts>::OnData onData = {},
-                                                    Watch<SharedProducts>::OnError onError = {});
+                                                    Watch<SharedProducts>::OnError onError = {},
+                                                    FirstRead first = FirstRead::now);
 
   // Writes exactly the companion's present columns on the product with this
   // id; returns the number of rows changed (0 or 1).

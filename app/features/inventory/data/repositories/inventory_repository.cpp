@@ -12,6 +12,7 @@
 #include "core/network/http_client.h"
 #include "core/storage/database/stores/product_store.h"
 #include "core/utils/date_time.h"
+#include "core/utils/on_worker.h"
 #include "core/utils/task.h"
 
 namespace qiro {
@@ -90,32 +91,42 @@ namespace ird = inventory_repository_detail;
 
 Task<Either<std::vector<ProductModel>>> InventoryRepository::getProducts(std::string storeId) {
   const std::string path = apiPath({"stores", storeId, "products"});
-  std::vector<ProductModel> products;
-  std::map<std::string, std::size_t> positionById;
+  // Each page is read off the UI thread (a whole catalogue of them), into the
+  // list it hands back.
+  struct Pages {
+    std::vector<ProductModel> products;
+    std::map<std::string, std::size_t> positionById;
+    Either<std::size_t> read;
+  };
+  Pages pages;
   for (int page = 1; page <= kMaxProductPages; ++page) {
     QueryParams query{{"page", std::to_string(page)}, {"limit", std::to_string(kProductPageSize)}};
-    const HttpResult result = co_await api_.http().get(path, std::move(query));
-    auto read = ird::readAnswer<std::size_t>(result, [&](const Json& body) -> std::size_t {
-      const Json* data = ird::memberOf(body, "data");
-      if (data && !data->is_object()) throw ird::AnswerShapeError("the answer's data is not an object");
-      const std::vector<Json> objects =
-          ird::objectList(data ? ird::memberOf(*data, "products") : nullptr, "data.products");
-      for (Json object : objects) {
-        object["storeId"] = storeId;
-        ProductModel product = ProductModel::fromJson(object);
-        const auto [it, added] = positionById.try_emplace(product.id, products.size());
-        if (added) {
-          products.push_back(std::move(product));
-        } else {
-          products[it->second] = std::move(product);
+    HttpResult result = co_await api_.http().get(path, std::move(query));
+    std::function<Pages()> readPage = [pages = std::move(pages), result = std::move(result), storeId]() mutable {
+      pages.read = ird::readAnswer<std::size_t>(result, [&](const Json& body) -> std::size_t {
+        const Json* data = ird::memberOf(body, "data");
+        if (data && !data->is_object()) throw ird::AnswerShapeError("the answer's data is not an object");
+        const std::vector<Json> objects =
+            ird::objectList(data ? ird::memberOf(*data, "products") : nullptr, "data.products");
+        for (Json object : objects) {
+          object["storeId"] = storeId;
+          ProductModel product = ProductModel::fromJson(object);
+          const auto [it, added] = pages.positionById.try_emplace(product.id, pages.products.size());
+          if (added) {
+            pages.products.push_back(std::move(product));
+          } else {
+            pages.products[it->second] = std::move(product);
+          }
         }
-      }
-      return objects.size();
-    });
-    if (!read) co_return left(std::move(read.error()));
-    if (*read < static_cast<std::size_t>(kProductPageSize)) break;
+        return objects.size();
+      });
+      return std::move(pages);
+    };
+    pages = co_await onWorker(std::move(readPage));
+    if (!pages.read) co_return left(std::move(pages.read.error()));
+    if (*pages.read < static_cast<std::size_t>(kProductPageSize)) break;
   }
-  co_return products;
+  co_return std::move(pages.products);
 }
 
 Task<Either<std::vector<Json>>> InventoryRepository::getStockHistory(std::string storeId, std::string productId) {

@@ -282,9 +282,9 @@ void PosState::bindStore(std::optional<std::string> storeId, bool force) {
 void PosState::watchProducts(const std::string& storeId, FirstRead first) {
   const std::string id = storeId;
   const auto alive = alive_;
-  productsWatch_ = services_deps_.db->products().watchProductsForStore(
+  productsWatch_ = services_deps_.db->products().watchSharedProductsForStore(
       id,
-      [this, alive, id](const std::vector<LocalProduct>& rows) {
+      [this, alive, id](const SharedRows& rows) {
         if (*alive) onProducts(id, rows);
       },
       [this, alive, id](std::exception_ptr failure) {
@@ -343,6 +343,7 @@ Task<> PosState::readPulledProducts(std::string storeId) {
   std::function<Catalogue()> make = [rows = std::move(rows), lang = language()] { return catalogueOf(rows, lang); };
   Catalogue catalogue = co_await onWorker(std::move(make));
   if (!*alive || !productsPaused_ || storeId_ != storeId) co_return;
+  ++catalogueTicket_;  // newer than any catalogue still being made
   showCatalogue(storeId, std::move(catalogue));
   lastPulledReadCost_ = std::chrono::steady_clock::now() - started;
 }
@@ -384,9 +385,28 @@ PosState::Catalogue PosState::catalogueOf(const std::vector<LocalProduct>& rows,
   return Catalogue{.products = std::move(products), .keys = std::move(keys), .keysLanguage = keysLanguage};
 }
 
-void PosState::onProducts(const std::string& storeId, const std::vector<LocalProduct>& rows) {
-  if (storeId_ != storeId) return;
-  showCatalogue(storeId, catalogueOf(rows, language()));
+namespace {
+// A catalogue of this many rows or more is made off the UI thread (20,000
+// took about 0.1 s there).
+constexpr std::size_t kCatalogueMadeAwayFrom = 1000;
+}  // namespace
+
+void PosState::onProducts(const std::string& storeId, SharedRows rows) {
+  if (storeId_ != storeId || !rows) return;
+  const std::uint64_t ticket = ++catalogueTicket_;
+  if (rows->size() < kCatalogueMadeAwayFrom) {
+    showCatalogue(storeId, catalogueOf(*rows, language()));
+    return;
+  }
+  detach(showCatalogueMadeAway(storeId, std::move(rows), ticket));
+}
+
+Task<> PosState::showCatalogueMadeAway(std::string storeId, SharedRows rows, std::uint64_t ticket) {
+  const auto alive = alive_;
+  std::function<Catalogue()> make = [rows = std::move(rows), lang = language()] { return catalogueOf(*rows, lang); };
+  Catalogue catalogue = co_await onWorker(std::move(make));
+  if (!*alive || ticket != catalogueTicket_ || storeId_ != storeId) co_return;
+  showCatalogue(storeId, std::move(catalogue));
 }
 
 void PosState::showCatalogue(const std::string& storeId, Catalogue catalogue) {
@@ -417,10 +437,14 @@ Task<> PosState::pullProducts(std::string storeId) {
     }
     co_return;
   }
-  const TimePoint now = clock().now();
-  std::vector<LocalProduct> rows;
-  rows.reserve(pulled->size());
-  for (const ProductModel& p : *pulled) rows.push_back(psd::rowOfPulledProduct(p, storeId, now));
+  std::function<std::vector<LocalProduct>()> toRows = [products = std::move(*pulled), storeId, now = clock().now()] {
+    std::vector<LocalProduct> rows;
+    rows.reserve(products.size());
+    for (const ProductModel& p : products) rows.push_back(psd::rowOfPulledProduct(p, storeId, now));
+    return rows;
+  };
+  std::vector<LocalProduct> rows = co_await onWorker(std::move(toRows));
+  if (!*alive) co_return;
   try {
     co_await db->products().mergePulledProducts(storeId, std::move(rows));
   } catch (const std::exception& e) {

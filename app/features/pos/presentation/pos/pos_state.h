@@ -321,7 +321,9 @@ class PosState : public QObject {
   void init();
   void onStoreState();
   void bindStore(std::optional<std::string> storeId, bool force);
-  void onProducts(const std::string& storeId, const std::vector<LocalProduct>& rows);
+  using SharedRows = std::shared_ptr<const std::vector<LocalProduct>>;
+  void onProducts(const std::string& storeId, SharedRows rows);
+  Task<> showCatalogueMadeAway(std::string storeId, SharedRows rows, std::uint64_t ticket);
   // The catalogue made of a read: the products it sells and their search
   // keys in `keysLanguage`. Made on any thread.
   struct Catalogue {
@@ -390,7 +392,10 @@ class PosState : public QObject {
   std::optional<std::string> businessType_;
   // The currency the shown prices were written in; a change redraws them.
   std::string currencyCode_;
-  Watch<std::vector<LocalProduct>> productsWatch_;
+  Watch<SharedRows> productsWatch_;
+  // Numbers the watch's reads: a catalogue made off the UI thread shows only
+  // if no later read came meanwhile.
+  std::uint64_t catalogueTicket_ = 0;
   Subscription holdsFollow_;  // the bound store's handsets and invoices
   Subscription firstPullFollow_;
   // Products a first pull has written, by store, while it runs.
