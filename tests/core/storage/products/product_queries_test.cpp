@@ -3,6 +3,9 @@
 // everything that refers to a product.
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
+#include <QDeadlineTimer>
+
 #include <stdexcept>
 
 #include "ledger_fixture.h"
@@ -320,6 +323,32 @@ TEST_F(ProductQueriesTest, AMergeOfManyProductsWritesEveryOneWithItsQueuedSales)
   EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM local_products WHERE store_id = 's1'"), 600);
   EXPECT_EQ(raw().strings("SELECT quantity FROM local_products WHERE id = 'P599'"), std::vector<std::string>{"8"});
   EXPECT_EQ(raw().strings("SELECT quantity FROM local_products WHERE id = 'P0'"), std::vector<std::string>{"10"});
+}
+
+TEST_F(ProductQueriesTest, AnEditMadeWhileAMergeIsUnderwayIsKept) {
+  std::vector<LocalProduct> catalogue;
+  for (int i = 0; i < 600; ++i) catalogue.push_back(pulled("P" + std::to_string(i), 10));
+  await(db().products().syncProducts(catalogue));
+  for (auto& p : catalogue) p.sellingPrice = 25;
+  bool merged = false;
+  qiro::detach([&]() -> Task<> {
+    co_await db().products().mergePulledProducts("s1", std::move(catalogue));
+    merged = true;
+  }());
+  // The merge writes its first slice; a later product is edited before its own.
+  auto* loop = QAbstractEventDispatcher::instance();
+  const QDeadlineTimer deadline(5000);
+  while (raw().scalar("SELECT selling_price FROM local_products WHERE id = 'P0'") != 25 && !deadline.hasExpired()) {
+    loop->processEvents(QEventLoop::AllEvents);  // one turn at a time
+  }
+  ASSERT_FALSE(merged);
+  raw().exec("UPDATE local_products SET custom_name = 'Mine', selling_price = 30, sync_status = 'pending_update' "
+             "WHERE id = 'P599'");
+  ASSERT_TRUE(spinUntil([&] { return merged; }));
+  EXPECT_EQ(raw().strings("SELECT custom_name || ' ' || selling_price || ' ' || sync_status FROM local_products "
+                          "WHERE id = 'P599'"),
+            std::vector<std::string>{"Mine 30 pending_update"});
+  EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM local_products WHERE selling_price = 25"), 599);
 }
 
 // ---- re-keying a product -----------------------------------------------------------
