@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <functional>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "core/storage/database/stores/sales_store.h"
 #include "core/storage/database/watch.h"
 #include "core/utils/clock.h"
+#include "core/utils/on_worker.h"
 #include "core/utils/sale_deduplication.h"
 #include "core/utils/task.h"
 
@@ -176,49 +178,73 @@ void DashboardCubit::recompute() {
   });
 }
 
+namespace {
+
+// What a computation reads from the whole of the inputs, made off the UI
+// thread (50,000 sales took about 0.1 s there): today's counted sales, every
+// counted sale's day and total for the week, the low-stock products and the
+// cost of each product.
+struct SalesOverview {
+  std::unordered_map<std::string, std::int64_t> costs;
+  std::vector<const LocalSale*> today;
+  std::vector<double> weeklyRevenue;
+  std::vector<ProductModel> lowStock;
+};
+
+}  // namespace
+
 Task<> DashboardCubit::compute(std::uint64_t ticket, std::string storeId, std::shared_ptr<const Inputs> inputs) {
   using namespace dashboard_cubit_detail;
   const std::shared_ptr<bool> alive = alive_;
   DashboardState next;
   try {
     const DateTime now = DateTime::fromTimePoint(clock().now());
-    const DayWindow today = localDay(now);
+    std::function<SalesOverview()> overviewOf = [inputs, now] {
+      SalesOverview overview;
+      const DayWindow today = localDay(now);
+      overview.costs.reserve(inputs->products->size());
+      for (const LocalProduct& p : *inputs->products) overview.costs[p.id] = p.costPrice;
 
-    std::unordered_map<std::string, std::int64_t> costs;
-    costs.reserve(inputs->products->size());
-    for (const LocalProduct& p : *inputs->products) costs[p.id] = p.costPrice;
+      // The rows that dedupeSalesForMetrics keeps, newest first, read in
+      // place rather than copied, without the fully refunded sales.
+      const std::vector<LocalSale>& sales = *inputs->sales;
+      std::vector<SaleMetricsView> views;
+      views.reserve(sales.size());
+      for (const LocalSale& sale : sales) views.push_back(saleMetricsViewOf(sale));
+      std::vector<SaleFigure> figures;
+      figures.reserve(sales.size());
+      for (std::size_t i : dedupeSaleIndices(views)) {
+        const LocalSale& sale = sales[i];
+        if (inputs->refunded->contains(sale.id)) continue;
+        const DateTime at = DateTime::fromTimePoint(sale.recordedAt);
+        figures.push_back({at, sale.grandTotal});
+        if (!at.isBefore(today.start) && at.isBefore(today.end)) overview.today.push_back(&sale);
+      }
+      const auto week = weeklyRevenue(figures, now);
+      overview.weeklyRevenue.assign(week.begin(), week.end());
+      for (const LocalProduct& p : *inputs->products) {
+        if (isLowStock(p)) overview.lowStock.push_back(lowStockModel(p));
+      }
+      return overview;
+    };
+    SalesOverview overview = co_await onWorker(std::move(overviewOf));
+    if (!*alive || generation_ != ticket || storeId_ != storeId || closed_) co_return;
 
-    // The rows that dedupeSalesForMetrics keeps, newest first, read in place
-    // rather than copied, without the fully refunded sales.
-    const std::vector<LocalSale>& sales = *inputs->sales;
-    std::vector<SaleMetricsView> views;
-    views.reserve(sales.size());
-    for (const LocalSale& sale : sales) views.push_back(saleMetricsViewOf(sale));
-    std::vector<const LocalSale*> counted;
-    counted.reserve(sales.size());
-    for (std::size_t i : dedupeSaleIndices(views)) {
-      if (!inputs->refunded->contains(sales[i].id)) counted.push_back(&sales[i]);
-    }
-
+    // Today's sales, few, with their lines read here.
     std::int64_t revenue = 0;
     std::int64_t profit = 0;
     std::int64_t count = 0;
     TopProductTable best;
-    std::vector<SaleFigure> figures;
-    figures.reserve(counted.size());
-    for (const LocalSale* counts : counted) {
+    for (const LocalSale* counts : overview.today) {
       const LocalSale& sale = *counts;
-      const DateTime at = DateTime::fromTimePoint(sale.recordedAt);
-      figures.push_back({at, sale.grandTotal});
-      if (at.isBefore(today.start) || !at.isBefore(today.end)) continue;
       const std::vector<LocalSaleItem> items = co_await db_.sales().getSaleItems(sale.id);
       if (!*alive) co_return;
       std::int64_t goodsCost = 0;
       for (const LocalSaleItem& item : items) {
         std::int64_t unitCost = item.costPrice;
         if (unitCost < 1) {
-          const auto found = costs.find(item.productId);
-          unitCost = found == costs.end() ? 0 : found->second;
+          const auto found = overview.costs.find(item.productId);
+          unitCost = found == overview.costs.end() ? 0 : found->second;
         }
         goodsCost += unitCost * item.quantity;
         best.add(item.productId, item.productName, item.quantity, item.totalPrice);
@@ -229,15 +255,12 @@ Task<> DashboardCubit::compute(std::uint64_t ticket, std::string storeId, std::s
     }
     if (generation_ != ticket || storeId_ != storeId || closed_) co_return;
 
-    const auto week = weeklyRevenue(figures, now);
     next.isLoading = false;
     next.todayRevenue = revenue;
     next.todayProfit = profit;
     next.todaySalesCount = count;
-    next.weeklyRevenue.assign(week.begin(), week.end());
-    for (const LocalProduct& p : *inputs->products) {
-      if (isLowStock(p)) next.lowStockProducts.push_back(lowStockModel(p));
-    }
+    next.weeklyRevenue = std::move(overview.weeklyRevenue);
+    next.lowStockProducts = std::move(overview.lowStock);
     next.topProducts = best.best(5);
   } catch (...) {
     if (!*alive || generation_ != ticket || storeId_ != storeId) co_return;
