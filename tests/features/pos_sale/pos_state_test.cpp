@@ -228,6 +228,27 @@ TEST_F(PosTest, ProductsWrittenDuringAFirstPullShowAndTheWatchResumesAfterIt) {
   EXPECT_GE(tileOf(s, "c"), 0);
 }
 
+// A catalogue large enough to be made off the UI thread shows whole and
+// follows its changes as a small one does.
+TEST_F(PosTest, ALargeCatalogueShowsWholeAndFollowsItsChanges) {
+  run(db.customStatement(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+      "INSERT INTO local_products (id, store_id, custom_name, cost_price, selling_price, quantity, "
+      "low_stock_threshold, tracks_stock, is_active, sync_status, created_at, updated_at) "
+      "SELECT 'p' || i, 's1', 'Item p' || i, 100, 1000, 5, 2, 1, 1, 'synced', 1, 1 FROM n"));
+  loadStores({storeOf("s1")}, "s1");
+  PosState& s = open();
+  EXPECT_EQ(s.tiles().size(), 1500);
+  run(db.products().updateProductFields("p7", LocalProductsCompanion{.customName = "Green tea"}));
+  run(db.products().updateProductFields("p7", LocalProductsCompanion{.customName = "Black tea"}));
+  qiro::test::drainEvents();
+  s.setSearchText(QStringLiteral("tea"));
+  qiro::test::drainEvents();
+  ASSERT_EQ(s.tiles().size(), 1);
+  EXPECT_EQ(s.tiles().front().toMap()["productId"].toString(), QStringLiteral("p7"));
+  EXPECT_EQ(s.tiles().front().toMap()["name"].toString(), QStringLiteral("Black tea"));
+}
+
 // The store's own pull failing at its first page (nothing written) leaves
 // the point of sale's failure on screen: the empty catalogue is not what the
 // store holds.
