@@ -7,6 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <chrono>
 
 #include <cstdio>
 #include <string>
@@ -109,6 +112,12 @@ void waitLoaded(dashboard::DashboardCubit& cubit, std::int64_t count) {
   }
 }
 
+void settleFor(std::chrono::milliseconds time) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < time.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 void OurBindToLoaded(benchmark::State& state) {
   auto& f = fixture();
   for (auto _ : state) {
@@ -128,6 +137,11 @@ void OurRecomputeAfterSale(benchmark::State& state) {
   cubit.bindStore("s1");
   waitLoaded(cubit, kToday + f.extra);
   for (auto _ : state) {
+    // Sales come seconds apart in a shop: a store's re-reads that come
+    // faster than that (a pull writing its pages) are paced on purpose.
+    state.PauseTiming();
+    settleFor(std::chrono::seconds(1));
+    state.ResumeTiming();
     f.recordOne();
     waitLoaded(cubit, kToday + f.extra);
   }
