@@ -110,7 +110,8 @@ void DashboardCubit::bind(const std::string& storeId) {
     publish(DashboardState::failed(ApiException::safeMessage(error)));
   };
   // Each delivery replaces one input (never changed in place) and recomputes.
-  // The first deliveries arrive while the watches are being opened.
+  // The store's products and sales, a whole catalogue and history, are read
+  // first off the UI thread; the refunds, few, while the watch opens.
   watches->products = db_.products().watchSharedProductsForStore(
       storeId,
       [this, alive](const ProductStore::SharedProducts& rows) {
@@ -120,7 +121,7 @@ void DashboardCubit::bind(const std::string& storeId) {
         inputs_ = std::move(next);
         recompute();
       },
-      onError);
+      onError, FirstRead::away);
   watches->sales = db_.sales().watchSharedSalesForStore(
       storeId,
       [this, alive](const SalesStore::SharedSales& rows) {
@@ -130,7 +131,7 @@ void DashboardCubit::bind(const std::string& storeId) {
         inputs_ = std::move(next);
         recompute();
       },
-      onError);
+      onError, FirstRead::away);
   watches->refunded = db_.sales().watchRefundedSaleIds(
       storeId,
       [this, alive](const std::set<std::string>& ids) {
@@ -199,7 +200,9 @@ Task<> DashboardCubit::compute(std::uint64_t ticket, std::string storeId, std::s
   DashboardState next;
   try {
     const DateTime now = DateTime::fromTimePoint(clock().now());
-    std::function<SalesOverview()> overviewOf = [inputs, now] {
+    // The inputs are let go here, on the UI thread, where they were made:
+    // freed on a worker, their memory would go to that thread's heap.
+    std::function<SalesOverview()> overviewOf = [inputs = inputs.get(), now] {
       SalesOverview overview;
       const DayWindow today = localDay(now);
       overview.costs.reserve(inputs->products->size());

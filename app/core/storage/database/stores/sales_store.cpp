@@ -157,13 +157,14 @@ Watch<std::vector<LocalSale>> SalesStore::watchSalesForStore(const std::string& 
 }
 
 Watch<SalesStore::SharedSales> SalesStore::watchSharedSalesForStore(const std::string& storeId,
-                                                                   OnData<SharedSales> onData, OnError onError) {
+                                                                   OnData<SharedSales> onData, OnError onError,
+                                                                   FirstRead first) {
   const auto& sales = AppDatabase::localSales;
   auto share = [](std::vector<LocalSale>&& rows) {
     return std::make_shared<const std::vector<LocalSale>>(std::move(rows));
   };
   return db_.watchMapped(sales, storeRowsNewestFirst(sales, sales.recordedAt, storeId), std::move(share),
-                         std::move(onData), std::move(onError));
+                         std::move(onData), std::move(onError), first);
 }
 
 Watch<std::optional<LocalSale>> SalesStore::watchSale(const std::string& saleId,

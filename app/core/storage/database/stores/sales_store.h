@@ -103,7 +103,7 @@ class SalesStore {
   // The same rows, shared: a reader that keeps them takes no copy.
   using SharedSales = std::shared_ptr<const std::vector<LocalSale>>;
   Watch<SharedSales> watchSharedSalesForStore(const std::string& storeId, OnData<SharedSales> onData = {},
-                                              OnError onError = {});
+                                              OnError onError = {}, FirstRead first = FirstRead::now);
   // The sale with this id, or nullopt while there is none; re-delivered on
   // every change of `local_sales`.
   Watch<std::optional<LocalSale>> watchSale(const std::string& saleId, OnData<std::optional<LocalSale>> onData = {},
