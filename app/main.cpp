@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QSignalBlocker>
 
 #include <memory>
 
@@ -205,7 +206,14 @@ extern "C" Q_DECL_EXPORT int qiro_main(const QiroEntryContext* context) {
       ++it;
     }
   }
-  registerBundledFonts(firstFonts);
+  {
+    // Nothing in the window shows text yet, so it need not hear that the
+    // font database changed: told, it would lay out every text of the scene
+    // built below a second time, with its fonts loaded again, at its first
+    // frame.
+    const QSignalBlocker quiet(qGuiApp);
+    registerBundledFonts(firstFonts);
+  }
   // The application's QML modules live in its resources.
   context->engine->addImportPath(QStringLiteral("qrc:/"));
 

@@ -1,0 +1,63 @@
+// The feature themes (the measures, colours and durations of one area's
+// screens: DashboardTheme, InventoryTheme, CategoryStyle, ...) are singletons
+// of Qiro.Design, declared as such in the module like Theme. The type loader
+// reads every singleton a module declares as soon as a document imports the
+// module, so all of them were read before the first frame, which uses none.
+// Each is therefore also registered here as a singleton made by a factory:
+// a registered type goes before the module's declaration of the same name,
+// so the type loader leaves the file alone until a view first reads the
+// theme, and then the factory builds the same object from the same file.
+// The module's declarations stay for the build's QML compiler, which types
+// the views' reads of the themes through them.
+#include <QByteArray>
+#include <QObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqml.h>
+
+#include <string>
+
+#include "core/utils/log.h"
+
+// The module's own registration of its types (generated with the module).
+void qml_register_types_Qiro_Design();
+
+namespace qiro::design {
+namespace {
+
+constexpr const char* kFeatureThemes[] = {
+    "AdvisorTheme",      "AnalyticsTheme",  "CategoryStyle",      "ChangeIouTheme",     "DashboardTheme",
+    "DeviceStyle",       "ExportTheme",     "GamificationTheme",  "IntakeTheme",        "InventoryTheme",
+    "ProductDetailTheme", "ReceiptLayoutTheme", "StoreSettingsTheme", "SupportTheme",
+};
+
+QUrl featureThemeFile(const char* name) {
+  return QUrl(QStringLiteral("qrc:/Qiro/Design/") + QString::fromLatin1(name) + QStringLiteral(".qml"));
+}
+
+QObject* buildFeatureTheme(QQmlEngine* engine, const char* name) {
+  QQmlComponent component(engine, featureThemeFile(name), QQmlComponent::PreferSynchronous);
+  QObject* theme = component.create();
+  if (!theme) logLine("design", std::string(name) + " could not be built: " + component.errorString().toStdString());
+  return theme;
+}
+
+void registerFeatureThemes() {
+  // The module's types first: a module that already has types is taken as
+  // registered when a document imports it.
+  qml_register_types_Qiro_Design();
+  for (const char* name : kFeatureThemes) {
+    // A file that declares itself a singleton is built only as a registered
+    // singleton type: it is one in a module of its own that no view imports.
+    qmlRegisterSingletonType(featureThemeFile(name), "Qiro.Design.FeatureThemes", 1, 0, name);
+    qmlRegisterSingletonType<QObject>("Qiro.Design", 1, 0, name,
+                                      [name](QQmlEngine* engine, QJSEngine*) { return buildFeatureTheme(engine, name); });
+  }
+}
+// When the library is loaded, before any engine reads a view.
+Q_CONSTRUCTOR_FUNCTION(registerFeatureThemes)
+
+}  // namespace
+}  // namespace qiro::design
