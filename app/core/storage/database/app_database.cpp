@@ -35,8 +35,8 @@
 #include "core/storage/database/stores/store_wipe.h"
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/utils/clock.h"
-#include "core/utils/log.h"
 #include "core/utils/event_loop_turns.h"
+#include "core/utils/log.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include <QThreadPool>
-#include <QTimer>
-#include <qcoro/qcorotimer.h>
 
 #include "core/network/api_client.h"
 #include "core/storage/database/sync_vocabulary.h"

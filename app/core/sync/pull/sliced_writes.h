@@ -3,9 +3,9 @@
 // (across pages when they come in pages) and written in transactions sized
 // by time rather than by count. A transaction takes steps of rows until
 // about kSliceBudget of writing has gone by, then commits; the next one waits
-// for a turn of the event loop of its own (ownTurn). A slice is started once enough rows wait for a
-// whole slice at the pace the previous ones were written, so a pull of many
-// small pages still commits seldom.
+// for a turn of the event loop of its own (ownTurn). A slice is started once
+// enough rows wait for a whole slice at the pace the previous ones were
+// written, so a pull of many small pages still commits seldom.
 //
 // A paged pull writes behind its requests: once a page is read into rows
 // (and its decoded body let go), writeBehind() keeps the slices going and

@@ -14,9 +14,9 @@
 #include "core/storage/database/sql_text.h"
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/database/table_names.h"
+#include "core/utils/event_loop_turns.h"
 #include "core/utils/on_worker.h"
 #include "core/utils/text.h"
-#include "core/utils/event_loop_turns.h"
 
 namespace qiro {
 
