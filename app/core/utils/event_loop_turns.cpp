@@ -1,7 +1,6 @@
 #include "core/utils/event_loop_turns.h"
 
 #include <QCoroTimer>
-#include <QPointer>
 #include <QTimer>
 
 #include <chrono>

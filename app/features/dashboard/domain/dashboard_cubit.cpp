@@ -200,9 +200,7 @@ Task<> DashboardCubit::compute(std::uint64_t ticket, std::string storeId, std::s
   DashboardState next;
   try {
     const DateTime now = DateTime::fromTimePoint(clock().now());
-    // The inputs are let go here, on the UI thread, where they were made:
-    // freed on a worker, their memory would go to that thread's heap.
-    std::function<SalesOverview()> overviewOf = [inputs = inputs.get(), now] {
+    std::function<SalesOverview()> overviewOf = [inputs, now] {
       SalesOverview overview;
       const DayWindow today = localDay(now);
       overview.costs.reserve(inputs->products->size());

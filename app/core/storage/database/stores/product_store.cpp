@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <iterator>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -131,17 +130,19 @@ Task<> ProductStore::mergePulledProducts(std::string storeId, std::vector<LocalP
   // Which of the store's rows each pulled product meets is worked out off the
   // UI thread, on the rows as they stand now (a whole catalogue of them).
   SelectSpec spec{.where = AppDatabase::localProducts.storeId.equals(storeId)};
-  std::vector<LocalProduct> local = co_await db_.selectAway(AppDatabase::localProducts, std::move(spec));
-  std::function<std::vector<std::optional<std::string>>()> match = [&local, &pulled] {
+  auto local = std::make_shared<const std::vector<LocalProduct>>(
+      co_await db_.selectAway(AppDatabase::localProducts, std::move(spec)));
+  auto incoming = std::make_shared<std::vector<LocalProduct>>(std::move(pulled));
+  std::function<std::vector<std::optional<std::string>>()> match = [local, incoming] {
     std::map<std::string, std::vector<const LocalProduct*>, std::less<>> byServerId;
-    for (const LocalProduct& row : local) {
+    for (const LocalProduct& row : *local) {
       byServerId[row.id].push_back(&row);
       const std::string remote = row.remoteId ? text::trimmed(*row.remoteId) : std::string();
       if (!remote.empty() && remote != row.id) byServerId[remote].push_back(&row);
     }
     std::vector<std::optional<std::string>> canonicalIds;
-    canonicalIds.reserve(pulled.size());
-    for (const LocalProduct& product : pulled) {
+    canonicalIds.reserve(incoming->size());
+    for (const LocalProduct& product : *incoming) {
       const auto it = byServerId.find(product.id);
       const LocalProduct* canonical = it == byServerId.end() ? nullptr : pickCanonicalProduct(it->second, product.id);
       canonicalIds.push_back(canonical ? std::optional(canonical->id) : std::nullopt);
@@ -149,7 +150,8 @@ Task<> ProductStore::mergePulledProducts(std::string storeId, std::vector<LocalP
     return canonicalIds;
   };
   const std::vector<std::optional<std::string>> canonicalIds = co_await onWorker(std::move(match));
-  local = {};
+  local.reset();
+  std::vector<LocalProduct>& rows = *incoming;
 
   // Written in slices, each a transaction of its own in a turn of the event
   // loop of its own: a whole catalogue at once held the window for half a
@@ -157,9 +159,9 @@ Task<> ProductStore::mergePulledProducts(std::string storeId, std::vector<LocalP
   // reads the movements still queued then, so nothing changed in between
   // (an edit, a sale) is overwritten or missed.
   constexpr std::size_t kSliceRows = 250;
-  for (std::size_t from = 0; from < pulled.size(); from += kSliceRows) {
+  for (std::size_t from = 0; from < rows.size(); from += kSliceRows) {
     co_await ownTurn();
-    const std::size_t to = std::min(pulled.size(), from + kSliceRows);
+    const std::size_t to = std::min(rows.size(), from + kSliceRows);
     co_await db_.transaction([&]() -> Task<> {
       std::vector<std::string> ids;
       for (std::size_t i = from; i < to; ++i) {
@@ -178,7 +180,7 @@ Task<> ProductStore::mergePulledProducts(std::string storeId, std::vector<LocalP
       slice.reserve(to - from);
       for (std::size_t i = from; i < to; ++i) {
         const auto row = canonicalIds[i] ? current.find(*canonicalIds[i]) : current.end();
-        slice.push_back(mergePulledProduct(std::move(pulled[i]), row == current.end() ? nullptr : &row->second));
+        slice.push_back(mergePulledProduct(std::move(rows[i]), row == current.end() ? nullptr : &row->second));
         addUnsentStock(slice.back(), deltas);
       }
       co_await syncProducts(std::move(slice));

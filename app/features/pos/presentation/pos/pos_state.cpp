@@ -338,10 +338,10 @@ Task<> PosState::readPulledProducts(std::string storeId) {
   const auto started = std::chrono::steady_clock::now();
   // The whole catalogue, read and made off the UI thread while the pull
   // writes it.
-  std::vector<LocalProduct> rows = co_await db->products().getProductsForStoreAway(storeId);
+  auto rows = std::make_shared<const std::vector<LocalProduct>>(
+      co_await db->products().getProductsForStoreAway(storeId));
   if (!*alive || !productsPaused_ || storeId_ != storeId) co_return;
-  std::function<Catalogue()> make = [rows = std::move(rows), lang = language()] { return catalogueOf(rows, lang); };
-  Catalogue catalogue = co_await onWorker(std::move(make));
+  Catalogue catalogue = co_await catalogueAway(std::move(rows), language());
   if (!*alive || !productsPaused_ || storeId_ != storeId) co_return;
   ++catalogueTicket_;  // newer than any catalogue still being made
   showCatalogue(storeId, std::move(catalogue));
@@ -401,10 +401,14 @@ void PosState::onProducts(const std::string& storeId, SharedRows rows) {
   detach(showCatalogueMadeAway(storeId, std::move(rows), ticket));
 }
 
+Task<PosState::Catalogue> PosState::catalogueAway(SharedRows rows, Language keysLanguage) {
+  std::function<Catalogue()> make = [rows = std::move(rows), keysLanguage] { return catalogueOf(*rows, keysLanguage); };
+  co_return co_await onWorker(std::move(make));
+}
+
 Task<> PosState::showCatalogueMadeAway(std::string storeId, SharedRows rows, std::uint64_t ticket) {
   const auto alive = alive_;
-  std::function<Catalogue()> make = [rows = std::move(rows), lang = language()] { return catalogueOf(*rows, lang); };
-  Catalogue catalogue = co_await onWorker(std::move(make));
+  Catalogue catalogue = co_await catalogueAway(std::move(rows), language());
   if (!*alive || ticket != catalogueTicket_ || storeId_ != storeId) co_return;
   showCatalogue(storeId, std::move(catalogue));
 }

@@ -332,6 +332,8 @@ class PosState : public QObject {
     Language keysLanguage;
   };
   static Catalogue catalogueOf(const std::vector<LocalProduct>& rows, Language keysLanguage);
+  // The same, made on the thread pool.
+  static Task<Catalogue> catalogueAway(SharedRows rows, Language keysLanguage);
   void showCatalogue(const std::string& storeId, Catalogue catalogue);
   // Watches the bound store's products (read at once, then after every change).
   void watchProducts(const std::string& storeId, FirstRead first = FirstRead::now);
