@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 #include "core/utils/task.h"
 
@@ -51,6 +53,15 @@ Task<T> onWorker(std::function<T()> work) {
   if (endedAlready) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
   if (outcome->failure) std::rethrow_exception(outcome->failure);
   co_return std::move(*outcome->value);
+}
+
+// Lets go of `value` on the thread pool: taking apart many small
+// allocations (a decoded answer, a large map) costs the UI thread about as
+// much as building them did.
+template <class T>
+void releaseOnWorker(T&& value) {
+  auto held = std::make_shared<std::remove_cvref_t<T>>(std::forward<T>(value));
+  QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }
 
 }  // namespace qiro

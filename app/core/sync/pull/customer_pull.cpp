@@ -104,8 +104,7 @@ Task<> runCustomers(PullContext& ctx) {
           if (!pending.contains(row.id.value())) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
         }
       });
-  for (auto& row : rows) writes.add(std::move(row));
-  rows.clear();
+  writes.addAll(std::move(rows));
   co_await writes.finish();
   co_await ctx.delta.commit("customers", body, ctx.storeId);
   ctx.log("Pulled " + std::to_string(count) + " customers");

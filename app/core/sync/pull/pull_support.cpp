@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QThreadPool>
-
 #include "core/network/api_client.h"
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/sync/sync_handler.h"
@@ -11,6 +9,7 @@
 #include "core/utils/errors.h"
 #include "core/utils/event_loop_turns.h"
 #include "core/utils/log.h"
+#include "core/utils/on_worker.h"
 #include "core/utils/text.h"
 
 namespace qiro {
@@ -149,9 +148,7 @@ class HeldPage {
   }
   ~HeldPage() {
     --pageBufferStats().live;
-    if (body_.is_structured()) {
-      QThreadPool::globalInstance()->start([body = std::move(body_)]() mutable { Json gone = std::move(body); });
-    }
+    if (body_.is_structured()) releaseOnWorker(std::move(body_));
   }
   HeldPage(const HeldPage&) = delete;
   HeldPage& operator=(const HeldPage&) = delete;

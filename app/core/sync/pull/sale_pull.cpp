@@ -36,6 +36,7 @@
 #include "core/sync/pull/pull_steps.h"
 #include "core/sync/pull/pull_support.h"
 #include "core/sync/pull/sliced_writes.h"
+#include "core/utils/on_worker.h"
 #include "core/utils/text.h"
 
 namespace qiro {
@@ -241,7 +242,7 @@ Task<> writeMerge(AppDatabase& db, SaleMerge& merge) {
 }
 
 // Sales (each with its lines) written per step of a first pull's slices.
-constexpr std::size_t kFirstPullSaleStep = 25;
+constexpr std::size_t kFirstPullSaleStep = 8;
 // Sales of a first pull that may wait for their slices: two pages.
 constexpr std::size_t kFirstSalesWaiting = 2 * static_cast<std::size_t>(kPageLimit);
 
@@ -302,6 +303,7 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
   if (ctx.stopped()) throw PullStopped();  // the cursors go with the service
   co_await ctx.delta.commit(std::string(kCursorKey), cursorPart, ctx.storeId);
   if (!hasLines.empty()) ctx.log("Pulled " + std::to_string(hasLines.size()) + " sales");
+  releaseOnWorker(std::move(hasLines));
 }
 
 }  // namespace
@@ -309,10 +311,11 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
 namespace {
 
 Task<> runSales(PullContext& ctx, SaleMerge& merge) {
-  std::vector<LocalSale> localSales = co_await ctx.db.sales().getSalesForStore(ctx.storeId);
+  // A store's whole history and catalogue: read on the reader thread.
+  std::vector<LocalSale> localSales = co_await ctx.db.sales().getSalesForStoreAway(ctx.storeId);
   const RemoteIdIndex<LocalSale> index(std::move(localSales));
   for (const LocalSale& sale : index.rows()) merge.localById.emplace(sale.id, &sale);
-  const std::vector<LocalProduct> products = co_await ctx.db.products().getProductsForStore(ctx.storeId);
+  const std::vector<LocalProduct> products = co_await ctx.db.products().getProductsForStoreAway(ctx.storeId);
   for (const LocalProduct& product : products) merge.productCosts.emplace(product.id, product.costPrice);
 
   QueryParams extra{{"storeId", ctx.storeId}};

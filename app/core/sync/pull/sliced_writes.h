@@ -52,10 +52,14 @@ class SlicedWrites {
       : ctx_(ctx), step_(std::max<std::size_t>(stepRows, 1)), write_(std::move(write)),
         committed_(std::move(committed)), sliceRows_(step_ * 4) {}
 
-  void add(Row row) { waiting_.push_back(std::move(row)); }
-  // Adds a page's rows together once the whole page has been read, so that
-  // none of a page that fails to read is written behind.
+  // Adds rows together (a page's once the whole page has been read, so that
+  // none of a page that fails to read is written behind).
   void addAll(std::vector<Row>&& rows) {
+    if (waiting_.empty()) {
+      waiting_ = std::move(rows);
+      rows.clear();
+      return;
+    }
     waiting_.insert(waiting_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     rows.clear();
   }

@@ -149,6 +149,12 @@ Task<std::vector<LocalSale>> SalesStore::getSalesForStore(std::string storeId) {
   co_return co_await db_.select(sales, std::move(spec));
 }
 
+Task<std::vector<LocalSale>> SalesStore::getSalesForStoreAway(std::string storeId) {
+  const auto& sales = AppDatabase::localSales;
+  auto spec = storeRowsNewestFirst(sales, sales.recordedAt, storeId);
+  co_return co_await db_.selectAway(sales, std::move(spec));
+}
+
 Watch<std::vector<LocalSale>> SalesStore::watchSalesForStore(const std::string& storeId,
                                                              OnData<std::vector<LocalSale>> onData, OnError onError) {
   const auto& sales = AppDatabase::localSales;

@@ -98,6 +98,8 @@ class SalesStore {
 
   // The store's sales, newest `recorded_at` first.
   Task<std::vector<LocalSale>> getSalesForStore(std::string storeId);
+  // The same rows, read on the database's reader thread.
+  Task<std::vector<LocalSale>> getSalesForStoreAway(std::string storeId);
   Watch<std::vector<LocalSale>> watchSalesForStore(const std::string& storeId,
                                                    OnData<std::vector<LocalSale>> onData = {}, OnError onError = {});
   // The same rows, shared: a reader that keeps them takes no copy.
