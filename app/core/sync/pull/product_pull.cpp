@@ -219,8 +219,9 @@ Task<> runFirstProducts(PullContext& ctx) {
 }
 
 Task<> runProducts(PullContext& ctx, OutputRows& output) {
+  // Every pull reads the store's whole catalogue: on the reader thread.
   SelectSpec spec{.where = AppDatabase::localProducts.storeId.equals(ctx.storeId)};
-  std::vector<LocalProduct> local = co_await ctx.db.select(AppDatabase::localProducts, std::move(spec));
+  std::vector<LocalProduct> local = co_await ctx.db.selectAway(AppDatabase::localProducts, std::move(spec));
   if (local.empty() && ctx.onFirstProductsWritten) {
     co_await runFirstProducts(ctx);
     co_return;
