@@ -3,6 +3,7 @@
 // Owned by the connection's statement cache; used on the UI thread only.
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,12 +49,18 @@ class Statement {
 
   sqlite3_stmt* raw() const { return stmt_; }
 
+  // How many rows its last read of records gave: the next read, when its
+  // caller has no better guess, makes room for about as many at once.
+  std::size_t lastRowCount() const { return lastRows_; }
+  void noteRowCount(std::size_t rows) { lastRows_ = rows; }
+
  private:
   void check(int rc) const {
     if (rc != SQLITE_OK) throwSqliteError(handle_, rc);
   }
   sqlite3* handle_;
   sqlite3_stmt* stmt_ = nullptr;
+  std::size_t lastRows_ = 0;
 };
 
 }  // namespace qiro::db
