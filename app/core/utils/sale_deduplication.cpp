@@ -1,7 +1,8 @@
 #include "core/utils/sale_deduplication.h"
 
 #include <algorithm>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/utils/text.h"
 
@@ -10,27 +11,28 @@ namespace {
 
 constexpr std::int64_t kMirrorWindowSeconds = 30;
 
-// The trimmed server id; else, for a synced row, the trimmed local id.
-std::optional<std::string> canonicalKey(const SaleMetricsView& s) {
+// The trimmed server id; else, for a synced row, the trimmed local id. A
+// view into the row.
+std::optional<std::string_view> canonicalKey(const SaleMetricsView& s) {
   if (s.remoteId) {
-    std::string remote = text::trimmed(*s.remoteId);
+    const std::string_view remote = text::trimmedView(*s.remoteId);
     if (!remote.empty()) return remote;
   }
   if (s.syncStatus == "synced") {
-    std::string id = text::trimmed(s.id);
+    const std::string_view id = text::trimmedView(s.id);
     if (!id.empty()) return id;
   }
   return std::nullopt;
 }
 
-bool isRemapped(const SaleMetricsView& s, const std::string& key) {
+bool isRemapped(const SaleMetricsView& s, std::string_view key) {
   return s.remoteId && text::trimmedView(*s.remoteId) == key && s.id != key;
 }
 
 bool isPending(const SaleMetricsView& s) { return s.syncStatus.starts_with("pending"); }
 
 // Whether the candidate replaces the holder of the key.
-bool preferCandidate(const SaleMetricsView& candidate, const SaleMetricsView& holder, const std::string& key) {
+bool preferCandidate(const SaleMetricsView& candidate, const SaleMetricsView& holder, std::string_view key) {
   const bool candidateRemapped = isRemapped(candidate, key);
   if (candidateRemapped != isRemapped(holder, key)) return candidateRemapped;
   const bool candidatePending = isPending(candidate);
@@ -65,10 +67,13 @@ std::vector<std::size_t> dedupeSaleIndices(const std::vector<SaleMetricsView>& s
     return kept;
   }
 
-  std::map<std::string, std::size_t> slotOfKey;  // key -> position in `kept`
+  // key (a view into `sales`) -> position in `kept`
+  std::unordered_map<std::string_view, std::size_t> slotOfKey;
+  slotOfKey.reserve(sales.size());
+  kept.reserve(sales.size());
   std::vector<std::size_t> unkeyed;
   for (std::size_t i = 0; i < sales.size(); ++i) {
-    const std::optional<std::string> key = canonicalKey(sales[i]);
+    const std::optional<std::string_view> key = canonicalKey(sales[i]);
     if (!key) {
       unkeyed.push_back(i);
       continue;
