@@ -464,7 +464,7 @@ std::vector<typename T::Row> AppDatabase::readRows(db::Statement& s, const Selec
     expectedRows = s.lastRowCount() + s.lastRowCount() / 16 + 8;
   }
   std::vector<typename T::Row> rows;
-  rows.reserve(expectedRows);
+  rows.reserve(db::roomForRows(expectedRows));
   try {
     while (s.step()) rows.push_back(db::mapStatementRow<typename T::Row>(s));
   } catch (...) {
