@@ -1,7 +1,9 @@
 #include "core/utils/sale_deduplication.h"
 
 #include <algorithm>
-#include <map>
+#include <bit>
+#include <functional>
+#include <string_view>
 
 #include "core/utils/text.h"
 
@@ -10,27 +12,28 @@ namespace {
 
 constexpr std::int64_t kMirrorWindowSeconds = 30;
 
-// The trimmed server id; else, for a synced row, the trimmed local id.
-std::optional<std::string> canonicalKey(const SaleMetricsView& s) {
+// The trimmed server id; else, for a synced row, the trimmed local id. A
+// view into the row.
+std::optional<std::string_view> canonicalKey(const SaleMetricsView& s) {
   if (s.remoteId) {
-    std::string remote = text::trimmed(*s.remoteId);
+    const std::string_view remote = text::trimmedView(*s.remoteId);
     if (!remote.empty()) return remote;
   }
   if (s.syncStatus == "synced") {
-    std::string id = text::trimmed(s.id);
+    const std::string_view id = text::trimmedView(s.id);
     if (!id.empty()) return id;
   }
   return std::nullopt;
 }
 
-bool isRemapped(const SaleMetricsView& s, const std::string& key) {
+bool isRemapped(const SaleMetricsView& s, std::string_view key) {
   return s.remoteId && text::trimmedView(*s.remoteId) == key && s.id != key;
 }
 
 bool isPending(const SaleMetricsView& s) { return s.syncStatus.starts_with("pending"); }
 
 // Whether the candidate replaces the holder of the key.
-bool preferCandidate(const SaleMetricsView& candidate, const SaleMetricsView& holder, const std::string& key) {
+bool preferCandidate(const SaleMetricsView& candidate, const SaleMetricsView& holder, std::string_view key) {
   const bool candidateRemapped = isRemapped(candidate, key);
   if (candidateRemapped != isRemapped(holder, key)) return candidateRemapped;
   const bool candidatePending = isPending(candidate);
@@ -65,28 +68,38 @@ std::vector<std::size_t> dedupeSaleIndices(const std::vector<SaleMetricsView>& s
     return kept;
   }
 
-  std::map<std::string, std::size_t> slotOfKey;  // key -> position in `kept`
+  // Key (a view into `sales`) -> position in `kept`, by open addressing over
+  // at least twice as many places as sales: no allocation per key. A place
+  // holds the position plus one, 0 while free.
+  const std::size_t places = std::bit_ceil(sales.size() * 2);
+  std::vector<std::size_t> placeOf(places, 0);
+  std::vector<std::string_view> keyOfSlot;
+  keyOfSlot.reserve(sales.size());
+  kept.reserve(sales.size());
+  const std::hash<std::string_view> hash;
   std::vector<std::size_t> unkeyed;
   for (std::size_t i = 0; i < sales.size(); ++i) {
-    const std::optional<std::string> key = canonicalKey(sales[i]);
+    const std::optional<std::string_view> key = canonicalKey(sales[i]);
     if (!key) {
       unkeyed.push_back(i);
       continue;
     }
-    const auto slot = slotOfKey.find(*key);
-    if (slot == slotOfKey.end()) {
-      slotOfKey.emplace(*key, kept.size());
+    std::size_t at = hash(*key) & (places - 1);
+    while (placeOf[at] != 0 && keyOfSlot[placeOf[at] - 1] != *key) at = (at + 1) & (places - 1);
+    if (placeOf[at] == 0) {
+      placeOf[at] = kept.size() + 1;
+      keyOfSlot.push_back(*key);
       kept.push_back(i);
-    } else if (preferCandidate(sales[i], sales[kept[slot->second]], *key)) {
-      kept[slot->second] = i;  // the key keeps its first position
+    } else if (const std::size_t slot = placeOf[at] - 1; preferCandidate(sales[i], sales[kept[slot]], *key)) {
+      kept[slot] = i;  // the key keeps its first position
     }
   }
   for (std::size_t i : unkeyed) {
     if (!looksLikeLegacyMirror(sales[i], sales, kept)) kept.push_back(i);
   }
-  std::stable_sort(kept.begin(), kept.end(), [&](std::size_t a, std::size_t b) {
-    return sales[a].recordedAt.isAfter(sales[b].recordedAt);
-  });
+  // Rows read newest first are mostly in order already.
+  const auto newer = [&](std::size_t a, std::size_t b) { return sales[a].recordedAt.isAfter(sales[b].recordedAt); };
+  if (!std::is_sorted(kept.begin(), kept.end(), newer)) std::stable_sort(kept.begin(), kept.end(), newer);
   return kept;
 }
 

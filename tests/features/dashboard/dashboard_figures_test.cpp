@@ -41,6 +41,8 @@ TEST(DashboardWeekTest, SlotsAreCalendarDaysFromMonday) {
       {"Monday when today is Sunday", localAt(2025, 12, 14, 20), localAt(2025, 12, 8, 0, 0, 0), 0},
       {"a future date of the week", localAt(2025, 12, 9, 8), localAt(2025, 12, 13, 12), 5},
       {"next Monday", localAt(2025, 12, 14, 8), localAt(2025, 12, 15, 0, 0, 1), -1},
+      {"Tuesday's last second in slot 1", localAt(2025, 12, 12, 8), localAt(2025, 12, 9, 23, 59, 59), 1},
+      {"Wednesday's midnight in slot 2", localAt(2025, 12, 12, 8), localAt(2025, 12, 10, 0, 0, 0), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,9 +93,14 @@ TEST(DashboardWeekTest, TodayIsTheLocalCalendarDayAcrossDaylightSaving) {
     const DayWindow day = localDay(c.now);
     EXPECT_EQ(!c.sale.isBefore(day.start) && c.sale.isBefore(day.end), c.today);
   }
-  // The slot of the 25-hour day's last hour is Sunday's.
-  const auto week = weeklyRevenue({{localAt(2025, 10, 26, 23, 30), 100}}, localAt(2025, 10, 26, 23, 45));
+  // The slot of the 25-hour day's last hour is Sunday's; the other days of
+  // that week keep theirs.
+  const auto week = weeklyRevenue({{localAt(2025, 10, 26, 23, 30), 100}, {localAt(2025, 10, 22, 0, 0, 0), 50},
+                                   {localAt(2025, 10, 21, 23, 59, 59), 20}},
+                                  localAt(2025, 10, 26, 23, 45));
   EXPECT_EQ(week[6], 100.0);
+  EXPECT_EQ(week[2], 50.0);
+  EXPECT_EQ(week[1], 20.0);
 }
 
 TEST(DashboardChartTest, ScaleTopsOutAboveTheBestDay) {

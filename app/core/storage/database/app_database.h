@@ -456,14 +456,25 @@ std::vector<typename T::Row> AppDatabase::readRows(db::Statement& s, const Selec
     s.bindInt(index++, *spec.limit);
     if (spec.offset) s.bindInt(index++, *spec.offset);
   }
+  // Without a guess (a new watch), about as many rows as this statement's
+  // last read: a whole sales history is then one allocation instead of a
+  // chain of doublings, each moving every row to memory fresh from the
+  // system (on the reader thread, after the last read's rows were freed).
+  if (expectedRows == 0 && s.lastRowCount() > 0) {
+    expectedRows = s.lastRowCount() + s.lastRowCount() / 16 + 8;
+  }
   std::vector<typename T::Row> rows;
-  rows.reserve(expectedRows);
+  rows.reserve(db::roomForRows(expectedRows));
   try {
     while (s.step()) rows.push_back(db::mapStatementRow<typename T::Row>(s));
   } catch (...) {
     s.reset();  // a row that cannot be read must not keep the read open
     throw;
   }
+  s.noteRowCount(rows.size());
+  // Far fewer rows than the guess (the same statement for a smaller store):
+  // the room left over is given back.
+  if (rows.capacity() > 2 * rows.size() + 64) rows.shrink_to_fit();
   return rows;
 }
 

@@ -3,6 +3,8 @@
 // Owned by the connection's statement cache; used on the UI thread only.
 #include <sqlite3.h>
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +14,16 @@
 namespace qiro::db {
 
 [[noreturn]] void throwSqliteError(sqlite3* handle, int rc, std::string_view context = {});
+
+// Room for `rows` result rows, rounded up in steps of an eighth to a
+// sixteenth of the count: reads of a table that grows a row at a time ask
+// for the same room again and again, which the allocator then takes from
+// the rows of the last read it freed instead of fresh memory.
+inline std::size_t roomForRows(std::size_t rows) {
+  if (rows < 64) return rows;
+  const std::size_t step = std::size_t(1) << (std::bit_width(rows) - 4);
+  return (rows + step - 1) & ~(step - 1);
+}
 
 class Statement {
  public:
@@ -48,12 +60,18 @@ class Statement {
 
   sqlite3_stmt* raw() const { return stmt_; }
 
+  // How many rows its last read of records gave: the next read, when its
+  // caller has no better guess, makes room for about as many at once.
+  std::size_t lastRowCount() const { return lastRows_; }
+  void noteRowCount(std::size_t rows) { lastRows_ = rows; }
+
  private:
   void check(int rc) const {
     if (rc != SQLITE_OK) throwSqliteError(handle_, rc);
   }
   sqlite3* handle_;
   sqlite3_stmt* stmt_ = nullptr;
+  std::size_t lastRows_ = 0;
 };
 
 }  // namespace qiro::db

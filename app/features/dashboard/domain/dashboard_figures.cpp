@@ -10,6 +10,8 @@ namespace qiro::dashboard {
 
 namespace dashboard_figures_detail {
 
+constexpr std::int64_t kMicrosPerDay = 86'400'000'000;
+
 std::chrono::sys_days civilDay(const DateTime& t) {
   const DateTime::Parts p = t.toLocal().parts();
   return std::chrono::sys_days{std::chrono::year{p.year} / std::chrono::month{unsigned(p.month)} /
@@ -70,13 +72,25 @@ std::array<double, 7> weeklyRevenue(const std::vector<SaleFigure>& sales, const 
   using namespace dashboard_figures_detail;
   std::array<double, 7> week{};
   const auto mondayDay = civilDay(now) - std::chrono::days{isoWeekday(now) - 1};
-  const DateTime monday = localMidnight(mondayDay);
-  const DateTime nextMonday = localMidnight(mondayDay + std::chrono::days{7});
+  // The week's eight midnights. Instants outside the first and last are
+  // outside its dates. When each day is 24 hours long (no clock change in
+  // the week), the day holding a sale is the one between the midnights
+  // around it; else the calendar (a time-zone lookup) is read for each of
+  // the week's own sales.
+  std::array<DateTime, 8> midnights;
+  bool evenDays = true;
+  for (std::size_t d = 0; d < midnights.size(); ++d) {
+    midnights[d] = localMidnight(mondayDay + std::chrono::days{static_cast<int>(d)});
+    if (d > 0) evenDays = evenDays && midnights[d].microsSince(midnights[d - 1]) == kMicrosPerDay;
+  }
   for (const SaleFigure& sale : sales) {
-    // Instants outside the week's midnights are outside its dates: the
-    // calendar (a time-zone lookup) is read only for the week's own sales.
-    if (sale.recordedAt.isBefore(monday) || !sale.recordedAt.isBefore(nextMonday)) continue;
-    const std::int64_t slot = calendarDaysBetween(monday, sale.recordedAt);
+    if (sale.recordedAt.isBefore(midnights.front()) || !sale.recordedAt.isBefore(midnights.back())) continue;
+    std::int64_t slot = 0;
+    if (evenDays) {
+      while (!sale.recordedAt.isBefore(midnights[std::size_t(slot) + 1])) ++slot;
+    } else {
+      slot = calendarDaysBetween(midnights.front(), sale.recordedAt);
+    }
     if (slot >= 0 && slot <= 6) week[std::size_t(slot)] += double(sale.grandTotal);
   }
   return week;
