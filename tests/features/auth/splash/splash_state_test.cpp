@@ -193,6 +193,32 @@ TEST_F(SplashTest, TheScreenLoadsAndWithoutServicesGoesToWelcome) {
   EXPECT_EQ(wentTo(), (std::vector<std::string>{"/welcome"}));
 }
 
+// The session check reads the secure store, which the first frame does not
+// need: with the screen attached it starts once that frame is drawn, while
+// the time on screen still counts from the start.
+TEST_F(SplashTest, TheCheckWaitsForTheFirstFrameOfTheAttachedScreen) {
+  QQuickWindow window;
+  window.setGeometry(0, 0, 64, 48);
+  window.create();
+  QQuickItem screen(window.contentItem());
+  SplashState splash(&appStart, &secure);
+  splash.attach(&screen);
+  splash.start();
+  elapse(1000ms);
+  EXPECT_TRUE(starts.empty()) << "the check started before the first frame";
+  EXPECT_TRUE(wentTo().empty());
+
+  [[maybe_unused]] const QImage frame = window.grabWindow();
+  qiro::test::drainEvents();
+  ASSERT_FALSE(starts.empty());
+  EXPECT_EQ(starts.front(), AppStartState::loading);
+  elapse(400ms);  // the check (200 ms) has answered; 1.4 s on screen
+  EXPECT_TRUE(wentTo().empty());
+  elapse(100ms);
+  EXPECT_EQ(wentTo(), (std::vector<std::string>{"/dashboard"}));
+  screen.setParentItem(nullptr);
+}
+
 // The screen's logo waits for the first frame of the window that shows the
 // screen (the frame draws the mark faded out); with no screen item to watch
 // it does not wait at all.
