@@ -183,6 +183,17 @@ TEST_F(SplashTest, TheScreenLoadsAndWithoutServicesGoesToWelcome) {
   QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Qiro/Auth/SplashScreen.qml")));
   std::unique_ptr<QObject> screen(component.create());
   ASSERT_TRUE(screen) << component.errorString().toStdString();
+  // The mark fades in from nothing: it is made once the window showing the
+  // screen has drawn its first frame.
+  EXPECT_FALSE(screen->findChild<QObject*>(QStringLiteral("splashTagline")));
+  QQuickWindow window;
+  window.setGeometry(0, 0, 640, 480);
+  window.create();
+  auto* item = qobject_cast<QQuickItem*>(screen.get());
+  ASSERT_TRUE(item);
+  item->setParentItem(window.contentItem());
+  [[maybe_unused]] const QImage frame = window.grabWindow();
+  qiro::test::drainEvents();
   auto* tagline = screen->findChild<QObject*>(QStringLiteral("splashTagline"));
   ASSERT_TRUE(tagline);
   EXPECT_EQ(tagline->property("text").toString().toStdString(), "Smart retail, simplified");
@@ -191,6 +202,7 @@ TEST_F(SplashTest, TheScreenLoadsAndWithoutServicesGoesToWelcome) {
   EXPECT_EQ(footer->property("text").toString().toStdString(), "Built for modern African commerce");
   elapse(1500ms);
   EXPECT_EQ(wentTo(), (std::vector<std::string>{"/welcome"}));
+  item->setParentItem(nullptr);
 }
 
 // The session check reads the secure store, which the first frame does not
