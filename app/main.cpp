@@ -10,6 +10,8 @@
 #include <QQuickItem>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "core/bloc/locale_cubit.h"
@@ -82,13 +84,10 @@ class ApplicationServices final : public QObject {
     sl.get<qiro::MaintenanceCubit>();
     // Its first check waits for the first frame (see qiro_main).
     auto& update = sl.get<qiro::AppUpdateCubit>();
-    // The signed-in user is read from the secure store now, before the first
-    // screen asks for it.
-    try {
-      sl.get<qiro::auth::AuthBloc>();
-    } catch (const std::exception& e) {
-      qiro::logLine("bootstrap", std::string("authentication state unavailable: ") + e.what());
-    }
+    // The signed-in user holder is made once the first frame is drawn (see
+    // qiro_main): its reading of the secure store (and with it the first
+    // connection to the session bus) is not needed by the splash screen's
+    // first frame, and no screen asks for the user before the splash leaves.
     // The router the views use, tied to the launch decision: its redirects
     // run on every session state from now on.
     qiro::appRouter();
@@ -158,12 +157,19 @@ QQuickItem* fatalStartupScreen(QQmlEngine* engine) {
 }
 
 // The typefaces bundled under assets/fonts, in name order; the application
-// never downloads fonts at run time.
+// never downloads fonts at run time. The suffixes are compared as they are:
+// name patterns would be compiled into regular expressions first, which costs
+// a millisecond before the first frame.
 QStringList bundledFontFiles(const QString& assetsPath) {
   const QDir dir(assetsPath + QStringLiteral("/fonts"));
+  static const QLatin1String kSuffixes[] = {QLatin1String(".ttf"), QLatin1String(".otf"), QLatin1String(".woff"),
+                                            QLatin1String(".woff2")};
   QStringList files;
-  for (const QString& name : dir.entryList({"*.ttf", "*.otf", "*.woff", "*.woff2"}, QDir::Files, QDir::Name)) {
-    files.push_back(dir.filePath(name));
+  for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+    const bool font = std::any_of(std::begin(kSuffixes), std::end(kSuffixes), [&name](QLatin1String suffix) {
+      return name.endsWith(suffix, Qt::CaseInsensitive);
+    });
+    if (font) files.push_back(dir.filePath(name));
   }
   return files;
 }
@@ -234,6 +240,13 @@ extern "C" Q_DECL_EXPORT int qiro_main(const QiroEntryContext* context) {
     // and is tried again at the next start). The services outlive this work:
     // it goes with the root item, before them.
     qiro::runAfterFirstFrame(context->rootItem, [&sl = services->locator(), fonts = std::move(laterFonts)] {
+      // The signed-in user is read from the secure store first, well before
+      // the splash screen leaves for the first screen that asks for it.
+      try {
+        sl.get<qiro::auth::AuthBloc>();
+      } catch (const std::exception& e) {
+        qiro::logLine("bootstrap", std::string("authentication state unavailable: ") + e.what());
+      }
       registerBundledFonts(fonts);
       sl.get<qiro::AppUpdateCubit>().checkNow();
       try {

@@ -9,6 +9,11 @@ SnackBarHost {
 
     default property alias content: holder.data
 
+    // The message's text is made when the first message shows: the bar is
+    // hidden until then, and its typeface need not be loaded for the first
+    // frame.
+    onShowingChanged: if (showing) message.active = true
+
     Item {
         id: holder
         anchors.fill: parent
@@ -31,17 +36,20 @@ SnackBarHost {
             NumberAnimation { duration: Motion.scaled(Theme.snackBar.fadeMs) }
         }
 
-        QiroText {
+        Loader {
             id: message
-            objectName: "snackMessage"
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             anchors.margins: Theme.snackBar.padding
-            wrapMode: Text.WordWrap
-            textStyle: Theme.bodyMedium
-            color: Theme.white
-            text: host.message
+            active: false
+            sourceComponent: QiroText {
+                objectName: "snackMessage"
+                wrapMode: Text.WordWrap
+                textStyle: Theme.bodyMedium
+                color: Theme.white
+                text: host.message
+            }
         }
     }
 }

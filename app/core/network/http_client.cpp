@@ -103,10 +103,7 @@ struct ReplyWatch {
 
 }  // namespace
 
-HttpClient::HttpClient(Options options)
-    : options_(std::move(options)), manager_(std::make_unique<QNetworkAccessManager>()) {
-  manager_->setAutoDeleteReplies(false);
-}
+HttpClient::HttpClient(Options options) : options_(std::move(options)) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -201,6 +198,12 @@ Task<HttpResult> HttpClient::transmit(const HttpRequest& request) {
   if (!headers.contains("Accept-Language")) headers.emplace("Accept-Language", "*");
   for (const auto& [name, value] : headers) req.setRawHeader(bytesOf(name), bytesOf(value));
 
+  // The network stack is set up on the first request: a client made at
+  // start-up (the session check's) costs nothing before the first frame.
+  if (!manager_) {
+    manager_ = std::make_unique<QNetworkAccessManager>();
+    manager_->setAutoDeleteReplies(false);
+  }
   const bool hasBody = !std::holds_alternative<std::monostate>(request.body);
   const QByteArray verb = bytesOf(toText(request.method));
   QNetworkReply* reply = nullptr;

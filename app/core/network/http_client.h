@@ -99,6 +99,7 @@ class HttpClient {
   Task<HttpResult> transmit(const HttpRequest& request);
 
   Options options_;
+  // Made by the first request.
   std::unique_ptr<QNetworkAccessManager> manager_;
   std::vector<RequestInterceptor> requestInterceptors_;
   std::vector<ErrorInterceptor> errorInterceptors_;

@@ -183,6 +183,17 @@ TEST_F(SplashTest, TheScreenLoadsAndWithoutServicesGoesToWelcome) {
   QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Qiro/Auth/SplashScreen.qml")));
   std::unique_ptr<QObject> screen(component.create());
   ASSERT_TRUE(screen) << component.errorString().toStdString();
+  // The mark fades in from nothing: it is made once the window showing the
+  // screen has drawn its first frame.
+  EXPECT_FALSE(screen->findChild<QObject*>(QStringLiteral("splashTagline")));
+  QQuickWindow window;
+  window.setGeometry(0, 0, 640, 480);
+  window.create();
+  auto* item = qobject_cast<QQuickItem*>(screen.get());
+  ASSERT_TRUE(item);
+  item->setParentItem(window.contentItem());
+  [[maybe_unused]] const QImage frame = window.grabWindow();
+  qiro::test::drainEvents();
   auto* tagline = screen->findChild<QObject*>(QStringLiteral("splashTagline"));
   ASSERT_TRUE(tagline);
   EXPECT_EQ(tagline->property("text").toString().toStdString(), "Smart retail, simplified");
@@ -191,6 +202,33 @@ TEST_F(SplashTest, TheScreenLoadsAndWithoutServicesGoesToWelcome) {
   EXPECT_EQ(footer->property("text").toString().toStdString(), "Built for modern African commerce");
   elapse(1500ms);
   EXPECT_EQ(wentTo(), (std::vector<std::string>{"/welcome"}));
+  item->setParentItem(nullptr);
+}
+
+// The session check reads the secure store, which the first frame does not
+// need: with the screen attached it starts once that frame is drawn, while
+// the time on screen still counts from the start.
+TEST_F(SplashTest, TheCheckWaitsForTheFirstFrameOfTheAttachedScreen) {
+  QQuickWindow window;
+  window.setGeometry(0, 0, 64, 48);
+  window.create();
+  QQuickItem screen(window.contentItem());
+  SplashState splash(&appStart, &secure);
+  splash.attach(&screen);
+  splash.start();
+  elapse(1000ms);
+  EXPECT_TRUE(starts.empty()) << "the check started before the first frame";
+  EXPECT_TRUE(wentTo().empty());
+
+  [[maybe_unused]] const QImage frame = window.grabWindow();
+  qiro::test::drainEvents();
+  ASSERT_FALSE(starts.empty());
+  EXPECT_EQ(starts.front(), AppStartState::loading);
+  elapse(400ms);  // the check (200 ms) has answered; 1.4 s on screen
+  EXPECT_TRUE(wentTo().empty());
+  elapse(100ms);
+  EXPECT_EQ(wentTo(), (std::vector<std::string>{"/dashboard"}));
+  screen.setParentItem(nullptr);
 }
 
 // The screen's logo waits for the first frame of the window that shows the

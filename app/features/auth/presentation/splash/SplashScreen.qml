@@ -51,75 +51,82 @@ Item {
         anchors.fill: parent
     }
 
-    Column {
-        id: mark
-        objectName: "splashMark"
+    // The mark fades in from nothing: the first frame shows none of it, so
+    // with motion it is made once that frame is drawn (its typefaces and
+    // text layout wait too). Without motion it shows on that frame.
+    Loader {
         anchors.centerIn: parent
-        spacing: Theme.space.md
-        opacity: screen.entrance
-        scale: screen.breathe
+        active: !Motion.animate || splash.firstFrameDrawn
+        sourceComponent: Component {
+            Column {
+                id: mark
+                objectName: "splashMark"
+                spacing: Theme.space.md
+                opacity: screen.entrance
+                scale: screen.breathe
 
-        Item {
-            width: Theme.size.splashTile
-            height: Theme.size.splashTile
-            anchors.horizontalCenter: parent.horizontalCenter
+                Item {
+                    width: Theme.size.splashTile
+                    height: Theme.size.splashTile
+                    anchors.horizontalCenter: parent.horizontalCenter
 
-            // The soft shadow under the tile.
-            Rectangle {
-                anchors.fill: tile
-                anchors.topMargin: Theme.space.shadowDrop
-                anchors.margins: -Theme.radius.shadowSpread
-                radius: tile.radius + Theme.radius.shadowSpread
-                color: Theme.alpha(QiroPalette.black, 0.35)
-            }
-            Rectangle {
-                id: tile
-                anchors.fill: parent
-                radius: Theme.radius.logo
-                color: QiroPalette.navy
-                clip: true
+                    // The soft shadow under the tile.
+                    Rectangle {
+                        anchors.fill: tile
+                        anchors.topMargin: Theme.space.shadowDrop
+                        anchors.margins: -Theme.radius.shadowSpread
+                        radius: tile.radius + Theme.radius.shadowSpread
+                        color: Theme.alpha(QiroPalette.black, 0.35)
+                    }
+                    Rectangle {
+                        id: tile
+                        anchors.fill: parent
+                        radius: Theme.radius.logo
+                        color: QiroPalette.navy
+                        clip: true
 
-                // The mark is still faded out on the first frame: with
-                // motion the picture is read after that frame, off the UI
-                // thread. The product name stands in only when there is no
-                // picture.
-                Image {
-                    id: logo
-                    anchors.fill: parent
-                    source: Motion.animate && !splash.firstFrameDrawn ? "" : splash.logoSource
-                    asynchronous: Motion.animate
-                    fillMode: Image.PreserveAspectCrop
-                    visible: status === Image.Ready
+                        // With motion the picture is read off the UI thread.
+                        // The product name stands in only when there is no
+                        // picture.
+                        Image {
+                            id: logo
+                            anchors.fill: parent
+                            source: splash.logoSource
+                            asynchronous: Motion.animate
+                            fillMode: Image.PreserveAspectCrop
+                            visible: status === Image.Ready
+                        }
+                        QiroText {
+                            anchors.centerIn: parent
+                            visible: String(splash.logoSource) === "" || logo.status === Image.Error
+                            text: screen.texts.authSplashLogoFallback
+                            textStyle: Theme.heading2
+                            color: Theme.accent
+                        }
+                    }
+                }
+
+                QiroText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: screen.texts.authSplashProductName
+                    textStyle: Theme.style(Theme.fontHeading, 40, Font.Bold, 1.2)
+                    color: Theme.white
                 }
                 QiroText {
-                    anchors.centerIn: parent
-                    visible: String(splash.logoSource) === "" || logo.status === Image.Error
-                    text: screen.texts.authSplashLogoFallback
-                    textStyle: Theme.heading2
+                    objectName: "splashTagline"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: screen.texts.authSplashTagline
+                    textStyle: Theme.bodyLarge
+                    color: Theme.softOnDark
+                }
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Theme.size.accentBar
+                    height: Theme.size.bar
+                    radius: Theme.radius.bar
                     color: Theme.accent
                 }
             }
-        }
-
-        QiroText {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: screen.texts.authSplashProductName
-            textStyle: Theme.style(Theme.fontHeading, 40, Font.Bold, 1.2)
-            color: Theme.white
-        }
-        QiroText {
-            objectName: "splashTagline"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: screen.texts.authSplashTagline
-            textStyle: Theme.bodyLarge
-            color: Theme.softOnDark
-        }
-        Rectangle {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Theme.size.accentBar
-            height: Theme.size.bar
-            radius: Theme.radius.bar
-            color: Theme.accent
         }
     }
 

@@ -45,9 +45,15 @@ void SplashState::attach(QObject* view) {
   const auto drawn = [self = QPointer<SplashState>(this)] {
     if (!self || self->firstFrameDrawn_) return;
     self->firstFrameDrawn_ = true;
+    self->waitsForFirstFrame_ = false;
     emit self->firstFrameDrawnChanged();
+    if (self && self->checkPending_) {
+      self->checkPending_ = false;
+      self->checkSession();
+    }
   };
   if (item) {
+    waitsForFirstFrame_ = !firstFrameDrawn_;
     runAfterFirstFrame(item, drawn);
   } else {
     drawn();
@@ -63,13 +69,11 @@ void SplashState::start() {
     detach(navigateWithMinimumDelay(kWelcome));
     return;
   }
-  detach([](AppStartCubit* cubit, std::shared_ptr<bool> alive) -> Task<> {
-    try {
-      co_await cubit->checkSession();
-    } catch (const std::exception& error) {
-      if (*alive) logLine("bootstrap", std::string("session check failed: ") + error.what());
-    }
-  }(appStart_, alive_));
+  if (waitsForFirstFrame_) {
+    checkPending_ = true;
+  } else {
+    checkSession();
+  }
   fallback_ = clock().singleShot(kFallbackAfter, [this] {
     if (!appStart_ || !appStart_->isLoading()) return;
     detach([](AppStartCubit* cubit) -> Task<> {
@@ -79,6 +83,16 @@ void SplashState::start() {
       }
     }(appStart_));
   });
+}
+
+void SplashState::checkSession() {
+  detach([](AppStartCubit* cubit, std::shared_ptr<bool> alive) -> Task<> {
+    try {
+      co_await cubit->checkSession();
+    } catch (const std::exception& error) {
+      if (*alive) logLine("bootstrap", std::string("session check failed: ") + error.what());
+    }
+  }(appStart_, alive_));
 }
 
 void SplashState::onAppStartState() {

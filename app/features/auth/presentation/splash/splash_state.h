@@ -60,7 +60,10 @@ class SplashState : public QObject {
   ~SplashState() override;
 
   // Once, when the screen appears: starts the check and the fallback timer.
-  // Later calls do nothing.
+  // Later calls do nothing. With a view attached whose first frame is still
+  // to come, the check starts once that frame is drawn (it reads the secure
+  // store, which that frame does not need); the time on screen and the
+  // fallback count from the call.
   Q_INVOKABLE void start();
   // The screen's root item, whose window's first frame firstFrameDrawn
   // waits for; anything else than an item sets it at once.
@@ -76,6 +79,7 @@ class SplashState : public QObject {
 
  private:
   void onAppStartState();
+  void checkSession();
   Task<> navigateFor(bool signedIn);
   Task<> navigateWithMinimumDelay(std::string target);
 
@@ -84,6 +88,9 @@ class SplashState : public QObject {
   bool started_ = false;
   bool navigated_ = false;
   bool firstFrameDrawn_ = false;
+  // A view is attached and the check waits for its first frame.
+  bool waitsForFirstFrame_ = false;
+  bool checkPending_ = false;
   TimePoint shownAt_{};
   Timer fallback_;
   // The wait for the minimum time on screen: the timer sets `delayElapsed_`
