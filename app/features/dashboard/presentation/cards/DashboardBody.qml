@@ -16,6 +16,8 @@ Item {
     property bool wide: false
 
     WhenDrawn { id: later }
+    // The page is sized once built: no layout is built for its width of 0.
+    readonly property bool sized: width > 0
 
     DashboardShimmer {
         objectName: "dashboardLoading"
@@ -51,7 +53,7 @@ Item {
         // ---- narrow -------------------------------------------------------
         Loader {
             id: narrowLayout
-            active: !body.wide || later.drawn
+            active: (body.sized && !body.wide) || later.drawn
             visible: !body.wide
             sourceComponent: Component {
                 StaggerGroup {
@@ -103,7 +105,7 @@ Item {
         // ---- wide ---------------------------------------------------------
         Loader {
             id: wideLayout
-            active: body.wide || later.drawn
+            active: (body.sized && body.wide) || later.drawn
             visible: body.wide
             sourceComponent: Component {
                 Column {

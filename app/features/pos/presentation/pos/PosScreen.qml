@@ -43,7 +43,7 @@ Item {
 
     // What the first frame does not show (the services list of a store that
     // shows its products, the cart panel of an empty cart) is built once the
-    // page has been drawn; the sheets are built when first opened.
+    // page has been drawn; the sheets when first opened.
     WhenDrawn { id: later }
 
     // While a sheet or dialog is open, nothing of the page under it takes a
@@ -228,8 +228,15 @@ Item {
         }
     }
 
-    PosSheets {
-        pos: pos
-        texts: screen.texts
+    // The sheets are read from their file when the state first opens one.
+    Loader {
+        id: sheets
+        readonly property bool wanted: pos.sheet !== "" || pos.belowMinimumText !== ""
+        function follow() {
+            if (wanted && status === Loader.Null) setSource("PosSheets.qml", { pos: pos, texts: screen.texts })
+        }
+        onWantedChanged: follow()
+        Component.onCompleted: follow()
+        onLoaded: item.texts = Qt.binding(() => screen.texts)
     }
 }

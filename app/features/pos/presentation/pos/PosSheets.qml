@@ -23,6 +23,7 @@ Item {
         sourceComponent: sheet
         active: false
         onWantedChanged: if (wanted) active = true
+        Component.onCompleted: if (wanted) active = true
     }
 
     // ---- handset picker ----
