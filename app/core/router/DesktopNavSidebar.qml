@@ -105,14 +105,31 @@ Rectangle {
         leftPadding: Theme.sidebar.inset
         rightPadding: Theme.sidebar.inset
 
+        // Only the foot's items are built here.
         Repeater {
             model: items
-            delegate: DesktopNavItem {
+            delegate: Loader {
+                id: footEntry
                 required property bool foot
-                width: footArea.width - footArea.leftPadding - footArea.rightPadding
+                required property string route
+                required property string label
+                required property string glyph
+                required property bool outlined
+                required property bool selected
+                active: foot
                 visible: foot
+                width: footArea.width - footArea.leftPadding - footArea.rightPadding
                 height: foot ? implicitHeight : 0
-                onActivated: items.activate(route)
+                sourceComponent: Component {
+                    DesktopNavItem {
+                        route: footEntry.route
+                        label: footEntry.label
+                        glyph: footEntry.glyph
+                        outlined: footEntry.outlined
+                        selected: footEntry.selected
+                        onActivated: items.activate(route)
+                    }
+                }
             }
         }
     }

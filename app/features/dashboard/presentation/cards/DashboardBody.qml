@@ -7,11 +7,17 @@ import Qiro.Dashboard
 // The dashboard's first tab: the loading skeleton, the error panel with
 // Retry, or the cards. Narrow: one column of six blocks entering once per
 // run. Wide: two rows of a 3/5 and a 2/5 column, centred, at most 1600 px.
+// The layout not shown is built once the page has been drawn, and both are
+// kept from then on.
 Item {
     id: body
 
     required property DashboardScreenState screen
     property bool wide: false
+
+    WhenDrawn { id: later }
+    // The page is sized once built: no layout is built for its width of 0.
+    readonly property bool sized: width > 0
 
     DashboardShimmer {
         objectName: "dashboardLoading"
@@ -37,7 +43,7 @@ Item {
         anchors.fill: parent
         visible: !body.screen.loading && !body.screen.failed
         contentWidth: width
-        contentHeight: (body.wide ? wideContent.height : narrowContent.height)
+        contentHeight: (body.wide ? wideLayout.height : narrowLayout.height)
                        + DashboardTheme.pageTop + DashboardTheme.pageBottom
         boundsBehavior: Flickable.StopAtBounds
         clip: true
@@ -45,81 +51,95 @@ Item {
         readonly property real columnWidth: Math.min(width, DashboardTheme.maxContentWidth) - 2 * DashboardTheme.pageSide
 
         // ---- narrow -------------------------------------------------------
-        StaggerGroup {
-            id: stagger
+        Loader {
+            id: narrowLayout
+            active: (body.sized && !body.wide) || later.drawn
             visible: !body.wide
-            groupId: "dashboard"
-            itemCount: 6
-            x: DashboardTheme.pageSide
-            y: DashboardTheme.pageTop
-            width: scroller.columnWidth
+            sourceComponent: Component {
+                StaggerGroup {
+                    id: stagger
+                    visible: !body.wide
+                    groupId: "dashboard"
+                    itemCount: 6
+                    x: DashboardTheme.pageSide
+                    y: DashboardTheme.pageTop
+                    width: scroller.columnWidth
 
-            Column {
-                id: narrowContent
-                width: parent.width
-                StaggeredEntrance {
-                    group: stagger; index: 0; width: parent.width
-                    RevenueHeroCard { width: parent.width; screen: body.screen }
-                }
-                Item { width: Theme.size.hairline; height: DashboardTheme.blockGap }
-                StaggeredEntrance {
-                    group: stagger; index: 1; width: parent.width
-                    DebtCards { width: parent.width; screen: body.screen; horizontal: true }
-                }
-                Item { width: Theme.size.hairline; height: DashboardTheme.blockGap }
-                StaggeredEntrance {
-                    group: stagger; index: 2; width: parent.width
-                    StoreWorthBanner { width: parent.width; screen: body.screen }
-                }
-                Item { width: Theme.size.hairline; height: DashboardTheme.bannerGap }
-                StaggeredEntrance {
-                    group: stagger; index: 3; width: parent.width
-                    QuickActionsGrid { width: parent.width; screen: body.screen }
-                }
-                Item { width: Theme.size.hairline; height: DashboardTheme.sectionGap }
-                StaggeredEntrance {
-                    group: stagger; index: 4; width: parent.width
-                    WeekChart { width: parent.width; screen: body.screen; wide: false }
-                }
-                Item { width: Theme.size.hairline; height: DashboardTheme.sectionGap }
-                StaggeredEntrance {
-                    group: stagger; index: 5; width: parent.width
-                    LowStockSection { width: parent.width; screen: body.screen }
+                    Column {
+                        id: narrowContent
+                        width: parent.width
+                        StaggeredEntrance {
+                            group: stagger; index: 0; width: parent.width
+                            RevenueHeroCard { width: parent.width; screen: body.screen }
+                        }
+                        Item { width: Theme.size.hairline; height: DashboardTheme.blockGap }
+                        StaggeredEntrance {
+                            group: stagger; index: 1; width: parent.width
+                            DebtCards { width: parent.width; screen: body.screen; horizontal: true }
+                        }
+                        Item { width: Theme.size.hairline; height: DashboardTheme.blockGap }
+                        StaggeredEntrance {
+                            group: stagger; index: 2; width: parent.width
+                            StoreWorthBanner { width: parent.width; screen: body.screen }
+                        }
+                        Item { width: Theme.size.hairline; height: DashboardTheme.bannerGap }
+                        StaggeredEntrance {
+                            group: stagger; index: 3; width: parent.width
+                            QuickActionsGrid { width: parent.width; screen: body.screen }
+                        }
+                        Item { width: Theme.size.hairline; height: DashboardTheme.sectionGap }
+                        StaggeredEntrance {
+                            group: stagger; index: 4; width: parent.width
+                            WeekChart { width: parent.width; screen: body.screen; wide: false }
+                        }
+                        Item { width: Theme.size.hairline; height: DashboardTheme.sectionGap }
+                        StaggeredEntrance {
+                            group: stagger; index: 5; width: parent.width
+                            LowStockSection { width: parent.width; screen: body.screen }
+                        }
+                    }
                 }
             }
         }
 
         // ---- wide ---------------------------------------------------------
-        Column {
-            id: wideContent
+        Loader {
+            id: wideLayout
+            active: (body.sized && body.wide) || later.drawn
             visible: body.wide
-            x: (scroller.width - width) / 2
-            y: DashboardTheme.pageTop
-            width: scroller.columnWidth
-            spacing: DashboardTheme.columnGap
-
-            readonly property real leftWidth: (width - DashboardTheme.columnGap) * DashboardTheme.wideShare
-            readonly property real rightWidth: width - DashboardTheme.columnGap - leftWidth
-
-            Row {
-                spacing: DashboardTheme.columnGap
-                RevenueHeroCard { width: wideContent.leftWidth; screen: body.screen }
-                DebtCards { width: wideContent.rightWidth; screen: body.screen; horizontal: false }
-            }
-            Row {
-                spacing: DashboardTheme.columnGap
+            sourceComponent: Component {
                 Column {
-                    width: wideContent.leftWidth
+                    id: wideContent
+                    visible: body.wide
+                    x: (scroller.width - width) / 2
+                    y: DashboardTheme.pageTop
+                    width: scroller.columnWidth
                     spacing: DashboardTheme.columnGap
-                    WeekChart { width: parent.width; screen: body.screen; wide: true }
-                    TopProductsSection { objectName: "topProducts"; width: parent.width; screen: body.screen }
-                }
-                Column {
-                    width: wideContent.rightWidth
-                    spacing: DashboardTheme.columnGap
-                    StoreWorthBanner { width: parent.width; screen: body.screen }
-                    QuickActionsGrid { width: parent.width; screen: body.screen }
-                    LowStockSection { width: parent.width; screen: body.screen }
+
+                    readonly property real leftWidth: (width - DashboardTheme.columnGap) * DashboardTheme.wideShare
+                    readonly property real rightWidth: width - DashboardTheme.columnGap - leftWidth
+
+                    Row {
+                        spacing: DashboardTheme.columnGap
+                        RevenueHeroCard { width: wideContent.leftWidth; screen: body.screen }
+                        DebtCards { width: wideContent.rightWidth; screen: body.screen; horizontal: false }
+                    }
+                    Row {
+                        spacing: DashboardTheme.columnGap
+                        Column {
+                            width: wideContent.leftWidth
+                            spacing: DashboardTheme.columnGap
+                            WeekChart { width: parent.width; screen: body.screen; wide: true }
+                            TopProductsSection { objectName: "topProducts"; width: parent.width; screen: body.screen }
+                        }
+                        Column {
+                            width: wideContent.rightWidth
+                            spacing: DashboardTheme.columnGap
+                            StoreWorthBanner { width: parent.width; screen: body.screen }
+                            QuickActionsGrid { width: parent.width; screen: body.screen }
+                            LowStockSection { width: parent.width; screen: body.screen }
+                        }
+                    }
                 }
             }
         }

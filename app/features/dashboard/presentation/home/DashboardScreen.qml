@@ -21,6 +21,10 @@ Rectangle {
 
     Component.onCompleted: home.attach(screen)
 
+    // What the first frame does not show (the More tab, the store picker) is
+    // built once the page has been drawn.
+    WhenDrawn { id: later }
+
     DesktopNavSidebar {
         id: sidebar
         objectName: "dashboardSidebar"
@@ -88,7 +92,8 @@ Rectangle {
                     enabled: home.hasStore
                     onTapped: {
                         Haptics.light()
-                        picker.open()
+                        picker.active = true
+                        picker.item.open()
                     }
                 }
             }
@@ -130,10 +135,14 @@ Rectangle {
                 anchors.fill: parent
                 visible: false
             }
-            OwnerMorePage {
-                objectName: "ownerMorePage"
+            Loader {
+                readonly property bool shown: !screen.wide && home.currentTab === 2
                 anchors.fill: parent
-                visible: !screen.wide && home.currentTab === 2
+                active: shown || later.drawn
+                visible: shown
+                sourceComponent: Component {
+                    OwnerMorePage { objectName: "ownerMorePage" }
+                }
             }
         }
     }
@@ -155,10 +164,15 @@ Rectangle {
         onTapped: (index) => home.selectTab(index)
     }
 
-    StorePickerSheet {
+    Loader {
         id: picker
-        objectName: "storePicker"
-        parent: screen
-        screen: home
+        active: later.drawn
+        sourceComponent: Component {
+            StorePickerSheet {
+                objectName: "storePicker"
+                parent: picker.parent
+                screen: home
+            }
+        }
     }
 }

@@ -41,6 +41,11 @@ Item {
 
     Rectangle { anchors.fill: parent; color: Theme.scaffold }
 
+    // What the first frame does not show (the services list of a store that
+    // shows its products, the cart panel of an empty cart) is built once the
+    // page has been drawn; the sheets when first opened.
+    WhenDrawn { id: later }
+
     // While a sheet or dialog is open, nothing of the page under it takes a
     // press: a tap on the sheet's button must not also tap what lies below.
     readonly property bool pageTakesInput: pos.sheet === ""
@@ -186,17 +191,24 @@ Item {
                     pos: pos
                     texts: screen.texts
                 }
-                PosServiceList {
+                Loader {
                     anchors.fill: parent
                     visible: pos.mode === "services"
-                    pos: pos
-                    texts: screen.texts
+                    active: pos.mode === "services" || later.drawn
+                    sourceComponent: Component {
+                        PosServiceList {
+                            pos: screen.posState
+                            texts: screen.texts
+                        }
+                    }
                 }
             }
 
-            PosCartPanel {
+            Loader {
                 id: cartPanel
+                readonly property real leastHeight: item ? item.leastHeight : 0
                 Layout.fillWidth: true
+                Layout.preferredHeight: item ? item.implicitHeight : 0
                 // A share of the screen at most, and never so much that fewer
                 // than two rows of tiles stay above it; but always its least
                 // height, so that the totals and Complete Sale stay whole.
@@ -205,14 +217,26 @@ Item {
                                                         body.height - catalogueArea.y
                                                         - 2 * (Theme.pos.tileMinHeight + Theme.pos.tileGap)))
                 visible: pos.cartPanelShown
-                pos: pos
-                texts: screen.texts
+                active: pos.cartPanelShown || later.drawn
+                sourceComponent: Component {
+                    PosCartPanel {
+                        pos: screen.posState
+                        texts: screen.texts
+                    }
+                }
             }
         }
     }
 
-    PosSheets {
-        pos: pos
-        texts: screen.texts
+    // The sheets are read from their file when the state first opens one.
+    Loader {
+        id: sheets
+        readonly property bool wanted: pos.sheet !== "" || pos.belowMinimumText !== ""
+        function follow() {
+            if (wanted && status === Loader.Null) setSource("PosSheets.qml", { pos: pos, texts: screen.texts })
+        }
+        onWantedChanged: follow()
+        Component.onCompleted: follow()
+        onLoaded: item.texts = Qt.binding(() => screen.texts)
     }
 }

@@ -37,12 +37,15 @@ Basic.Popup {
     bottomPadding: edge + (dialog ? 0 : Qt.inputMethod.keyboardRectangle.height)
     closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
 
+    function follow() {
+        if (sheet.pos.sheet === sheet.name && !sheet.opened) sheet.open()
+        else if (sheet.pos.sheet !== sheet.name && sheet.opened) sheet.close()
+    }
+    // Built when the state first asks for it: opens at once.
+    Component.onCompleted: follow()
     Connections {
         target: sheet.pos
-        function onSheetChanged() {
-            if (sheet.pos.sheet === sheet.name && !sheet.opened) sheet.open()
-            else if (sheet.pos.sheet !== sheet.name && sheet.opened) sheet.close()
-        }
+        function onSheetChanged() { sheet.follow() }
     }
     onClosed: if (pos.sheet === name) pos.dismissSheet()
 
