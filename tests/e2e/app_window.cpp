@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -127,6 +128,13 @@ void AppWindowTest::SetUp() {
 }
 
 void AppWindowTest::TearDown() {
+  if (HasFailure()) {
+    // What a failure's log needs to be read without the window: where the
+    // app was and where the last clicks went.
+    std::string report = "[e2e] at " + (window_ ? location().toStdString() : std::string("(no window)"));
+    for (const std::string& click : lastClicks_) report += "\n[e2e] clicked " + click;
+    std::fprintf(stderr, "%s\n", report.c_str());
+  }
   stopApp();
   if (backend_) backend_->stop();
   backend_.reset();
@@ -225,6 +233,15 @@ void collectPrefixed(QQuickItem* item, const QString& prefix, QQuickItem*& first
   for (QQuickItem* child : item->childItems()) collectPrefixed(child, prefix, first);
 }
 
+// The on-screen item with an objectName drawn last under `at` (a scene
+// point), children over their parents and later siblings over earlier ones
+// (z aside).
+void topmostNamedAt(QQuickItem* item, QPointF at, QQuickItem*& top) {
+  if (!item->isVisible() || item->opacity() <= 0.01) return;
+  if (!item->objectName().isEmpty() && onScreen(item) && item->contains(item->mapFromScene(at))) top = item;
+  for (QQuickItem* child : item->childItems()) topmostNamedAt(child, at, top);
+}
+
 }  // namespace
 
 QQuickItem* AppWindowTest::findByPrefix(const QString& prefix) const {
@@ -296,11 +313,29 @@ void AppWindowTest::click(QQuickItem* item) {
         return still;
       },
       3s);
-  if (!guard) return;
+  if (!guard) {
+    ADD_FAILURE() << "the item to click went away before it stood still";
+    return;
+  }
   const QPointF centre = guard->mapToScene(QPointF(guard->width() / 2, guard->height() / 2));
+  if (!window()->contentItem()->contains(centre)) {
+    ADD_FAILURE() << qPrintable(guard->objectName()) << "'s centre (" << centre.x() << ", " << centre.y()
+                  << ") lies outside the window";
+    return;
+  }
   const QPoint global = window()->mapToGlobal(centre.toPoint());
+  noteClick(guard->objectName(), centre);
   input_->click(global.x(), global.y());
   settle(150ms);
+}
+
+void AppWindowTest::noteClick(const QString& target, QPointF at) {
+  QQuickItem* top = nullptr;
+  topmostNamedAt(window()->contentItem(), at, top);
+  const std::string there = top ? top->objectName().toStdString() : std::string("(no named item)");
+  lastClicks_.push_back(target.toStdString() + " at (" + std::to_string(int(at.x())) + ", " +
+                        std::to_string(int(at.y())) + ") on " + there);
+  if (lastClicks_.size() > 3) lastClicks_.erase(lastClicks_.begin());
 }
 
 void AppWindowTest::click(const QString& objectName) { click(waitFor(objectName)); }

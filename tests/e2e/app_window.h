@@ -22,6 +22,7 @@
 // moving (page transitions and entrances settle first).
 #include <gtest/gtest.h>
 
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 
@@ -29,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dev_backend.h"
 
@@ -156,12 +158,16 @@ class AppWindowTest : public ::testing::Test {
 
  private:
   void writeSettings();
+  void noteClick(const QString& target, QPointF at);
 
   std::unique_ptr<devbackend::DevBackend> backend_;
   std::unique_ptr<qiro::host::HostWindow> window_;
   std::unique_ptr<XInput> input_;
   int pullsBeforeSignIn_ = 0;  // store pulls ended before the last sign-in
   QPointer<QObject> routerProbe_;
+  // The last clicks, each as "target at (x, y) on <what was there>", for
+  // the report of a failed test.
+  std::vector<std::string> lastClicks_;
 };
 
 }  // namespace qiro::e2e
