@@ -447,7 +447,7 @@ Task<std::vector<ProductUnit>> InvoiceRepository::freeUnits(std::string storeId,
 }
 
 Task<std::vector<LocalProduct>> InvoiceRepository::products(std::string storeId) {
-  auto products = co_await db_.products().getProductsForStore(storeId);
+  auto products = co_await db_.products().getProductsForStoreAway(storeId);
   std::erase_if(products, [](const LocalProduct& p) { return p.deletedAt.has_value(); });
   co_return products;
 }

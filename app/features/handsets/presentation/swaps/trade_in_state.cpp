@@ -50,7 +50,7 @@ TradeInServices TradeInServices::fromRegistry() {
   }
   if (AppDatabase* db = locate<AppDatabase>()) {
     services.products = [db](std::string storeId) -> Task<std::vector<TradeInProduct>> {
-      const std::vector<LocalProduct> rows = co_await db->products().getProductsForStore(std::move(storeId));
+      const std::vector<LocalProduct> rows = co_await db->products().getProductsForStoreAway(std::move(storeId));
       std::vector<TradeInProduct> out;
       for (const LocalProduct& row : rows) {
         if (row.deletedAt) continue;

@@ -76,7 +76,7 @@ Task<int> ProductImportSession::intakeIdentifiedUnits(std::string storeId, std::
   if (handsets.empty()) co_return 0;
   std::map<std::string, std::string> productByName;  // name key -> product id
   try {
-    const std::vector<LocalProduct> local = co_await products_.getProductsForStore(storeId);
+    const std::vector<LocalProduct> local = co_await products_.getProductsForStoreAway(storeId);
     for (const LocalProduct& p : local) {  // most recently updated first: the first one wins
       std::string key = d::importNameKey(p.customName ? p.customName : p.globalNameEn);
       if (!key.empty()) productByName.emplace(std::move(key), p.id);

@@ -54,7 +54,7 @@ ProductCreation::ProductCreation(AppDatabase& db, ProductAttributesRepository& a
 Task<bool> ProductCreation::nameTaken(std::string storeId, std::string name) {
   using product_creation_detail::foldedProductName;
   const QString wanted = foldedProductName(text::trimmedView(name));
-  const std::vector<LocalProduct> products = co_await db_.products().getProductsForStore(std::move(storeId));
+  const std::vector<LocalProduct> products = co_await db_.products().getProductsForStoreAway(std::move(storeId));
   for (const LocalProduct& product : products) {
     if (!product.isActive || product.deletedAt || !product.customName) continue;
     if (foldedProductName(*product.customName) == wanted) co_return true;

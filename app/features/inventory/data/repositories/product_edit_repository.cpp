@@ -169,7 +169,7 @@ Task<TimePoint> ProductEditRepository::writeDeletedFlag(std::string storeId, std
 
 Task<bool> ProductEditRepository::nameTaken(std::string storeId, std::string productId, std::string name) {
   const QString wanted = ped::foldedName(name);
-  const std::vector<LocalProduct> products = co_await db_.products().getProductsForStore(storeId);
+  const std::vector<LocalProduct> products = co_await db_.products().getProductsForStoreAway(storeId);
   for (const LocalProduct& product : products) {
     if (product.id == productId || product.deletedAt || !product.customName) continue;
     if (ped::foldedName(*product.customName) == wanted) co_return true;
