@@ -25,6 +25,8 @@ std::vector<devbackend::RecordedRequest> endingWith(const std::vector<devbackend
 TEST_F(ProductDetailWindowTest, TheOwnerRestocksAProductAndFindsItInTheListTheLedgerAndTheBackend) {
   startApp();
   signInAsOwner();
+  // The list is not redrawn by the sign-in's pull under the clicks below.
+  ASSERT_TRUE(waitForStorePull());
 
   // The dashboard's Inventory entry pushes this route.
   pushRoute(QStringLiteral("/inventory"));
@@ -38,7 +40,7 @@ TEST_F(ProductDetailWindowTest, TheOwnerRestocksAProductAndFindsItInTheListTheLe
     return findByPrefixShowing(cardName, QStringLiteral("35 in stock")) != nullptr;
   }));
   click(card);
-  ASSERT_TRUE(waitForLocation(QStringLiteral("/product-detail")));
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/product-detail"))) << location().toStdString();
   ASSERT_NE(waitFor(QStringLiteral("productDetailScreen")), nullptr);
   captureScreens(QStringLiteral("ProductDetailScreen"));
 
