@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QQmlEngine>
 #include <QQuickWindow>
 
 #include <cstdio>
@@ -40,6 +41,12 @@ bool HostWindow::HandleCreated() {
   }
   RegisterHostPlugins(*controller_->engine());
   AttachContent(controller_->view());
+  // What a page asks to build asynchronously (a Loader so marked) is built
+  // in slices between this window's frames; without a controller the engine
+  // builds it at once.
+  if (QQuickWindow* window = nativeWindow()) {
+    controller_->engine()->qmlEngine()->setIncubationController(window->incubationController());
+  }
   controller_->SetNextFrameCallback([this] {
     ShowNormal();
     std::fprintf(stderr, "[host] first frame drawn (cpu %.1f ms)\n", processCpuMilliseconds());
