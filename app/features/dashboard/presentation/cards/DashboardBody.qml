@@ -7,8 +7,8 @@ import Qiro.Dashboard
 // The dashboard's first tab: the loading skeleton, the error panel with
 // Retry, or the cards. Narrow: one column of six blocks entering once per
 // run. Wide: two rows of a 3/5 and a 2/5 column, centred, at most 1600 px.
-// The layout not shown is built once the page has been drawn, and both are
-// kept from then on.
+// The layout not shown is built between frames once the page has been drawn,
+// and both are kept from then on.
 Item {
     id: body
 
@@ -54,6 +54,8 @@ Item {
         Loader {
             id: narrowLayout
             active: (body.sized && !body.wide) || later.drawn
+            // Hidden, it is built between frames; shown, at once.
+            asynchronous: body.wide
             visible: !body.wide
             sourceComponent: Component {
                 StaggerGroup {
@@ -106,6 +108,7 @@ Item {
         Loader {
             id: wideLayout
             active: (body.sized && body.wide) || later.drawn
+            asynchronous: !body.wide
             visible: body.wide
             sourceComponent: Component {
                 Column {

@@ -22,7 +22,7 @@ Rectangle {
     Component.onCompleted: home.attach(screen)
 
     // What the first frame does not show (the More tab, the store picker) is
-    // built once the page has been drawn.
+    // built once the page has been drawn (the More tab between frames).
     WhenDrawn { id: later }
 
     DesktopNavSidebar {
@@ -139,6 +139,8 @@ Rectangle {
                 readonly property bool shown: !screen.wide && home.currentTab === 2
                 anchors.fill: parent
                 active: shown || later.drawn
+                // Hidden, it is built between frames; shown, at once.
+                asynchronous: !shown
                 visible: shown
                 sourceComponent: Component {
                     OwnerMorePage { objectName: "ownerMorePage" }

@@ -43,7 +43,7 @@ Item {
 
     // What the first frame does not show (the services list of a store that
     // shows its products, the cart panel of an empty cart) is built once the
-    // page has been drawn; the sheets when first opened.
+    // page has been drawn, between frames; the sheets when first opened.
     WhenDrawn { id: later }
 
     // While a sheet or dialog is open, nothing of the page under it takes a
@@ -195,6 +195,8 @@ Item {
                     anchors.fill: parent
                     visible: pos.mode === "services"
                     active: pos.mode === "services" || later.drawn
+                    // Hidden, it is built between frames; shown, at once.
+                    asynchronous: pos.mode !== "services"
                     sourceComponent: Component {
                         PosServiceList {
                             pos: screen.posState
@@ -218,6 +220,7 @@ Item {
                                                         - 2 * (Theme.pos.tileMinHeight + Theme.pos.tileGap)))
                 visible: pos.cartPanelShown
                 active: pos.cartPanelShown || later.drawn
+                asynchronous: !pos.cartPanelShown
                 sourceComponent: Component {
                     PosCartPanel {
                         pos: screen.posState
