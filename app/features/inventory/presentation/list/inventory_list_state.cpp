@@ -72,7 +72,11 @@ InventoryListServices InventoryListServices::fromRegistry() {
   InventoryListServices s;
   s.stores = locate<StoreBloc>();
   if (AppDatabase* db = locate<AppDatabase>()) {
-    s.watchProducts = [db](std::string storeId) { return db->products().watchProductsForStore(std::move(storeId)); };
+    // A whole catalogue is first read on the reader thread (the list shows
+    // its skeleton meanwhile): 20,000 products held the window 0.1 s.
+    s.watchProducts = [db](std::string storeId) {
+      return db->products().watchProductsForStore(std::move(storeId), {}, {}, FirstRead::away);
+    };
     s.mergeProducts = [db](std::string storeId, std::vector<LocalProduct> rows) {
       return db->products().mergePulledProducts(std::move(storeId), std::move(rows));
     };
