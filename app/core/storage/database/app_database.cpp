@@ -316,6 +316,11 @@ void AppDatabase::checkAccess() {
         }
         execDirect(h, "PRAGMA foreign_keys = ON");
         execDirect(h, "PRAGMA journal_mode = WAL");
+        // The log's checkpoint and the reads off the UI thread run on
+        // connections of their own to the file: a lock one of them holds for
+        // a moment makes a write wait for it (as long as the reader waits
+        // for the writer) instead of failing with "database is locked".
+        sqlite3_busy_timeout(h, 2000);
         auto checkpointer = std::make_unique<db::WalCheckpointer>(sqlite3_db_filename(h, "main"));
         if (checkpointer->attach(h)) {
           c.checkpointer = std::move(checkpointer);

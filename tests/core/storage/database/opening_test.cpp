@@ -5,10 +5,15 @@
 
 #include <sys/stat.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "core/storage/database/schema_ladder.h"
 #include "core/utils/clock.h"
@@ -411,6 +416,28 @@ TEST_F(OpeningTest, MissingDirectoryFailsTheOpening) {
   AppDatabase db(AppDatabase::_openConnection({dir.path() / "missing", dir.path()}), {&ladderFlag, {}});
   EXPECT_NE(failureOf(db.customSelect("SELECT 1")), "");
   EXPECT_FALSE(ladderFlag.ran);
+}
+
+// The log's checkpoint and the reads off the UI thread use connections of
+// their own to the file: a lock one of them holds for a moment makes a write
+// wait for it instead of failing with "database is locked".
+TEST_F(OpeningTest, AWriteWaitsForAMomentaryLockOfAnotherConnection) {
+  const std::string insert =
+      "INSERT INTO swap_transactions (id, store_id, swap_type, direction, created_at) VALUES (?, 's', 'even', 'even', 0)";
+  await(db().customInsert(insert, SqlArgs{std::string("first")}, TableSet{"swap_transactions"}));
+  std::atomic<bool> locked = false;
+  std::thread other([&, path = file().string()] {
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    locked = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(h);
+  });
+  while (!locked) std::this_thread::yield();
+  EXPECT_NO_THROW(await(db().customInsert(insert, SqlArgs{std::string("second")}, TableSet{"swap_transactions"})));
+  other.join();
 }
 
 }  // namespace
