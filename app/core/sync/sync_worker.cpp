@@ -118,18 +118,21 @@ Task<> SyncWorker::triggerSync(SyncRequest request) {
   lastSyncStartedAt_ = now;
   syncing_ = true;
 
+  const auto alive = life_.watch();
   std::exception_ptr passError;
   try {
     co_await drainQueue();
   } catch (...) {
     passError = std::current_exception();
   }
+  if (!alive) co_return;
   if (passError) {
     log("error: " + describeError(passError));
   } else if (services_.drainPhotoUploads) {
     std::exception_ptr photoError;
     try {
       const int uploaded = co_await services_.drainPhotoUploads();
+      if (!alive) co_return;
       if (uploaded > 0) {
         log("uploaded " + std::to_string(uploaded) + " condition photo(s)");
         rerunRequested_ = true;
@@ -137,6 +140,7 @@ Task<> SyncWorker::triggerSync(SyncRequest request) {
     } catch (...) {
       photoError = std::current_exception();
     }
+    if (!alive) co_return;
     if (photoError) log("photo upload pass failed: " + describeError(photoError));
   }
 
@@ -150,7 +154,10 @@ Task<> SyncWorker::triggerSync(SyncRequest request) {
 // ---- one pass ----------------------------------------------------------------------------
 
 Task<> SyncWorker::drainQueue() {
-  if (!co_await hasAccessToken()) {
+  const auto alive = life_.watch();
+  const bool signedIn = co_await hasAccessToken();
+  if (!alive) co_return;
+  if (!signedIn) {
     log("skipped sync pass: no access token available");
     co_return;
   }
@@ -185,7 +192,9 @@ Task<> SyncWorker::drainQueue() {
     for (; next < batch.size(); ++next) {
       const SyncQueueData& row = batch[next];
       if (!foreground_) break;
-      if (!co_await hasAccessToken()) {
+      const bool stillSignedIn = co_await hasAccessToken();
+      if (!alive) co_return;
+      if (!stillSignedIn) {
         log("paused sync: access token unavailable");
         tokenLost = true;
         break;
@@ -194,7 +203,9 @@ Task<> SyncWorker::drainQueue() {
         budgetSpent = true;
         break;
       }
-      if (co_await movedSinceRead(services_.db, row)) {
+      const bool moved = co_await movedSinceRead(services_.db, row);
+      if (!alive) co_return;
+      if (moved) {
         // Re-keyed by an upload earlier in this batch: the copy read names the
         // old id. The entry goes back and is read anew with the next batch.
         const std::span<const SyncQueueData> stale(&row, 1);
@@ -204,6 +215,7 @@ Task<> SyncWorker::drainQueue() {
       std::exception_ptr failure;
       try {
         co_await processItem(row);
+        if (!alive) co_return;
         // A handler that wrote its record back has ended the entry with it
         // (finishSyncItem); else the entry ends here. Either way a row that
         // a feature queued again meanwhile stays, with its newer version.
@@ -211,7 +223,9 @@ Task<> SyncWorker::drainQueue() {
       } catch (...) {
         failure = std::current_exception();
       }
+      if (!alive) co_return;
       if (failure) co_await handleFailure(row, failure);
+      if (!alive) co_return;
     }
     if (next < batch.size()) {
       const std::span<const SyncQueueData> unsent = std::span(batch).subspan(next);
@@ -220,6 +234,7 @@ Task<> SyncWorker::drainQueue() {
     if (tokenLost) co_return;
     if (next < batch.size()) break;
     co_await clk().sleep(kBatchPause);
+    if (!alive) co_return;
   }
 
   if (!foreground_) co_return;
@@ -247,7 +262,9 @@ Task<> SyncWorker::processItem(const SyncQueueData& row) {
     if (!text::trimmedView(it->get_ref<const std::string&>()).empty()) storeId = it->get<std::string>();
   }
   if (storeId.empty()) {
+    const auto alive = life_.watch();
     const auto current = co_await services_.storage.read(std::string(SecureStorageService::kCurrentStoreId));
+    if (!alive) co_return;
     if (current && !text::trimmedView(*current).empty()) storeId = *current;
   }
   if (storeId.empty()) throw SyncError::plain("NO_STORE_SELECTED");
@@ -265,7 +282,11 @@ Task<> SyncWorker::handleFailure(const SyncQueueData& row, std::exception_ptr er
   const std::string n = std::to_string(d.attempt);
 
   if (d.backgroundRecovery) detach(backupToRecovery(row, d.attempt));
-  if (d.awaitedRecovery) co_await backupToRecovery(row, d.attempt);
+  if (d.awaitedRecovery) {
+    const auto alive = life_.watch();
+    co_await backupToRecovery(row, d.attempt);
+    if (!alive) co_return;
+  }
 
   if (d.givesUp) {
     co_await giveUp(row, failure.text, d.deadLetterStatus);
@@ -348,9 +369,12 @@ Task<> SyncWorker::markLocalSyncFailed(const SyncQueueData& row) {
 Task<> SyncWorker::backupToRecovery(SyncQueueData row, std::int64_t attempts) {
   if (recoveryBackedUp_.contains(row.id) || recoveryInFlight_.contains(row.id)) co_return;
   recoveryInFlight_.insert(row.id);
+  const auto alive = life_.watch();
   std::exception_ptr failure;
   try {
-    if (co_await hasAccessToken()) {
+    const bool signedIn = co_await hasAccessToken();
+    if (!alive) co_return;
+    if (signedIn) {
       Json body = Json::object();
       body["entityType"] = row.entityType;
       body["operation"] = row.operation;
@@ -361,12 +385,14 @@ Task<> SyncWorker::backupToRecovery(SyncQueueData row, std::int64_t attempts) {
       if (auto storeId = storeIdOf(row)) body["storeId"] = std::move(*storeId);
       Task<HttpResult> call = services_.api.http().post(std::string(kRecoveryPath), std::move(body));
       co_await requireOk(std::move(call));
+      if (!alive) co_return;
       recoveryBackedUp_.insert(row.id);
       log("backed up stuck " + row.entityType + "/" + row.localId + " to recovery");
     }
   } catch (...) {
     failure = std::current_exception();
   }
+  if (!alive) co_return;
   recoveryInFlight_.erase(row.id);
   if (failure) log("recovery backup failed for " + row.id + ": " + describeError(failure));
   if (recoveryInFlight_.empty()) {
@@ -395,6 +421,7 @@ Task<int> SyncWorker::forceRetryAll() {
 }
 
 Task<int> SyncWorker::backupPendingToRecovery() {
+  const auto alive = life_.watch();
   int copied = 0;
   std::exception_ptr error;
   try {
@@ -403,6 +430,7 @@ Task<int> SyncWorker::backupPendingToRecovery() {
     for (std::size_t i = 0; i < rows.size() && i < kRecoveryBackupLimit; ++i) {
       const bool before = recoveryBackedUp_.contains(rows[i].id);
       co_await backupToRecovery(rows[i], rows[i].attempts);
+      if (!alive) co_return copied;
       if (!before && recoveryBackedUp_.contains(rows[i].id)) ++copied;
     }
   } catch (...) {
@@ -416,16 +444,20 @@ Task<bool> SyncWorker::drainForBackground() {
   if (!initialized_) co_return true;
   if (syncing_) co_return false;
   syncing_ = true;
+  const auto alive = life_.watch();
   std::exception_ptr error;
   bool drained = false;
   try {
     co_await drainQueue();
+    if (!alive) co_return false;
     const auto left = co_await services_.db.sync().getPendingSyncItems();
     drained = left.empty();
   } catch (...) {
     error = std::current_exception();
   }
+  if (!alive) co_return false;
   co_await recoveryCopiesDone();
+  if (!alive) co_return false;
   syncing_ = false;
   followUp_.cancel();
   if (error) {

@@ -50,6 +50,7 @@
 #include "core/sync/sync_failure.h"
 #include "core/sync/sync_handler.h"
 #include "core/utils/clock.h"
+#include "core/utils/life_token.h"
 #include "core/utils/task.h"
 
 namespace qiro {
@@ -177,6 +178,10 @@ class SyncWorker {
   std::set<std::string, std::less<>> recoveryBackedUp_;  // never cleared
   std::set<std::string, std::less<>> recoveryInFlight_;
   std::vector<Completion<bool>> recoveryWaiters_;
+  // A pass waits for the credential store, the network and timers, whose
+  // answers may come after the worker went with the application's
+  // services: each resumption checks it before touching the worker.
+  LifeToken life_;
 };
 
 }  // namespace qiro

@@ -78,7 +78,7 @@ SyncHarness::SyncHarness(Start start) {
 }
 
 SyncHarness::~SyncHarness() {
-  if (!worker_->isIdle()) {
+  if (worker_ && !worker_->isIdle()) {
     ADD_FAILURE() << "the worker was still busy at the end of the test";
     settle();
   }

@@ -17,9 +17,9 @@
 #include "core/network/fake_http_server.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/sync_queue_store.h"
-#include "core/storage/secure/memory_secure_store.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/sync/sync_worker.h"
+#include "support/held_secure_store.h"
 #include "support/test_support.h"
 
 namespace qiro::test {
@@ -120,6 +120,9 @@ class SyncHarness {
   SyncHarness& operator=(const SyncHarness&) = delete;
 
   SyncWorker& worker() { return *worker_; }
+  // The worker goes, as it goes with the application's services; the
+  // database, the secure store and the server stay.
+  void dropWorker() { worker_.reset(); }
   AppDatabase& db() { return *db_; }
 
   // ---- set-up ----
@@ -164,7 +167,9 @@ class SyncHarness {
   TempDir dir;
   LadderFlag ladder;
   std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
-  SecureStorageService storage{store};
+  // Reads wait for the test while `held->holding` is set.
+  std::shared_ptr<HeldSecureStore> held = std::make_shared<HeldSecureStore>(store);
+  SecureStorageService storage{held};
   FakeHttpServer server;
   LogCapture logs;
   std::shared_ptr<FakeLifecycle> lifecycle = std::make_shared<FakeLifecycle>();

@@ -365,6 +365,81 @@ TEST(SyncPassTest, AChangeQueuedAgainDuringARefusedUploadIsSentAfterItsDeadLette
   EXPECT_FALSE(h.row("customer_c1").has_value());
 }
 
+// ---- the worker's end ----------------------------------------------------------------------
+
+// The worker goes with the application's services while its pass waits for
+// an answer from outside: the credential store, an upload, the pause between
+// batches. The answer coming afterwards ends the pass there: no entry is
+// taken after it, and the entry queued meanwhile stays for the next run.
+TEST(SyncWorkerEndTest, AnAnswerComingAfterTheWorkerWentEndsItsPass) {
+  enum class Held { Read, Upload, Pause };
+  struct Case {
+    const char* name;
+    Held held;
+    std::size_t readsLetThrough = 0;  // for Held::Read: the held read is the next one
+    std::string payload = R"({"storeId":"store-1"})";
+    std::vector<std::string> seen;
+  };
+  const Case cases[] = {
+      {.name = "the token read that starts the pass", .held = Held::Read},
+      {.name = "the token read before an entry", .held = Held::Read, .readsLetThrough = 1},
+      {.name = "the current store's read", .held = Held::Read, .readsLetThrough = 2, .payload = "{}"},
+      {.name = "an upload's answer", .held = Held::Upload, .seen = {"s1"}},
+      {.name = "the pause between batches", .held = Held::Pause, .seen = {"s1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SyncHarness h;
+    h.signIn();
+    h.setCurrentStore("store-1");
+    std::vector<std::string> seen;
+    Completion<bool> upload;
+    const bool holdUpload = c.held == Held::Upload;
+    h.stub(EntityType::Sale, [&seen, upload, holdUpload](SyncContext&, const SyncQueueData& row, const Json&,
+                                                          const std::string&) -> Task<> {
+      seen.push_back(row.localId);
+      const Completion<bool> answer = upload;
+      if (holdUpload) co_await answer;
+    });
+    h.put({.id = "q1", .localId = "s1", .payload = c.payload});
+    h.held->holding = c.held == Held::Read;
+
+    detach(h.worker().triggerSync({.force = true}));
+    drainEvents();
+    for (std::size_t i = 0; i < c.readsLetThrough; ++i) {
+      h.held->release(i);
+      drainEvents();
+    }
+    if (c.held == Held::Read) {
+      ASSERT_EQ(h.held->held.size(), c.readsLetThrough + 1);
+    }
+    if (c.held == Held::Pause) {
+      ASSERT_TRUE(h.clock.hasTimerWithin(SyncWorker::kBatchPause));
+    }
+    ASSERT_TRUE(h.worker().isSyncing());
+
+    h.dropWorker();
+    h.put({.id = "q2", .localId = "s2"});
+    switch (c.held) {
+      case Held::Read:
+        h.held->holding = false;
+        h.held->release(c.readsLetThrough);
+        break;
+      case Held::Upload:
+        upload.set(true);
+        break;
+      case Held::Pause:
+        h.clock.advance(SyncWorker::kBatchPause);
+        break;
+    }
+    drainEvents();
+
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(h.row("q2")->readText("status"), "pending");
+    EXPECT_EQ(h.requestCount(), 0u);
+  }
+}
+
 // ---- maintenance -------------------------------------------------------------------------
 
 TEST(SyncMaintenanceTest, ForceRetryAllMakesEveryEntryDueAndAsksForAPass) {

@@ -22,39 +22,13 @@
 #include "core/utils/clock.h"
 #include "features/change_iou/data/change_iou_repository.h"
 #include "features/change_iou/presentation/screens/change_iou_services.h"
+#include "support/held_secure_store.h"
 #include "support/test_support.h"
 
 namespace qiro::change_iou::test {
 
+using qiro::test::HeldSecureStore;
 using qiro::test::run;
-
-// The memory store, whose reads wait for the test while `holding` is set:
-// `release(i)` answers the i-th held read.
-class HeldSecureStore final : public SecureStore {
- public:
-  explicit HeldSecureStore(std::shared_ptr<MemorySecureStore> inner) : inner_(std::move(inner)) {}
-  Task<Result<std::optional<std::string>>> read(std::string key) override {
-    if (holding) {
-      Completion<bool> gate;
-      held.push_back(gate);
-      co_await gate;
-    }
-    co_return co_await inner_->read(std::move(key));
-  }
-  Task<Result<>> write(std::string key, std::string value) override {
-    return inner_->write(std::move(key), std::move(value));
-  }
-  Task<Result<>> remove(std::string key) override { return inner_->remove(std::move(key)); }
-  Task<Result<>> removeAll(std::vector<std::string> keys) override { return inner_->removeAll(std::move(keys)); }
-
-  void release(std::size_t i) { held.at(i).set(true); }
-
-  bool holding = false;
-  std::vector<Completion<bool>> held;
-
- private:
-  std::shared_ptr<MemorySecureStore> inner_;
-};
 
 inline StoreModel iouStore(std::string id, std::string role = "owner", std::optional<Json> rights = std::nullopt) {
   StoreModel::Fields f;

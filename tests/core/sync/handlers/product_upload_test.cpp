@@ -370,7 +370,9 @@ TEST(ProductUploadTest, ADeleteReachesTheServerOnlyForAProductItKnows) {
       EXPECT_EQ(h.retryIn("del_p1"), 20);
     }
     // A deletion the server took settles the row the deletion marked.
-    if (c.deleted && c.syncStatus) EXPECT_EQ(h.syncStatusOf("local_products", "p1"), "synced");
+    if (c.deleted && c.syncStatus) {
+      EXPECT_EQ(h.syncStatusOf("local_products", "p1"), "synced");
+    }
   }
 }
 
