@@ -75,13 +75,19 @@ Item {
         onDragEnded: if (contentY < -Theme.size.control) catalogue.pos.refresh()
 
         // While a store's first products come in: how many have arrived.
-        header: QiroText {
-            objectName: "posPullProgress"
+        // The line sits in a holder sized from it: a text sized from its own
+        // implicit height lays itself out again and loops.
+        header: Item {
             width: grid.width
-            height: text === "" ? 0 : implicitHeight + Theme.space.md
-            visible: text !== ""
-            color: Theme.grey
-            text: catalogue.pos.pullProgress
+            height: pullProgress.visible ? pullProgress.implicitHeight + Theme.space.md : 0
+            QiroText {
+                id: pullProgress
+                objectName: "posPullProgress"
+                width: parent.width
+                visible: text !== ""
+                color: Theme.grey
+                text: catalogue.pos.pullProgress
+            }
         }
 
         delegate: PosTile {
