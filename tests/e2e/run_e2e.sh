@@ -61,6 +61,22 @@ unset QT_QPA_PLATFORM
 mapfile -t tests < <(list_tests "$@")
 ((${#tests[@]})) || { echo "[e2e] no tests selected" >&2; exit 1; }
 
+# A crash's stack as the program printed it ("lib.so(symbol+0x1f) [0x...]"
+# or "lib.so(+0x1f) [0x...]"), with each frame of a library or program
+# named by function, file and line where its debug information tells.
+symbolize() {
+  local line object offset
+  while IFS= read -r line; do
+    if [[ "$line" =~ ^([^\ \(]+)\(\+(0x[0-9a-f]+)\) ]] && command -v addr2line >/dev/null; then
+      object="${BASH_REMATCH[1]}"
+      offset="${BASH_REMATCH[2]}"
+      echo "$line -> $(addr2line -Cfpie "$object" "$offset" 2>/dev/null | head -n 1)"
+    else
+      echo "$line"
+    fi
+  done | { command -v c++filt >/dev/null && c++filt || cat; }
+}
+
 failed=()
 summary="$(mktemp)"
 for test in "${tests[@]}"; do
@@ -76,11 +92,14 @@ for test in "${tests[@]}"; do
   if ((rc != 0)); then
     failed+=("$test")
     # What failed, kept for the summary at the end of the run: the checks'
-    # messages, else (a crash, a sanitizer report) the test's last lines.
+    # messages; a crash's stack with the lines before it; else (a sanitizer
+    # report, a hang) the test's last lines.
     {
       echo "[e2e] ---- $test (exit code $rc)"
       if grep -q -E "Failure$" "$home/output.log"; then
         grep -A4 -E "Failure$" "$home/output.log" | head -n 60
+      elif grep -q "^\[e2e\] crashed" "$home/output.log"; then
+        grep -B12 -A64 "^\[e2e\] crashed" "$home/output.log" | symbolize
       else
         tail -n 25 "$home/output.log"
       fi | sed 's/^/[e2e] | /'
