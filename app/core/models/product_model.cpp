@@ -117,16 +117,20 @@ std::optional<DateTime> ProductModel::expiry() const {
   return expiryDate ? DateTime::tryParse(*expiryDate) : std::nullopt;
 }
 
-bool ProductModel::isExpired() const {
+bool ProductModel::isExpired() const { return isExpired(DateTime::now()); }
+
+bool ProductModel::isExpired(const DateTime& now) const {
   const auto e = expiry();
-  return e && e->isBefore(DateTime::now());
+  return e && e->isBefore(now);
 }
 
-bool ProductModel::isExpiringSoon() const {
+bool ProductModel::isExpiringSoon() const { return isExpiringSoon(DateTime::now()); }
+
+bool ProductModel::isExpiringSoon(const DateTime& now) const {
   const auto e = expiry();
   if (!e) return false;
   constexpr std::int64_t kMicrosPerDay = 86'400'000'000;
-  const std::int64_t days = e->microsSince(DateTime::now()) / kMicrosPerDay;  // truncated toward zero
+  const std::int64_t days = e->microsSince(now) / kMicrosPerDay;  // truncated toward zero
   return days >= 0 && days <= 7;
 }
 

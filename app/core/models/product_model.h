@@ -106,8 +106,10 @@ struct ProductModel {
   double marginPercent() const;
   std::optional<DateTime> expiry() const;
   bool isExpired() const;
+  bool isExpired(const DateTime& now) const;
   // Expiry within 0 to 7 whole days (truncated) from now.
   bool isExpiringSoon() const;
+  bool isExpiringSoon(const DateTime& now) const;
   bool hasSyncFailed() const { return syncStatus == "sync_failed"; }
 
   bool operator==(const ProductModel&) const = default;
