@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include <chrono>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -23,6 +24,11 @@
 #include "core/utils/task.h"
 
 namespace qiro {
+
+// From this many of a store's products, a screen makes what it shows of
+// them (tiles, cards, search keys) with onWorker: 20,000 took about 0.1 s
+// on the UI thread.
+inline constexpr std::size_t kRowsMadeAwayFrom = 1000;
 
 // The result is moved, never copied, to the awaiting thread (awaiting a
 // QFuture<T> copies its result there, which for a large decoded answer costs

@@ -385,16 +385,10 @@ PosState::Catalogue PosState::catalogueOf(const std::vector<LocalProduct>& rows,
   return Catalogue{.products = std::move(products), .keys = std::move(keys), .keysLanguage = keysLanguage};
 }
 
-namespace {
-// A catalogue of this many rows or more is made off the UI thread (20,000
-// took about 0.1 s there).
-constexpr std::size_t kCatalogueMadeAwayFrom = 1000;
-}  // namespace
-
 void PosState::onProducts(const std::string& storeId, SharedRows rows) {
   if (storeId_ != storeId || !rows) return;
   const std::uint64_t ticket = ++catalogueTicket_;
-  if (rows->size() < kCatalogueMadeAwayFrom) {
+  if (rows->size() < kRowsMadeAwayFrom) {
     showCatalogue(storeId, catalogueOf(*rows, language()));
     return;
   }
