@@ -46,7 +46,7 @@ class InventoryListStateTest : public InventoryListTest {
   InventoryListServices services() {
     InventoryListServices s;
     s.stores = &stores;
-    s.watchProducts = [this](std::string id) { return db().products().watchProductsForStore(std::move(id)); };
+    s.watchProducts = [this](std::string id) { return db().products().watchSharedProductsForStore(std::move(id)); };
     s.mergeProducts = [this](std::string id, std::vector<LocalProduct> rows) {
       return db().products().mergePulledProducts(std::move(id), std::move(rows));
     };
@@ -95,6 +95,16 @@ class InventoryListStateTest : public InventoryListTest {
     }
     return nullptr;
   }
+  // The services with the store's rows fed by the test through `fed` (the
+  // current store's feed), not read from the database.
+  InventoryListServices fedServices() {
+    InventoryListServices s = services();
+    s.watchProducts = [this](std::string) {
+      fed = std::make_shared<Watch<inventory::SharedProducts>::State>();
+      return Watch<inventory::SharedProducts>(fed);
+    };
+    return s;
+  }
   static QStringList entryValues(const InventoryListState& state) {
     QStringList out;
     for (const QVariant& e : state.deviceEntries()) out << e.toMap()["value"].toString();
@@ -112,6 +122,7 @@ class InventoryListStateTest : public InventoryListTest {
     gates.clear();
     for (const Completion<int>& g : waiting) g.set(1);
   }
+  std::shared_ptr<Watch<inventory::SharedProducts>::State> fed;
   bool sellsPhones = false;
   bool deviceStock = false;
   std::function<void()> unitsChanged;
@@ -323,11 +334,129 @@ TEST_F(InventoryListStateTest, ALocalChangeRedrawsTheList) {
 TEST_F(InventoryListStateTest, WithoutAStoreTheSkeletonStaysAndNothingIsPulled) {
   InventoryListState state(services(), nullptr);
   drainEvents();
+  state.relabel();  // a change of language
   EXPECT_TRUE(state.waiting());
   EXPECT_EQ(state.storeId(), "");
   state.refresh();
   drainEvents();
   EXPECT_TRUE(pulls.empty());
+}
+
+// ---- long lists ----
+
+// Long enough for its cards to be made off the UI thread.
+constexpr int kLongList = 1200;
+
+// `count` products of s1, "<prefix>0" on; every third one low.
+inventory::SharedProducts longList(const std::string& prefix, int count) {
+  auto rows = std::make_shared<std::vector<LocalProduct>>(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    LocalProduct& row = (*rows)[static_cast<std::size_t>(i)];
+    row.id = prefix + std::to_string(i);
+    row.storeId = "s1";
+    row.customName = row.id;
+    row.quantity = i % 3 == 0 ? 2 : 10;
+    row.lowStockThreshold = 5;
+    row.tracksStock = true;
+  }
+  return rows;
+}
+
+// The skeleton stays until the cards of a long list are made; a search, a
+// tab and a language chosen meanwhile apply to them, and a later change
+// reaches them as it does a short list's.
+TEST_F(InventoryListStateTest, ALongListShowsItsCardsOnceMadeWithWhatWasChosenMeanwhile) {
+  exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+       "INSERT INTO local_products (id, store_id, custom_name, cost_price, selling_price, quantity, "
+       "low_stock_threshold, tracks_stock, sync_status, updated_at) "
+       "SELECT 'p' || i, 's1', 'Item ' || i, 500, 800, CASE WHEN i % 3 = 0 THEN 2 ELSE 10 END, 5, 1, 'synced', 1 "
+       "FROM n",
+       {kLongList - 1});
+  exec("UPDATE local_products SET custom_name = 'Green tea' WHERE id = 'p7'");
+  exec("UPDATE local_products SET custom_name = 'Black tea' WHERE id = 'p9'");
+  loadStores();
+  InventoryListState state(services(), nullptr);
+  state.setSearch("tea");
+  state.setTab(static_cast<int>(InventoryTab::healthy));
+  language = Language::french;
+  state.relabel();
+  EXPECT_TRUE(state.waiting());
+  EXPECT_FALSE(state.hasProducts());
+
+  drainEvents();
+  EXPECT_FALSE(state.waiting());
+  EXPECT_EQ(state.countText(), "1200 produits");
+  EXPECT_EQ(state.lowBadge(), "400 bas");
+  EXPECT_EQ(state.tabSizes()[static_cast<int>(InventoryTab::all)].toInt(), 2);
+  EXPECT_EQ(ids(state, InventoryTab::healthy), std::vector<std::string>{"p7"});
+  EXPECT_EQ(ids(state, InventoryTab::low), std::vector<std::string>{"p9"});
+  ASSERT_NE(cardOf(state, "p7"), nullptr);
+  EXPECT_EQ(cardOf(state, "p7")->stockLabel, "10 en stock");
+
+  setQuantity("p7", 0);
+  EXPECT_FALSE(state.waiting());  // the last cards stay while the new ones are made
+  drainEvents();
+  EXPECT_EQ(state.outBadge(), "1 épuisés");
+  EXPECT_EQ(ids(state, InventoryTab::out), std::vector<std::string>{"p7"});
+  EXPECT_EQ(cardOf(state, "p7")->stockLabel, "Rupture de stock");
+}
+
+// Only the newest delivery's cards show: the cards of an older one still
+// being made are dropped, whether the newer list is long or short.
+TEST_F(InventoryListStateTest, TheNewestDeliveryWinsOverCardsStillBeingMade) {
+  struct Case {
+    const char* name;
+    int newer;  // rows of the newer delivery
+  };
+  for (const Case& c : {Case{"newer long", kLongList + 1}, Case{"newer short", 3}}) {
+    SCOPED_TRACE(c.name);
+    loadStores();
+    InventoryListState state(fedServices(), nullptr);
+    drainEvents();
+    QStringList counted;
+    QObject::connect(&state, &InventoryListState::changed, [&] {
+      if (!state.waiting()) counted << state.countText();
+    });
+    fed->deliver(longList("old", kLongList));
+    fed->deliver(longList("new", c.newer));
+    drainEvents();  // the thread pool's work too
+
+    const QString newest = QString::number(c.newer) + " products";
+    EXPECT_FALSE(counted.isEmpty());
+    EXPECT_EQ(counted, QStringList(counted.size(), newest));
+    EXPECT_EQ(state.countText(), newest);
+    EXPECT_EQ(ids(state, InventoryTab::all).front(), "new0");
+  }
+}
+
+// A change of store while the last store's cards are being made drops them.
+TEST_F(InventoryListStateTest, CardsBeingMadeForTheLastStoreAreDroppedOnAStoreChange) {
+  loadStores({"s1", "s2"});
+  std::string current = "s1";
+  InventoryListServices s = fedServices();
+  s.currentStoreId = [&current] { return current; };
+  InventoryListState state(std::move(s), nullptr);
+  drainEvents();
+  fed->deliver(longList("p", kLongList));
+  current = "s2";
+  emit stores.stateChanged();
+  drainEvents();
+
+  EXPECT_EQ(state.storeId(), "s2");
+  EXPECT_TRUE(state.waiting());  // s2's rows have not come
+  EXPECT_FALSE(state.hasProducts());
+  EXPECT_TRUE(ids(state, InventoryTab::all).empty());
+}
+
+// Cards made for a state that has ended meanwhile are let go untouched.
+TEST_F(InventoryListStateTest, TheStateMayEndWhileItsCardsAreBeingMade) {
+  loadStores();
+  {
+    InventoryListState state(fedServices(), nullptr);
+    drainEvents();
+    fed->deliver(longList("p", kLongList));
+  }
+  drainEvents();  // the making's end finds the state gone
 }
 
 // ---- refresh ----

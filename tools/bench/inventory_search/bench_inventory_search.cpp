@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   Fixture f;
   inventory::InventoryListServices services;
   services.watchProducts = [&f](std::string storeId) {
-    return f.db->products().watchProductsForStore(std::move(storeId));
+    return f.db->products().watchSharedProductsForStore(std::move(storeId));
   };
   services.language = [] { return Language::english; };
   services.currentStoreId = [] { return std::string("store-1"); };

@@ -20,6 +20,7 @@
 #include "core/utils/currency.h"
 #include "core/utils/date_time.h"
 #include "core/utils/log.h"
+#include "core/utils/on_worker.h"
 #include "core/utils/task.h"
 #include "features/inventory/data/products/handset_units.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
@@ -49,6 +50,25 @@ constexpr DeviceEntry kDeviceEntries[] = {
 
 namespace ilsd = inventory_list_state_detail;
 
+// What a card takes from the state besides its row, read on the UI thread.
+struct InventoryListState::CardContext {
+  Language language;
+  QString notTracked;
+  QString outOfStock;
+  QString left;
+  QString inStock;
+  QString profit;
+  QiroCurrency currency;
+  DateTime now;  // for the expiry flags
+};
+
+struct InventoryListState::Cards {
+  SharedProducts rows;
+  InventoryCounts counts;
+  std::vector<InventorySearchKey> keys;
+  std::vector<InventoryCard> cards;
+};
+
 InventoryCardModel::InventoryCardModel(QObject* parent)
     : WatchedListModel(
           {
@@ -75,7 +95,7 @@ InventoryListServices InventoryListServices::fromRegistry() {
     // A whole catalogue is first read on the reader thread (the list shows
     // its skeleton meanwhile): 20,000 products held the window 0.1 s.
     s.watchProducts = [db](std::string storeId) {
-      return db->products().watchProductsForStore(std::move(storeId), {}, {}, FirstRead::away);
+      return db->products().watchSharedProductsForStore(std::move(storeId), {}, {}, FirstRead::away);
     };
     s.mergeProducts = [db](std::string storeId, std::vector<LocalProduct> rows) {
       return db->products().mergePulledProducts(std::move(storeId), std::move(rows));
@@ -151,13 +171,13 @@ void InventoryListState::followStore() {
   }
   storeId_ = storeId;
   watch_.stop();
-  ready_ = false;
-  rows_.clear();
-  showRows({});
-  ready_ = false;
+  // Empty lists; cards still being made for the last store are dropped.
+  delivered_ = false;
+  newestRows_ = std::make_shared<const std::vector<LocalProduct>>();
+  makeCards(newestRows_);
   if (!storeId_.empty() && services_.watchProducts) {
     watch_ = services_.watchProducts(storeId_);
-    watch_.setOnData([this](const std::vector<LocalProduct>& rows) {
+    watch_.setOnData([this](const SharedProducts& rows) {
       showRows(rows);
       detach(reloadDeviceFlags());
     });
@@ -171,13 +191,11 @@ void InventoryListState::followStore() {
   emit changed();
 }
 
-void InventoryListState::showRows(const std::vector<LocalProduct>& rows) {
-  rows_ = rows;
-  ready_ = true;
-  counts_ = inventoryCounts(rows_);
-  rebuildCards();
-  refilter();
-  emit changed();
+void InventoryListState::showRows(SharedProducts rows) {
+  if (!rows) return;
+  delivered_ = true;
+  newestRows_ = std::move(rows);
+  makeCards(newestRows_);
 }
 
 Language InventoryListState::language() const { return services_.language ? services_.language() : deviceLanguage(); }
@@ -186,55 +204,89 @@ QString InventoryListState::text(const char* key) const {
   return l10n::featureText(kInventoryListTexts, key, language());
 }
 
-InventoryCard InventoryListState::cardOf(const LocalProduct& row) const {
-  const Language lang = language();
+InventoryListState::CardContext InventoryListState::cardContext() const {
+  return CardContext{.language = language(),
+                     .notTracked = text("invNotTracked"),
+                     .outOfStock = text("invOutOfStock"),
+                     .left = text("invLeft"),
+                     .inStock = text("invInStock"),
+                     .profit = text("invProfit"),
+                     .currency = currencyOf(services_.stores),
+                     .now = DateTime::fromTimePoint(clock().now(), false)};
+}
+
+InventoryCard InventoryListState::cardOf(const LocalProduct& row, const CardContext& context) {
   const ProductModel product = productOfLocalRow(row);
   InventoryCard card;
   card.id = row.id;
-  card.name = ilsd::qs(displayNameOf(row, lang));
+  card.name = ilsd::qs(displayNameOf(row, context.language));
   card.imageUrl = ilsd::qs(row.imageUrl);
   card.category = ilsd::qs(row.category);
   const ProductStockState state = stockStateOf(row);
   card.stock = static_cast<int>(state);
   if (!row.tracksStock) {
-    card.stockLabel = text("invNotTracked");
+    card.stockLabel = context.notTracked;
   } else if (state == ProductStockState::out) {
-    card.stockLabel = text("invOutOfStock");
+    card.stockLabel = context.outOfStock;
   } else if (state == ProductStockState::low) {
-    card.stockLabel = QString::number(row.quantity) + text("invLeft");
+    card.stockLabel = QString::number(row.quantity) + context.left;
   } else {
-    card.stockLabel = QString::number(row.quantity) + text("invInStock");
+    card.stockLabel = QString::number(row.quantity) + context.inStock;
   }
   card.deleted = row.deletedAt.has_value();
-  card.expired = product.isExpired();
-  card.expiringSoon = !card.expired && product.isExpiringSoon();
+  card.expired = product.isExpired(context.now);
+  card.expiringSoon = !card.expired && product.isExpiringSoon(context.now);
   card.syncFailed = product.hasSyncFailed();
   // An XAF store reads "400 F"; any other currency shows its own form.
-  const QiroCurrency& currency = currencyOf(services_.stores);
-  card.priceText = currency.code == "XAF" ? QString::number(row.sellingPrice) + QStringLiteral(" F")
-                                          : ilsd::qs(currency.format(row.sellingPrice));
+  card.priceText = context.currency.code == "XAF" ? QString::number(row.sellingPrice) + QStringLiteral(" F")
+                                                  : ilsd::qs(context.currency.format(row.sellingPrice));
   const std::int64_t profit = row.sellingPrice - row.costPrice;
   card.profitNegative = profit < 0;
-  card.profitText = (profit >= 0 ? QStringLiteral("+") : QString()) + QString::number(profit) + text("invProfit");
+  card.profitText = (profit >= 0 ? QStringLiteral("+") : QString()) + QString::number(profit) + context.profit;
   return card;
 }
 
-void InventoryListState::relabel() {
-  rebuildCards();
-  refilter();
-  emit changed();
+InventoryListState::Cards InventoryListState::cardsOf(SharedProducts rows, const CardContext& context) {
+  Cards made;
+  made.counts = inventoryCounts(*rows);
+  made.keys.reserve(rows->size());
+  made.cards.reserve(rows->size());
+  for (const LocalProduct& row : *rows) {
+    made.keys.push_back(searchKeyOf(row, context.language));
+    made.cards.push_back(cardOf(row, context));
+  }
+  made.rows = std::move(rows);
+  return made;
 }
 
-void InventoryListState::rebuildCards() {
-  const Language lang = language();
-  keys_.clear();
-  cards_.clear();
-  keys_.reserve(rows_.size());
-  cards_.reserve(rows_.size());
-  for (const LocalProduct& row : rows_) {
-    keys_.push_back(searchKeyOf(row, lang));
-    cards_.push_back(cardOf(row));
+void InventoryListState::relabel() { makeCards(newestRows_); }
+
+void InventoryListState::makeCards(SharedProducts rows) {
+  const std::uint64_t ticket = ++cardsTicket_;
+  if (rows->size() < kRowsMadeAwayFrom) {
+    showCards(cardsOf(std::move(rows), cardContext()));
+    return;
   }
+  detach(showCardsMadeAway(storeId_, std::move(rows), ticket));
+}
+
+Task<> InventoryListState::showCardsMadeAway(std::string storeId, SharedProducts rows, std::uint64_t ticket) {
+  const auto alive = life_.watch();
+  std::function<Cards()> make = [rows = std::move(rows), context = cardContext()] { return cardsOf(rows, context); };
+  Cards cards = co_await onWorker(std::move(make));
+  // A newer delivery, a change of language or of store came meanwhile.
+  if (!alive || ticket != cardsTicket_ || storeId != storeId_) co_return;
+  showCards(std::move(cards));
+}
+
+void InventoryListState::showCards(Cards cards) {
+  rows_ = std::move(cards.rows);
+  counts_ = cards.counts;
+  keys_ = std::move(cards.keys);
+  cards_ = std::move(cards.cards);
+  ready_ = delivered_;
+  refilter();
+  emit changed();
 }
 
 void InventoryListState::refilter() {
@@ -244,7 +296,7 @@ void InventoryListState::refilter() {
   const TimePoint now = clock().now();
   for (int t = 0; t < kInventoryTabCount; ++t) {
     const auto at = static_cast<std::size_t>(t);
-    picked_[at] = inventoryTabRows(rows_, keys_, static_cast<InventoryTab>(t), query_, now);
+    picked_[at] = inventoryTabRows(*rows_, keys_, static_cast<InventoryTab>(t), query_, now);
     sizes_[at] = static_cast<int>(picked_[at].size());
     behind_[at] = true;
   }
@@ -386,7 +438,7 @@ Task<> InventoryListState::hydrate(std::string storeId, bool force) {
 
 void InventoryListState::openProduct(const QString& productId) {
   const std::string id = productId.toStdString();
-  for (const LocalProduct& row : rows_) {
+  for (const LocalProduct& row : *rows_) {
     if (row.id != id) continue;
     detach([](ProductModel product) -> Task<> {
       co_await navigator().push("/product-detail", QVariant::fromValue(std::move(product)));

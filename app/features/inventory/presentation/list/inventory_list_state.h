@@ -7,7 +7,11 @@
 // Lists: one WatchedListModel of cards per tab, fed anew on every delivery
 // of the store's rows, every keystroke and every change of language. A
 // product deleted more than 30 days ago shows in no tab but still counts in
-// the header.
+// the header. The counts, search keys and cards of a long list (from
+// kRowsMadeAwayFrom rows) are made on the thread pool: the lists keep what
+// they show meanwhile (the skeleton, before the store's first cards), and
+// only the newest delivery's cards are shown, filtered by the search and
+// tab as they are when the cards come back.
 //
 // Refresh: the store's whole product list from the server, written over the
 // local rows through the store pull's merge, so a row with unsent changes
@@ -80,11 +84,14 @@ class InventoryCardModel : public WatchedListModel<InventoryCard> {
   explicit InventoryCardModel(QObject* parent = nullptr);
 };
 
+// A delivery of the store's rows, shared with the watch that read it.
+using SharedProducts = std::shared_ptr<const std::vector<LocalProduct>>;
+
 struct InventoryListServices {
   StoreBloc* stores = nullptr;  // none: no current store
   // The current store's id when set; else the store state's.
   std::function<std::string()> currentStoreId;
-  std::function<Watch<std::vector<LocalProduct>>(std::string storeId)> watchProducts;
+  std::function<Watch<SharedProducts>(std::string storeId)> watchProducts;
   std::function<Task<Either<std::vector<ProductModel>>>(std::string storeId)> pullProducts;
   // Writes pulled rows over the store's local rows (the store pull's merge).
   std::function<Task<>(std::string storeId, std::vector<LocalProduct> rows)> mergeProducts;
@@ -103,7 +110,7 @@ class InventoryListState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString storeId READ storeId NOTIFY changed)
-  // No store, or the store's rows not read yet: the skeleton shows.
+  // No store, or the store's first cards not made yet: the skeleton shows.
   Q_PROPERTY(bool waiting READ waiting NOTIFY changed)
   Q_PROPERTY(bool hasProducts READ hasProducts NOTIFY changed)
   Q_PROPERTY(QString countText READ countText NOTIFY changed)
@@ -126,7 +133,7 @@ class InventoryListState : public QObject {
 
   QString storeId() const { return QString::fromStdString(storeId_); }
   bool waiting() const { return storeId_.empty() || !ready_; }
-  bool hasProducts() const { return !rows_.empty(); }
+  bool hasProducts() const { return !rows_->empty(); }
   QString countText() const;
   QString lowBadge() const;
   QString outBadge() const;
@@ -165,12 +172,23 @@ class InventoryListState : public QObject {
   void changed();
 
  private:
+  struct CardContext;
+  struct Cards;
+
   void followStore();
-  void showRows(const std::vector<LocalProduct>& rows);
-  void rebuildCards();
+  void showRows(SharedProducts rows);
+  // Counts, search keys and cards of `rows` in the language and texts of
+  // now: here for a short list, on the thread pool for a long one.
+  void makeCards(SharedProducts rows);
+  Task<> showCardsMadeAway(std::string storeId, SharedProducts rows, std::uint64_t ticket);
+  void showCards(Cards cards);
+  CardContext cardContext() const;
+  // Static: they read nothing but their arguments, on the thread pool for a
+  // long list.
+  static Cards cardsOf(SharedProducts rows, const CardContext& context);
+  static InventoryCard cardOf(const LocalProduct& row, const CardContext& context);
   void refilter();
   void fillTab(int tab);
-  InventoryCard cardOf(const LocalProduct& row) const;
   Language language() const;
   QString text(const char* key) const;
   std::string currentStoreId() const;
@@ -179,9 +197,12 @@ class InventoryListState : public QObject {
   InventoryListServices services_;
   std::string storeId_;
   std::string lastRefreshedStore_;
-  Watch<std::vector<LocalProduct>> watch_;
+  Watch<SharedProducts> watch_;
   Subscription unitChanges_;
-  std::vector<LocalProduct> rows_;
+  // The rows shown, with their keys and cards; and the newest rows
+  // delivered, the same ones unless their cards are still being made.
+  SharedProducts rows_ = std::make_shared<const std::vector<LocalProduct>>();
+  SharedProducts newestRows_ = rows_;
   std::vector<InventorySearchKey> keys_;
   std::vector<InventoryCard> cards_;
   InventoryCounts counts_;
@@ -192,7 +213,10 @@ class InventoryListState : public QObject {
   // tab's list takes them at once, the others when they are shown.
   std::array<std::vector<std::size_t>, kInventoryTabCount> picked_{};
   std::array<bool, kInventoryTabCount> behind_{};
-  bool ready_ = false;
+  bool delivered_ = false;  // the store's rows came; their cards may still be being made
+  bool ready_ = false;      // the cards of the store's rows are shown
+  // Numbers each making of cards; only the newest one's cards are shown.
+  std::uint64_t cardsTicket_ = 0;
   int tab_ = 0;
   QString search_;
   std::string query_;
