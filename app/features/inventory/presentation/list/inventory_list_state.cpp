@@ -421,10 +421,15 @@ Task<> InventoryListState::hydrate(std::string storeId, bool force) {
   auto merge = services_.mergeProducts;
   auto pulled = co_await services_.pullProducts(storeId);
   if (pulled) {
-    const TimePoint now = clock().now();
-    std::vector<LocalProduct> rows;
-    rows.reserve(pulled->size());
-    for (const ProductModel& p : *pulled) rows.push_back(localRowOfServerProduct(p, storeId, now));
+    // Off the UI thread: a whole catalogue of 20,000 took 45 ms there.
+    std::function<std::vector<LocalProduct>()> toRows = [products = std::move(*pulled), storeId,
+                                                         now = clock().now()] {
+      std::vector<LocalProduct> rows;
+      rows.reserve(products.size());
+      for (const ProductModel& p : products) rows.push_back(localRowOfServerProduct(p, storeId, now));
+      return rows;
+    };
+    std::vector<LocalProduct> rows = co_await onWorker(std::move(toRows));
     try {
       co_await merge(storeId, std::move(rows));
     } catch (const std::exception& e) {
