@@ -4,8 +4,8 @@
 // into the smallest set of row insertions, moves, removals and data changes,
 // so that QML views keep their scroll position, selection and animations.
 //
-// A delivery that brings or takes more than 100 rows at once is shown by one
-// model reset instead (views start again from the top).
+// A delivery that brings, takes or moves more than 100 rows at once is shown
+// by one model reset instead (views start again from the top).
 //
 // Rows are told apart by a key (an id; keys are unique within one delivery)
 // and compared with operator== to find the ones whose data changed. The roles
@@ -37,8 +37,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
-#include <unordered_set>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -99,62 +101,121 @@ class WatchedListModel : public QAbstractListModel {
   }
 
  private:
-  // Brings the shown rows to `next` step by step: removals first, then, in
-  // the new order, moves and insertions, with a data change for every kept
-  // row whose values differ.
+  // Brings the shown rows to `next` step by step: removals first, then the
+  // fewest moves that put the kept rows in their new order (every kept row
+  // outside a longest run already in order moves once, to just after the
+  // row it follows), then insertions, with a data change for every kept row
+  // whose values differ.
   void show(const std::vector<Row>& next) {
-    std::unordered_set<std::string> wanted;
-    wanted.reserve(next.size());
-    for (const auto& row : next) wanted.insert(key_(row));
-    // Many rows coming or going at once (a search typed over a long list):
-    // single steps would each shift the rest of the list, so one reset
-    // takes their place; views start again from the top, as for a new list.
-    std::size_t leaving = 0;
-    for (const auto& row : rows_) leaving += wanted.contains(key_(row)) ? 0 : 1;
-    const std::size_t arriving = next.size() - (rows_.size() - leaving);
-    if (leaving + arriving > kMostSingleSteps) {
+    std::vector<std::string> nextKeys;
+    nextKeys.reserve(next.size());
+    for (const auto& row : next) nextKeys.push_back(key_(row));
+    std::unordered_map<std::string_view, std::size_t> nextAt;
+    nextAt.reserve(next.size());
+    for (std::size_t i = 0; i < next.size(); ++i) nextAt.emplace(nextKeys[i], i);
+
+    std::vector<std::string> keys;  // the shown rows' keys, kept beside them
+    keys.reserve(rows_.size());
+    for (const auto& row : rows_) keys.push_back(key_(row));
+    // Where each kept row stands in `next`, in the shown order.
+    std::vector<std::size_t> keptAt;
+    keptAt.reserve(std::min(rows_.size(), next.size()));
+    for (const auto& key : keys) {
+      if (const auto it = nextAt.find(key); it != nextAt.end()) keptAt.push_back(it->second);
+    }
+    enum class Place : char { arriving, inOrder, moving };
+    std::vector<Place> place(next.size(), Place::arriving);
+    for (const std::size_t at : keptAt) place[at] = Place::moving;
+    for (const std::size_t at : longestRising(keptAt)) place[at] = Place::inOrder;
+
+    const std::size_t leaving = rows_.size() - keptAt.size();
+    const std::size_t arriving = next.size() - keptAt.size();
+    const auto moving = static_cast<std::size_t>(std::count(place.begin(), place.end(), Place::moving));
+    // Many rows coming, going or moving at once (a search typed over a long
+    // list): single steps would each shift the rest of the list, so one
+    // reset takes their place; views start again from the top, as for a
+    // new list.
+    if (leaving + arriving + moving > kMostSingleSteps) {
       beginResetModel();
       rows_ = next;
       endResetModel();
       return;
     }
     for (int i = static_cast<int>(rows_.size()) - 1; i >= 0; --i) {
-      if (wanted.contains(key_(rows_[static_cast<std::size_t>(i)]))) continue;
+      if (nextAt.contains(keys[static_cast<std::size_t>(i)])) continue;
       int first = i;
-      while (first > 0 && !wanted.contains(key_(rows_[static_cast<std::size_t>(first - 1)]))) --first;
+      while (first > 0 && !nextAt.contains(keys[static_cast<std::size_t>(first - 1)])) --first;
       beginRemoveRows({}, first, i);
       rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
+      keys.erase(keys.begin() + first, keys.begin() + i + 1);
       endRemoveRows();
       i = first;
     }
-    // The keys shown after the removals: a new row is inserted without a
-    // search through the rest (a search text cleared over a long list brings
-    // back thousands of rows at once).
-    std::unordered_set<std::string> shown;
-    shown.reserve(rows_.size());
-    for (const auto& row : rows_) shown.insert(key_(row));
+    const auto indexOf = [&keys](std::string_view key) {
+      return static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
+    };
+    std::optional<std::size_t> previous;  // the kept row before, in `next`
     for (std::size_t i = 0; i < next.size(); ++i) {
-      const std::string key = key_(next[i]);
-      if (i < rows_.size() && key_(rows_[i]) == key) {
+      if (place[i] == Place::arriving) continue;
+      if (place[i] == Place::moving) moveRow(keys, indexOf(nextKeys[i]), previous ? indexOf(nextKeys[*previous]) + 1 : 0);
+      previous = i;
+    }
+    for (std::size_t i = 0; i < next.size(); ++i) {
+      if (i < rows_.size() && keys[i] == nextKeys[i]) {
+        changeIfDifferent(i, next[i]);
+        continue;
+      }
+      if (place[i] != Place::arriving) {
+        // Not reached: the kept rows stand in their new order by now.
+        moveRow(keys, indexOf(nextKeys[i]), i);
         changeIfDifferent(i, next[i]);
         continue;
       }
       const int at = static_cast<int>(i);
-      if (!shown.contains(key)) {
-        beginInsertRows({}, at, at);
-        rows_.insert(rows_.begin() + at, next[i]);
-        endInsertRows();
-        shown.insert(key);
-        continue;
-      }
-      const auto found = std::find_if(rows_.begin() + static_cast<std::ptrdiff_t>(i), rows_.end(),
-                                      [&](const Row& r) { return key_(r) == key; });
-      const int from = static_cast<int>(found - rows_.begin());
-      beginMoveRows({}, from, from, {}, at);
-      std::rotate(rows_.begin() + at, found, found + 1);
-      endMoveRows();
-      changeIfDifferent(i, next[i]);
+      beginInsertRows({}, at, at);
+      rows_.insert(rows_.begin() + at, next[i]);
+      keys.insert(keys.begin() + at, nextKeys[i]);
+      endInsertRows();
     }
+  }
+
+  // Moves the row at `from` to stand before the row now at `to` (the end
+  // when `to` is the row count), its key with it.
+  void moveRow(std::vector<std::string>& keys, std::size_t from, std::size_t to) {
+    if (from == to || from + 1 == to) return;
+    beginMoveRows({}, static_cast<int>(from), static_cast<int>(from), {}, static_cast<int>(to));
+    const auto f = static_cast<std::ptrdiff_t>(from);
+    const auto t = static_cast<std::ptrdiff_t>(to);
+    if (from < to) {
+      std::rotate(rows_.begin() + f, rows_.begin() + f + 1, rows_.begin() + t);
+      std::rotate(keys.begin() + f, keys.begin() + f + 1, keys.begin() + t);
+    } else {
+      std::rotate(rows_.begin() + t, rows_.begin() + f, rows_.begin() + f + 1);
+      std::rotate(keys.begin() + t, keys.begin() + f, keys.begin() + f + 1);
+    }
+    endMoveRows();
+  }
+
+  // The values of one longest strictly rising run (not necessarily
+  // contiguous) of `values`.
+  static std::vector<std::size_t> longestRising(const std::vector<std::size_t>& values) {
+    std::vector<std::size_t> ends;  // per run length, the index in `values` of the least last value
+    std::vector<std::size_t> before(values.size(), values.size());  // the index before, in its run
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const auto at = std::lower_bound(ends.begin(), ends.end(), values[k],
+                                       [&values](std::size_t e, std::size_t v) { return values[e] < v; });
+      if (at != ends.begin()) before[k] = *(at - 1);
+      if (at == ends.end()) {
+        ends.push_back(k);
+      } else {
+        *at = k;
+      }
+    }
+    std::vector<std::size_t> run;
+    for (std::size_t k = ends.empty() ? values.size() : ends.back(); k < values.size(); k = before[k]) {
+      run.push_back(values[k]);
+    }
+    return run;
   }
 
   void changeIfDifferent(std::size_t i, const Row& row) {
@@ -164,7 +225,7 @@ class WatchedListModel : public QAbstractListModel {
     emit dataChanged(changed, changed);
   }
 
-  // Above this many insertions and removals in one delivery, a reset.
+  // Above this many insertions, removals and moves in one delivery, a reset.
   static constexpr std::size_t kMostSingleSteps = 100;
 
   std::vector<ListRole<Row>> roles_;

@@ -5,6 +5,11 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "core/storage/database/stores/product_store.h"
 #include "core/storage/database/watched_list_model.h"
 #include "database_fixture.h"
@@ -117,6 +122,78 @@ TEST_F(WatchedListModelTest, ANewWatchReplacesTheRowsAndTheOldOneStopsFeedingIt)
   await(put("c", "Salt", 40));  // a row of s1, which the model no longer follows
   drainEvents();
   EXPECT_TRUE(shown().empty());
+}
+
+// Rows delivered by hand: an id and a value.
+struct Item {
+  std::string id;
+  int value = 0;
+  bool operator==(const Item&) const = default;
+};
+
+std::vector<Item> items(int count) {
+  std::vector<Item> out;
+  for (int i = 0; i < count; ++i) out.push_back({"i" + std::to_string(i), i});
+  return out;
+}
+
+// A reordered delivery takes the fewest single moves: a row moved from the
+// top of a long list to its end is one move, not one for every row it
+// passes. More than 100 rows coming, going or moving at once are one reset.
+TEST(WatchedListModelMovesTest, AReorderedDeliveryTakesTheFewestMoves) {
+  constexpr int kRows = 1000;
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<Item>&)> change;
+    int moved;
+    int inserted;
+    int removed;
+    int resets;
+  };
+  const Case cases[] = {
+      {"the first row to the end",
+       [](std::vector<Item>& v) { std::rotate(v.begin(), v.begin() + 1, v.end()); }, 1, 0, 0, 0},
+      {"the last row to the top",
+       [](std::vector<Item>& v) { std::rotate(v.begin(), v.end() - 1, v.end()); }, 1, 0, 0, 0},
+      {"two far rows swapped", [](std::vector<Item>& v) { std::swap(v[3], v[900]); }, 2, 0, 0, 0},
+      {"a row changed and moved, one gone, one new",
+       [](std::vector<Item>& v) {
+         v[10].value = -1;
+         std::rotate(v.begin() + 5, v.begin() + 10, v.begin() + 11);
+         v.erase(v.begin() + 500);
+         v.insert(v.begin() + 700, Item{"new", 7});
+       },
+       1, 1, 1, 0},
+      {"the list reversed", [](std::vector<Item>& v) { std::reverse(v.begin(), v.end()); }, 0, 0, 0, 1},
+      {"101 rows moved by one place each",
+       [](std::vector<Item>& v) {
+         for (int i = 0; i < 202; i += 2) std::swap(v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i) + 1]);
+       },
+       0, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WatchedListModel<Item> model({{"value", [](const Item& i) { return QVariant(i.value); }}},
+                                 [](const Item& i) { return i.id; });
+    auto feed = std::make_shared<Watch<std::vector<Item>>::State>();
+    model.setWatch(Watch<std::vector<Item>>(feed));
+    feed->deliver(items(kRows));
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    std::vector<Item> next = items(kRows);
+    c.change(next);
+    feed->deliver(next);
+
+    EXPECT_EQ(model.rows(), next);
+    EXPECT_EQ(moved.count(), c.moved);
+    EXPECT_EQ(inserted.count(), c.inserted);
+    EXPECT_EQ(removed.count(), c.removed);
+    EXPECT_EQ(reset.count(), c.resets);
+  }
 }
 
 }  // namespace
