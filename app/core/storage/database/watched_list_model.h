@@ -123,24 +123,24 @@ class WatchedListModel : public QAbstractListModel {
     for (const auto& key : keys) {
       if (const auto it = nextAt.find(key); it != nextAt.end()) keptAt.push_back(it->second);
     }
-    enum class Place : char { arriving, inOrder, moving };
-    std::vector<Place> place(next.size(), Place::arriving);
-    for (const std::size_t at : keptAt) place[at] = Place::moving;
-    for (const std::size_t at : longestRising(keptAt)) place[at] = Place::inOrder;
-
     const std::size_t leaving = rows_.size() - keptAt.size();
     const std::size_t arriving = next.size() - keptAt.size();
-    const auto moving = static_cast<std::size_t>(std::count(place.begin(), place.end(), Place::moving));
     // Many rows coming, going or moving at once (a search typed over a long
     // list): single steps would each shift the rest of the list, so one
     // reset takes their place; views start again from the top, as for a
     // new list.
-    if (leaving + arriving + moving > kMostSingleSteps) {
+    const auto reset = [&] {
       beginResetModel();
       rows_ = next;
       endResetModel();
-      return;
-    }
+    };
+    if (leaving + arriving > kMostSingleSteps) return reset();
+    enum class Place : char { arriving, inOrder, moving };
+    std::vector<Place> place(next.size(), Place::arriving);
+    for (const std::size_t at : keptAt) place[at] = Place::moving;
+    for (const std::size_t at : longestRising(keptAt)) place[at] = Place::inOrder;
+    const auto moving = static_cast<std::size_t>(std::count(place.begin(), place.end(), Place::moving));
+    if (leaving + arriving + moving > kMostSingleSteps) return reset();
     for (int i = static_cast<int>(rows_.size()) - 1; i >= 0; --i) {
       if (nextAt.contains(keys[static_cast<std::size_t>(i)])) continue;
       int first = i;
