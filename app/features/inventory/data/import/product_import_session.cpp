@@ -56,10 +56,7 @@ Task<> ProductImportSession::hydrate(std::string storeId) {
   try {
     auto pulled = co_await repository_.getProducts(storeId);
     if (!pulled) co_return;
-    const TimePoint now = clock().now();
-    std::vector<LocalProduct> rows;
-    rows.reserve(pulled->size());
-    for (const ProductModel& p : *pulled) rows.push_back(localRowOfServerProduct(p, storeId, now));
+    std::vector<LocalProduct> rows = co_await localRowsOfServerProducts(std::move(*pulled), storeId, clock().now());
     co_await products_.mergePulledProducts(storeId, std::move(rows));
   } catch (const std::exception&) {
     // The import stands whatever the refresh met; the next refresh retries.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -265,6 +266,18 @@ LocalProduct localRowOfServerProduct(const ProductModel& p, const std::string& s
   row.createdAt = p.createdAt ? p.createdAt->toTimePoint() : now;
   row.updatedAt = p.updatedAt ? p.updatedAt->toTimePoint() : now;
   return row;
+}
+
+Task<std::vector<LocalProduct>> localRowsOfServerProducts(std::vector<ProductModel> products, std::string storeId,
+                                                          TimePoint now) {
+  std::function<std::vector<LocalProduct>()> toRows = [products = std::move(products), storeId = std::move(storeId),
+                                                       now] {
+    std::vector<LocalProduct> rows;
+    rows.reserve(products.size());
+    for (const ProductModel& p : products) rows.push_back(localRowOfServerProduct(p, storeId, now));
+    return rows;
+  };
+  co_return co_await onWorker(std::move(toRows));
 }
 
 }  // namespace qiro

@@ -96,6 +96,10 @@ class InventoryRepository {
 // server sent, its active flag and times (now where it sent none), and its
 // server id as the remote id.
 LocalProduct localRowOfServerProduct(const ProductModel& product, const std::string& storeId, TimePoint now);
+// The same for a whole list from the server, made on the thread pool (a
+// catalogue of 20,000 took 45 ms on the UI thread).
+Task<std::vector<LocalProduct>> localRowsOfServerProducts(std::vector<ProductModel> products, std::string storeId,
+                                                          TimePoint now);
 
 // A local row as the screens see a product.
 ProductModel productOfLocalRow(const LocalProduct& row);

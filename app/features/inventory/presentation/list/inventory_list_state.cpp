@@ -421,15 +421,7 @@ Task<> InventoryListState::hydrate(std::string storeId, bool force) {
   auto merge = services_.mergeProducts;
   auto pulled = co_await services_.pullProducts(storeId);
   if (pulled) {
-    // Off the UI thread: a whole catalogue of 20,000 took 45 ms there.
-    std::function<std::vector<LocalProduct>()> toRows = [products = std::move(*pulled), storeId,
-                                                         now = clock().now()] {
-      std::vector<LocalProduct> rows;
-      rows.reserve(products.size());
-      for (const ProductModel& p : products) rows.push_back(localRowOfServerProduct(p, storeId, now));
-      return rows;
-    };
-    std::vector<LocalProduct> rows = co_await onWorker(std::move(toRows));
+    std::vector<LocalProduct> rows = co_await localRowsOfServerProducts(std::move(*pulled), storeId, clock().now());
     try {
       co_await merge(storeId, std::move(rows));
     } catch (const std::exception& e) {

@@ -44,15 +44,6 @@ constexpr std::string_view kServicesMode = "services";
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-// A product from the server as the local row the point of sale writes:
-// the server's active flag, synced, under its server id, times from the
-// server else now (the inventory pull writes the same row).
-LocalProduct rowOfPulledProduct(const ProductModel& p, const std::string& storeId, TimePoint now) {
-  LocalProduct row = localRowOfServerProduct(p, storeId, now);
-  row.remoteId = p.id;
-  return row;
-}
-
 const char* accentOf(PaymentMethod method) {
   switch (method) {
     case PaymentMethod::cash:
@@ -435,13 +426,7 @@ Task<> PosState::pullProducts(std::string storeId) {
     }
     co_return;
   }
-  std::function<std::vector<LocalProduct>()> toRows = [products = std::move(*pulled), storeId, now = clock().now()] {
-    std::vector<LocalProduct> rows;
-    rows.reserve(products.size());
-    for (const ProductModel& p : products) rows.push_back(psd::rowOfPulledProduct(p, storeId, now));
-    return rows;
-  };
-  std::vector<LocalProduct> rows = co_await onWorker(std::move(toRows));
+  std::vector<LocalProduct> rows = co_await localRowsOfServerProducts(std::move(*pulled), storeId, clock().now());
   if (!*alive) co_return;
   try {
     co_await db->products().mergePulledProducts(storeId, std::move(rows));
