@@ -130,18 +130,19 @@ Task<> SyncWorker::triggerSync(SyncRequest request) {
     log("error: " + describeError(passError));
   } else if (services_.drainPhotoUploads) {
     std::exception_ptr photoError;
+    int uploaded = 0;
     try {
-      const int uploaded = co_await services_.drainPhotoUploads();
-      if (!alive) co_return;
-      if (uploaded > 0) {
-        log("uploaded " + std::to_string(uploaded) + " condition photo(s)");
-        rerunRequested_ = true;
-      }
+      uploaded = co_await services_.drainPhotoUploads();
     } catch (...) {
       photoError = std::current_exception();
     }
     if (!alive) co_return;
-    if (photoError) log("photo upload pass failed: " + describeError(photoError));
+    if (photoError) {
+      log("photo upload pass failed: " + describeError(photoError));
+    } else if (uploaded > 0) {
+      log("uploaded " + std::to_string(uploaded) + " condition photo(s)");
+      rerunRequested_ = true;
+    }
   }
 
   syncing_ = false;

@@ -165,12 +165,7 @@ class WatchedListModel : public QAbstractListModel {
         changeIfDifferent(i, next[i]);
         continue;
       }
-      if (place[i] != Place::arriving) {
-        // Not reached: the kept rows stand in their new order by now.
-        moveRow(keys, indexOf(nextKeys[i]), i);
-        changeIfDifferent(i, next[i]);
-        continue;
-      }
+      // The kept rows stand in their new order by now: this one is new.
       const int at = static_cast<int>(i);
       beginInsertRows({}, at, at);
       rows_.insert(rows_.begin() + at, next[i]);
