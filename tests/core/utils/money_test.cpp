@@ -6,6 +6,7 @@
 
 #include "core/utils/bootstrap_strings.h"
 #include "core/utils/currency.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/money_input.h"
 #include "core/utils/number_format.h"
 
@@ -134,6 +135,45 @@ TEST(QiroCurrencyTest, NumberPatternQuotesTheSymbol) {
       EXPECT_EQ(c.numberPattern().find('.'), std::string::npos) << c.code;
     }
   }
+}
+
+TEST(MoneyBoundTest, SumsStayWithinTheBoundOrFail) {
+  using money::kMaxAmount;
+  constexpr std::int64_t big = 9'000'000'000'000'000'000;  // two of them overflow 64 bits
+  struct Case {
+    const char* name;
+    std::int64_t a;
+    std::int64_t b;
+    std::optional<std::int64_t> sum;
+  };
+  const Case cases[] = {
+      {"ordinary", 1500, 4200, 5700},
+      {"at the bound", kMaxAmount - 1, 1, kMaxAmount},
+      {"past the bound", kMaxAmount, 1, std::nullopt},
+      {"below the negative bound", -kMaxAmount, -1, std::nullopt},
+      {"an operand out of bounds", big, -big + 1, std::nullopt},
+      {"two that would overflow 64 bits", big, big, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(money::add(c.a, c.b), c.sum);
+    money::Sum running;
+    running += c.a;
+    running += c.b;
+    EXPECT_EQ(running.value(), c.sum);
+  }
+  EXPECT_EQ(money::subtract(-kMaxAmount, 1), std::nullopt);
+  EXPECT_EQ(money::times(2500, 4), 10000);
+  EXPECT_EQ(money::times(kMaxAmount, 2), std::nullopt);
+  EXPECT_EQ(money::times(big, 1), std::nullopt);
+  EXPECT_EQ(money::times(1'000'000, INT64_MAX), std::nullopt);  // the product itself overflows
+
+  money::Sum failed;
+  failed += kMaxAmount;
+  failed += 1;
+  failed -= 1;  // a failed sum does not come back
+  EXPECT_FALSE(failed.ok());
+  EXPECT_EQ(failed.valueOr(-1), -1);
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+#pragma once
+// The one bound on money. Every amount a user types or a server sends, and
+// every sum the app makes of them, stays within ±kMaxAmount whole units of
+// its currency: far beyond any shop's figures (a trillion FCFA, a trillion
+// euros), and far enough from the 64-bit limit that a sum of bounded amounts
+// checked one step at a time can never overflow.
+//
+//   if (!money::inBounds(typed)) return fail(ErrorKind::InvalidInput, ...);
+//   auto total = money::add(a, b);          // nullopt when out of bounds
+//   auto line = money::times(price, qty);   // nullopt when out of bounds
+//   money::Sum sum; sum += x; ...; if (!sum.ok()) ...
+#include <cstdint>
+#include <optional>
+
+namespace qiro::money {
+
+inline constexpr std::int64_t kMaxAmount = 1'000'000'000'000;  // 10^12
+
+constexpr bool inBounds(std::int64_t amount) { return amount >= -kMaxAmount && amount <= kMaxAmount; }
+
+// The amount itself when in bounds, else nothing.
+constexpr std::optional<std::int64_t> bounded(std::int64_t amount) {
+  if (!inBounds(amount)) return std::nullopt;
+  return amount;
+}
+
+// a + b, or nothing when either side or the result is out of bounds.
+constexpr std::optional<std::int64_t> add(std::int64_t a, std::int64_t b) {
+  if (!inBounds(a) || !inBounds(b)) return std::nullopt;
+  return bounded(a + b);  // |a + b| <= 2 * 10^12: no overflow
+}
+
+// a - b, under the same rule.
+constexpr std::optional<std::int64_t> subtract(std::int64_t a, std::int64_t b) {
+  if (!inBounds(a) || !inBounds(b)) return std::nullopt;
+  return bounded(a - b);
+}
+
+// amount × count (a line's price times its quantity), or nothing when the
+// amount or the product is out of bounds.
+constexpr std::optional<std::int64_t> times(std::int64_t amount, std::int64_t count) {
+  if (!inBounds(amount)) return std::nullopt;
+  std::int64_t product = 0;
+  if (__builtin_mul_overflow(amount, count, &product)) return std::nullopt;
+  return bounded(product);
+}
+
+// A running sum that remembers whether any step left the bound; once it has,
+// it stays failed and its value is meaningless.
+class Sum {
+ public:
+  constexpr Sum() = default;
+  constexpr explicit Sum(std::int64_t start) : value_(start), ok_(inBounds(start)) {}
+
+  constexpr Sum& operator+=(std::int64_t amount) {
+    if (!ok_) return *this;
+    if (const auto next = add(value_, amount)) {
+      value_ = *next;
+    } else {
+      ok_ = false;
+    }
+    return *this;
+  }
+  constexpr Sum& operator-=(std::int64_t amount) {
+    if (!ok_) return *this;
+    if (const auto next = subtract(value_, amount)) {
+      value_ = *next;
+    } else {
+      ok_ = false;
+    }
+    return *this;
+  }
+
+  constexpr bool ok() const { return ok_; }
+  // The sum, or nothing when a step left the bound.
+  constexpr std::optional<std::int64_t> value() const {
+    if (!ok_) return std::nullopt;
+    return value_;
+  }
+  // The sum, clamped to the bound when a step left it: for figures that must
+  // show something (a dashboard tile) rather than fail.
+  constexpr std::int64_t valueOr(std::int64_t fallback) const { return ok_ ? value_ : fallback; }
+
+ private:
+  std::int64_t value_ = 0;
+  bool ok_ = true;
+};
+
+}  // namespace qiro::money
