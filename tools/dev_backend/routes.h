@@ -167,6 +167,11 @@ std::string addProduct(State& state, const std::string& storeId, const Json& inp
 // the demo account is seeded.
 std::optional<std::string> demoOwnersFirstStore(State& state);
 
+// The id of the store's service of that name (the point of sale's demo
+// services), null when the store has none: what a demo sale's service line
+// names.
+Json demoServiceId(State& state, const std::string& storeId, const std::string& name);
+
 // Seeds the demo account (namespace demo) into a state that has none yet.
 void seedDemo(State& state, bool handsets);
 // The point of sale's demo data into the seeded account, once (seed_pos.cpp).

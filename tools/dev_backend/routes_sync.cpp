@@ -294,6 +294,24 @@ void touchCustomer(State& st, const std::string& storeId, const Json& customerId
   if (r && r->storeId == storeId) st.saveRecord(*r);
 }
 
+// A sale carries its refund, so that the devices that did not make it learn
+// of it: status "refunded" and the refund (id, amount, refundedAt, restock,
+// reason), or status "completed".
+void presentRefund(State& st, const Record& sale, Json& out) {
+  const auto refunds = st.recordsWith(kRefunds.name, sale.storeId, "saleId", sale.id);
+  if (refunds.empty()) {
+    out["status"] = "completed";
+    return;
+  }
+  const Record& refund = refunds.front();
+  out["status"] = "refunded";
+  out["refund"] = {{"id", refund.id},
+                   {"amount", member(refund.body, "amount")},
+                   {"refundedAt", member(refund.body, "refundedAt")},
+                   {"restock", member(refund.body, "restock")},
+                   {"reason", member(refund.body, "reason")}};
+}
+
 Json present(State& st, const Collection& col, const Record& r) {
   Json out = {{"id", r.id}, {"storeId", r.storeId}};
   for (const auto& [k, v] : r.body.items()) {
@@ -302,6 +320,7 @@ Json present(State& st, const Collection& col, const Record& r) {
   if (!out.contains("createdAt")) out["createdAt"] = isoTime(r.createdAt);
   out["updatedAt"] = isoTime(r.updatedAt);
   if (col.name == kCustomers.name) out["totalDebt"] = debtOf(st, r);
+  if (col.name == kSales.name) presentRefund(st, r, out);
   if (col.name == kCategories.name) {
     const Json& t = member(r.body, "template");
     out["nameEn"] = t.is_object() && t.contains("nameEn") && t["nameEn"].is_string() ? t["nameEn"] : Json("");
@@ -595,6 +614,8 @@ Reply refundSale(Ctx& c) {
                  {"refundedAt", refundedAt},
                  {"amount", integer(sale->body, "grandTotal")}}};
   c.state.saveRecord(refund);
+  Record refunded = *sale;  // changed: the next pulls with a cursor bring the refund
+  c.state.saveRecord(refunded);
   for (Record credit : c.state.recordsWith(kCredits.name, store, "saleId", text(sale->body, "localId"))) {
     if (text(credit.body, "status") == creditStatus::kSettled) continue;
     credit.body["remainingBalance"] = 0;

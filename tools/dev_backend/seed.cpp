@@ -208,6 +208,11 @@ std::optional<std::string> demoOwnersFirstStore(State& st) {
   return stores.front().storeId;
 }
 
+Json demoServiceId(State& st, const std::string& storeId, const std::string& name) {
+  const auto named = st.recordsWith("services", storeId, "name", name);
+  return named.empty() ? Json(nullptr) : Json(named.front().id);
+}
+
 void seedDemo(State& st, bool handsets) {
   seedAccount(st);
   if (handsets) seedHandsets(st);

@@ -29,7 +29,7 @@ void seedServiceSale(State& st, const std::string& storeId, const std::string& w
                    {"recordedAt", isoTime(when)},
                    {"items", Json::array({{{"itemType", "service"},
                                            {"productId", nullptr},
-                                           {"storeServiceId", nullptr},
+                                           {"storeServiceId", demoServiceId(st, storeId, service)},
                                            {"productName", service},
                                            {"quantity", 1},
                                            {"unitPrice", price},

@@ -30,7 +30,7 @@ void seedSalesHistory(State& st) {
                    {"recordedAt", isoTime(st.now() - 2 * kDay)},
                    {"items", Json::array({{{"itemType", "service"},
                                            {"productId", nullptr},
-                                           {"storeServiceId", nullptr},
+                                           {"storeServiceId", demoServiceId(st, storeId, "Phone unlock")},
                                            {"productName", "Phone unlock"},
                                            {"quantity", 1},
                                            {"unitPrice", 5000},

@@ -11,9 +11,6 @@
 namespace qiro {
 namespace {
 
-// The item type of a sale line that sells a service.
-constexpr std::string_view kServiceLine = "service";
-
 constexpr std::string_view kProductForSale = "DEPENDENCY_NOT_READY_PRODUCT_FOR_SALE";
 constexpr std::string_view kSaleProductTempId = "DEPENDENCY_NOT_READY_PRODUCT_TEMP_ID";
 constexpr std::string_view kStrandedProductForSale = "DEPENDENCY_STRANDED_PRODUCT_FOR_SALE: ";

@@ -280,6 +280,30 @@ TEST_F(SyncTest, ARepeatedRefundIsRecordedOnce) {
   EXPECT_EQ(again.data()["refund"]["restock"], true);
 }
 
+// A refund made on one device reaches the others with its sale: the sale
+// changes, so a pull with a cursor brings it again, refunded.
+TEST_F(SyncTest, ARefundedSaleIsPulledWithItsRefund) {
+  const std::string sale = upload("POST", "/sales",
+                                  {{"storeId", store}, {"localId", "L-8"},
+                                   {"items", {{{"itemName", "x"}, {"quantity", 2}, {"unitPrice", 500}}}}});
+  const Answer before = as(owner, "GET", "/sales?storeId=" + store);
+  EXPECT_EQ((*findById(before.data()["sales"], sale))["status"], "completed");
+  const Json cursor = before.data()["delta"]["cursor"];
+  clock->advance(1s);
+
+  as(owner, "POST", "/sales/" + sale + "/refund",
+     {{"refundId", "r-8"}, {"restock", false}, {"reason", "broken"}, {"refundedAt", "2025-03-01T10:00:00.000Z"}});
+  const Answer after = as(owner, "GET", "/sales?storeId=" + store + "&" + since(cursor));
+  const Json* refunded = findById(after.data()["sales"], sale);
+  ASSERT_NE(refunded, nullptr);
+  EXPECT_EQ((*refunded)["status"], "refunded");
+  EXPECT_EQ((*refunded)["refund"], (Json{{"id", "r-8"},
+                                         {"amount", 1000},
+                                         {"refundedAt", "2025-03-01T10:00:00.000Z"},
+                                         {"restock", false},
+                                         {"reason", "broken"}}));
+}
+
 // ------------------------------------------------ stock
 
 TEST_F(SyncTest, StockMovementsChangeTheCountOnceAndNeverBelowZero) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -93,6 +94,8 @@ struct SaleMerge {
   // The line rows to insert, of every sale that gets lines.
   StagedRows<LocalSaleItemsCompanion> lines;
   std::set<std::string> duplicates;
+  // The refunds the server's records carry, by local sale id.
+  std::map<std::string, SaleRefund, std::less<>> refunds;
 
   Entry& putSale(const std::string& localId, const LocalSalesCompanion& row) {
     const auto it = output.find(localId);
@@ -127,6 +130,35 @@ LocalSalesCompanion saleColumns(const PullRecord& r, const std::string& localId,
   return row;
 }
 
+// The full refund a record carries, made on whichever device: its `refund`
+// object (id, amount, refundedAt, restock, reason), or a `status` of
+// "refunded" alone (the sale's grand total, refunded when the record last
+// changed). None for a sale that is not refunded. The refund is kept as the
+// server's: its stock came back through the movements its device sent.
+std::optional<SaleRefund> pulledRefund(const PullRecord& r, const std::string& localId, const std::string& storeId) {
+  const Json* refund = r.value("refund");
+  const bool detailed = refund && refund->is_object();
+  if (!detailed && r.textForm("status") != "refunded") return std::nullopt;
+  static const Json kNoDetail = Json::object();
+  const PullRecord detail(detailed ? *refund : kNoDetail, std::string());
+  std::optional<std::string> id = detail.textForm("id");
+  if (!id || text::trimmedView(*id).empty()) id = "refund_" + r.serverId();
+  std::optional<TimePoint> at = detail.optionalTime("refundedAt");
+  if (!at) at = r.optionalTime("refundedAt");
+  if (!at) at = r.requiredTime("updatedAt");
+  const Json* restock = detail.value("restock");
+  std::optional<std::string> reason = detail.textForm("reason");
+  if (reason && text::trimmedView(*reason).empty()) reason.reset();
+  return SaleRefund{.amount = detail.wholeNumber("amount", r.wholeNumberOr("grandTotal", "totalAmount")),
+                    .id = *id,
+                    .reason = std::move(reason),
+                    .refundedAt = *at,
+                    .restock = !(restock && restock->is_boolean() && !restock->get<bool>()),
+                    .saleId = localId,
+                    .storeId = storeId,
+                    .remoteId = *id};
+}
+
 LocalSalesCompanion asUpdate(LocalSalesCompanion row) {
   row.id = Value<std::string>::absent();
   row.customerName = Value<std::optional<std::string>>::absent();
@@ -136,7 +168,22 @@ LocalSalesCompanion asUpdate(LocalSalesCompanion row) {
   return row;
 }
 
-// The line rows of a record's `items`: one per object entry with a product id.
+// The id a line names, read from the first of `keys` that is present and
+// not null; none when that is blank.
+std::optional<std::string> lineIdOf(const PullRecord& line, std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    if (!line.has(key)) continue;
+    std::optional<std::string> id = line.textForm(key);
+    if (!id || text::trimmedView(*id).empty()) return std::nullopt;
+    return id;
+  }
+  return std::nullopt;
+}
+
+// The line rows of a record's `items`: one per object entry that names a
+// product or, failing that, a service, or whose `itemType` is "service". A
+// service line keeps an empty product id, as a service sold on this device
+// does; its id takes the service id, else "service", before the position.
 std::vector<LocalSaleItemsCompanion> saleLineRows(const Json& items, const std::string& saleId, const SaleMerge& merge) {
   std::vector<LocalSaleItemsCompanion> rows;
   rows.reserve(items.size());
@@ -144,23 +191,34 @@ std::vector<LocalSaleItemsCompanion> saleLineRows(const Json& items, const std::
     const Json& entry = items[i];
     if (!entry.is_object()) continue;
     const PullRecord line(entry, std::string());  // a line's own id is not read
-    std::optional<std::string> productId = line.textForm(line.has("productId") ? "productId" : "storeProductId");
-    if (!productId || text::trimmedView(*productId).empty()) continue;
+    std::optional<std::string> productId = lineIdOf(line, {"productId", "storeProductId"});
+    std::optional<std::string> serviceId;
+    if (!productId) serviceId = lineIdOf(line, {"storeServiceId", "serviceId"});
+    const bool service = !productId && (serviceId || line.textForm("itemType") == kServiceLine);
+    if (!productId && !service) continue;
+    const std::string itemId = productId ? *productId : serviceId.value_or(std::string(kServiceLine));
 
     const std::int64_t quantity = line.wholeNumber("quantity");
     const std::int64_t unitPrice = line.wholeNumber("unitPrice");
     std::int64_t cost = line.wholeNumber("costPrice");
-    if (cost < 1) {
+    if (cost < 1 && productId) {
       const auto known = merge.productCosts.find(*productId);
       cost = known == merge.productCosts.end() ? 0 : known->second;
     }
     LocalSaleItemsCompanion row;
     std::string id;
-    id.reserve(saleId.size() + productId->size() + 8);
-    id.append(saleId).append("_").append(*productId).append("_").append(std::to_string(i));
+    id.reserve(saleId.size() + itemId.size() + 8);
+    id.append(saleId).append("_").append(itemId).append("_").append(std::to_string(i));
     row.id = std::move(id);
     row.saleId = saleId;
-    row.productId = std::move(*productId);
+    if (service) {
+      row.productId = std::string();
+      row.storeServiceId = std::move(serviceId);
+      row.itemType = std::string(kServiceLine);
+      row.performedBy = line.textForm("performedBy");
+    } else {
+      row.productId = std::move(*productId);
+    }
     row.productName = line.textForm("productName").value_or("");
     row.quantity = quantity;
     row.unitPrice = unitPrice;
@@ -195,6 +253,11 @@ Task<> mergePage(PullContext& ctx, const Json& records, const RemoteIdIndex<Loca
       }
     }
     SaleMerge::Entry& sale = merge.putSale(localId, saleColumns(r, localId, ctx.storeId));
+    if (auto refund = pulledRefund(r, localId, ctx.storeId)) {
+      merge.refunds.insert_or_assign(localId, std::move(*refund));
+    } else {
+      merge.refunds.erase(localId);
+    }
 
     const Json* items = r.strictList("items");
     if (!items || items->empty()) continue;
@@ -238,6 +301,8 @@ Task<> writeMerge(AppDatabase& db, SaleMerge& merge) {
       std::optional<Expr> sale = sales.id.equals(id);
       co_await db.deleteWhere(sales, std::move(sale));
     }
+    // A sale refunded here already keeps its own refund.
+    for (const auto& [id, refund] : merge.refunds) co_await db.sales().insertSaleRefund(refund);
   });
 }
 
@@ -250,6 +315,7 @@ constexpr std::size_t kFirstSalesWaiting = 2 * static_cast<std::size_t>(kPageLim
 struct FirstPullSale {
   LocalSalesCompanion sale;
   std::vector<LocalSaleItemsCompanion> lines;
+  std::optional<SaleRefund> refund;
 };
 
 // A device without any sale of the store: nothing local to merge with, so
@@ -265,6 +331,7 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
     for (const FirstPullSale& entry : step) {
       co_await ctx.db.insert(entry.sale, InsertMode::InsertOrReplace);
       for (const LocalSaleItemsCompanion& row : entry.lines) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
+      if (entry.refund) co_await ctx.db.sales().insertSaleRefund(*entry.refund);
     }
   });
   const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
@@ -275,7 +342,7 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
       std::optional<std::string> serverId = serverIdOf(entry);
       if (!serverId) continue;
       const PullRecord r(entry, std::move(*serverId));
-      FirstPullSale sale{saleColumns(r, r.serverId(), ctx.storeId), {}};
+      FirstPullSale sale{saleColumns(r, r.serverId(), ctx.storeId), {}, pulledRefund(r, r.serverId(), ctx.storeId)};
       bool& has = hasLines[r.serverId()];
       const Json* items = r.strictList("items");
       if (!has && items && !items->empty()) {

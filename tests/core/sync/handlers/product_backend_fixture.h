@@ -37,28 +37,47 @@ class BackendSyncTest : public ::testing::Test {
     backend_ = std::make_unique<devbackend::DevBackend>(options);
     ASSERT_TRUE(backend_->start().has_value());
 
-    AppDatabaseOptions dbOptions;
-    dbOptions.ladderFlag = &ladder_;
-    db_ = std::make_unique<AppDatabase>(AppDatabase::_openConnection({dir_.path(), dir_.path()}),
-                                        std::move(dbOptions));
-    run(db_->customSelect("SELECT 1"));
+    db_ = openDatabase(dir_, ladder_);
     api_ = std::make_unique<ApiClient>(storage_, backend_->baseUrl());
-    SyncWorkerServices services{*db_, *api_, storage_};
-    services.clock = &clock_;
-    worker_ = std::make_unique<SyncWorker>(std::move(services));
-    worker_->initializeForBackground();
+    worker_ = makeWorker(*db_, *api_, storage_);
+    storeId = signInAsOwner(*api_, storage_);
+    ASSERT_FALSE(storeId.empty());
+  }
 
+  // A database in `dir`, opened.
+  static std::unique_ptr<AppDatabase> openDatabase(TempDir& dir, LadderFlag& ladder) {
+    AppDatabaseOptions dbOptions;
+    dbOptions.ladderFlag = &ladder;
+    auto db = std::make_unique<AppDatabase>(AppDatabase::_openConnection({dir.path(), dir.path()}),
+                                            std::move(dbOptions));
+    run(db->customSelect("SELECT 1"));
+    return db;
+  }
+  std::unique_ptr<SyncWorker> makeWorker(AppDatabase& db, ApiClient& api, SecureStorageService& storage) {
+    SyncWorkerServices services{db, api, storage};
+    services.clock = &clock_;
+    auto worker = std::make_unique<SyncWorker>(std::move(services));
+    worker->initializeForBackground();
+    return worker;
+  }
+  // Signs the client in as the demo owner and keeps the session as the app
+  // does; the id of the owner's first store (empty, with a failure, when refused).
+  static std::string signInAsOwner(ApiClient& api, SecureStorageService& storage) {
     Json credentials = Json::object();
     credentials["phone"] = devbackend::demo::kOwnerPhone;
     credentials["pin"] = devbackend::demo::kOwnerPin;
     RequestBody body = credentials;
-    const HttpResult signedIn = run(api_->http().post("/auth/login", std::move(body)));
-    ASSERT_TRUE(signedIn.has_value());
+    const HttpResult signedIn = run(api.http().post("/auth/login", std::move(body)));
+    if (!signedIn.has_value()) {
+      ADD_FAILURE() << "the demo owner could not sign in";
+      return {};
+    }
     const Json& data = signedIn->data["data"];
-    run(storage_.write("access_token", data["accessToken"].get<std::string>()));
-    run(storage_.write("refresh_token", data["refreshToken"].get<std::string>()));
-    storeId = data["stores"][0]["id"].get<std::string>();
-    run(storage_.write("current_store_id", storeId));
+    run(storage.write("access_token", data["accessToken"].get<std::string>()));
+    run(storage.write("refresh_token", data["refreshToken"].get<std::string>()));
+    std::string store = data["stores"][0]["id"].get<std::string>();
+    run(storage.write("current_store_id", store));
+    return store;
   }
 
   void TearDown() override {
@@ -84,9 +103,10 @@ class BackendSyncTest : public ::testing::Test {
   }
 
   // One forced pass, run to its end (the 12 ms pauses between batches pass).
-  void pass() {
-    detach(worker_->triggerSync({.force = true}));
-    settle();
+  void pass() { pass(*worker_); }
+  void pass(SyncWorker& worker) {
+    detach(worker.triggerSync({.force = true}));
+    settle(worker);
   }
   // Moves device and backend time forward together, timer by timer, letting
   // every pass that a timer starts run to its end.
@@ -120,20 +140,21 @@ class BackendSyncTest : public ::testing::Test {
     clock_.advance(by);
   }
 
-  void settle() {
+  void settle() { settle(*worker_); }
+  void settle(SyncWorker& worker) {
     for (int round = 0; round < 100'000; ++round) {
       const bool resting = spinUntil(
           [&] {
-            return worker_->isIdle() || (worker_->isSyncing() && clock_.hasTimerWithin(SyncWorker::kBatchPause));
+            return worker.isIdle() || (worker.isSyncing() && clock_.hasTimerWithin(SyncWorker::kBatchPause));
           },
           10s);
       if (!resting) {
         ADD_FAILURE() << "the worker did not come to rest";
         return;
       }
-      if (worker_->isIdle()) {
+      if (worker.isIdle()) {
         drainEvents();
-        if (worker_->isIdle()) return;
+        if (worker.isIdle()) return;
         continue;
       }
       step(SyncWorker::kBatchPause);

@@ -210,6 +210,120 @@ TEST(SalePull, LinesAreBuiltOnlyForSalesWithoutLines) {
   EXPECT_EQ(w.h.count("local_sale_items"), 4);
 }
 
+// A sale made on another device comes with every line: a service line is
+// kept by its service id, with a line id of its own within the sale.
+TEST(SalePull, ServiceLinesArriveWithTheSale) {
+  const std::string records = R"([{"id":"R1","items":[
+      {"productId":"p1","productName":"Cable","quantity":1,"unitPrice":500},
+      {"itemType":"service","productId":null,"storeServiceId":"svc-1","productName":"Screen repair",
+       "quantity":1,"unitPrice":25000,"costPrice":3000,"performedBy":"emp-1"},
+      {"itemType":"service","productId":null,"storeServiceId":"svc-1","productName":"Screen repair",
+       "quantity":2,"unitPrice":20000},
+      {"serviceId":"svc-2","productName":"Phone unlock","quantity":1,"unitPrice":5000},
+      {"itemType":"service","productName":"Diagnosis","quantity":1,"unitPrice":1000}
+    ]}])";
+  struct Line {
+    const char* id;
+    const char* productId;
+    std::optional<std::string> serviceId;
+    const char* type;
+    std::int64_t quantity, costPrice, totalPrice;
+    std::optional<std::string> performedBy;
+  } const expected[] = {
+      {"R1_p1_0", "p1", std::nullopt, "product", 1, 0, 500, std::nullopt},
+      {"R1_svc-1_1", "", "svc-1", "service", 1, 3000, 25000, "emp-1"},
+      {"R1_svc-1_2", "", "svc-1", "service", 2, 0, 40000, std::nullopt},
+      {"R1_svc-2_3", "", "svc-2", "service", 1, 0, 5000, std::nullopt},
+      {"R1_service_4", "", std::nullopt, "service", 1, 0, 1000, std::nullopt},
+  };
+  for (const bool firstPull : {false, true}) {
+    SCOPED_TRACE(firstPull ? "a device's first pull" : "a later pull");
+    SaleWorld w;
+    if (!firstPull) w.laySale({.id = "other", .remoteId = "other"});
+    w.serveSales(records);
+    w.pull(firstPull);
+
+    EXPECT_EQ(w.linesOf("R1"), 5);
+    for (const Line& e : expected) {
+      SCOPED_TRACE(e.id);
+      const auto row = w.h.rowById("local_sale_items", e.id);
+      ASSERT_TRUE(row);
+      EXPECT_EQ(row->readText("product_id"), e.productId);
+      EXPECT_EQ(row->readOptionalText("store_service_id"), e.serviceId);
+      EXPECT_EQ(row->readText("item_type"), e.type);
+      EXPECT_EQ(row->readInt("quantity"), e.quantity);
+      EXPECT_EQ(row->readInt("cost_price"), e.costPrice);
+      EXPECT_EQ(row->readInt("total_price"), e.totalPrice);
+      EXPECT_EQ(row->readOptionalText("performed_by"), e.performedBy);
+    }
+  }
+}
+
+// A refund made on another device comes with its sale, as the server's
+// (synced, nothing queued, no stock moved here); a sale refunded here
+// keeps its own refund.
+TEST(SalePull, TheServersRefundOfASaleIsKept) {
+  struct Case {
+    const char* name;
+    const char* record;
+    bool refundedHere;
+    std::optional<std::string> id;  // of the refund row; none: no row
+    std::int64_t amount = 0;
+    bool restock = true;
+    std::int64_t refundedAtMillis = 0;
+  } const cases[] = {
+      {"the record's refund", R"({"id":"R1","grandTotal":9000,"status":"refunded","updatedAt":"2025-01-02T00:00:00Z",
+          "refund":{"id":"refund_77_R1","amount":8000,"refundedAt":"2025-01-01T10:00:00Z","restock":false,
+                    "reason":"Changed mind"}})",
+       false, "refund_77_R1", 8000, false, 1'735'725'600'000},
+      {"a refunded status alone", R"({"id":"R1","grandTotal":9000,"status":"refunded",
+          "updatedAt":"2025-01-02T00:00:00Z"})",
+       false, "refund_R1", 9000, true, 1'735'776'000'000},
+      {"a sale not refunded", R"({"id":"R1","grandTotal":9000,"status":"completed"})", false, std::nullopt},
+      {"a sale refunded here", R"({"id":"R1","grandTotal":9000,"status":"refunded",
+          "refund":{"id":"refund_77_R1","amount":9000}})",
+       true, "local-refund", 100, true, 5},
+  };
+  for (const Case& c : cases) {
+    for (const bool firstPull : {false, true}) {
+      if (firstPull && c.refundedHere) continue;  // a first pull meets no local sale
+      SCOPED_TRACE(std::string(c.name) + (firstPull ? ", first pull" : ""));
+      SaleWorld w;
+      if (!firstPull) w.laySale({.id = "R1", .remoteId = "R1"});
+      if (c.refundedHere) {
+        w.h.exec("INSERT INTO sale_refunds_table (id, sale_id, store_id, amount, is_full_refund, restock, "
+                 "sync_status, refunded_at) VALUES ('local-refund', 'R1', 'store-1', 100, 1, 1, 'pending_create', 5)");
+      }
+      w.serveSales(std::string("[") + c.record + "]");
+      w.pull(firstPull);
+      EXPECT_TRUE(w.h.logs.contains("[InitialSync] Pulled 1 sales"));
+
+      const auto refunds = w.h.query("SELECT * FROM sale_refunds_table WHERE sale_id = 'R1'");
+      if (!c.id) {
+        EXPECT_TRUE(refunds.empty());
+        continue;
+      }
+      ASSERT_EQ(refunds.size(), 1u);
+      const QueryRow& r = refunds.front();
+      EXPECT_EQ(r.readText("id"), *c.id);
+      EXPECT_EQ(r.readInt("amount"), c.amount);
+      EXPECT_EQ(r.readInt("restock") != 0, c.restock);
+      EXPECT_EQ(r.readInt("refunded_at"), c.refundedAtMillis);
+      EXPECT_EQ(r.readText("sync_status"), c.refundedHere ? "pending_create" : "synced");
+      if (!c.refundedHere) EXPECT_EQ(r.readOptionalText("remote_id"), *c.id);
+      EXPECT_EQ(w.h.count("sync_queue"), 0);
+      EXPECT_EQ(w.h.count("stock_movements"), 0);
+    }
+  }
+  // Pulled again, the refund stays one.
+  SaleWorld w;
+  w.laySale({.id = "R1", .remoteId = "R1"});
+  w.serveSales(R"([{"id":"R1","status":"refunded","refund":{"id":"refund_77_R1","amount":8000}}])");
+  w.pull();
+  w.pull();
+  EXPECT_EQ(w.h.count("sale_refunds_table"), 1);
+}
+
 TEST(SalePull, ARecordOfTheWrongShapeFailsTheWholePull) {
   struct Case {
     const char* name;

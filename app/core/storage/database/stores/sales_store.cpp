@@ -28,11 +28,12 @@ constexpr std::int64_t kLedgerLimit = 100;
 constexpr auto kFindFullRefund =
     QIRO_SQL("SELECT 1 FROM ", table::kSaleRefunds, " WHERE sale_id = ? AND is_full_refund = 1 LIMIT 1");
 
+constexpr auto kFindRefundById = QIRO_SQL("SELECT 1 FROM ", table::kSaleRefunds, " WHERE id = ? LIMIT 1");
+
 constexpr auto kInsertRefund =
     QIRO_SQL("INSERT INTO ", table::kSaleRefunds,
-             " (id, sale_id, store_id, refunded_by_employee_id, amount, reason, is_full_refund, restock, sync_status, "
-             "refunded_at) VALUES (?, ?, ?, NULL, ?, ?, 1, ?, ",
-             sync::sql(RowSyncStatus::PendingCreate), ", ?)");
+             " (id, sale_id, store_id, refunded_by_employee_id, amount, reason, is_full_refund, restock, remote_id, "
+             "sync_status, refunded_at) VALUES (?, ?, ?, NULL, ?, ?, 1, ?, ?, ?, ?)");
 
 constexpr auto kRefundedSaleIds =
     QIRO_SQL("SELECT sale_id FROM ", table::kSaleRefunds, " WHERE store_id = ? AND is_full_refund = 1");
@@ -310,8 +311,16 @@ Task<bool> SalesStore::insertSaleRefund(SaleRefund refund) {
     const SqlArgs find{refund.saleId};
     const auto existing = co_await db_.customSelect(kFindFullRefund.str(), find);
     if (!existing.empty()) co_return false;
-    const SqlArgs row{refund.id,     refund.saleId,  refund.storeId, static_cast<long long>(refund.amount),
-                      refund.reason, refund.restock, static_cast<long long>(refundedAtMillis)};
+    if (refund.remoteId) {
+      // The server's refund, met again under a sale row of another id.
+      const SqlArgs same{refund.id};
+      if (!(co_await db_.customSelect(kFindRefundById.str(), same)).empty()) co_return false;
+    }
+    const RowSyncStatus status = refund.remoteId ? RowSyncStatus::Synced : RowSyncStatus::PendingCreate;
+    const SqlArgs row{refund.id,       refund.saleId,  refund.storeId,
+                      static_cast<long long>(refund.amount),
+                      refund.reason,   refund.restock, refund.remoteId,
+                      sync::textOf(status), static_cast<long long>(refundedAtMillis)};
     // Announced, so that the refunded-ids watch shows the refund at once.
     TableSet tables{std::string(table::kSaleRefunds)};
     co_await db_.customInsert(kInsertRefund.str(), row, std::move(tables));

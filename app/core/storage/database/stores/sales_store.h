@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/storage/database/records/sales_records.h"
@@ -63,6 +64,10 @@ struct SaleCheckout {
   ProductQuantities stockQuantities;
 };
 
+// The `item_type` of a sale line that sells a service (its product id is
+// empty and `store_service_id` names the service).
+inline constexpr std::string_view kServiceLine = "service";
+
 // A full refund of one sale.
 struct SaleRefund {
   std::int64_t amount = 0;  // the sale's grand total
@@ -72,6 +77,9 @@ struct SaleRefund {
   bool restock = true;
   std::string saleId;
   std::string storeId;
+  // The server's id of a refund it already holds (made on another device):
+  // recorded as synced. None for a refund made here, recorded as unsent.
+  std::optional<std::string> remoteId;
 };
 
 class SalesStore {
@@ -146,7 +154,9 @@ class SalesStore {
   // ---- refunds and the transactions ledger ----
 
   // Records the full refund unless the sale already has one (false, nothing
-  // written). Announces a change of `sale_refunds_table` at commit.
+  // written). A refund with a remote id is recorded as synced, and not at
+  // all when a refund of that id exists. Announces a change of
+  // `sale_refunds_table` at commit.
   Task<bool> insertSaleRefund(SaleRefund refund);
 
   // A refund as one unit: the refund row, with restock one "refund" movement
