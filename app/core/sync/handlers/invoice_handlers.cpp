@@ -16,6 +16,10 @@
 // once it is not (given up, or never queued) waiting cannot help, and the
 // entry fails counted so that it ends among the rejected items.
 //
+// A create refused with 409 (the number was taken on another device first)
+// renumbers the invoice to the store's next free number and is sent once
+// more; a second refusal ends as any other.
+//
 // The server keeps the device's invoice id; success only marks the local
 // invoice "synced", and only when no newer change of it was queued during
 // the upload. An invoice deleted on the device needs no request.
@@ -48,6 +52,11 @@ constexpr std::string_view kInvoiceStrandedProductTempId = "DEPENDENCY_STRANDED_
 constexpr std::string_view kStrandedInvoiceNotOnServer = "DEPENDENCY_STRANDED_INVOICE_NOT_ON_SERVER: ";
 
 constexpr int kInvoiceNotFound = 404;
+constexpr int kNumberTaken = 409;
+
+bool isConflict(const HttpFailure& failure) {
+  return failure.response() && failure.response()->statusCode == kNumberTaken;
+}
 
 // The invoice's times, epoch milliseconds.
 constexpr std::string_view kTimeColumns[] = {"settled_at", "cancelled_at", "due_date", "issued_at"};
@@ -139,9 +148,19 @@ Task<> createInvoice(SyncContext& context, const SyncQueueData& row, const Query
   own["items"] = std::move(items);
   Json body = buildBody(kInvoiceKeys, source, own);
 
-  std::string path = apiPath({"stores", storeId, "invoices"});
-  Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
-  co_await requireOk(std::move(call));
+  const std::string path = apiPath({"stores", storeId, "invoices"});
+  Task<HttpResult> call = context.api.http().post(path, body);
+  HttpResult answer = co_await std::move(call);
+  if (!answer && isConflict(answer.error())) {
+    // Another device took the number first: the invoice takes the next free
+    // one here (its screens and documents follow) and goes once more.
+    const std::optional<std::string> number = co_await context.db.invoices().renumberInvoice(row.localId);
+    if (!number) throw answer.error();
+    body["number"] = *number;
+    Task<HttpResult> again = context.api.http().post(path, std::move(body));
+    answer = co_await std::move(again);
+  }
+  if (!answer) throw answer.error();
   co_await markSyncedIfCurrent(context, row);
 }
 

@@ -1,11 +1,13 @@
 // Two devices of one store against the development backend: what one of them
-// did reaches the other whole through the pulls.
+// did reaches the other whole through the pulls, and what both did offline
+// is reconciled (an invoice number both took).
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/storage/database/stores/invoice_store.h"
 #include "core/storage/database/stores/sales_store.h"
 #include "core/sync/e2e/backend_e2e_fixture.h"
 #include "core/sync/pull/initial_sync_service.h"
@@ -131,6 +133,72 @@ TEST_F(TwoDevicesTest, ASaleWithAServiceLineAndItsRefundReachTheOtherDevice) {
                                                            .saleId = saleThere,
                                                            .storeId = storeId})));
   EXPECT_EQ(rows(otherDb(), "SELECT id FROM sync_queue").size(), 0u);
+}
+
+// ---- invoice numbers ----
+
+// An invoice issued offline, as the invoice book issues one: the store's next
+// number, "pending_create", queued for upload.
+std::string issueInvoice(AppDatabase& database, const std::string& storeId, const std::string& id,
+                         const std::string& customer, TimePoint at) {
+  const std::string number =
+      run(database.invoices().nextInvoiceNumber(storeId, DateTime::fromTimePoint(at)));
+  const long long millis = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+  run(database.customStatement(
+      "INSERT INTO invoices (id, store_id, number, customer_name, subtotal, grand_total, status, sync_status, "
+      "issued_at, updated_at) VALUES (?, ?, ?, ?, 5000, 5000, 'unpaid', 'pending_create', ?, ?)",
+      SqlArgs{id, storeId, number, customer, millis, millis}));
+  SyncQueueCompanion entry;
+  entry.id = sync::invoiceQueueId(sync::Operation::Create, id);
+  entry.entityType = sync::textOf(sync::EntityType::Invoice);
+  entry.operation = sync::textOf(sync::Operation::Create);
+  entry.localId = id;
+  Json payload = Json::object();
+  payload["storeId"] = storeId;
+  entry.payload = json::dump(payload);
+  run(database.sync().enqueueSync(std::move(entry)));
+  return number;
+}
+
+TEST_F(TwoDevicesTest, AnInvoiceNumberBothDevicesTookIsRenumberedOnTheSecond) {
+  // The second device learns of the taken number by its upload's refusal, or
+  // by a pull that runs before its upload.
+  for (const bool pullsFirst : {false, true}) {
+    SCOPED_TRACE(pullsFirst ? "the pull comes first" : "the upload comes first");
+    const std::string suffix = pullsFirst ? "b" : "a";
+    const std::string here = issueInvoice(db(), storeId, "inv_here_" + suffix, "Awa Ngono", now());
+    const std::string there = issueInvoice(otherDb(), storeId, "inv_there_" + suffix, "Jean Mbarga", now());
+    ASSERT_EQ(here, there);
+
+    pass();
+    if (pullsFirst) {
+      pullThere();
+      EXPECT_FALSE(logs_.contains("invoices failed"));
+    }
+    otherPass();
+    EXPECT_EQ(rows(otherDb(), "SELECT id FROM sync_queue").size(), 0u);
+    EXPECT_EQ(rows(otherDb(), "SELECT id FROM sync_dead_letter").size(), 0u);
+
+    const auto mine = rows(otherDb(), "SELECT number, sync_status FROM invoices WHERE id = 'inv_there_" + suffix + "'");
+    ASSERT_EQ(mine.size(), 1u);
+    const std::string renumbered = mine.front().readText("number");
+    EXPECT_NE(renumbered, here);
+    EXPECT_EQ(mine.front().readText("sync_status"), "synced");
+    EXPECT_EQ(storedRecord("invoices", "inv_there_" + suffix)["number"], renumbered);
+    EXPECT_EQ(storedRecord("invoices", "inv_here_" + suffix)["number"], here);
+
+    // Both devices then hold both invoices under the server's numbers.
+    pullThere();
+    pullHere();
+    EXPECT_FALSE(logs_.contains("invoices failed"));
+    for (AppDatabase* database : {&db(), &otherDb()}) {
+      const auto numbers = rows(*database, "SELECT id, number FROM invoices WHERE id LIKE '%_" + suffix + "'");
+      ASSERT_EQ(numbers.size(), 2u);
+      for (const QueryRow& r : numbers) {
+        EXPECT_EQ(r.readText("number"), r.readText("id") == "inv_here_" + suffix ? here : renumbered);
+      }
+    }
+  }
 }
 
 }  // namespace

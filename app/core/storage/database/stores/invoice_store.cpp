@@ -92,6 +92,13 @@ constexpr auto kReservedUnits =
              "i.unit_id <> ''");
 constexpr auto kPaymentDetailsOfStore =
     QIRO_SQL("SELECT details_json FROM ", table::kInvoicePaymentDetails, " WHERE store_id = ?");
+constexpr auto kNumberHolder = QIRO_SQL("SELECT id, sync_status, issued_at FROM ", table::kInvoices,
+                                        " WHERE store_id = ? AND number = ? AND id <> ? LIMIT 1");
+constexpr auto kSetNumber = QIRO_SQL("UPDATE ", table::kInvoices, " SET number = ?, updated_at = ? WHERE id = ?");
+// An invoice whose upload was refused for good waits in the rejected items
+// instead of going up again on every pass.
+constexpr auto kRejectedInvoice = QIRO_SQL("SELECT 1 FROM ", table::kSyncDeadLetter, " WHERE entity_type = ",
+                                           sync::sql(sync::EntityType::Invoice), " AND local_id = ? LIMIT 1");
 constexpr auto kDeleteLines = QIRO_SQL("DELETE FROM ", table::kInvoiceItems, " WHERE invoice_id = ?");
 // Pending invoices of a store that have no invoice entry in the queue.
 constexpr auto kStrandedInvoices =
@@ -199,8 +206,51 @@ Task<> InvoiceStore::saveInvoicePaymentDetails(std::string storeId, Json details
   co_await db_.customStatement(db::writeSql(kPaymentDetails), args);
 }
 
+Task<std::optional<std::string>> InvoiceStore::renumberInvoice(std::string invoiceId) {
+  co_return co_await db_.transaction([&]() -> Task<std::optional<std::string>> {
+    const SqlArgs byId{invoiceId};
+    const auto invoice = co_await db::selectFirst(db_, kInvoiceById.str(), byId);
+    if (!invoice) co_return std::nullopt;
+    const DateTime issued = DateTime::fromMillisSinceEpoch(invoice->readOptionalInt("issued_at").value_or(0));
+    std::string number = co_await nextInvoiceNumber(invoice->readText("store_id"), issued);
+    const SqlArgs args{number, static_cast<long long>(clock().nowMillis()), invoiceId};
+    TableSet invoices{std::string(table::kInvoices)};
+    co_await db_.customUpdate(kSetNumber.str(), args, std::move(invoices));
+    co_return number;
+  });
+}
+
+// A pulled invoice whose number a local invoice of another id holds. The
+// local one, while the server has not got it, takes the next free number
+// (its own upload then carries that one): true. A holder the server knows
+// is left alone and the record is not written: false.
+Task<bool> InvoiceStore::freeNumberFor(const std::string& storeId, const Json& record) {
+  const JsonReader r(record);
+  const auto id = r["id"].textForm();
+  const auto number = r["number"].textForm();
+  if (!id || id->empty() || !number) co_return true;
+  const SqlArgs args{storeId, *number, *id};
+  const auto holder = co_await db::selectFirst(db_, kNumberHolder.str(), args);
+  if (!holder) co_return true;
+  if (holder->readText("sync_status") != sync::toText(RowSyncStatus::PendingCreate)) co_return false;
+  co_await renumberInvoice(holder->readText("id"));
+  co_return true;
+}
+
 Task<int> InvoiceStore::hydrateInvoices(std::string storeId, std::vector<Json> records) {
   AppDatabase& database = db_;
+  co_return co_await db_.transaction([&]() -> Task<int> {
+    std::vector<Json> writable;
+    writable.reserve(records.size());
+    for (Json& record : records) {
+      if (record.is_object() && !co_await freeNumberFor(storeId, record)) continue;
+      writable.push_back(std::move(record));
+    }
+    co_return co_await mergeInvoices(database, std::move(storeId), std::move(writable));
+  });
+}
+
+Task<int> InvoiceStore::mergeInvoices(AppDatabase& database, std::string storeId, std::vector<Json> records) {
   // The lines of an invoice the pull wrote are replaced when the record lists them.
   const db::AfterPulledRow replaceLines = [&database](const std::string& invoiceId,
                                                       const Json& record) -> Task<> {
@@ -230,6 +280,8 @@ Task<int> InvoiceStore::requeueStrandedInvoices(std::string storeId) {
   for (const auto& invoice : stranded) {
     const std::string id = invoice.readOptionalText("id").value_or("");
     if (id.empty()) continue;
+    const SqlArgs rejected{id};
+    if (!(co_await db_.customSelect(kRejectedInvoice.str(), rejected)).empty()) continue;
     const std::string status = invoice.readOptionalText("status").value_or("");
     // Only an invoice the server already has can be settled or cancelled;
     // one it never saw goes up as a create, which carries its status, sale

@@ -46,14 +46,24 @@ class InvoiceStore {
   // invoice rows written. Invoices with unsent local changes are kept. The
   // merge announces invoices and invoice_items at its commit, so what is
   // held for unpaid invoices is read again by those who follow them.
+  // A number that another device took first: the local invoice not yet on
+  // the server takes the next free number; a record whose number an invoice
+  // the server has holds here is not written.
   Task<int> hydrateInvoices(std::string storeId, std::vector<Json> records);
+  // Gives the invoice the store's next free number of its issue year;
+  // returns it, or nullopt when there is no such invoice. Announces invoices.
+  Task<std::optional<std::string>> renumberInvoice(std::string invoiceId);
   // Gives every pending invoice of the store without an invoice queue entry
-  // a new one; returns the number of entries written.
+  // a new one, unless its upload was refused for good (it waits in the
+  // rejected items); returns the number of entries written.
   Task<int> requeueStrandedInvoices(std::string storeId);
   // The server has the invoice as it is here: sync_status "synced". Notifies nothing.
   Task<> markInvoiceSynced(std::string invoiceId);
 
  private:
+  Task<bool> freeNumberFor(const std::string& storeId, const Json& record);
+  static Task<int> mergeInvoices(AppDatabase& database, std::string storeId, std::vector<Json> records);
+
   AppDatabase& db_;
 };
 
