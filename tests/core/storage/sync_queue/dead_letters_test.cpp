@@ -266,5 +266,34 @@ TEST_F(DeadLetterTest, WatchedCountsMoveOnNotifyingWritesOnly) {
   EXPECT_EQ(lastEmitted(), std::nullopt);
 }
 
+// An item refused for good is not synced: it counts as failed and is listed
+// after the queue's rows until it is sent again or discarded.
+TEST_F(DeadLetterTest, AnItemRefusedForGoodCountsAsFailedUntilItIsResolved) {
+  std::vector<SyncQueueCounts> emitted;
+  auto watch = db().sync().watchSyncCounts([&](const SyncQueueCounts& c) { emitted.push_back(c); });
+  const auto lastEmitted = [&]() -> std::optional<SyncQueueCounts> {
+    drainEvents();
+    auto last = emitted.empty() ? std::nullopt : std::optional(emitted.back());
+    emitted.clear();
+    return last;
+  };
+  put({.id = "queued", .createdAgo = 10});
+  await(db().sync().moveToDeadLetter(item("refused"), "HTTP 409: invoice number taken", std::string("store-1"), 409));
+  await(db().sync().moveToDeadLetter(item("dropped"), "HTTP 400: bad", std::string("store-1"), 400));
+  EXPECT_EQ(lastEmitted(), std::optional(SyncQueueCounts{.pending = 1, .failed = 2}));
+
+  const auto rows = await(db().sync().getSyncQueueDiagnostics());
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].readText("status"), "pending");
+  EXPECT_EQ(rows[1].readText("status"), "failed");
+  EXPECT_EQ(rows[1].readText("last_error"), "HTTP 409: invoice number taken");
+  EXPECT_EQ(rows[1].readInt("last_status_code"), 409);
+
+  await(db().sync().discardDeadLetter("dropped"));
+  EXPECT_EQ(lastEmitted(), std::optional(SyncQueueCounts{.pending = 1, .failed = 1}));
+  await(db().sync().retryDeadLetter("refused"));
+  EXPECT_EQ(lastEmitted(), std::optional(SyncQueueCounts{.pending = 2, .failed = 0}));
+}
+
 }  // namespace
 }  // namespace qiro::test

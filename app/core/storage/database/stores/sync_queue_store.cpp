@@ -87,10 +87,14 @@ constexpr auto kFindUpload = QIRO_SQL("SELECT 1 AS found FROM ", table::kSyncQue
 constexpr auto kQueuedStoreSettingsSql = QIRO_SQL("SELECT payload FROM ", table::kSyncQueue, " WHERE entity_type = ",
                                                   sync::sql(EntityType::StoreSettings));
 
+// An item the server refused for good (a dead letter, among the rejected
+// items) is not synced: it counts as failed until it is sent again or
+// discarded.
 constexpr auto kCountsSql =
     QIRO_SQL("SELECT SUM(CASE WHEN status IN (", kPending, ", ", kInProgress,
-             ") THEN 1 ELSE 0 END) AS pending_count, SUM(CASE WHEN status = ", kFailed,
-             " THEN 1 ELSE 0 END) AS failed_count FROM ", table::kSyncQueue);
+             ") THEN 1 ELSE 0 END) AS pending_count, COALESCE(SUM(CASE WHEN status = ", kFailed,
+             " THEN 1 ELSE 0 END), 0) + (SELECT COUNT(*) FROM ", table::kSyncDeadLetter, ") AS failed_count FROM ",
+             table::kSyncQueue);
 
 constexpr auto kQueueHealthSql =
     QIRO_SQL("SELECT SUM(CASE WHEN status IN (", kPending, ", ", kInProgress,
@@ -101,9 +105,13 @@ constexpr auto kQueueHealthSql =
 
 constexpr auto kCountDeadLetters = QIRO_SQL("SELECT COUNT(*) AS n FROM ", table::kSyncDeadLetter);
 
+// The queue's rows, oldest first, then the items refused for good, as failed.
 constexpr auto kDiagnostics =
-    QIRO_SQL("SELECT entity_type, operation, status, attempts, last_error, last_status_code FROM ", table::kSyncQueue,
-             " ORDER BY created_at ASC, rowid ASC LIMIT ?");
+    QIRO_SQL("SELECT entity_type, operation, status, attempts, last_error, last_status_code FROM (",
+             "SELECT 0 AS part, created_at AS at, rowid AS n, entity_type, operation, status, attempts, last_error, "
+             "last_status_code FROM ", table::kSyncQueue,
+             " UNION ALL SELECT 1, failed_at, rowid, entity_type, operation, ", kFailed,
+             ", NULL, error, status_code FROM ", table::kSyncDeadLetter, ") ORDER BY part, at, n LIMIT ?");
 
 constexpr auto kMoveToDeadLetter =
     QIRO_SQL("INSERT INTO ", table::kSyncDeadLetter,
@@ -496,7 +504,8 @@ Task<> SyncQueueStore::moveToDeadLetter(SyncQueueData item, std::string error, s
                SqlValue(storeId),       std::move(item.payload),
                firstCharacters(error, kMaxErrorLength), SqlValue(statusCode),
                clock().nowMillis()};
-  co_await db_.customStatement(kMoveToDeadLetter.str(), std::move(args));
+  TableSet letters{std::string(table::kSyncDeadLetter)};
+  co_await db_.customUpdate(kMoveToDeadLetter.str(), std::move(args), std::move(letters));
 }
 
 Task<std::vector<QueryRow>> SyncQueueStore::loadDeadLetters(std::optional<std::string> storeId) {
@@ -525,14 +534,16 @@ Task<> SyncQueueStore::retryDeadLetter(std::string id) {
                               letter.readText("local_id"), letter.readText("payload"));
       co_await enqueueSync(std::move(entry));
     }
-    co_await db_.customStatement(kDeleteDeadLetter.str(), std::move(idArg));
+    TableSet letters{std::string(table::kSyncDeadLetter)};
+    co_await db_.customUpdate(kDeleteDeadLetter.str(), std::move(idArg), std::move(letters));
     co_return true;
   });
 }
 
 Task<> SyncQueueStore::discardDeadLetter(std::string id) {
   SqlArgs idArg{std::move(id)};
-  co_await db_.customStatement(kDeleteDeadLetter.str(), std::move(idArg));
+  TableSet letters{std::string(table::kSyncDeadLetter)};
+  co_await db_.customUpdate(kDeleteDeadLetter.str(), std::move(idArg), std::move(letters));
 }
 
 // ---- change cursors ------------------------------------------------------------------
@@ -578,7 +589,7 @@ Task<std::vector<QueryRow>> SyncQueueStore::getSyncQueueDiagnostics() {
 Watch<SyncQueueCounts> SyncQueueStore::watchSyncCounts(Watch<SyncQueueCounts>::OnData onData,
                                                        Watch<SyncQueueCounts>::OnError onError) {
   return db_.watchCustomSelectMapped(
-      kCountsSql.str(), {}, TableSet{std::string(table::kSyncQueue)},
+      kCountsSql.str(), {}, TableSet{std::string(table::kSyncQueue), std::string(table::kSyncDeadLetter)},
       [](const std::vector<QueryRow>& rows) {
         return SyncQueueCounts{intOrZero(rows, "pending_count"), intOrZero(rows, "failed_count")};
       },

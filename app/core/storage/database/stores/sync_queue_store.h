@@ -43,7 +43,8 @@ namespace qiro {
 class AppDatabase;
 
 // The queue counts that the app-wide sync status shows: rows 'pending' or
-// 'in_progress' (waiting and exhausted ones included), and rows 'failed'.
+// 'in_progress' (waiting and exhausted ones included), and rows 'failed'
+// together with the items refused for good (the dead letters).
 struct SyncQueueCounts {
   std::int64_t pending = 0;
   std::int64_t failed = 0;
@@ -200,10 +201,12 @@ class SyncQueueStore {
 
   Task<SyncHealth> syncHealth();
   // At most 50 rows, oldest first: entity_type, operation, status, attempts,
-  // last_error and last_status_code.
+  // last_error and last_status_code; after the queue's rows, the dead
+  // letters as 'failed' (attempts null, their error and status code).
   Task<std::vector<QueryRow>> getSyncQueueDiagnostics();
   // The queue counts now and on the next turn of the event loop after every
-  // notified change of sync_queue, until the watch is stopped.
+  // notified change of sync_queue or sync_dead_letter, until the watch is
+  // stopped.
   Watch<SyncQueueCounts> watchSyncCounts(Watch<SyncQueueCounts>::OnData onData = {},
                                          Watch<SyncQueueCounts>::OnError onError = {});
 
