@@ -31,6 +31,19 @@ std::optional<std::int64_t> intMember(const Json& obj, const char* key) {
   return it->get<std::int64_t>();
 }
 
+// The codes of a refusal of the session itself (its token absent, expired
+// or not valid), compared without regard to case.
+constexpr std::array<std::string_view, 4> kSessionCodes = {"missing_token", "token_expired", "invalid_token",
+                                                           "unauthorized"};
+
+bool isSessionCode(std::string_view code) {
+  const std::string lower = text::lowerAscii(std::string(code));
+  for (std::string_view session : kSessionCodes) {
+    if (lower == session) return true;
+  }
+  return false;
+}
+
 std::optional<ApiException> fromEnvelope(const HttpResponse& response) {
   if (!response.body.is_object()) return std::nullopt;
   const auto error = response.body.find("error");
@@ -93,6 +106,14 @@ std::string messageFor(const ApiException& e, const BootstrapStrings& s) {
 }
 
 }  // namespace
+
+bool refusesTheSession(const HttpResponse& response) {
+  if (!response.body.is_object()) return true;
+  const auto error = response.body.find("error");
+  if (error == response.body.end() || !error->is_object()) return true;
+  const std::optional<std::string> code = textMember(*error, "code");
+  return !code || text::trimmedView(*code).empty() || isSessionCode(*code);
+}
 
 ApiException::ApiException(std::string code, std::string message, std::optional<int> statusCode,
                            std::optional<std::int64_t> attemptsRemaining, std::optional<std::int64_t> lockedMinutes)

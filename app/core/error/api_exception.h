@@ -50,6 +50,13 @@ class ApiException : public std::exception {
 
 // The ApiException behind an error: the error itself, or the conversion of
 // an HTTP failure; nullopt for any other error.
+// Whether a 401 answer refuses the session (no token, an expired or invalid
+// one), which a new token may cure: true when its error names no code or a
+// session code ("missing_token", "token_expired", "invalid_token",
+// "UNAUTHORIZED", in any case). A refusal the server names otherwise
+// ("WRONG_CURRENT_PIN", ...) is the request's own answer.
+bool refusesTheSession(const HttpResponse& response);
+
 std::optional<ApiException> apiExceptionOf(const std::exception& error);
 std::optional<ApiException> apiExceptionOf(const std::exception_ptr& error);
 

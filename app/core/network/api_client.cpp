@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/error/api_exception.h"
 #include "core/error/error_presentation.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/utils/bootstrap_strings.h"
@@ -162,7 +163,8 @@ void ApiClient::storeInterceptor(HttpRequest& request) {
 Task<std::optional<HttpResult>> ApiClient::tokenRefreshInterceptor(const HttpRequest& request,
                                                                   const HttpFailure& failure) {
   if (!failure.response() || failure.response()->statusCode != 401 || request.refreshRetried ||
-      contains(request.path, kRefreshPath) || isAuthExemptPath(request.path)) {
+      contains(request.path, kRefreshPath) || isAuthExemptPath(request.path) ||
+      !refusesTheSession(*failure.response())) {
     co_return std::nullopt;
   }
   const auto alive = life_.watch();

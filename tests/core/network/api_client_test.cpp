@@ -296,6 +296,46 @@ TEST_F(ApiClientTest, ARepeated401ReachesTheCallerWithoutASecondRefresh) {
   EXPECT_EQ(server.requests("GET", "/api/v1/things").back().header("Authorization"), "Bearer fresh");
 }
 
+// Only a refusal of the session is cured by a new token. A refusal the
+// server names otherwise (a wrong PIN counts against the account) reaches
+// the caller after one request.
+TEST_F(ApiClientTest, A401IsSentAgainOnlyWhenItRefusesTheSession) {
+  struct Case {
+    const char* name;
+    const char* body;
+    bool refreshed;
+  } const cases[] = {
+      {"expired token", R"({"error":{"code":"token_expired","message":"Token has expired"}})", true},
+      {"invalid token", R"({"error":{"code":"invalid_token"}})", true},
+      {"missing token", R"({"error":{"code":"missing_token"}})", true},
+      {"unauthorized", R"({"error":{"code":"UNAUTHORIZED"}})", true},
+      {"no code", R"({"error":{"message":"Unauthorized"}})", true},
+      {"no body", "", true},
+      {"wrong current PIN", R"({"error":{"code":"WRONG_CURRENT_PIN","attemptsRemaining":2}})", false},
+      {"invalid PIN", R"({"error":{"code":"INVALID_PIN"}})", false},
+      {"wrong PIN", R"({"error":{"code":"WRONG_PIN","attemptsRemaining":1}})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHttpServer local;
+    local.answer("POST", "/api/v1/auth/refresh", 200, R"({"accessToken":"fresh","refreshToken":"r1"})");
+    local.answer("POST", "/api/v1/auth/change-pin", 401, c.body);
+    auto secrets = std::make_shared<MemorySecureStore>();
+    SecureStorageService secure(secrets);
+    test::run(secrets->write("access_token", "old"));
+    test::run(secrets->write("refresh_token", "r0"));
+    ApiClient api(secure, local.baseUrl(), hooks);
+    RequestBody body = Json{{"currentPin", "1111"}, {"newPin", "2222"}};
+
+    const HttpResult result = test::run(api.http().post("/auth/change-pin", std::move(body)));
+
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().response()->statusCode, 401);
+    EXPECT_EQ(local.count("POST", "/api/v1/auth/change-pin"), c.refreshed ? 2u : 1u);
+    EXPECT_EQ(local.count("POST", "/api/v1/auth/refresh"), c.refreshed ? 1u : 0u);
+  }
+}
+
 TEST_F(ApiClientTest, ARefusedRefreshBlocksRefreshesFromA401For120Seconds) {
   FakeClock fake;
   ScopedClock scoped(fake);
