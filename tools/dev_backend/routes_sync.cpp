@@ -479,7 +479,7 @@ Reply stockMovements(Ctx& c) {
       if (existing->storeId != store) {
         throw ApiError(409, "CONFLICT", "movement " + id + " belongs to another store");
       }
-      ++repeated;
+      ++repeated;  // applied when it first came, whose answer the device may have missed
       continue;
     }
     Record product = requireRecord(c, kProducts, store, m.at("productId").get<std::string>(), true);
@@ -492,7 +492,17 @@ Reply stockMovements(Ctx& c) {
     c.state.saveRecord(movement);
     ++applied;
   }
-  return ok({{"applied", applied}, {"repeated", repeated}}, applied > 0 ? 201 : 200);
+  // The count of every product named, after the movements: what the device
+  // takes as the server's.
+  Json quantities = Json::object();
+  for (const Json& m : checked) {
+    const std::string productId = m.at("productId").get<std::string>();
+    if (auto product = c.state.record(kProducts.name, productId); product && product->storeId == store) {
+      quantities[productId] = integer(product->body, "quantity");
+    }
+  }
+  return ok({{"applied", applied}, {"repeated", repeated}, {"quantities", std::move(quantities)}},
+            applied > 0 ? 201 : 200);
 }
 
 Reply putProductAttributes(Ctx& c) {

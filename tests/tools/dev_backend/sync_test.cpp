@@ -313,7 +313,10 @@ TEST_F(SyncTest, StockMovementsChangeTheCountOnceAndNeverBelowZero) {
               {{"movements", {{{"id", id}, {"productId", productId}, {"delta", delta}, {"reason", "sale"}}}}});
   };
   EXPECT_EQ(move("m-1", -3).status, 201);
-  EXPECT_EQ(move("m-1", -3).data()["repeated"], 1);
+  // A repeat (its first answer lost) tells the count the movement left.
+  const Answer repeat = move("m-1", -3);
+  EXPECT_EQ(repeat.data()["repeated"], 1);
+  EXPECT_EQ(repeat.data()["quantities"][productId], 7);
   EXPECT_EQ(product(productId)["quantity"], 7);
   move("m-2", -20);
   EXPECT_EQ(product(productId)["quantity"], 0);

@@ -20,6 +20,7 @@
   X(PendingCreate, "pending_create") \
   X(PendingUpdate, "pending_update") \
   X(PendingDelete, "pending_delete") \
+  X(PendingConfirm, "pending_confirm") \
   X(Synced, "synced")                \
   X(SyncFailed, "sync_failed")       \
   X(Abandoned, "abandoned")

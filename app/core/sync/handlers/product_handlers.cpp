@@ -1,6 +1,10 @@
 // Uploads of the inventory: products (entity "product": create, update,
 // delete), restocks (entity "restock": a `stock_history` row) and stock
 // movements (entity "stock_movement": one row of the stock ledger).
+// A movement that went out without an answer is marked unconfirmed until
+// its retry is answered (no pull adds it to the server's count meanwhile);
+// an answer that gives the product's count on the server makes it the
+// device's, plus what is not sent yet.
 //
 // A product made on the device may be given another id by the server. Its
 // create then stores the server's id on the local row first and moves the
@@ -299,6 +303,18 @@ Task<> syncRestock(SyncContext& context, const SyncQueueData& row, const Json& p
 
 // ---- stock movements ----
 
+// The product's count on the server after the movement, when the answer
+// gives it (`data.quantities.<server id>`, a whole number).
+std::optional<std::int64_t> serverCount(const Json& body, const std::string& serverId) {
+  const Json* data = body.is_object() && body.contains("data") ? &body["data"] : nullptr;
+  if (!data || !data->is_object() || !data->contains("quantities")) return std::nullopt;
+  const Json& quantities = (*data)["quantities"];
+  if (!quantities.is_object() || !quantities.contains(serverId)) return std::nullopt;
+  const Json& count = quantities[serverId];
+  if (!count.is_number_integer()) return std::nullopt;
+  return count.get<std::int64_t>();
+}
+
 Task<> syncStockMovement(SyncContext& context, const SyncQueueData& row, const Json& /*payload*/,
                          const std::string& storeId) {
   AppDatabase& db = context.db;
@@ -335,8 +351,16 @@ Task<> syncStockMovement(SyncContext& context, const SyncQueueData& row, const J
   body["movements"] = Json::array({buildBody(kMovementKeys, movement, overrides)});
   std::string path = apiPath({"stores", storeId, "stock-movements"});
   Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
-  co_await requireOk(std::move(call));
+  const HttpResult answer = co_await std::move(call);
+  if (!answer) {
+    // Gone out without an answer: the server may have applied it already.
+    if (!answer.error().response()) co_await products.markStockMovementUnconfirmed(row.localId);
+    throw answer.error();
+  }
   co_await products.markStockMovementSynced(row.localId);
+  if (const std::optional<std::int64_t> count = serverCount(answer->data, *serverId)) {
+    co_await products.takeServerCount(product->id, *count);
+  }
 }
 
 }  // namespace

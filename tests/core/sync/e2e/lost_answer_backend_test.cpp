@@ -8,9 +8,11 @@
 
 #include <functional>
 
+#include "core/storage/database/stores/product_store.h"
 #include "core/storage/database/stores/sales_store.h"
 #include "core/storage/database/table_names.h"
 #include "core/sync/e2e/backend_e2e_fixture.h"
+#include "core/sync/pull/initial_sync_service.h"
 #include "core/utils/date_time.h"
 
 namespace qiro::test::e2e {
@@ -268,6 +270,31 @@ TEST_F(LostAnswerBackendTest, EveryRecordArrivesExactlyOnceWhenAnswersAreLost) {
         {table::kLocalExpenses, std::string("exp_1700000000002")}}) {
     EXPECT_EQ(localColumn(tableName, id, "sync_status"), "synced") << tableName << " " << id;
   }
+}
+
+// A stock movement whose answer was lost is in the server's count already:
+// a pull before its retry does not add it again, and once the retry is
+// answered the device counts what the server counts.
+TEST_F(LostAnswerBackendTest, AMovementWhoseAnswerWasLostIsCountedOnce) {
+  const std::string productId = productOnBoth("Power bank", 10);
+  dropAnswers("POST", "/stores/" + storeId + "/stock-movements", 1);
+  ASSERT_TRUE(run(db().products().recordStockMovement(NewStockMovement{
+      .id = "mv_lost_1", .storeId = storeId, .productId = productId, .delta = -3, .reason = "sale"})));
+  pass();  // the backend applied the movement; the device did not hear of it
+  ASSERT_EQ(queueSize(), 1);
+  // Another sale, recorded after: not sent yet when the pull runs.
+  ASSERT_TRUE(run(db().products().recordStockMovement(NewStockMovement{
+      .id = "mv_later_2", .storeId = storeId, .productId = productId, .delta = -1, .reason = "sale"})));
+
+  InitialSyncService pulls(api(), db());
+  run(pulls.runIfNeeded(storeId, true));
+  EXPECT_EQ(run(db().products().getProduct(productId))->quantity, 6) << "the server's 7 less the unsent 1";
+
+  drainAll();
+  ASSERT_EQ(queueSize(), 0) << queueDump();
+  const Json onServer = storedRecord("products", productId);
+  EXPECT_EQ(onServer["quantity"], 6);
+  EXPECT_EQ(run(db().products().getProduct(productId))->quantity, 6);
 }
 
 }  // namespace

@@ -146,8 +146,16 @@ class ProductStore {
 
   // Also settles a change-log row kept under the movement's id.
   Task<> markStockMovementSynced(std::string movementId);
+  // A movement that went out without an answer: the server may have
+  // applied it. It is sent again, but no pull adds it to the server's count.
+  Task<> markStockMovementUnconfirmed(std::string movementId);
+  // The product's count becomes the server's (after an upload that gave it)
+  // plus the movements not sent yet; announces the products.
+  Task<> takeServerCount(std::string productId, std::int64_t serverQuantity);
   // Product id -> the sum of the store's stock movements not uploaded yet
   // (sales, refunds, restocks, write-offs, counts the server has not seen).
+  // A movement sent without an answer is left out: the server's count may
+  // hold it already.
   Task<std::map<std::string, std::int64_t>> unsentStockDeltas(std::string storeId);
   Task<> abandonStockMovement(std::string movementId);
 

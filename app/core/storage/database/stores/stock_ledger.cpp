@@ -50,6 +50,12 @@ constexpr auto kMovementById = QIRO_SQL("SELECT * FROM ", table::kStockMovements
 constexpr auto kUnsentDeltas =
     QIRO_SQL("SELECT product_id, COALESCE(SUM(delta), 0) AS n FROM ", table::kStockMovements,
              " WHERE store_id = ? AND sync_status = ", sync::sql(RowSyncStatus::PendingCreate), " GROUP BY product_id");
+// The product's count as the server gave it, plus what the device has not
+// sent yet; never below 0, as on the server.
+constexpr auto kTakeServerCount =
+    QIRO_SQL("UPDATE ", table::kLocalProducts, " SET quantity = MAX(0, ? + (SELECT COALESCE(SUM(delta), 0) FROM ",
+             table::kStockMovements, " WHERE product_id = ? AND sync_status = ",
+             sync::sql(RowSyncStatus::PendingCreate), ")) WHERE id = ?");
 constexpr auto kSetMovementStatus = QIRO_SQL("UPDATE ", table::kStockMovements, " SET sync_status = ? WHERE id = ?");
 constexpr auto kSetChangeLogStatus = QIRO_SQL("UPDATE ", table::kStockHistory, " SET sync_status = ? WHERE id = ?");
 constexpr auto kUnitProductOfMovement =
@@ -240,6 +246,17 @@ Task<> ProductStore::markStockMovementSynced(std::string movementId) {
   co_await db_.customStatement(kSetMovementStatus.str(), args);
   // A change-log row under the movement's id (a count correction's) went up with it.
   co_await db_.customStatement(kSetChangeLogStatus.str(), args);
+}
+
+Task<> ProductStore::markStockMovementUnconfirmed(std::string movementId) {
+  const SqlArgs args{sync::toText(RowSyncStatus::PendingConfirm), movementId};
+  co_await db_.customStatement(kSetMovementStatus.str(), args);
+}
+
+Task<> ProductStore::takeServerCount(std::string productId, std::int64_t serverQuantity) {
+  const SqlArgs args{static_cast<long long>(serverQuantity), productId, productId};
+  TableSet products{std::string(table::kLocalProducts)};
+  co_await db_.customUpdate(kTakeServerCount.str(), args, std::move(products));
 }
 
 Task<> ProductStore::abandonStockMovement(std::string movementId) {
