@@ -264,6 +264,36 @@ TEST_F(TransactionsTest, ARefundWithRestockPutsTheQuantitiesBackOnce) {
   EXPECT_EQ(refundMovements().size(), 1u);
 }
 
+// A refund that reached the device while the sheet was open (made on
+// another device, brought by the sale pull) stops a second one, saying so.
+TEST_F(TransactionsTest, ASaleRefundedMeanwhileIsNotRefundedAgain) {
+  addProduct("A", "s1", 5, 1000);
+  addSale("sale-12345678", 1'765'000'000);
+  addItem("sale-12345678", "a1", "A", 2);
+  loadStores({storeOf("s1")}, "s1");
+  auto ledger = openLedger();
+  QSignalSpy messages(ledger.get(), &TransactionsState::message);
+  ledger->openDetails("sale-12345678");
+  spinUntil([&] { return !ledger->detailsLoading(); });
+  ASSERT_EQ(ledger->refundState(), "available");
+
+  run(db.sales().insertSaleRefund(SaleRefund{.amount = 3000,
+                                             .id = "refund_1_other_device",
+                                             .refundedAt = TimePoint{std::chrono::seconds{1'765'000'100}},
+                                             .restock = true,
+                                             .saleId = "sale-12345678",
+                                             .storeId = "s1",
+                                             .remoteId = std::string("refund_1_other_device")}));
+  run(ledger->refundTask(std::nullopt, true));
+
+  EXPECT_EQ(refundRows(), 1u);
+  EXPECT_TRUE(refundMovements().empty());
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0][0].toString(), "This sale has already been refunded.");
+  EXPECT_EQ(messages[0][1].toString(), "error");
+  EXPECT_FALSE(ledger->detailsOpen());
+}
+
 TEST_F(TransactionsTest, ARefundWithoutRestockLeavesStockAndUnits) {
   addProduct("A", "s1", 5, 1000);
   addHandset("u1", "A", "s1", "356938035643809", std::nullopt, std::nullopt, 1000);

@@ -443,6 +443,7 @@ Task<> TransactionsState::refundTask(std::optional<std::string> reason, bool res
   const LocalSale sale = *details_;
   const QString done = text("refundDone");
   const QString failed = text("refundFailed");
+  const QString already = text("refundAlreadyMade");
   refundBusy_ = true;
   emit detailsChanged();
   RefundRequest request{.sale = sale, .storeId = store->id(), .storeName = store->name(), .reason = reason,
@@ -462,7 +463,9 @@ Task<> TransactionsState::refundTask(std::optional<std::string> reason, bool res
     co_return;
   }
   if (*outcome == RefundOutcome::AlreadyRefunded) {
+    // Refunded meanwhile, here or on another device (the pull brings it).
     detailsRefunded_ = true;
+    emit message(already, QStringLiteral("error"));
     closeDetails();
     co_return;
   }

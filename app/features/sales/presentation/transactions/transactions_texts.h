@@ -7,7 +7,7 @@
 
 namespace qiro::sales {
 
-inline constexpr std::array<l10n::FeatureText, 57> kTransactionsTexts{{
+inline constexpr std::array<l10n::FeatureText, 58> kTransactionsTexts{{
     {"ledgerTitle", {"Transactions", "Transactions"}},
     {"ledgerNoStoreTitle", {"No active store", "Aucune boutique active"}},
     {"ledgerNoStoreMessage", {"Select or create a store to continue.", "Sélectionnez ou créez une boutique pour continuer."}},
@@ -71,6 +71,8 @@ inline constexpr std::array<l10n::FeatureText, 57> kTransactionsTexts{{
     {"refundCancel", {"Cancel", "Annuler"}},
     {"refundConfirm", {"Refund", "Rembourser"}},
     {"refundDone", {"Sale refunded.", "Vente remboursée."}},
+    {"refundAlreadyMade",
+     {"This sale has already been refunded.", "Cette vente a déjà été remboursée."}},
     {"refundFailed",
      {"Could not refund this sale. Please try again.", "Impossible de rembourser cette vente. Veuillez réessayer."}},
     {"ledgerReceiptNoFull", {"Receipt #%1", "Reçu n°%1"}},
