@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/handsets/store_data_fixture.h"
 #include "core/utils/errors.h"
 
@@ -176,11 +177,42 @@ TEST_F(InvoiceRows, PulledInvoicesKeepLocalChangesAndFailAsOneBatch) {
   EXPECT_EQ(cell("SELECT status FROM invoices"), "paid");
   EXPECT_EQ(count("invoice_items"), 1);
 
-  // A number held by another invoice of the store fails the whole batch.
+  // A number held by an invoice the server knows: that record is left out,
+  // the rest of the batch is written.
   const auto clash = records(R"([{"id": "a", "number": "INV-2025-0002"}, {"id": "b", "number": "INV-2025-0001"}])");
-  EXPECT_NE(failureOf(db().invoices().hydrateInvoices("s1", clash)).find("UNIQUE"), std::string::npos);
-  EXPECT_EQ(column("SELECT id FROM invoices"), (std::vector<std::string>{"local"}));
+  EXPECT_EQ(await(db().invoices().hydrateInvoices("s1", clash)), 1);
+  EXPECT_EQ(column("SELECT id || '/' || number FROM invoices ORDER BY id"),
+            (std::vector<std::string>{"a/INV-2025-0002", "local/INV-2025-0001"}));
   EXPECT_EQ(await(db().invoices().hydrateInvoices("s1", {})), 0);
+}
+
+// A number another device took first: the invoice here, not on the server
+// yet, takes the next number free both here and in the pull, and the pulled
+// invoice keeps its own.
+TEST_F(InvoiceRows, APulledNumberTakenByAnInvoiceNotSentYetRenumbersThatInvoice) {
+  invoice("mine", "s1", "INV-2025-0001", "unpaid", "pending_create", 1'736'000'000'000);
+  invoice("older", "s1", "INV-2025-0002", "unpaid", "synced", 1'736'000'000'000);
+  const auto theirs = records(R"([{"id": "t1", "number": "INV-2025-0001"}, {"id": "t3", "number": "INV-2025-0003"}])");
+  EXPECT_EQ(await(db().invoices().hydrateInvoices("s1", theirs)), 2);
+  EXPECT_EQ(column("SELECT id || '/' || number FROM invoices ORDER BY id"),
+            (std::vector<std::string>{"mine/INV-2025-0004", "older/INV-2025-0002", "t1/INV-2025-0001",
+                                      "t3/INV-2025-0003"}));
+  EXPECT_EQ(cell("SELECT sync_status FROM invoices WHERE id = 'mine'"), "pending_create");
+}
+
+// An invoice whose upload was refused for good is not queued again by every
+// pull: it waits among the rejected items.
+TEST_F(InvoiceRows, AnInvoiceRefusedForGoodIsNotQueuedAgain) {
+  invoice("refused", "s1", "INV-2025-0001");
+  SyncQueueData entry;
+  entry.id = "invoice_create_refused";
+  entry.entityType = "invoice";
+  entry.operation = "create";
+  entry.localId = "refused";
+  entry.payload = R"({"storeId":"s1"})";
+  await(db().sync().moveToDeadLetter(entry, "HTTP 409: number taken", std::string("s1"), 409));
+  EXPECT_EQ(await(db().invoices().requeueStrandedInvoices("s1")), 0);
+  EXPECT_EQ(count("sync_queue"), 0);
 }
 
 TEST_F(InvoiceRows, StrandedInvoicesAreQueuedWithAnOperationTheServerAccepts) {

@@ -224,7 +224,8 @@ Task<std::optional<std::string>> InvoiceStore::renumberInvoice(std::string invoi
 // local one, while the server has not got it, takes the next free number
 // (its own upload then carries that one): true. A holder the server knows
 // is left alone and the record is not written: false.
-Task<bool> InvoiceStore::freeNumberFor(const std::string& storeId, const Json& record) {
+Task<bool> InvoiceStore::freeNumberFor(const std::string& storeId, const Json& record,
+                                       const std::set<std::string>& incoming) {
   const JsonReader r(record);
   const auto id = r["id"].textForm();
   const auto number = r["number"].textForm();
@@ -233,17 +234,25 @@ Task<bool> InvoiceStore::freeNumberFor(const std::string& storeId, const Json& r
   const auto holder = co_await db::selectFirst(db_, kNumberHolder.str(), args);
   if (!holder) co_return true;
   if (holder->readText("sync_status") != sync::toText(RowSyncStatus::PendingCreate)) co_return false;
-  co_await renumberInvoice(holder->readText("id"));
+  // Nor a number another record of the pull brings.
+  const std::string holderId = holder->readText("id");
+  std::optional<std::string> given = co_await renumberInvoice(holderId);
+  while (given && incoming.contains(*given)) given = co_await renumberInvoice(holderId);
   co_return true;
 }
 
 Task<int> InvoiceStore::hydrateInvoices(std::string storeId, std::vector<Json> records) {
   AppDatabase& database = db_;
   co_return co_await db_.transaction([&]() -> Task<int> {
+    std::set<std::string> incoming;
+    for (const Json& record : records) {
+      if (!record.is_object()) continue;
+      if (auto number = JsonReader(record)["number"].textForm()) incoming.insert(std::move(*number));
+    }
     std::vector<Json> writable;
     writable.reserve(records.size());
     for (Json& record : records) {
-      if (record.is_object() && !co_await freeNumberFor(storeId, record)) continue;
+      if (record.is_object() && !co_await freeNumberFor(storeId, record, incoming)) continue;
       writable.push_back(std::move(record));
     }
     co_return co_await mergeInvoices(database, std::move(storeId), std::move(writable));

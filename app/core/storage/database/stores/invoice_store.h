@@ -61,7 +61,7 @@ class InvoiceStore {
   Task<> markInvoiceSynced(std::string invoiceId);
 
  private:
-  Task<bool> freeNumberFor(const std::string& storeId, const Json& record);
+  Task<bool> freeNumberFor(const std::string& storeId, const Json& record, const std::set<std::string>& incoming);
   static Task<int> mergeInvoices(AppDatabase& database, std::string storeId, std::vector<Json> records);
 
   AppDatabase& db_;
