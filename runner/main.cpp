@@ -1,19 +1,22 @@
 // The host executable: opens the main window, has the engine run the
 // application library from the data folder beside the executable, and runs
 // the event loop until the window is closed.
-//   exit code 0: the main window was closed
+//   exit code 0: the main window was closed, or Qiro was already running for
+//                this user (its window is brought to the front instead)
 //   exit code 1: the main window (or the engine inside it) could not be created
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "command_line.h"
 #include "host_window.h"
+#include "single_instance.h"
 
 namespace {
 
@@ -55,6 +58,20 @@ int main(int argc, char** argv) {
   app.setOrganizationName(QStringLiteral("Qiro"));
   app.setQuitOnLastWindowClosed(false);
 
+  // A second Qiro would find the first one's boxes locked: it shows the
+  // running window instead, and touches nothing.
+  SingleInstance instance;
+  switch (instance.claim()) {
+    case SingleInstance::Role::first:
+      break;
+    case SingleInstance::Role::raised:
+      std::fprintf(stderr, "[host] Qiro is already open: its window was brought to the front\n");
+      return 0;
+    case SingleInstance::Role::running:
+      std::fprintf(stderr, "Qiro is already open\n");
+      return 0;
+  }
+
   EngineProject project = EngineProject::forDataFolder(QStringLiteral("data"));
   project.entryPointArguments = std::move(arguments);
 
@@ -65,6 +82,14 @@ int main(int argc, char** argv) {
       exitCode = 1;
     } else {
       window.SetExitOnDestroy(true);
+      instance.onRaise([&window] {
+        QQuickWindow* native = window.nativeWindow();
+        // Before its first frame the window is still hidden; it shows itself then.
+        if (!native || !native->isVisible()) return;
+        if (native->windowStates() & Qt::WindowMinimized) native->showNormal();
+        native->raise();
+        native->requestActivate();
+      });
       auto notifier = closeOnTerminate(window);
       app.exec();
     }

@@ -2,7 +2,9 @@
 # Runs the cross-built Windows host's tests under Wine, in a throw-away Wine
 # prefix, on a headless X server of its own:
 #   tests/win32_window_test.exe   Win32Window and the text conversion
-#   tests/host_run_test.exe       qiro_app.exe against the stand-in engine
+#   tests/host_run_test.exe       qiro_app.exe against the stand-in engine,
+#                                 and against a host that logs nothing (it
+#                                 must report the failures and its summary)
 # Usage: run_wine_tests.sh <build-windows folder>   (scripts/build-windows --test)
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -41,5 +43,19 @@ run() {
 }
 run "$build/tests/win32_window_test.exe"
 run "$build/tests/host_run_test.exe" "Z:${build//\//\\}\\bundle"
+
+# The same checks against a bundle whose host starts no engine.
+silent="$scratch/silent"
+cp -r "$build/bundle" "$silent"
+cp "$build/tests/silent_host.exe" "$silent/qiro_app.exe"
+echo "[wine] host_run_test.exe against a host that logs nothing"
+rc=0
+wine "$build/tests/host_run_test.exe" "Z:${silent//\//\\}" >"$scratch/silent.log" 2>&1 || rc=$?
+if ((rc != 1)) || ! grep -q "the host logged nothing" "$scratch/silent.log" ||
+   ! tail -n 1 "$scratch/silent.log" | grep -Eq "^[0-9]+ passed, [1-9][0-9]* failed"; then
+  cat "$scratch/silent.log"
+  echo "FAIL: against a silent host, host_run_test.exe exited $rc without reporting it in its summary"
+  status=1
+fi
 echo "[wine] all in $((SECONDS - start)) s"
 exit "$status"

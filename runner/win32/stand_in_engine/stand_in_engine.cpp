@@ -3,10 +3,14 @@
 // child window, draws its first forced frame after a short delay, and writes
 // every call that the host makes to the file named by QIRO_STAND_IN_LOG (one
 // line each). It also records the host's DwmSetWindowAttribute calls, which
-// Wine does not keep.
+// Wine does not keep, and what the host has set up by the time the engine
+// starts (COM, a console) and once the window shows (title, class icon,
+// the view's focus). With QIRO_STAND_IN_REFUSE_WINDOW set, the host's
+// CreateWindowExW fails, as when the system cannot make the window.
 #define QIRO_ENGINE_BUILDING
 #include "engine/qiro_engine.h"
 
+#include <objbase.h>
 #include <dwmapi.h>
 #include <shellscalingapi.h>
 
@@ -47,6 +51,9 @@ constexpr UINT_PTR kFrameTimer = 1;
 constexpr UINT kFrameDelayMs = 300;
 // A message that the engine's top-level hook takes, answering kHookAnswer.
 constexpr wchar_t kHookProbeMessage[] = L"QiroStandInHookProbe";
+// A message after which the hook puts the keyboard focus on the top-level
+// window itself, away from the view.
+constexpr wchar_t kDropFocusMessage[] = L"QiroStandInDropFocus";
 constexpr LRESULT kHookAnswer = 0x5150;
 
 HMODULE g_module = nullptr;
@@ -99,7 +106,35 @@ std::wstring Resolve(const wchar_t* relative) {
   return std::wstring(reinterpret_cast<const wchar_t*>(resolved.c_str()), resolved.size());
 }
 
-// --- The host's title-bar attribute, seen through its import table --------
+// --- The host's Win32 calls, seen through its import table ----------------
+
+// Puts `replacement` in the host executable's import slot of `function` of
+// `library`; answers what the slot held (null when the host imports no such
+// function).
+ULONG_PTR ReplaceHostImport(const char* library, const char* function, ULONG_PTR replacement) {
+  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (dir.VirtualAddress == 0) return 0;
+  ULONG_PTR original = 0;
+  for (auto* desc = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); desc->Name; ++desc) {
+    if (lstrcmpiA(reinterpret_cast<const char*>(base + desc->Name), library) != 0) continue;
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + desc->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + desc->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (lstrcmpA(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
+      DWORD old = 0;
+      VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &old);
+      original = slots->u1.Function;
+      slots->u1.Function = replacement;
+      VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), old, &old);
+    }
+  }
+  return original;
+}
 
 using DwmSetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
 DwmSetWindowAttributeFn g_realDwmSetWindowAttribute = nullptr;
@@ -110,27 +145,43 @@ HRESULT WINAPI RecordingDwmSetWindowAttribute(HWND hwnd, DWORD attribute, LPCVOI
   return g_realDwmSetWindowAttribute ? g_realDwmSetWindowAttribute(hwnd, attribute, value, size) : S_OK;
 }
 
-void HookHostDwmImport() {
-  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
-  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  if (dir.VirtualAddress == 0) return;
-  for (auto* desc = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); desc->Name; ++desc) {
-    if (lstrcmpiA(reinterpret_cast<const char*>(base + desc->Name), "dwmapi.dll") != 0) continue;
-    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + desc->OriginalFirstThunk);
-    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + desc->FirstThunk);
-    for (; names->u1.AddressOfData; ++names, ++slots) {
-      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-      auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-      if (lstrcmpA(reinterpret_cast<const char*>(byName->Name), "DwmSetWindowAttribute") != 0) continue;
-      DWORD old = 0;
-      VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &old);
-      g_realDwmSetWindowAttribute = reinterpret_cast<DwmSetWindowAttributeFn>(slots->u1.Function);
-      slots->u1.Function = reinterpret_cast<ULONG_PTR>(&RecordingDwmSetWindowAttribute);
-      VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), old, &old);
-    }
+HWND WINAPI RefusingCreateWindowExW(DWORD, LPCWSTR, LPCWSTR, DWORD, int, int, int, int, HWND, HMENU, HINSTANCE,
+                                    LPVOID) {
+  Record("create_window refused");
+  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return nullptr;
+}
+
+void HookHostImports() {
+  g_realDwmSetWindowAttribute = reinterpret_cast<DwmSetWindowAttributeFn>(ReplaceHostImport(
+      "dwmapi.dll", "DwmSetWindowAttribute", reinterpret_cast<ULONG_PTR>(&RecordingDwmSetWindowAttribute)));
+  if (GetEnvironmentVariableA("QIRO_STAND_IN_REFUSE_WINDOW", nullptr, 0) > 0) {
+    ReplaceHostImport("user32.dll", "CreateWindowExW", reinterpret_cast<ULONG_PTR>(&RefusingCreateWindowExW));
   }
+}
+
+// What the host set up before it started the engine: its thread's COM
+// apartment and whether the process has a console.
+void RecordHostSetUp() {
+  APTTYPE type{};
+  APTTYPEQUALIFIER qualifier{};
+  const HRESULT com = CoGetApartmentType(&type, &qualifier);
+  Record("com %s", FAILED(com) ? "none" : type == APTTYPE_STA || type == APTTYPE_MAINSTA ? "sta" : "other");
+  HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  Record("console %d", console != INVALID_HANDLE_VALUE ? 1 : 0);
+  if (console != INVALID_HANDLE_VALUE) CloseHandle(console);
+}
+
+// The shown window's title and whether its class carries the executable's
+// icon (resource 101).
+void RecordShownWindow(HWND root) {
+  wchar_t title[64] = {};
+  GetWindowTextW(root, title, 64);
+  const auto classIcon = reinterpret_cast<HICON>(GetClassLongPtrW(root, GCLP_HICON));
+  const HICON appIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(101));
+  Record("window_title %s", Utf8(title).c_str());
+  Record("class_icon %d", classIcon && classIcon == appIcon ? 1 : 0);
 }
 
 // --- The view --------------------------------------------------------------
@@ -158,6 +209,7 @@ void DrawFrame(HWND view) {
   GetWindowRect(root, &frame);
   Record("after_next_frame root_visible=%d rect=%ld,%ld,%ld,%ld", IsWindowVisible(root) ? 1 : 0, frame.left,
          frame.top, frame.right - frame.left, frame.bottom - frame.top);
+  RecordShownWindow(root);
 }
 
 LRESULT CALLBACK ViewProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -188,6 +240,9 @@ LRESULT CALLBACK ViewProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     }
     case WM_SIZE:
       Record("view_size %d %d", LOWORD(lparam), HIWORD(lparam));
+      return 0;
+    case WM_SETFOCUS:
+      Record("view_focus");
       return 0;
     default:
       break;
@@ -223,7 +278,7 @@ extern "C" {
 
 UINT QiroEngineGetDpiForMonitor(HMONITOR monitor) {
   // The host asks for the DPI before it creates its window and themes it.
-  static const bool hooked = (HookHostDwmImport(), true);
+  static const bool hooked = (HookHostImports(), true);
   (void)hooked;
   UINT dpiX = 96, dpiY = 96;
   if (FAILED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpiX, &dpiY))) dpiX = 96;
@@ -237,6 +292,7 @@ QiroViewControllerRef QiroEngineCreateViewController(int width, int height, cons
   const DWORD attributes = GetFileAttributesW(library.c_str());
   const bool present = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   Record("create %d %d present=%d", width, height, present ? 1 : 0);
+  RecordHostSetUp();
   Record("project assets=%s icu=%s library=%s entry=%s options=%d,%d",
          Utf8(project->assets_path).c_str(), Utf8(project->icu_data_path).c_str(),
          Utf8(project->application_library_path).c_str(),
@@ -277,9 +333,16 @@ void QiroViewControllerForceRedraw(QiroViewControllerRef controller) {
   if (controller->view) SetTimer(controller->view->hwnd, kFrameTimer, kFrameDelayMs, nullptr);
 }
 
-bool QiroViewControllerHandleTopLevelWindowProc(QiroViewControllerRef controller, HWND, UINT message, WPARAM,
+bool QiroViewControllerHandleTopLevelWindowProc(QiroViewControllerRef controller, HWND hwnd, UINT message, WPARAM,
                                                 LPARAM, LRESULT* result) {
   static const UINT probe = RegisterWindowMessageW(kHookProbeMessage);
+  static const UINT dropFocus = RegisterWindowMessageW(kDropFocusMessage);
+  if (message == dropFocus) {
+    SetFocus(hwnd);
+    Record("hook drop_focus");
+    *result = 0;
+    return true;
+  }
   // A controller that is being destroyed must not be handed messages.
   if (controller->destroying) Record("hook while destroying 0x%04x", message);
   if (message == WM_FONTCHANGE) Record("hook font_change");

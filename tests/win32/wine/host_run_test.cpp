@@ -59,6 +59,13 @@ int IndexOf(const Log& log, const std::string& prefix) {
   return -1;
 }
 
+// The last line, or "" for an empty log.
+std::string LastLine(const Log& log) { return log.empty() ? std::string() : log.back(); }
+
+// A host that wrote nothing (it did not start the engine, or is not the
+// host at all) is reported as such; the checks that read the log are skipped.
+bool HostLogged(const Log& log) { return CHECK_MSG(!log.empty(), "the host logged nothing"); }
+
 std::string Joined(const Log& log) {
   std::string out;
   for (const std::string& line : log) out += "\n    " + line;
@@ -119,8 +126,10 @@ RunResult RunHost(const std::wstring& exe, const std::wstring& arguments,
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, g_scratch.c_str(),
-                      &startup, &process)) {
+  // Detached, as a window program started from a console is: no console
+  // unless it attaches to the one of the program that started it.
+  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                      g_scratch.c_str(), &startup, &process)) {
     CHECK_MSG(false, "CreateProcessW failed: " + std::to_string(GetLastError()));
     return result;
   }
@@ -184,6 +193,7 @@ void WaitForLine(const std::wstring& log, const std::string& prefix, int count) 
 
 void StartsHiddenAndShowsOnTheFirstFrame(const RunResult& run, const std::string& expectedRect) {
   const Log& log = run.log;
+  if (log.empty()) return;
   CHECK_MSG(run.shown, Joined(log));
   // Every frame before the callback's was drawn into a hidden window.
   const int shown = IndexOf(log, "after_next_frame");
@@ -205,8 +215,16 @@ void RunsAtDefaultDpiWithArgumentsAndNoThemeSetting(const std::wstring& exe) {
                                              "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"};
 
   LRESULT hookAnswer = 0;
+  wchar_t title[64] = {};
   const RunResult run = RunHost(exe, arguments, [&](HWND window, const std::wstring& log) {
     CheckViewFillsClientArea(window, "shown");
+    GetWindowTextW(window, title, 64);
+
+    // The focus taken from the view comes back to it when the window is
+    // activated.
+    SendMessageW(window, RegisterWindowMessageW(L"QiroStandInDropFocus"), 0, 0);
+    SendMessageW(window, WM_ACTIVATE, WA_ACTIVE, 0);
+    WaitForLine(log, "view_focus", 1);
 
     // The engine sees every message first.
     hookAnswer = SendMessageW(window, RegisterWindowMessageW(L"QiroStandInHookProbe"), 0, 0);
@@ -221,6 +239,22 @@ void RunsAtDefaultDpiWithArgumentsAndNoThemeSetting(const std::wstring& exe) {
   });
   const Log& log = run.log;
   CHECK_EQ(run.exit_code, 0ul);
+  if (!HostLogged(log)) return;
+
+  // COM started for the window's thread, the starting program's console
+  // attached, before the engine starts.
+  CHECK_MSG(IndexOf(log, "com sta") == IndexOf(log, "create ") + 1, Joined(log));
+  CHECK_MSG(Contains(log, "console 1"), Joined(log));
+  CHECK_EQ(qiro::win32host::WideToUtf8(title), std::string("Qiro"));
+  CHECK_MSG(Contains(log, "window_title Qiro"), Joined(log));
+  CHECK_MSG(Contains(log, "class_icon 1"), Joined(log));
+  const int dropped = IndexOf(log, "hook drop_focus");
+  CHECK_MSG(dropped >= 0, Joined(log));
+  bool refocused = false;
+  for (std::size_t i = dropped < 0 ? log.size() : static_cast<std::size_t>(dropped); i < log.size(); ++i) {
+    refocused = refocused || log[i] == "view_focus";
+  }
+  CHECK_MSG(refocused, Joined(log));
 
   CHECK_MSG(Contains(log, "project assets=data\\assets icu=data\\icudtl.dat library=data\\app.so entry=- "
                           "options=0,0"),
@@ -237,8 +271,9 @@ void RunsAtDefaultDpiWithArgumentsAndNoThemeSetting(const std::wstring& exe) {
   const int firstRegistrar = IndexOf(log, "registrar ");
   CHECK_MSG(firstRegistrar > IndexOf(log, "create "), Joined(log));
   for (std::size_t i = 0; i < qiro::win32host::kPluginRegistrationOrder.size(); ++i) {
-    const int at = firstRegistrar + static_cast<int>(i);
-    CHECK_EQ(log.at(at), std::string("registrar ") + qiro::win32host::kPluginRegistrationOrder[i]);
+    const std::size_t at = static_cast<std::size_t>(firstRegistrar) + i;
+    CHECK_EQ(firstRegistrar >= 0 && at < log.size() ? log[at] : std::string("(none)"),
+             std::string("registrar ") + qiro::win32host::kPluginRegistrationOrder[i]);
   }
   const int attached = IndexOf(log, "attached");
   CHECK_EQ(attached, firstRegistrar + 10);
@@ -254,7 +289,7 @@ void RunsAtDefaultDpiWithArgumentsAndNoThemeSetting(const std::wstring& exe) {
   CHECK_MSG(IndexOf(log, "dwm ") < 0, Joined(log));
   // Neither a debugger nor a console of its own.
   CHECK_EQ(IndexOf(log, "resync_streams"), -1);
-  CHECK_EQ(log.back(), std::string("destroy"));
+  CHECK_EQ(LastLine(log), std::string("destroy"));
 }
 
 void RunsAtHigherDpiWithADarkTitleBar(const std::wstring& exe) {
@@ -269,6 +304,7 @@ void RunsAtHigherDpiWithADarkTitleBar(const std::wstring& exe) {
   });
   const Log& log = run.log;
   CHECK_EQ(run.exit_code, 0ul);
+  HostLogged(log);
   CHECK(Contains(log, "dpi 120"));
   // 125 %: (10, 10) and 1280 x 720 become (12, 12) and 1600 x 900.
   StartsHiddenAndShowsOnTheFirstFrame(run, "12,12,1600,900");
@@ -298,11 +334,25 @@ void ExitsWithOneWithoutTheApplicationLibrary(const std::wstring& bundle) {
   const Log& log = run.log;
   CHECK_EQ(run.exit_code, 1ul);
   CHECK_MSG(!run.shown, Joined(log));
+  HostLogged(log);
   CHECK_MSG(IndexOf(log, "create ") >= 0 && log[IndexOf(log, "create ")].ends_with("present=0"), Joined(log));
   CHECK_MSG(IndexOf(log, "registrar ") < 0 && IndexOf(log, "frame") < 0 && IndexOf(log, "after_next_frame") < 0,
             Joined(log));
   // The controller that came back is destroyed with the window object.
-  CHECK_EQ(log.back(), std::string("destroy"));
+  CHECK_EQ(LastLine(log), std::string("destroy"));
+}
+
+void ExitsWithOneWhenTheWindowCannotBeCreated(const std::wstring& exe) {
+  wine_check::Case("CreateWindowExW fails: exit 1, no engine, no window");
+  SetEnvironmentVariableW(L"QIRO_STAND_IN_REFUSE_WINDOW", L"1");
+  const RunResult run = RunHost(exe, L"");
+  SetEnvironmentVariableW(L"QIRO_STAND_IN_REFUSE_WINDOW", nullptr);
+  const Log& log = run.log;
+  CHECK_EQ(run.exit_code, 1ul);
+  CHECK_MSG(!run.shown, Joined(log));
+  if (!HostLogged(log)) return;
+  CHECK_MSG(Contains(log, "create_window refused"), Joined(log));
+  CHECK_MSG(IndexOf(log, "create ") < 0 && IndexOf(log, "frame") < 0, Joined(log));
 }
 
 void CarriesItsManifestIconAndVersion(const std::wstring& exe) {
@@ -334,7 +384,10 @@ void CarriesItsManifestIconAndVersion(const std::wstring& exe) {
 
   DWORD unused = 0;
   std::vector<BYTE> version(GetFileVersionInfoSizeW(exe.c_str(), &unused));
-  CHECK(!version.empty() && GetFileVersionInfoW(exe.c_str(), 0, static_cast<DWORD>(version.size()), version.data()));
+  if (!CHECK(!version.empty() &&
+             GetFileVersionInfoW(exe.c_str(), 0, static_cast<DWORD>(version.size()), version.data()))) {
+    return;
+  }
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   if (VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
@@ -372,9 +425,16 @@ int wmain(int argc, wchar_t** argv) {
   g_scratch = std::wstring(temp) + L"qiro_host_run_" + std::to_wstring(GetCurrentProcessId());
   CreateDirectoryW(g_scratch.c_str(), nullptr);
 
+  // A console of its own, for the host to attach to: Wine starts this
+  // program on a console of the terminal, which a started program cannot
+  // attach to.
+  FreeConsole();
+  AllocConsole();
+
   CarriesItsManifestIconAndVersion(bundle + L"\\qiro_app.exe");
   RunsAtDefaultDpiWithArgumentsAndNoThemeSetting(bundle + L"\\qiro_app.exe");
   RunsAtHigherDpiWithADarkTitleBar(bundle + L"\\qiro_app.exe");
   ExitsWithOneWithoutTheApplicationLibrary(bundle);
+  ExitsWithOneWhenTheWindowCannotBeCreated(bundle + L"\\qiro_app.exe");
   return wine_check::Summary();
 }

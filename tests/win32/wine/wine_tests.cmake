@@ -16,4 +16,9 @@ file(WRITE "${QIRO_WIN32_TESTS}/data/app.so" "stand-in application library\n")
 add_custom_command(TARGET win32_window_test POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:qiro_engine> "${QIRO_WIN32_TESTS}/")
 target_link_libraries(host_run_test PRIVATE version)
+# A host that logs nothing, against which host_run_test is run to see that it
+# reports instead of stopping.
+add_executable(silent_host WIN32 "${_wine_tests}/silent_host.cpp")
+target_link_options(silent_host PRIVATE -municode)
+set_target_properties(silent_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QIRO_WIN32_TESTS}")
 add_dependencies(host_run_test qiro_app)

@@ -496,12 +496,47 @@ TEST_F(AuthBlocTest, ARefusingCredentialStoreEndsTheSignInWithAnErrorAndSignOutS
   answer("POST", "/auth/login", 200, signIn(owner(), Json{{"stores", storeList({"s-1"})}}));
   memory->failWith(ErrorKind::Unavailable);
   handle(AuthLoginEvent{"+237670000001", "1234"});
-  EXPECT_EQ(bloc.state(), AuthState(AuthError{"Something went wrong.\nPlease try again."}));
+  EXPECT_EQ(bloc.state(),
+            AuthState(AuthError{"Qiro keeps your sign-in in the system keyring, and none is available: unlock or "
+                                "create a login keyring, then try again."}));
   EXPECT_TRUE(starts.empty());
 
   handle(AuthLogoutEvent{});
   EXPECT_EQ(bloc.state(), AuthState(AuthUnauthenticated{}));
   EXPECT_EQ(starts, (std::vector<AppStartState>{AppStartState::unauthenticated}));
+}
+
+TEST_F(AuthBlocTest, ASignInWhoseSessionCannotBeKeptSaysWhetherTheKeyringIsTheCause) {
+  // No keyring, or a locked one the user did not open, is something the user
+  // can fix; any other failure of the store is not theirs to mend.
+  const std::string keyringEn =
+      "Qiro keeps your sign-in in the system keyring, and none is available: unlock or create a login keyring, "
+      "then try again.";
+  const std::string keyringFr =
+      "Qiro conserve votre connexion dans le trousseau du système, et aucun n'est disponible : déverrouillez ou "
+      "créez un trousseau de connexion, puis réessayez.";
+  struct Case {
+    ErrorKind kind;
+    const char* locale;
+    std::string message;
+  };
+  const Case cases[] = {
+      {ErrorKind::Unavailable, "en", keyringEn},
+      {ErrorKind::Permanent, "en", keyringEn},
+      {ErrorKind::Unavailable, "fr", keyringFr},
+      {ErrorKind::Transient, "en", "Something went wrong.\nPlease try again."},
+  };
+  answer("POST", "/auth/login", 200, signIn(owner(), Json{{"stores", storeList({"s-1"})}}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(static_cast<int>(c.kind)));
+    const std::string locale = c.locale;
+    ScopedLanguageSources language{LanguageSources{[locale] { return std::optional<std::string>(locale); },
+                                                   [locale] { return locale; }}};
+    memory->failWith(c.kind);
+    handle(AuthLoginEvent{"+237670000001", "1234"});
+    EXPECT_EQ(bloc.state(), AuthState(AuthError{c.message}));
+    EXPECT_TRUE(starts.empty());
+  }
 }
 
 TEST_F(AuthBlocTest, ThePlatformPhoneSignInIsUnavailableHere) {

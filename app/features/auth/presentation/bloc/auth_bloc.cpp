@@ -128,6 +128,15 @@ Task<> AuthBloc::handle(AuthEvent event) {
   const auto alive = alive_;
   try {
     co_await dispatch(std::move(event));
+  } catch (const SecureStoreError& error) {
+    // The server signed the user in but the session has nowhere to be kept:
+    // the user is told what to fix, not that something went wrong.
+    if (!*alive) co_return;
+    logLine("bootstrap", std::string("authentication step failed: ") + error.what());
+    if (!isLoading()) co_return;
+    const bool noKeyring = error.kind() == ErrorKind::Unavailable || error.kind() == ErrorKind::Permanent;
+    emitState(AuthError{noKeyring ? l10n::featureText(kAuthTexts, "authKeyringUnavailable", deviceLanguage()).toStdString()
+                                  : BootstrapStrings::forDevice().somethingWentWrong()});
   } catch (const std::exception& error) {
     // A failure outside the requests (the secure store refusing a write):
     // the screen waiting on this request is told, not left loading.
