@@ -22,7 +22,7 @@ using namespace qiro;
 
 // Each commit waits for the disk (7 ms on the development machine), for
 // both ways alike: 1,000 sales, three runs of each, take well under a
-// minute there, where 10,000 in four runs took ten.
+// minute there, where 10,000 in four runs would take ten.
 constexpr int kSales = 1'000;
 constexpr int kLines = 5;
 constexpr int kProducts = 50;
