@@ -245,5 +245,46 @@ TEST_F(DashboardCubitTest, WhileHiddenTheFiguresWaitAndShowingComputesThemOnce) 
   EXPECT_EQ(changes.size(), 1);
 }
 
+// A store's first pull writes its history in slices (each its own
+// transaction, the newest sales last) and ends after the dashboard's first
+// read, made on the still empty store: once the pull has ended the figures
+// are those of the whole day.
+TEST_F(DashboardCubitTest, APullEndingAfterTheFirstReadEndsOnTheDaysFigures) {
+  product("p1", 300, 40, 5);
+  DashboardCubit cubit(db());
+  cubit.bindStore("s1");
+  ASSERT_TRUE(settled(cubit).isLoaded());
+  ASSERT_EQ(cubit.state().todayRevenue, 0);
+
+  constexpr int kSlices = 12;
+  constexpr int kSalesPerSlice = 40;
+  for (int slice = 0; slice < kSlices; ++slice) {
+    const bool today = slice == kSlices - 1;
+    await(db().transaction(
+        [&]() -> Task<> {
+          for (int k = 0; k < kSalesPerSlice; ++k) {
+            const std::string id = "pulled-" + std::to_string(slice) + "-" + std::to_string(k);
+            const DateTime at = today ? localAt(2025, 12, 11, 8, k) : localAt(2025, 11, 1 + slice, 12, k);
+            const LocalSalesCompanion row{.id = id, .storeId = "s1", .subtotal = 500, .grandTotal = 500,
+                                          .remoteId = std::optional<std::string>(id),
+                                          .syncStatus = std::string("synced"), .recordedAt = at.toTimePoint()};
+            co_await db().insert(row, InsertMode::InsertOrReplace);
+            const LocalSaleItemsCompanion line{.id = id + "_p1_0", .saleId = id, .productId = "p1",
+                                               .productName = "Savon", .quantity = 1, .unitPrice = 500,
+                                               .costPrice = 300, .totalPrice = 500};
+            co_await db().insert(line, InsertMode::InsertOrReplace);
+          }
+        },
+        AppDatabase::Durability::deferred));
+    QCoreApplication::processEvents();  // the re-reads of the slices before go on meanwhile
+  }
+  ASSERT_TRUE(spinUntil([&] { return cubit.state().todaySalesCount == kSalesPerSlice; }));
+  drainEvents();
+  const DashboardState& s = cubit.state();
+  EXPECT_EQ(s.todayRevenue, kSalesPerSlice * 500);
+  EXPECT_EQ(s.todayProfit, kSalesPerSlice * 200);
+  EXPECT_EQ(s.topProducts, (std::vector<TopProduct>{{"Savon", kSalesPerSlice, kSalesPerSlice * 500}}));
+}
+
 }  // namespace
 }  // namespace qiro::test

@@ -1,4 +1,4 @@
-// Checkout throughput: 10,000 sales of 5 lines each, every sale one
+// Checkout throughput: 1,000 sales of 5 lines each, every sale one
 // transaction that writes the sale, its lines, its queue entry and one stock
 // movement (row, count update, queue entry) per product; against raw SQLite
 // prepared statements running the same statements with the same values in the
@@ -20,7 +20,10 @@ namespace {
 
 using namespace qiro;
 
-constexpr int kSales = 10'000;
+// Each commit waits for the disk (7 ms on the development machine), for
+// both ways alike: 1,000 sales, three runs of each, take well under a
+// minute there, where 10,000 in four runs would take ten.
+constexpr int kSales = 1'000;
 constexpr int kLines = 5;
 constexpr int kProducts = 50;
 
@@ -194,8 +197,8 @@ void RawCheckout(benchmark::State& state) {
 // Commits wait for the disk, so wall-clock time is what counts. The runs of
 // the two alternate in random order and the best run of each is compared, so
 // that other work on the machine weighs on both alike.
-BENCHMARK(RawCheckout)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(4)->UseRealTime();
-BENCHMARK(OurCheckout)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(4)->UseRealTime();
+BENCHMARK(RawCheckout)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+BENCHMARK(OurCheckout)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
 }  // namespace
 

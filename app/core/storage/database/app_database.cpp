@@ -133,7 +133,8 @@ struct AppDatabase::Core {
     bool readerFailed = false;  // its reads stay on the UI thread
     // How long its last read took, without what its result cost here.
     std::chrono::steady_clock::duration fetchCost{};
-    // How long its last re-read took and when it ended (see scheduleReruns).
+    // How long its last re-read held the UI thread and when it ended (see
+    // scheduleReruns).
     std::chrono::steady_clock::duration cost{};
     std::chrono::steady_clock::time_point ranAt{};
   };
@@ -655,11 +656,14 @@ namespace {
 
 using WatchClock = std::chrono::steady_clock;
 
-// A re-read this long holds the window visibly (a whole catalogue or sales
-// history while a store's first pull writes it page after page): the next
+// A safety, not the way reads keep off the window: a re-read whose share of
+// the UI thread took this long holds the window visibly (a whole catalogue
+// read here while a store's first pull writes it page after page): the next
 // one waits kSlowReadPace times as long, so that such reads take at most a
 // fifth of the window's time, and a pass runs no other re-read after it.
-// Nothing is dropped: the changes of the wait are read at its end.
+// What a re-read costs the reader thread does not count: a watch has one
+// read there at a time, and changes made meanwhile wait for its end. Nothing
+// is dropped: the changes of the wait are read at its end.
 constexpr auto kSlowRead = std::chrono::milliseconds(50);
 constexpr int kSlowReadPace = 4;
 
@@ -846,9 +850,8 @@ void AppDatabase::readAwayDone(std::uint64_t id, WatchClock::duration fetchCost,
   w.readerFailed = w.readerFailed || readerFailed;
   // A failed away read was read again here, which noted its own cost.
   if (!readerFailed) w.fetchCost = fetchCost;
-  // The pace counts the reader's work too: a read that keeps the reader busy
-  // is not asked for again at once.
-  w.cost = fetchCost + deliveryCost;
+  // The pace counts what the result cost here, not the reader's work.
+  w.cost = deliveryCost;
   w.ranAt = WatchClock::now();
   if (w.dirty) {
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(readyAt(w.ranAt, w.cost) - WatchClock::now());

@@ -12,9 +12,9 @@
 //
 // Every operation is called from coroutines on the UI thread and does its
 // SQLite work synchronously inside them, so statements never interleave.
-// The one exception is a watch's re-read that takes long (see `watch`): it
-// runs on a read-only connection of its own thread, and only its result
-// comes back to the UI thread.
+// The exceptions are the re-reads of watches (see `watch`) and the away
+// selects: they run on a read-only connection of their own thread, and only
+// their results come back to the UI thread.
 //
 // Transactions. A transaction body awaits only database operations: it then
 // runs to its end without yielding, and no other task's statement can get in
@@ -107,8 +107,9 @@ struct AppDatabaseOptions {
   LadderFlag* ladderFlag = nullptr;
   std::function<void(const LadderRun&)> onLadderRun;
   // A watch whose last read took at least this long is re-read off the UI
-  // thread (a database file only; tests lower it to send every re-read).
-  std::chrono::milliseconds watchReadsAwayFrom{16};
+  // thread (a database file only): by default every re-read; a test raises
+  // it to keep short re-reads here.
+  std::chrono::milliseconds watchReadsAwayFrom{0};
 };
 
 class AppDatabase {
@@ -189,12 +190,13 @@ class AppDatabase {
   template <db::GeneratedTable T>
   Task<std::vector<typename T::Row>> selectAway(const T& table, SelectSpec spec = {});
   // The rows, delivered now and after every notification naming the table
-  // (once however many arrived). A re-read runs on the next turn of the
-  // event loop, or, when the last read took long (options), on the reader
-  // thread: its result is then delivered when it is ready, unless a later
-  // read has delivered meanwhile. A re-read costing 50 ms or more is paced
-  // (see scheduleReruns). A failed read goes to `onError` and the watch goes
-  // on.
+  // (once however many arrived). A re-read starts on the next turn of the
+  // event loop; on a database file it runs on the reader thread and its
+  // result is delivered here when it is ready, unless a later read has
+  // delivered meanwhile (a read the reader cannot do, or one of a database
+  // in memory, runs here). A re-read whose result cost the UI thread 50 ms
+  // or more is paced (see scheduleReruns). A failed read goes to `onError`
+  // and the watch goes on.
   template <db::GeneratedTable T>
   Watch<std::vector<typename T::Row>> watch(const T& table, SelectSpec spec,
                                             typename Watch<std::vector<typename T::Row>>::OnData onData = {},

@@ -21,6 +21,10 @@ ReadConnection::ReadConnection(const std::string& file) {
   }
   // The writer may hold the file briefly while it ends its log.
   sqlite3_busy_timeout(handle_, 2000);
+  // Its reads are whole catalogues and histories, larger than a page cache
+  // of the default size: each read would copy most pages in again. Mapped,
+  // the file's pages are read where the system keeps them.
+  sqlite3_exec(handle_, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 }
 
 ReadConnection::~ReadConnection() {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <thread>
 
 #include "database_fixture.h"
 
@@ -23,9 +25,49 @@ std::vector<std::string> idsOf(const std::vector<LocalSale>& rows) {
   return ids;
 }
 
+// The threads that ran a statement calling ran_on(), a function every
+// connection opened while a ThreadTrail lives has (the reader's too).
+class ThreadTrail {
+ public:
+  ThreadTrail() {
+    reset();
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&ThreadTrail::install));
+  }
+  ~ThreadTrail() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&ThreadTrail::install)); }
+  ThreadTrail(const ThreadTrail&) = delete;
+  ThreadTrail& operator=(const ThreadTrail&) = delete;
+
+  static std::vector<std::thread::id> taken() {
+    std::lock_guard lock(mutex());
+    return std::exchange(threads(), {});
+  }
+  static void reset() { taken(); }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::vector<std::thread::id>& threads() {
+    static std::vector<std::thread::id> t;
+    return t;
+  }
+  static void ranOn(sqlite3_context* context, int, sqlite3_value**) {
+    {
+      std::lock_guard lock(mutex());
+      threads().push_back(std::this_thread::get_id());
+    }
+    sqlite3_result_int(context, 0);
+  }
+  static int install(sqlite3* handle, char**, const sqlite3_api_routines*) {
+    return sqlite3_create_function(handle, "ran_on", 0, SQLITE_UTF8, nullptr, &ThreadTrail::ranOn, nullptr, nullptr);
+  }
+};
+
 class WatchReaderTest : public DatabaseTest {
  protected:
   void readEveryReReadAway() { watchReadsAwayFrom = 0ms; }
+  void readShortReReadsHere() { watchReadsAwayFrom = 1h; }
 };
 
 struct Placement {
@@ -36,7 +78,11 @@ struct Placement {
 class WatchReadPlacementTest : public WatchReaderTest, public ::testing::WithParamInterface<Placement> {};
 
 TEST_P(WatchReadPlacementTest, DeliversWhatIsCommittedInTheOrderOfTheWrites) {
-  if (GetParam().away) readEveryReReadAway();
+  if (GetParam().away) {
+    readEveryReReadAway();
+  } else {
+    readShortReReadsHere();
+  }
   const auto& sales = db().localSales;
   std::vector<std::vector<std::string>> typed;
   std::vector<std::int64_t> counted;
@@ -77,6 +123,32 @@ TEST_P(WatchReadPlacementTest, DeliversWhatIsCommittedInTheOrderOfTheWrites) {
 INSTANTIATE_TEST_SUITE_P(Reads, WatchReadPlacementTest,
                          ::testing::Values(Placement{"here", false}, Placement{"away", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// However short, a re-read of a database file runs on the reader thread and
+// delivers what a read here gives; the first read is here, at once.
+TEST_F(WatchReaderTest, AReReadRunsOffTheWindowsThreadAndDeliversTheSameRows) {
+  ThreadTrail trail;
+  const auto ui = std::this_thread::get_id();
+  await(db().insert(awaySale("a")));
+  const std::string sql = "SELECT id, ran_on() AS tag FROM local_sales WHERE store_id = ? ORDER BY id";
+  const auto ids = [](const std::vector<QueryRow>& rows) {
+    std::vector<std::string> out;
+    for (const auto& r : rows) out.push_back(r.readText("id"));
+    return out;
+  };
+  std::vector<std::vector<std::string>> seen;
+  auto watch = db().watchCustomSelectMapped(sql, {"st"}, {"local_sales"}, ids,
+                                            [&](const std::vector<std::string>& r) { seen.push_back(r); });
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(trail.taken(), std::vector<std::thread::id>{ui});
+
+  for (const char* id : {"c", "b"}) await(db().insert(awaySale(id)));
+  ASSERT_TRUE(spinUntil([&] { return seen.back().size() == 3; }));
+  const auto reReads = trail.taken();
+  ASSERT_FALSE(reReads.empty());
+  for (const auto& thread : reReads) EXPECT_NE(thread, ui);
+  EXPECT_EQ(seen.back(), ids(await(db().customSelect(sql, {"st"}))));
+}
 
 TEST_F(WatchReaderTest, AWatchFirstReadAwayDeliversLaterThenFollowsTheWrites) {
   const auto& sales = db().localSales;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/storage/database/stores/sales_store.h"
 #include "pull_harness.h"
 
 namespace qiro::test {
@@ -467,6 +468,35 @@ TEST(SalePull, PagingStopsByTheRulesOfEachKindOfPull) {
     }
     EXPECT_EQ(w.h.count("local_sales"), c.rows);
   }
+}
+
+// A store's first pull writes its pages while they arrive and ends after
+// the first read of a watch of the store's sales (the dashboard's, read
+// first on the reader thread): once it has ended, the watch holds every
+// sale, the newest included.
+TEST(SalePull, AWatchReadBeforeAFirstPullEndsWithEverySale) {
+  constexpr int kPages = 4;
+  constexpr int kPerPage = 500;
+  SaleWorld w;
+  std::vector<std::size_t> seen;
+  auto watch = w.h.db().sales().watchSharedSalesForStore(
+      PullHarness::kStore, [&](const SalesStore::SharedSales& rows) { seen.push_back(rows->size()); }, {},
+      FirstRead::away);
+  ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }));
+  w.h.servePages(kSales, [](int page) {
+    const int n = page >= 1 && page <= kPages ? kPerPage : 0;
+    const std::string records = jsonList(0, n, [page](int i) {
+      return R"({"id":"s)" + std::to_string(page) + "_" + std::to_string(i) +
+             R"(","grandTotal":100,"items":[{"productId":"p1","quantity":1,"unitPrice":100}]})";
+    });
+    return R"({"data":{"sales":)" + records + "}}";
+  });
+  w.pull(true);
+  ASSERT_EQ(w.h.count("local_sales"), kPages * kPerPage);
+  ASSERT_TRUE(spinUntil([&] { return seen.back() == static_cast<std::size_t>(kPages * kPerPage); }))
+      << "last delivery: " << seen.back() << " sales";
+  drainEvents();
+  EXPECT_EQ(seen.back(), static_cast<std::size_t>(kPages * kPerPage));
 }
 
 }  // namespace
