@@ -14,6 +14,9 @@
 namespace qiro::e2e {
 namespace {
 
+// Demo products that no seeded sale holds.
+constexpr const char* kUnsoldProducts[] = {"Tecno Spark 10", "Sucre 1 kg"};
+
 class ExportWindowTest : public FileDialogWindowTest {
  protected:
   QObject* exporter() {
@@ -88,6 +91,10 @@ TEST_F(ExportWindowTest, TheOwnerExportsAndSavesExcelCsvAndPdf) {
   for (const char* name : {"Profile", "Stores", "Products", "Customers", "Sales", "Items sold"}) {
     EXPECT_TRUE(sheets.contains(QStringLiteral("name=\"%1\"").arg(QString::fromUtf8(name)))) << name;
   }
+  // Products are named: never sold, so only their own rows carry these names.
+  const QString strings =
+      run(QStringLiteral("unzip"), {QStringLiteral("-p"), workbook, QStringLiteral("xl/sharedStrings.xml")});
+  for (const char* name : kUnsoldProducts) EXPECT_TRUE(strings.contains(QString::fromUtf8(name))) << name;
 
   exportAndSave(QStringLiteral("csv"), QDir(saves.path()).filePath(QStringLiteral("my-data.csv")),
                 QStringLiteral("ExportDataScreen-csv"));
@@ -97,6 +104,17 @@ TEST_F(ExportWindowTest, TheOwnerExportsAndSavesExcelCsvAndPdf) {
   EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF# Profile (1)\n"));
   EXPECT_TRUE(csv.contains("\n\n# Stores (2)\n"));
   EXPECT_TRUE(csv.contains("Boutique Akwa"));
+  // Every row of the products table starts with the product's name.
+  const qsizetype products = csv.indexOf("# Products (");
+  ASSERT_GE(products, 0);
+  const qsizetype title = csv.indexOf('\n', products) + 1;
+  const QStringList productRows =
+      QString::fromUtf8(csv.mid(title, csv.indexOf("\n\n", title) - title)).split(QStringLiteral("\r\n"));
+  ASSERT_GT(productRows.size(), 1);
+  for (qsizetype i = 1; i < productRows.size(); ++i) {
+    EXPECT_FALSE(productRows[i].startsWith(QLatin1Char(','))) << "an unnamed product: " << productRows[i].toStdString();
+  }
+  for (const char* name : kUnsoldProducts) EXPECT_TRUE(csv.contains(name)) << name;
 
   const QString report = QDir(saves.path()).filePath(QStringLiteral("my-data.pdf"));
   const QByteArray pdf = exportAndSave(QStringLiteral("pdf"), report, QStringLiteral("ExportDataScreen-pdf"));
@@ -105,6 +123,7 @@ TEST_F(ExportWindowTest, TheOwnerExportsAndSavesExcelCsvAndPdf) {
   EXPECT_TRUE(text.contains(QStringLiteral("Qiro, Data Export")));
   EXPECT_TRUE(text.contains(QStringLiteral("Stores (2)")));
   EXPECT_TRUE(text.contains(QStringLiteral("Boutique Akwa")));
+  for (const char* name : kUnsoldProducts) EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
   EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of "))) << "the page footer";
 
   // The backend was asked once per export.

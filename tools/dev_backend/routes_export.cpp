@@ -1,8 +1,9 @@
 // The account data export: GET /account/export answers the owner's profile
 // and every store the owner owns with its records, one list per kind, every
-// row carrying its store's id, and `exportedAt`. Salespeople are refused
-// (403). Nothing of another account, no PIN hash, token or invite code, and
-// none of a record's internal members (those starting with "_").
+// row carrying its store's id, and `exportedAt`; a product carries its
+// `name`. Salespeople are refused (403). Nothing of another account, no PIN
+// hash, token or invite code, and none of a record's internal members (those
+// starting with "_").
 #include <map>
 
 #include "routes.h"
@@ -39,6 +40,16 @@ Json exportChildOf(const Json& child, const Record& parent, const char* parentKe
     if (!k.empty() && k.front() != '_') out[k] = v;
   }
   return out;
+}
+
+// A product's name as the export gives it: its own name, else the global
+// catalogue's English then French name.
+std::string exportProductName(const Json& product) {
+  for (const char* key : {"customName", "globalNameEn", "globalNameFr"}) {
+    const auto it = product.find(key);
+    if (it != product.end() && it->is_string() && !it->get<std::string>().empty()) return it->get<std::string>();
+  }
+  return "";
 }
 
 std::int64_t exportRemainingOf(const Json& credit) {
@@ -81,6 +92,7 @@ Reply exportAccount(Ctx& c) {
       for (const Record& r : c.state.records(list.collection, store->id, std::nullopt, false)) {
         Json row = exportRowOf(r);
         if (std::string_view(list.key) == "customers") row["totalDebt"] = debts[r.id];
+        if (std::string_view(list.key) == "products") row["name"] = exportProductName(r.body);
         if (std::string_view(list.key) == "sales" && r.body.contains("items") && r.body["items"].is_array()) {
           for (const Json& item : r.body["items"]) {
             if (item.is_object()) answer["saleItems"].push_back(exportChildOf(item, r, "saleId"));

@@ -57,6 +57,31 @@ TEST(ExportSchemaTest, RowsComeFromObjectsAndArraysOfObjectsOnly) {
   }
 }
 
+TEST(ExportSchemaTest, AProductIsNamedByItsNameElseItsOwnOrGlobalName) {
+  struct Case {
+    const char* name;
+    Json product;
+    Language language;
+    Json expected;
+  };
+  const Json global{{"globalNameEn", "Rice"}, {"globalNameFr", "Riz"}};
+  const std::vector<Case> cases{
+      {"its name", Json{{"name", "Oil"}, {"customName", "Other"}}, Language::english, "Oil"},
+      {"its own name", Json{{"customName", "Phone case"}, {"globalNameEn", "Case"}}, Language::english, "Phone case"},
+      {"a blank name gives way", Json{{"name", " "}, {"customName", "Phone case"}}, Language::english, "Phone case"},
+      {"the global name in English", global, Language::english, "Rice"},
+      {"the global name in French", global, Language::french, "Riz"},
+      {"the other language's when one is missing", Json{{"globalNameFr", "Riz"}}, Language::english, "Riz"},
+      {"nothing to name it by", Json{{"category", "food"}}, Language::english, nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto tables = buildExportTables(Json{{"products", Json::array({c.product})}}, c.language);
+    ASSERT_EQ(tables[2].rows.size(), 1u) << c.name;
+    const Json* name = exportCellValue(tables[2].rows.front(), "name");
+    EXPECT_EQ(name ? *name : Json(nullptr), c.expected) << c.name;
+  }
+}
+
 TEST(ExportSchemaTest, TheLanguageChangesTitlesAndHeadersButNeverKeysOrTheirOrder) {
   const auto en = buildExportTables(Json::object(), Language::english);
   const auto fr = buildExportTables(Json::object(), Language::french);

@@ -93,13 +93,35 @@ TEST_F(ExportWritersTest, CsvCellsAreQuotedAndGuardedAsNeeded) {
       {"a negative number in a text column", -5, T::text, "-5"},
       {"a negative amount", -5, T::money, "-5"},
       {"a real kept as received", 1500.0, T::money, "1500.0"},
-      {"a date that does not parse", "=later", T::date, "=later"},
+      {"a date that does not parse", "=later", T::date, "'=later"},
+      {"a formula in an amount", "=1+1", T::money, "'=1+1"},
+      {"a formula in a count", "=2*50", T::number, "'=2*50"},
+      {"a link in a date", "=HYPERLINK(\"http://x\")", T::date, "\"'=HYPERLINK(\"\"http://x\"\")\""},
+      {"an amount given as text is that number", "-1500", T::money, "-1500"},
+      {"a count given as text is that number", "+3", T::number, "+3"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DataExportService::csvQuoted(DataExportService::csvValue(&c.value, c.type, exportDateFormatter())),
               c.expected)
         << c.name;
   }
+}
+
+TEST_F(ExportWritersTest, AFormulaIsWrittenAsTextInEveryColumnOfTheFile) {
+  // One row per table with a formula in every column, whatever its kind.
+  Json answer = Json::object();
+  std::size_t columns = 0;
+  for (const ExportSection& section : exportSections()) {
+    Json row = Json::object();
+    for (const ExportColumn& column : section.columns) row[std::string(column.key)] = "=1+1";
+    answer[std::string(section.key)] = Json::array({row});
+    columns += section.columns.size();
+  }
+  const auto run = runBuild(serviceInDir(), ExportFormat::csv, buildExportTables(answer, Language::english));
+  ASSERT_TRUE(run.file);
+  const QString text = QString::fromUtf8(fileBytes(*run.file));
+  EXPECT_EQ(text.count(QStringLiteral("'=1+1")), static_cast<qsizetype>(columns));
+  EXPECT_EQ(text.count(QStringLiteral("=1+1")), static_cast<qsizetype>(columns)) << "none written bare";
 }
 
 TEST_F(ExportWritersTest, BooleansReadYesAndNoInEveryLanguage) {

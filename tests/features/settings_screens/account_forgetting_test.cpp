@@ -83,6 +83,8 @@ class AccountForgettingTest : public SettingsTest {
 
 TEST_F(AccountForgettingTest, AConfirmedDeletionLeavesNothingOfTheAccountsStores) {
   auto bloc = signedInOwner();
+  Box* settingsFile = boxes.open(cache::kSettingsBox).value();
+  ASSERT_TRUE(settingsFile->put(BoxKey(std::string(cache::kSettingsLastActiveStoreId)), BoxValue(kMine)));
   test::run(bloc->handle(auth::AuthDeleteAccountEvent{}));
   ASSERT_TRUE(bloc->stateAs<auth::AuthUnauthenticated>());
 
@@ -99,6 +101,8 @@ TEST_F(AccountForgettingTest, AConfirmedDeletionLeavesNothingOfTheAccountsStores
   EXPECT_FALSE(receipts()->contains(BoxKey("receipt_seq_" + kMine + "_20260101")));
   EXPECT_FALSE(std::filesystem::exists(logos / StoreLogo::fileNameFor(kLogoUrl)));
   EXPECT_FALSE(std::filesystem::exists(exports / "qiro-data-export-1765843200000.xlsx"));
+  EXPECT_FALSE(settingsFile->contains(BoxKey(std::string(cache::kSettingsLastActiveStoreId))));
+  EXPECT_FALSE(appCacheHolds(std::string(cache::kLastActiveStoreId)));
 
   // What is not the account's stays.
   EXPECT_EQ(rows("customers_table", "store_id = " + theirs), 1u);
@@ -120,7 +124,7 @@ TEST_F(AccountForgettingTest, ARefusedDeletionForgetsNothing) {
   auto bloc = signedInOwner();
   repo.deleteAccountAnswer = left("refused");
   test::run(bloc->handle(auth::AuthDeleteAccountEvent{}));
-  ASSERT_TRUE(bloc->stateAs<auth::AuthError>());
+  ASSERT_TRUE(bloc->isAuthenticated());
   EXPECT_EQ(rows("customers_table", "store_id = '" + kMine + "'"), 1u);
   EXPECT_EQ(rows("sync_queue", "local_id LIKE '%" + kMine + "'"), 2u);
   EXPECT_TRUE(appCacheHolds(cache::perStoreKey(cache::kStoreTaxPrefix, kMine)));

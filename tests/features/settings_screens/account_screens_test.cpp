@@ -353,7 +353,7 @@ TEST_F(DeleteAccountTest, TheThirdFailedAttemptLocksThePadUntilTheScreenOpensAga
   QSignalSpy shakes(&pad, &DeleteAccountPinState::shake);
   for (int i = 0; i < 3; ++i) attempt(pad, "0000");
   EXPECT_TRUE(pad.locked());
-  EXPECT_EQ(pad.message(), "Too many attempts. Try again in 15 minutes.");
+  EXPECT_EQ(pad.message(), "Too many attempts. Leave this screen to try again.");
   EXPECT_EQ(shakes.count(), 2);  // no shake at the lock
   haptics.events.clear();
   pad.digit("1");
@@ -403,6 +403,15 @@ TEST_F(DeleteAccountTest, ARefusedDeletionShowsTheHoldersMessageAsAFailedAttempt
   EXPECT_EQ(pad.attempts(), 1);
   EXPECT_FALSE(pad.locked());
   EXPECT_EQ(nav.lastLocation(), "/settings");
+
+  // The owner is still signed in as before: a second try is sent and deletes.
+  EXPECT_TRUE(auth.isAuthenticated());
+  EXPECT_EQ(auth.role(), QStringLiteral("owner"));
+  repo.deleteAccountAnswer = {};
+  type(pad, "1234");
+  ASSERT_TRUE(test::spinUntil([&] { return nav.lastLocation() == "/welcome"; }));
+  EXPECT_EQ(server.count("POST", kVerifyPath), 2u);
+  EXPECT_EQ(repo.count("deleteAccount"), 2u);
 }
 
 TEST_F(DeleteAccountTest, ADeletionFollowsOnlyTheStatesAfterItsEventAndEndsOnTheWelcomeScreen) {

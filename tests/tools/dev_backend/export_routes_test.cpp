@@ -38,6 +38,11 @@ TEST_F(ExportRoutesTest, TheOwnerGetsTheirStoresRecordsEachWithItsStore) {
       EXPECT_TRUE(storeIds.count(row["storeId"].get<std::string>())) << list;
     }
   }
+  // Every product comes with its name.
+  for (const Json& product : data["products"]) {
+    ASSERT_TRUE(product["name"].is_string()) << product.dump();
+    EXPECT_FALSE(product["name"].get<std::string>().empty()) << product.dump();
+  }
   // The customers' debts come with them.
   bool owes = false;
   for (const Json& customer : data["customers"]) owes = owes || customer["totalDebt"].get<std::int64_t>() > 0;

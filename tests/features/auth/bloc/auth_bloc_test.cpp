@@ -430,9 +430,16 @@ TEST_F(AuthBlocTest, ARefusedDeletionKeepsTheUserSignedIn) {
   answer("POST", "/auth/login", 200, signIn(owner(), Json{{"stores", storeList({"s-1"})}}));
   handle(AuthLoginEvent{"+237670000001", "1234"});
 
+  // The refusal is told (AuthError), then the session is as it was.
+  const AuthState signedIn = bloc.state();
+  bool refusalTold = false;
+  const auto watch = QObject::connect(&bloc, &AuthBloc::stateChanged, [&] { refusalTold = refusalTold || bloc.stateAs<AuthError>(); });
   answer("DELETE", "/account/delete", 403, error("FORBIDDEN"));
   handle(AuthDeleteAccountEvent{});
-  EXPECT_TRUE(bloc.stateAs<AuthError>());
+  QObject::disconnect(watch);
+  EXPECT_TRUE(refusalTold);
+  EXPECT_EQ(bloc.state(), signedIn);
+  EXPECT_EQ(bloc.role(), QStringLiteral("owner"));
   EXPECT_EQ(stored("access_token"), "acc-1");
   EXPECT_EQ(stored("user_data"), json::dump(owner()));
 

@@ -610,11 +610,14 @@ Task<> AuthBloc::onDeleteAccount() {
   if (services_.stores) {
     for (const auto& store : services_.stores->state().stores) remember(store);
   }
+  // A refused deletion changes nothing: the session goes back to what it was.
+  AuthState before = state_;
   emitState(AuthLoading{});
   const auto result = co_await services_.repository.deleteAccount();
   if (!session.current()) co_return;
   if (!result) {
     emitState(AuthError{result.error()});
+    if (session.current() && std::holds_alternative<AuthAuthenticated>(before)) emitState(std::move(before));
     co_return;
   }
   ++generation_;

@@ -121,6 +121,22 @@ void AccountForgetting::forgetBoxEntries(const std::vector<std::string>& storeId
     account_forgetting_detail::removeKeys(
         *appCache, [&](const std::string& key) { return account_forgetting_detail::storeKey(key, storeIds); });
   }
+  // The last active store is remembered by its id, in `app_cache` and in
+  // `settings`: an id of a deleted store goes.
+  for (const std::string_view name : {cache::kAppCacheBox, cache::kSettingsBox}) {
+    auto box = places_.boxes->open(name);
+    if (!box) {
+      account_forgetting_detail::noteFailure("\"" + std::string(name) + "\" not opened: " + box.error().message);
+      continue;
+    }
+    const BoxKey key(std::string(cache::kSettingsLastActiveStoreId));
+    const BoxValue* saved = (*box)->get(key);
+    const std::string* id = saved ? saved->getIf<std::string>() : nullptr;
+    if (!id || std::find(storeIds.begin(), storeIds.end(), *id) == storeIds.end()) continue;
+    if (auto removed = (*box)->remove(key); !removed) {
+      account_forgetting_detail::noteFailure("\"" + std::string(name) + "\" entry not removed: " + removed.error().message);
+    }
+  }
   auto receipts = places_.boxes->open(cache::kReceiptsBox);
   if (!receipts) {
     account_forgetting_detail::noteFailure("\"receipts\" not opened: " + receipts.error().message);

@@ -5,9 +5,10 @@
 // whose payload names no store, by their expense row), its `app_cache`
 // entries (the per-store settings, and every key ending in "_" + its id)
 // and its receipt counters in `receipts`; the cached logos of the stores'
-// logo URLs, on disk and in memory; and every data-export file. The
-// `settings` box (theme, language) stays, and so does everything of other
-// stores. Each step goes on when another fails; failures are logged.
+// logo URLs, on disk and in memory; every data-export file; and the last
+// active store's id, in `app_cache` and in `settings`, when it is one of
+// them. The rest of the `settings` box (theme, language) stays, and so does
+// everything of other stores. Each step goes on when another fails; failures are logged.
 #include <filesystem>
 #include <functional>
 #include <string>

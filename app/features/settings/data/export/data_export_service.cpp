@@ -40,6 +40,14 @@ bool startsLikeFormula(const QString& text) {
          c == QLatin1Char('\t') || c == QLatin1Char('\r');
 }
 
+// A text value is written as text unless it is an amount or a count that
+// reads as a number (then it is that number, which no spreadsheet runs).
+bool writtenAsText(const Json& value, ExportFieldType type) {
+  if (!value.is_string()) return false;
+  if (type != ExportFieldType::money && type != ExportFieldType::number) return true;
+  return !readExportNumber(value.get_ref<const std::string&>()).has_value();
+}
+
 QString compactJson(const Json& value) { return QString::fromStdString(value.dump()); }
 
 // ---- XLSX ----
@@ -359,8 +367,8 @@ void appendCsvCell(std::string& out, const Json* value, ExportFieldType type, co
     }
     if (value->is_string()) {
       const std::string& cell = value->get_ref<const std::string&>();
-      const bool formula = type == ExportFieldType::text && !cell.empty() &&
-                           std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos;
+      const bool formula = !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos &&
+                           writtenAsText(*value, type);
       if (!formula) {
         if (cell.find_first_of(",\"\r\n") == std::string::npos) {
           out += cell;
@@ -398,14 +406,15 @@ DataExportService::DataExportService(DataExportOptions options) : options_(std::
 QString DataExportService::csvValue(const Json* value, ExportFieldType type, const ExportDateFormatter& date) {
   namespace d = data_export_detail;
   if (!value || value->is_null()) return {};
-  if (type == ExportFieldType::date) {
+  const bool dateCell = type == ExportFieldType::date;
+  if (dateCell) {
     if (auto parsed = parseExportDateTime(*value)) return date(*parsed);
-    return exportPlainText(*value);
+  } else {
+    if (value->is_boolean()) return value->get<bool>() ? QStringLiteral("yes") : QStringLiteral("no");
+    if (value->is_object() || value->is_array()) return d::compactJson(*value);
   }
-  if (value->is_boolean()) return value->get<bool>() ? QStringLiteral("yes") : QStringLiteral("no");
-  if (value->is_object() || value->is_array()) return d::compactJson(*value);
   QString text = exportPlainText(*value);
-  if (type == ExportFieldType::text && value->is_string() && d::startsLikeFormula(text)) text.prepend(QLatin1Char('\''));
+  if (d::startsLikeFormula(text) && d::writtenAsText(*value, type)) text.prepend(QLatin1Char('\''));
   return text;
 }
 

@@ -20,9 +20,11 @@
 //
 // CSV: UTF-8 with a byte-order mark; LF after each table's title line and
 // after each table, CRLF between the rows of one table; tables without rows
-// are left out (all empty: the three bytes EF BB BF). A text in a `text`
-// column that a spreadsheet would run as a formula (first character =, +,
-// -, @, tab or CR) is written with a leading apostrophe.
+// are left out (all empty: the three bytes EF BB BF). Every cell written as
+// text (any text value, but for an amount or a count that reads as a
+// number, which is written as that number) whose first character would
+// make a spreadsheet run it as a formula (=, +, -, @, tab or CR) is written
+// with a leading apostrophe.
 //
 // XLSX: written with QuaZip (the zip library the import reads with) and
 // QXmlStreamWriter: a sheet per table with rows, named from its title, or

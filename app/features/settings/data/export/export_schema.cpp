@@ -117,6 +117,29 @@ std::vector<Json> rowsOf(const Json& answer, std::string_view key) {
   return rows;
 }
 
+// A non-empty text member of `row`, or null.
+const std::string* textMember(const Json& row, const char* key) {
+  const auto it = row.find(key);
+  if (it == row.end() || !it->is_string() || SpreadsheetParser::trim(it->get_ref<const std::string&>()).empty()) {
+    return nullptr;
+  }
+  return &it->get_ref<const std::string&>();
+}
+
+// A product is named by its `name`, else its own (custom) name, else the
+// global catalogue's name in the active language, else in the other one.
+void nameProduct(Json& row, Language language) {
+  if (textMember(row, "name")) return;
+  const char* global = language == Language::french ? "globalNameFr" : "globalNameEn";
+  const char* other = language == Language::french ? "globalNameEn" : "globalNameFr";
+  for (const char* key : {"customName", global, other}) {
+    if (const std::string* name = textMember(row, key)) {
+      row["name"] = *name;
+      return;
+    }
+  }
+}
+
 void appendPlain(QString& out, const Json& value, bool nested) {
   switch (value.type()) {
     case Json::value_t::null:
@@ -197,6 +220,9 @@ std::vector<ExportTable> buildExportTables(const Json& answer, Language language
       table.columns.push_back({std::string(column.key), d::inLang(column.header, language), column.type});
     }
     table.rows = d::rowsOf(answer, section.key);
+    if (section.key == "products") {
+      for (Json& row : table.rows) d::nameProduct(row, language);
+    }
     tables.push_back(std::move(table));
   }
   return tables;

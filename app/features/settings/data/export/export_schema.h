@@ -55,7 +55,9 @@ struct ExportTable {
 
 // Ten tables from the answer: a member that is an object gives one row, an
 // array one row per object element (other elements skipped), anything else
-// none. Never fails on the answer's shape.
+// none. A product row without a `name` is named by its `customName`, else
+// its global name in `language`, else in the other language. Never fails on
+// the answer's shape.
 std::vector<ExportTable> buildExportTables(const Json& answer, Language language);
 
 using ExportDateFormatter = std::function<QString(const QDateTime&)>;

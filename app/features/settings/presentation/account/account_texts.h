@@ -65,10 +65,13 @@ inline constexpr auto kAccountTexts = std::to_array<l10n::FeatureText>({
      {"This is irreversible. Enter your PIN to permanently delete your account.",
       "Cette action est irréversible. Saisissez votre code PIN pour supprimer définitivement votre compte."}},
     {"accountDeleting", {"Deleting\u2026", "Suppression\u2026"}},
-    // One wording in every language.
+    // The pad's own lock lasts as long as the screen stays open; the
+    // server's lock of the account's PIN lasts 15 minutes.
     {"accountTooManyAttempts",
-     {"Too many attempts. Try again in 15 minutes.", "Too many attempts. Try again in 15 minutes."}},
-    {"accountSomethingWrong", {"Something went wrong. Try again.", "Something went wrong. Try again."}},
+     {"Too many attempts. Leave this screen to try again.", "Trop de tentatives. Quittez cet écran pour réessayer."}},
+    {"accountPinLocked",
+     {"Too many attempts. Try again in 15 minutes.", "Trop de tentatives. Réessayez dans 15 minutes."}},
+    {"accountSomethingWrong", {"Something went wrong. Try again.", "Une erreur est survenue. Réessayez."}},
 });
 
 }  // namespace qiro::settings

@@ -62,7 +62,7 @@ Task<> DeleteAccountPinState::verifyAndDelete() {
     // The server's lock of the account's PIN is the pad's lock too.
     if (refusalCode(answer->error()) == "ACCOUNT_LOCKED") {
       ++attempts_;
-      lockPad();
+      lockPad("accountPinLocked");
       co_return;
     }
     failedAttempt(accountText(services_, "accountSomethingWrong"), Failure::other);
@@ -110,7 +110,7 @@ void DeleteAccountPinState::stopFollowing() {
 void DeleteAccountPinState::failedAttempt(QString text, Failure kind) {
   ++attempts_;
   if (kind == Failure::wrongPin && attempts_ >= kMaxAttempts) {
-    lockPad();
+    lockPad("accountTooManyAttempts");
     return;
   }
   emit shake();
@@ -121,9 +121,9 @@ void DeleteAccountPinState::failedAttempt(QString text, Failure kind) {
   emit changed();
 }
 
-void DeleteAccountPinState::lockPad() {
+void DeleteAccountPinState::lockPad(const char* textKey) {
   locked_ = true;
-  message_ = accountText(services_, "accountTooManyAttempts");
+  message_ = accountText(services_, textKey);
   pin_.clear();
   busy_ = false;
   emit changed();

@@ -61,7 +61,8 @@ class DeleteAccountPinState : public QObject {
  private:
   enum class Failure { wrongPin, other };
   void failedAttempt(QString text, Failure kind);
-  void lockPad();
+  // Locks the pad with the message `textKey`.
+  void lockPad(const char* textKey);
   void followDeletion();
   void stopFollowing();
 
