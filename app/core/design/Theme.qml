@@ -471,6 +471,7 @@ QtObject {
         readonly property real inset: 10          // items from the sidebar's sides
         readonly property real itemRadius: 10
         readonly property real selectedAlpha: 0.1
+        readonly property int labelMinSize: 11    // a long label shrinks no further
     }
 
     // ---- Maintenance screen ------------------------------------------------------
