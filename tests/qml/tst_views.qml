@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import QtTest
 import Qiro.Design
@@ -266,6 +267,35 @@ TestCase {
         item.tappable = true
         mouseClick(item, 50, 20)
         compare(tap.count, 1)
+    }
+
+    Component {
+        id: hostWithSheetComponent
+        QiroSnackBarHost {
+            property alias sheet: sheet
+            width: 400
+            height: 300
+            Basic.Popup {
+                id: sheet
+                modal: true
+                width: 400
+                height: 300
+                background: Rectangle { color: "white" }
+            }
+        }
+    }
+
+    function test_aSnackBarShowsAboveAnOpenSheet() {
+        const host = createTemporaryObject(hostWithSheetComponent, testCase, { displayMillis: 60000 })
+        host.sheet.open()
+        tryCompare(host.sheet, "opened", true)
+        host.enqueue("Saved", "#ff0000")
+        const bar = findChild(host, "snackBarLayer").contentItem
+        tryCompare(bar, "opacity", 1)
+        // What the window shows at the bar's middle is the bar, not the sheet.
+        const middle = bar.mapToItem(host, bar.width / 2, bar.height / 2)
+        const pixel = grabImage(host).pixel(Math.round(middle.x), Math.round(middle.y))
+        verify(Qt.colorEqual(pixel, "#ff0000"), "the pixel is " + pixel)
     }
 
     function test_snackBarsReachTheHostAboveTheCaller() {

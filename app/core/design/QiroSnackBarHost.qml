@@ -1,9 +1,15 @@
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import Qiro.Design
 
 // Holds the application's content and shows its snack bars: one at a time,
 // floating 16 from the bottom and sides, radius 14, the message in white
 // body text, for 3 seconds each (see SnackBar.show).
+//
+// Sheets and dialogs are popups, drawn in the window's popup layer above
+// the content: the bar is a popup of its own in that layer, stacked above
+// every sheet, so that a message raised while a sheet is open shows over it.
+// It takes neither the focus nor any click.
 SnackBarHost {
     id: host
 
@@ -19,36 +25,51 @@ SnackBarHost {
         anchors.fill: parent
     }
 
-    Rectangle {
-        id: bar
-        objectName: "snackBar"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: Theme.snackBar.margin
-        height: message.implicitHeight + 2 * Theme.snackBar.padding
-        radius: Theme.snackBar.radius
-        color: host.showing ? host.backgroundColor : "transparent"
-        opacity: host.showing ? 1 : 0
-        visible: opacity > 0
+    Basic.Popup {
+        id: layer
+        objectName: "snackBarLayer"
+        parent: host
+        z: Theme.snackBar.layer
+        modal: false
+        dim: false
+        focus: false
+        closePolicy: Basic.Popup.NoAutoClose
+        padding: 0
+        background: null
+        enter: null
+        exit: null
+        x: Theme.snackBar.margin
+        y: host.height - height - Theme.snackBar.margin
+        width: Math.max(0, host.width - 2 * Theme.snackBar.margin)
+        visible: bar.opacity > 0
 
-        Behavior on opacity {
-            NumberAnimation { duration: Motion.scaled(Theme.snackBar.fadeMs) }
-        }
+        contentItem: Rectangle {
+            id: bar
+            objectName: "snackBar"
+            implicitHeight: message.implicitHeight + 2 * Theme.snackBar.padding
+            radius: Theme.snackBar.radius
+            color: host.showing ? host.backgroundColor : "transparent"
+            opacity: host.showing ? 1 : 0
+            visible: opacity > 0
 
-        Loader {
-            id: message
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.margins: Theme.snackBar.padding
-            active: false
-            sourceComponent: QiroText {
-                objectName: "snackMessage"
-                wrapMode: Text.WordWrap
-                textStyle: Theme.bodyMedium
-                color: Theme.white
-                text: host.message
+            Behavior on opacity {
+                NumberAnimation { duration: Motion.scaled(Theme.snackBar.fadeMs) }
+            }
+
+            Loader {
+                id: message
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.margins: Theme.snackBar.padding
+                active: false
+                sourceComponent: QiroText {
+                    objectName: "snackMessage"
+                    wrapMode: Text.WordWrap
+                    textStyle: Theme.bodyMedium
+                    color: Theme.white
+                    text: host.message
+                }
             }
         }
     }
