@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
 import Qiro.Design
 
 // Holds the application's content and shows its snack bars: one at a time,
@@ -7,9 +7,9 @@ import Qiro.Design
 // body text, for 3 seconds each (see SnackBar.show).
 //
 // Sheets and dialogs are popups, drawn in the window's popup layer above
-// the content: the bar is a popup of its own in that layer, stacked above
-// every sheet, so that a message raised while a sheet is open shows over it.
-// It takes neither the focus nor any click.
+// the content: the bar is drawn in that layer too, above every sheet, so
+// that a message raised while a sheet is open shows over it. It takes no
+// click: what lies beneath it does.
 SnackBarHost {
     id: host
 
@@ -20,56 +20,48 @@ SnackBarHost {
     // frame.
     onShowingChanged: if (showing) message.active = true
 
+    // The popup layer is the window's: the bar moves to it once the host is
+    // in a window.
+    Window.onWindowChanged: bar.parent = Window.window ? T.Overlay.overlay : host
+    Component.onCompleted: if (Window.window) bar.parent = T.Overlay.overlay
+
     Item {
         id: holder
         anchors.fill: parent
     }
 
-    Basic.Popup {
-        id: layer
-        objectName: "snackBarLayer"
-        parent: host
+    Rectangle {
+        id: bar
+        objectName: "snackBar"
         z: Theme.snackBar.layer
-        modal: false
-        dim: false
-        focus: false
-        closePolicy: Basic.Popup.NoAutoClose
-        padding: 0
-        background: null
-        enter: null
-        exit: null
+        // Out of the way of pointer events, which reach the sheet or the screen beneath.
+        enabled: false
         x: Theme.snackBar.margin
         y: host.height - height - Theme.snackBar.margin
         width: Math.max(0, host.width - 2 * Theme.snackBar.margin)
-        visible: bar.opacity > 0
+        height: message.implicitHeight + 2 * Theme.snackBar.padding
+        radius: Theme.snackBar.radius
+        color: host.showing ? host.backgroundColor : "transparent"
+        opacity: host.showing ? 1 : 0
+        visible: opacity > 0
 
-        contentItem: Rectangle {
-            id: bar
-            objectName: "snackBar"
-            implicitHeight: message.implicitHeight + 2 * Theme.snackBar.padding
-            radius: Theme.snackBar.radius
-            color: host.showing ? host.backgroundColor : "transparent"
-            opacity: host.showing ? 1 : 0
-            visible: opacity > 0
+        Behavior on opacity {
+            NumberAnimation { duration: Motion.scaled(Theme.snackBar.fadeMs) }
+        }
 
-            Behavior on opacity {
-                NumberAnimation { duration: Motion.scaled(Theme.snackBar.fadeMs) }
-            }
-
-            Loader {
-                id: message
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                anchors.margins: Theme.snackBar.padding
-                active: false
-                sourceComponent: QiroText {
-                    objectName: "snackMessage"
-                    wrapMode: Text.WordWrap
-                    textStyle: Theme.bodyMedium
-                    color: Theme.white
-                    text: host.message
-                }
+        Loader {
+            id: message
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.margins: Theme.snackBar.padding
+            active: false
+            sourceComponent: QiroText {
+                objectName: "snackMessage"
+                wrapMode: Text.WordWrap
+                textStyle: Theme.bodyMedium
+                color: Theme.white
+                text: host.message
             }
         }
     }
