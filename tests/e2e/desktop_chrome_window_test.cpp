@@ -57,9 +57,12 @@ TEST_F(DesktopChromeWindowTest, ASectionScreenOpenedFromTheSidebarLeadsHomeOnceT
                               QStringLiteral("/commissions")};
   for (const QString& section : sections) {
     SCOPED_TRACE(section.toStdString());
-    QQuickItem* nav = waitFor(QStringLiteral("navItem:") + section);
+    const QString navName = QStringLiteral("navItem:") + section;
+    QQuickItem* nav = waitFor(navName);
     ASSERT_NE(nav, nullptr);
     scrollIntoView(nav);
+    nav = find(navName);
+    ASSERT_NE(nav, nullptr);
     click(nav);
     ASSERT_TRUE(waitForLocation(section)) << location().toStdString();
     settle(400ms);
@@ -76,6 +79,8 @@ TEST_F(DesktopChromeWindowTest, ASectionScreenOpenedFromTheSidebarLeadsHomeOnceT
 
     resizeWindow(1280);
     ASSERT_TRUE(waitForLocation(QStringLiteral("/dashboard")));
+    // The dashboard has built its wide layout, sidebar and all, anew.
+    settle(1000ms);
   }
 }
 
