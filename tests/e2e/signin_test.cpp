@@ -1,6 +1,7 @@
 // The sign-in flows in the real window: welcome, the owner's phone and PIN,
 // the store picker and the dashboard route, against the development backend's
 // demo account (two stores).
+#include <QProcess>
 #include <QQuickItem>
 
 #include <X11/keysym.h>
@@ -25,6 +26,18 @@ class SignInWindowTest : public AppWindowTest {
     ASSERT_TRUE(waitForLocation(QStringLiteral("/login/pin"))) << location().toStdString();
     ASSERT_NE(waitFor(QStringLiteral("pinPad")), nullptr);
     settle(400ms);  // the page has entered
+  }
+  // Deletes the session keyring's login collection: the Secret Service then
+  // has no keyring to keep anything in, as on a desktop that never made one.
+  static void deleteLoginKeyring() {
+    QProcess call;
+    call.start(QStringLiteral("dbus-send"),
+               {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                QStringLiteral("--dest=org.freedesktop.secrets"),
+                QStringLiteral("/org/freedesktop/secrets/collection/login"),
+                QStringLiteral("org.freedesktop.Secret.Collection.Delete")});
+    ASSERT_TRUE(call.waitForFinished(10000));
+    ASSERT_EQ(call.exitCode(), 0) << call.readAllStandardError().toStdString();
   }
 };
 
@@ -70,6 +83,27 @@ TEST_F(SignInWindowTest, AWrongPinShowsTheAttemptsLeftAndTheOwnerCanTryAgain) {
   type(demo::kOwnerPin);
   EXPECT_TRUE(waitForLocation(QStringLiteral("/store-picker"))) << location().toStdString();
   EXPECT_EQ(requestsTo("POST", "/auth/login").size(), 2u);
+}
+
+TEST_F(SignInWindowTest, WithoutALoginKeyringTheSignInSaysWhatToFixAndKeepsThePhone) {
+  deleteLoginKeyring();
+  startApp();
+  reachThePinStep();
+  type(demo::kOwnerPin);
+  ASSERT_TRUE(waitUntil([&] { return !textOf(QStringLiteral("messageText")).isEmpty(); }))
+      << location().toStdString();
+  EXPECT_EQ(textOf(QStringLiteral("messageText")),
+            QStringLiteral("Qiro keeps your sign-in in the system keyring, and none is available: unlock or create "
+                           "a login keyring, then try again."));
+  EXPECT_EQ(location(), QStringLiteral("/login/pin"));
+  ASSERT_EQ(requestsTo("POST", "/auth/login").size(), 1u);
+
+  // Back on the phone step, the number typed is still there.
+  click(QStringLiteral("backButton"));
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/login"))) << location().toStdString();
+  settle(400ms);
+  EXPECT_TRUE(textOf(QStringLiteral("phoneField")).contains(QStringLiteral("670000001")))
+      << textOf(QStringLiteral("phoneField")).toStdString();
 }
 
 }  // namespace

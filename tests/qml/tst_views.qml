@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import QtTest
 import Qiro.Design
@@ -266,6 +267,52 @@ TestCase {
         item.tappable = true
         mouseClick(item, 50, 20)
         compare(tap.count, 1)
+    }
+
+    Component {
+        id: hostWithSheetComponent
+        QiroSnackBarHost {
+            property alias sheet: sheet
+            property alias screen: screen
+            width: 400
+            height: 300
+            MouseArea {
+                id: screen
+                property int taps: 0
+                anchors.fill: parent
+                onClicked: taps++
+            }
+            Basic.Popup {
+                id: sheet
+                property int taps: 0
+                modal: true
+                width: 400
+                height: 300
+                background: Rectangle { color: "white" }
+                contentItem: MouseArea { onClicked: sheet.taps++ }
+            }
+        }
+    }
+
+    function test_aSnackBarShowsAboveAnOpenSheet() {
+        const host = createTemporaryObject(hostWithSheetComponent, testCase, { displayMillis: 60000 })
+        host.sheet.open()
+        tryCompare(host.sheet, "opened", true)
+        host.enqueue("Saved", "#ff0000")
+        const bar = findChild(host, "snackBar")
+        tryCompare(bar, "opacity", 1)
+        // What the window shows at the bar's middle is the bar, not the sheet.
+        const middle = bar.mapToItem(host, bar.width / 2, bar.height / 2)
+        const pixel = grabImage(host).pixel(Math.round(middle.x), Math.round(middle.y))
+        verify(Qt.colorEqual(pixel, "#ff0000"), "the pixel is " + pixel)
+        // It takes no click: the sheet beneath does, and once the sheet is
+        // closed, the screen does.
+        mouseClick(host, middle.x, middle.y)
+        compare(host.sheet.taps, 1)
+        host.sheet.close()
+        tryCompare(host.sheet, "visible", false)
+        mouseClick(host, middle.x, middle.y)
+        compare(host.screen.taps, 1)
     }
 
     function test_snackBarsReachTheHostAboveTheCaller() {

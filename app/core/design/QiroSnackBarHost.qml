@@ -1,9 +1,15 @@
 import QtQuick
+import QtQuick.Templates as T
 import Qiro.Design
 
 // Holds the application's content and shows its snack bars: one at a time,
 // floating 16 from the bottom and sides, radius 14, the message in white
 // body text, for 3 seconds each (see SnackBar.show).
+//
+// Sheets and dialogs are popups, drawn in the window's popup layer above
+// the content: the bar is drawn in that layer too, above every sheet, so
+// that a message raised while a sheet is open shows over it. It takes no
+// click: what lies beneath it does.
 SnackBarHost {
     id: host
 
@@ -14,6 +20,11 @@ SnackBarHost {
     // frame.
     onShowingChanged: if (showing) message.active = true
 
+    // The popup layer is the window's: the bar moves to it once the host is
+    // in a window.
+    Window.onWindowChanged: bar.parent = Window.window ? T.Overlay.overlay : host
+    Component.onCompleted: if (Window.window) bar.parent = T.Overlay.overlay
+
     Item {
         id: holder
         anchors.fill: parent
@@ -22,10 +33,12 @@ SnackBarHost {
     Rectangle {
         id: bar
         objectName: "snackBar"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: Theme.snackBar.margin
+        z: Theme.snackBar.layer
+        // Out of the way of pointer events, which reach the sheet or the screen beneath.
+        enabled: false
+        x: Theme.snackBar.margin
+        y: host.height - height - Theme.snackBar.margin
+        width: Math.max(0, host.width - 2 * Theme.snackBar.margin)
         height: message.implicitHeight + 2 * Theme.snackBar.padding
         radius: Theme.snackBar.radius
         color: host.showing ? host.backgroundColor : "transparent"

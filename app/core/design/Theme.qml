@@ -339,6 +339,8 @@ QtObject {
         readonly property real radius: 14
         readonly property real padding: 14
         readonly property int fadeMs: 150
+        // Stacking order of the bar among the window's popups: above every sheet.
+        readonly property real layer: 1000
     }
     readonly property QtObject loading: QtObject {
         readonly property real dotFactor: 1 / 4       // of the size
@@ -471,6 +473,7 @@ QtObject {
         readonly property real inset: 10          // items from the sidebar's sides
         readonly property real itemRadius: 10
         readonly property real selectedAlpha: 0.1
+        readonly property int labelMinSize: 11    // a long label shrinks no further
     }
 
     // ---- Maintenance screen ------------------------------------------------------

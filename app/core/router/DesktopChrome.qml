@@ -6,7 +6,9 @@ import Qiro.Router
 // a row of the navigation sidebar for `currentPath`, a 1 px divider and the
 // screen taking the rest of the width; on a narrow window, or when not
 // `wrapped`, the screen alone. A change between wide and narrow rebuilds it
-// in the other form at once.
+// in the other form at once. A narrow window without the sidebar leaves a
+// section page opened from it with nothing to go back to: a bar with a back
+// button to the user's home then sits above the screen.
 Item {
     id: chrome
 
@@ -47,9 +49,29 @@ Item {
         color: Theme.divider.color
     }
 
+    Rectangle {
+        id: wayHome
+        objectName: "narrowWayHome"
+        visible: chrome.wrapped && !chrome.wide && Router.narrowWayHome !== ""
+        height: visible ? Theme.size.control : 0
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        color: Theme.appBar.background
+
+        QiroBackButton {
+            objectName: "narrowHomeButton"
+            anchors.left: parent.left
+            anchors.leftMargin: Theme.space.smd
+            anchors.verticalCenter: parent.verticalCenter
+            canGoBack: wayHome.visible
+            onPressed: Router.goHome()
+        }
+    }
+
     Item {
         id: area
-        anchors.top: parent.top
+        anchors.top: wayHome.bottom
         anchors.bottom: parent.bottom
         anchors.right: parent.right
         anchors.left: chrome.showsSidebar ? divider.right : parent.left

@@ -58,6 +58,11 @@ Item {
                 text: item.label
                 textStyle: Theme.style(Theme.fontBody, 14, item.selected ? Font.Bold : Font.Medium, 0)
                 color: item.selected ? Theme.accent : (Theme.dark ? QiroPalette.nearWhite : QiroPalette.ink)
+                // A long label (French ones above all) is set smaller to
+                // fit the line rather than cut; only past the smallest size
+                // is it cut.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Theme.sidebar.labelMinSize
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }

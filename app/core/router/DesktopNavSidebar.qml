@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import Qiro.Design
 import Qiro.Router
 import Qiro.Bloc
@@ -77,6 +78,19 @@ Rectangle {
         topMargin: Theme.space.sm
         bottomMargin: Theme.space.sm
         clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        // More items than the height holds (a window 720 high): the list
+        // scrolls, and a bar in the sidebar's right inset stays in view to say so.
+        Basic.ScrollBar.vertical: Basic.ScrollBar {
+            objectName: "sidebarScrollBar"
+            parent: sidebar
+            x: sidebar.width - width
+            y: list.y
+            height: list.height
+            width: Theme.sidebar.inset
+            policy: list.contentHeight + list.topMargin + list.bottomMargin > list.height + 0.5
+                    ? Basic.ScrollBar.AlwaysOn : Basic.ScrollBar.AlwaysOff
+        }
         model: items
         delegate: DesktopNavItem {
             required property bool foot

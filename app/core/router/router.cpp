@@ -86,6 +86,10 @@ AppRouter::AppRouter(SessionReader session, QObject* parent)
       linked_(std::make_shared<bool>(false)) {
   registry_->provide(std::make_unique<router_link_detail::NavigatorLink>(*this, *registry_, linked_));
   stack_.push_back(pageFor("/", {}));
+  // The way home depends on the stack, the width and the user (the session).
+  connect(this, &AppRouter::locationChanged, this, &AppRouter::narrowWayHomeChanged);
+  connect(this, &AppRouter::windowWidthChanged, this, &AppRouter::narrowWayHomeChanged);
+  connect(this, &AppRouter::refreshed, this, &AppRouter::narrowWayHomeChanged);
 }
 
 AppRouter::~AppRouter() {
@@ -156,6 +160,20 @@ void AppRouter::pop(QVariant result) {
   emit pagePopped();
   emit locationChanged();
   popped.set(std::move(result));
+}
+
+QString AppRouter::narrowWayHome() const {
+  if (stack_.size() != 1 || router::isWide(windowWidth_)) return {};
+  const router::ResolvedPage& page = top().resolved;
+  if (page.outcome != router::ResolvedPage::Outcome::screen || page.chromePath.empty()) return {};
+  const std::string home = router::homeRouteForCurrentUser();
+  if (page.path == home) return {};
+  return QString::fromStdString(home);
+}
+
+void AppRouter::goHome() {
+  const QString home = narrowWayHome();
+  if (!home.isEmpty()) go(home.toStdString());
 }
 
 void AppRouter::refresh() {

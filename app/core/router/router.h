@@ -58,6 +58,10 @@ class AppRouter : public QObject, public Navigator {
   Q_PROPERTY(QString currentPath READ currentPath NOTIFY locationChanged)
   Q_PROPERTY(int depth READ depth NOTIFY locationChanged)
   Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY windowWidthChanged)
+  // On a narrow window a section page alone on the stack (opened from the
+  // sidebar, which the narrow window no longer shows) has no page to go back
+  // to: its way back is the user's home. That home's location then, else "".
+  Q_PROPERTY(QString narrowWayHome READ narrowWayHome NOTIFY narrowWayHomeChanged)
 
  public:
   // The session state now; nothing when it cannot be read (then nothing is
@@ -84,6 +88,8 @@ class AppRouter : public QObject, public Navigator {
   Q_INVOKABLE void pushTo(const QString& location, const QVariant& extra = {});
   Q_INVOKABLE void popPage(const QVariant& result = {}) { pop(result); }
   Q_INVOKABLE bool canPopPage() const { return canPop(); }
+  // Goes to narrowWayHome; nothing when it is "".
+  Q_INVOKABLE void goHome();
   // The stack, bottom first, as page maps.
   Q_INVOKABLE QVariantList pages() const;
 
@@ -101,6 +107,7 @@ class AppRouter : public QObject, public Navigator {
   QString currentPath() const { return QString::fromStdString(top().resolved.path); }
   int depth() const { return static_cast<int>(stack_.size()); }
   qreal windowWidth() const { return windowWidth_; }
+  QString narrowWayHome() const;
   void setWindowWidth(qreal width);
 
   // The view's page map of `page` (see above).
@@ -116,6 +123,7 @@ class AppRouter : public QObject, public Navigator {
   void pagePopped();
   void locationChanged();
   void windowWidthChanged();
+  void narrowWayHomeChanged();
   // After every refresh (every session-state emission): views that show
   // session facts read them again.
   void refreshed();

@@ -230,6 +230,45 @@ TEST_F(RouterHistory, SectionPagesEnterWithoutTransitionOnlyOnWideWindows) {
   EXPECT_EQ(router.pageMap(router.top()).value("chromePath"), "/employees/e1/activity");
 }
 
+TEST_F(RouterHistory, ASectionPageAloneOnANarrowWindowLeadsHome) {
+  state = S::authenticated;
+  struct Case {
+    qreal width;
+    std::vector<const char*> pushes;  // after going to the first
+    const char* wayHome;
+  };
+  const Case cases[] = {
+      {899.9, {"/jobs"}, "/dashboard"},                     // opened from the sidebar, which went
+      {899.9, {"/employees/e1/activity"}, "/dashboard"},
+      {900, {"/jobs"}, ""},                                 // the sidebar is there
+      {899.9, {"/dashboard", "/jobs"}, ""},                 // the page's own back button pops
+      {899.9, {"/dashboard"}, ""},                          // home already
+      {899.9, {"/invoices/new"}, ""},                       // not a section of the sidebar
+      {899.9, {"/nowhere/else"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pushes.back()) + " at " + std::to_string(c.width));
+    router.setWindowWidth(c.width);
+    router.go(c.pushes.front());
+    for (std::size_t i = 1; i < c.pushes.size(); ++i) detach(router.push(c.pushes[i]));
+    EXPECT_EQ(router.narrowWayHome(), QString::fromLatin1(c.wayHome));
+  }
+
+  // Narrowing the window on a section page announces the way home; going it
+  // replaces the stack with the home page.
+  router.setWindowWidth(1280);
+  router.go("/commissions");
+  QSignalSpy changed(&router, &AppRouter::narrowWayHomeChanged);
+  router.setWindowWidth(800);
+  EXPECT_GE(changed.count(), 1);
+  EXPECT_EQ(router.narrowWayHome(), "/dashboard");
+  router.goHome();
+  EXPECT_EQ(locations(), std::vector<std::string>{"/dashboard"});
+  EXPECT_EQ(router.narrowWayHome(), "");
+  router.goHome();  // nothing to do at home
+  EXPECT_EQ(locations(), std::vector<std::string>{"/dashboard"});
+}
+
 TEST_F(RouterHistory, TheRouterIsTheNavigatorInForce) {
   EXPECT_EQ(&navigator(), static_cast<Navigator*>(&router));
   testing::RecordingNavigator recording;

@@ -22,6 +22,17 @@ TestCase {
     }
 
     Component {
+        id: navItemComponent
+        DesktopNavItem {
+            width: 250 - 2 * 10   // the sidebar less its insets
+            route: "/change-iou/pending"
+            glyph: ""
+            outlined: true
+            selected: false
+        }
+    }
+
+    Component {
         id: pageComponent
         RoutePage {
             width: 1280
@@ -70,6 +81,21 @@ TestCase {
         verify(sidebar.active)
         // Built again, with the page's path marked.
         verify(findChild(sidebar.item, "navItem:/inventory").selected)
+    }
+
+    function test_aLongLabelFitsItsLine_data() {
+        return [
+            { tag: "French", label: "Dettes de monnaie en attente", selected: false },
+            { tag: "French, selected (bold)", label: "Dettes de monnaie en attente", selected: true },
+            { tag: "English", label: "Pending IOUs", selected: false },
+        ]
+    }
+    function test_aLongLabelFitsItsLine(data) {
+        const item = createTemporaryObject(navItemComponent, testCase, { label: data.label, selected: data.selected })
+        const label = findChild(item, "navLabel")
+        verify(label.implicitWidth > 0)
+        verify(!label.truncated, data.label + " is cut")
+        compare(label.lineCount, 1)
     }
 
     function test_tappingAnItemGoesToItsRoute() {
