@@ -140,7 +140,10 @@ constexpr std::array s38{S{sql::kCreateStoreMembers},
                          S{"CREATE INDEX IF NOT EXISTS idx_local_sale_items_unpriced ON local_sale_items(product_id) "
                            "WHERE cost_price = 0"},
                          S{"CREATE INDEX IF NOT EXISTS idx_sync_queue_record ON sync_queue(entity_type, local_id, "
-                           "created_at)"}};
+                           "created_at)"},
+                         // The member's permission flags as the server last listed them
+                         // (JSON; NULL while unknown).
+                         QIRO_ADD("store_members", "settings TEXT")};
 
 #undef QIRO_ADD
 

@@ -67,7 +67,7 @@ const std::map<std::string, std::string> kSqlTables{
      "units_per_purchase_unit selling_unit purchase_unit_cost_xaf selling_unit_price_xaf heard_amount_xaf "
      "counted_units system_units confidence matched_product_id candidates_json resolved_json status confirmed_at "
      "confirmed_by proposed_json"},
-    {"store_members", "id store_id full_name email role status salesperson_code commission_rate cached_at"},
+    {"store_members", "id store_id full_name email role status salesperson_code commission_rate cached_at settings"},
     {"sync_dead_letter", "id entity_type operation local_id store_id payload error status_code failed_at"},
     {"sync_cursors", "store_id collection cursor synced_through updated_at"},
 };
