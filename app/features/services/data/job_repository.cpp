@@ -2,6 +2,8 @@
 
 #include <QUuid>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -142,15 +144,19 @@ Task<> JobRepository::touch(const std::string& jobId, const std::string& storeId
   co_await db_.sync().enqueueSync(entry);
 }
 
-Watch<std::vector<JobModel>> JobRepository::watchActiveJobs(std::string storeId) {
+namespace {
+
+// The jobs of a watch of job rows, each with its lines and payments.
+using RowWatchOf = std::function<Watch<std::vector<LocalServiceJob>>(Watch<std::vector<LocalServiceJob>>::OnData,
+                                                                     Watch<std::vector<LocalServiceJob>>::OnError)>;
+Watch<std::vector<JobModel>> hydratingWatch(AppDatabase& db, const RowWatchOf& rowWatch) {
   using Out = Watch<std::vector<JobModel>>;
   auto state = std::make_shared<Out::State>();
   auto inner = std::make_shared<jrd::HydratingWatch>();
   std::weak_ptr<Out::State> weakState = state;
   std::weak_ptr<jrd::HydratingWatch> weakInner = inner;
-  inner->rows = db_.serviceJobs().watchActiveJobsForStore(
-      std::move(storeId),
-      [db = &db_, weakState, weakInner](const std::vector<LocalServiceJob>& rows) {
+  inner->rows = rowWatch(
+      [db = &db, weakState, weakInner](const std::vector<LocalServiceJob>& rows) {
         detach(jrd::hydrateInto(*db, weakState, weakInner, rows));
       },
       [weakState](std::exception_ptr error) {
@@ -161,6 +167,21 @@ Watch<std::vector<JobModel>> JobRepository::watchActiveJobs(std::string storeId)
   };
   state->registration = Subscription([inner]() mutable { inner->rows.stop(); });
   return Out(std::move(state));
+}
+
+}  // namespace
+
+Watch<std::vector<JobModel>> JobRepository::watchActiveJobs(std::string storeId) {
+  return hydratingWatch(db_, [this, storeId](auto onData, auto onError) {
+    return db_.serviceJobs().watchActiveJobsForStore(storeId, std::move(onData), std::move(onError));
+  });
+}
+
+Watch<std::vector<JobModel>> JobRepository::watchClosedJobs(std::string storeId) {
+  return hydratingWatch(db_, [this, storeId](auto onData, auto onError) {
+    return db_.serviceJobs().watchClosedJobsForStore(storeId, kClosedJobsShown, std::move(onData),
+                                                     std::move(onError));
+  });
 }
 
 Task<std::optional<JobModel>> JobRepository::getJob(std::string jobId) { co_return co_await hydrateJob(jobId); }
@@ -305,6 +326,8 @@ Task<std::optional<JobModel>> JobRepository::completeJob(std::string jobId, std:
     const TimePoint now = clock().now();
     SaleCheckout checkout;
     std::map<std::string, std::size_t> productPlace;
+    // Each stocked product's row, to check its lines' sum against the stock.
+    std::map<std::string, LocalProduct> stocked;
     for (const JobItemModel& line : job.items) {
       std::int64_t cost = 0;
       const std::string productId = line.productId.value_or("");
@@ -312,6 +335,7 @@ Task<std::optional<JobModel>> JobRepository::completeJob(std::string jobId, std:
         const auto& products = AppDatabase::localProducts;
         const std::optional<LocalProduct> product = co_await db_.selectSingle(products, products.id.equals(productId));
         if (product) cost = product->costPrice;
+        if (product && product->tracksStock) stocked.emplace(productId, *product);
         const auto [place, fresh] = productPlace.emplace(productId, checkout.stockQuantities.size());
         if (fresh) {
           checkout.stockQuantities.emplace_back(productId, line.quantity);
@@ -332,6 +356,17 @@ Task<std::optional<JobModel>> JobRepository::completeJob(std::string jobId, std:
       item.itemType = line.itemType;
       item.performedBy = line.performedBy;
       checkout.lines.push_back(std::move(item));
+    }
+    // As at the point of sale, nothing is sold beyond the stock on hand:
+    // another job or a sale may have taken the units since they were added.
+    for (const auto& [productId, quantity] : checkout.stockQuantities) {
+      const auto found = stocked.find(productId);
+      if (found == stocked.end()) continue;
+      const LocalProduct& product = found->second;
+      if (quantity > product.quantity) {
+        throw JobOutOfStock(product.customName.value_or(product.globalNameEn.value_or("Product")),
+                            std::max<std::int64_t>(product.quantity, 0));
+      }
     }
     checkout.sale.id = saleId;
     checkout.sale.storeId = job.storeId;
