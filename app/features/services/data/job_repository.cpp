@@ -85,11 +85,33 @@ Task<> hydrateInto(AppDatabase& db, std::weak_ptr<Watch<std::vector<JobModel>>::
   std::vector<JobModel> models;
   models.reserve(rows.size());
   try {
-    ServiceJobStore& jobs = db.serviceJobs();
+    // The lines and payments of every listed job in a few reads by the jobs'
+    // index (not two reads per job); each job's rows keep their stored order.
+    std::map<std::string, std::vector<LocalServiceJobItem>> itemsOf;
+    std::map<std::string, std::vector<LocalServiceJobPayment>> paymentsOf;
+    constexpr std::size_t kIdsPerRead = 500;
+    const auto& itemTable = AppDatabase::localServiceJobItems;
+    const auto& paymentTable = AppDatabase::localServiceJobPayments;
+    for (std::size_t from = 0; from < rows.size(); from += kIdsPerRead) {
+      std::vector<std::string> ids;
+      for (std::size_t i = from; i < std::min(rows.size(), from + kIdsPerRead); ++i) ids.push_back(rows[i].id);
+      // Each spec built apart from its co_await (GCC 12 would destroy a
+      // temporary there twice).
+      SelectSpec itemSpec{.where = itemTable.jobId.isIn(ids)};
+      std::vector<LocalServiceJobItem> items = co_await db.selectAway(itemTable, std::move(itemSpec));
+      for (LocalServiceJobItem& item : items) itemsOf[item.jobId].push_back(std::move(item));
+      SelectSpec paymentSpec{.where = paymentTable.jobId.isIn(ids)};
+      std::vector<LocalServiceJobPayment> payments = co_await db.selectAway(paymentTable, std::move(paymentSpec));
+      for (LocalServiceJobPayment& payment : payments) paymentsOf[payment.jobId].push_back(std::move(payment));
+      if (weakState.expired()) co_return;
+    }
+    static const std::vector<LocalServiceJobItem> kNoItems;
+    static const std::vector<LocalServiceJobPayment> kNoPayments;
     for (const LocalServiceJob& row : rows) {
-      const std::vector<LocalServiceJobItem> items = co_await jobs.getJobItems(row.id);
-      const std::vector<LocalServiceJobPayment> payments = co_await jobs.getJobPayments(row.id);
-      models.push_back(modelOfRows(row, items, payments));
+      const auto items = itemsOf.find(row.id);
+      const auto payments = paymentsOf.find(row.id);
+      models.push_back(modelOfRows(row, items == itemsOf.end() ? kNoItems : items->second,
+                                   payments == paymentsOf.end() ? kNoPayments : payments->second));
     }
   } catch (...) {
     if (auto s = weakState.lock()) s->fail(std::current_exception());
