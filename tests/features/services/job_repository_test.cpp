@@ -288,8 +288,7 @@ TEST_F(JobRepositoryTest, TheActiveListFollowsEveryChange) {
     for (const JobModel& j : *watch.latest()) out.push_back(j.displayTitle() + ":" + std::to_string(j.amountPaid));
     return out;
   };
-  // The lines and payments are read off the window's thread: the first list comes a moment later.
-  ASSERT_TRUE(qiro::test::spinUntil([&] { return watch.latest().has_value(); }));
+  ASSERT_TRUE(watch.latest().has_value());
   EXPECT_EQ(titles(), (std::vector<std::string>{"Second:0", "First:0"}));
   await(jobs().saveItems(first.id, "st1", {service("l1", "s1", 1, 5000)}));
   await(jobs().addPayment(first.id, "st1", 1500));

@@ -87,6 +87,9 @@ Task<> hydrateInto(AppDatabase& db, std::weak_ptr<Watch<std::vector<JobModel>>::
   try {
     // The lines and payments of every listed job in a few reads by the jobs'
     // index (not two reads per job); each job's rows keep their stored order.
+    // The first list is read at once, so that the screen opens on it rather
+    // than on an empty list; every later one on the reader thread.
+    const bool first = generation == 1;
     std::map<std::string, std::vector<LocalServiceJobItem>> itemsOf;
     std::map<std::string, std::vector<LocalServiceJobPayment>> paymentsOf;
     constexpr std::size_t kIdsPerRead = 500;
@@ -98,10 +101,17 @@ Task<> hydrateInto(AppDatabase& db, std::weak_ptr<Watch<std::vector<JobModel>>::
       // Each spec built apart from its co_await (GCC 12 would destroy a
       // temporary there twice).
       SelectSpec itemSpec{.where = itemTable.jobId.isIn(ids)};
-      std::vector<LocalServiceJobItem> items = co_await db.selectAway(itemTable, std::move(itemSpec));
-      for (LocalServiceJobItem& item : items) itemsOf[item.jobId].push_back(std::move(item));
       SelectSpec paymentSpec{.where = paymentTable.jobId.isIn(ids)};
-      std::vector<LocalServiceJobPayment> payments = co_await db.selectAway(paymentTable, std::move(paymentSpec));
+      std::vector<LocalServiceJobItem> items;
+      std::vector<LocalServiceJobPayment> payments;
+      if (first) {
+        items = co_await db.select(itemTable, std::move(itemSpec));
+        payments = co_await db.select(paymentTable, std::move(paymentSpec));
+      } else {
+        items = co_await db.selectAway(itemTable, std::move(itemSpec));
+        payments = co_await db.selectAway(paymentTable, std::move(paymentSpec));
+      }
+      for (LocalServiceJobItem& item : items) itemsOf[item.jobId].push_back(std::move(item));
       for (LocalServiceJobPayment& payment : payments) paymentsOf[payment.jobId].push_back(std::move(payment));
       if (weakState.expired()) co_return;
     }
