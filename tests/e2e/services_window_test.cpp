@@ -106,7 +106,7 @@ TEST_F(ServicesWindowTest, AServiceIsAddedAndAJobWorkedFromIntakeToCheckout) {
   captureScreens(QStringLiteral("job_catalog_sheet"));
   click(QStringLiteral("jobCatalogSheetRow_0"));
   ASSERT_TRUE(waitFor(QStringLiteral("jobAmountPromptField")));
-  type("15000");
+  type("15000.00");  // read with its decimal point, not as 1,500,000
   captureScreens(QStringLiteral("job_price_prompt"));
   click(QStringLiteral("jobAmountPromptOk"));
   QObject* quantity = find(QStringLiteral("jobDetailScreen"))->findChild<QObject*>(QStringLiteral("jobQuantitySheet"));
@@ -115,6 +115,8 @@ TEST_F(ServicesWindowTest, AServiceIsAddedAndAJobWorkedFromIntakeToCheckout) {
   captureScreens(QStringLiteral("job_quantity_sheet"));
   QMetaObject::invokeMethod(quantity, "finish", Q_ARG(QVariant, QVariant(1)));
   ASSERT_TRUE(waitFor(QStringLiteral("jobItem_Screen repair")));
+  EXPECT_EQ(detail->property("items").toList().value(0).toMap().value("quantityLine").toString(),
+            QStringLiteral("1 × 15,000 FCFA"));
 
   // A product, two of them.
   const QVariantList items0 = detail->property("items").toList();

@@ -1082,19 +1082,24 @@ const Rules& serviceRules() {
 }
 
 // Create and update are the same request: the whole service under its id.
+// Changing the catalogue is the owner's, or a salesperson's who manages
+// the inventory.
 Reply putService(Ctx& c) {
   const std::string store = c.param(0);
-  requireStore(c, store);
+  requireStore(c, store, permission::kManageInventory);
   check(c.body, serviceRules());
   return putById(c, kServices, store, text(c.body, "id"), build(c.body, serviceRules()));
 }
 
 Reply deleteService(Ctx& c) {
   const std::string store = c.param(0);
-  requireStore(c, store);
+  requireStore(c, store, permission::kManageInventory);
   Record r = requireRecord(c, kServices, store, c.param(1));
   r.deleted = true;
   r.body["isActive"] = false;
+  // Pulls keep it so that other devices learn of the deletion, marked as
+  // deleted rather than merely inactive.
+  r.body["deletedAt"] = isoTime(c.now());
   c.state.saveRecord(r);
   return ok({{"id", r.id}, {"deleted", true}});
 }

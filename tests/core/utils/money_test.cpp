@@ -51,6 +51,86 @@ TEST(ParseMoneyInputTest, ReadsTypedAmounts) {
   }
 }
 
+TEST(ReadMoneyInputTest, ReadsAmountsInBothFormsAndRefusesTheRest) {
+  const QiroCurrency& xaf = currencyForCode("XAF");
+  const QiroCurrency& usd = currencyForCode("USD");
+  struct Case {
+    const char* typed;
+    const QiroCurrency* currency;
+    std::optional<std::int64_t> amount;  // nullopt: refused with `message`
+    const char* message = "";
+  };
+  const char* notANumber = "Enter the amount in figures, such as 12500.";
+  const Case cases[] = {
+      // US-English and French forms.
+      {"12500", &xaf, 12500},
+      {"12,500", &xaf, 12500},
+      {"12.500", &xaf, 12500},
+      {"12 500", &xaf, 12500},
+      {"12\u00A0500", &xaf, 12500},
+      {"12\u202F500", &xaf, 12500},
+      {"1,234,567", &xaf, 1234567},
+      {"1.234.567", &xaf, 1234567},
+      {"15000.00", &xaf, 15000},
+      {"15000,00", &xaf, 15000},
+      {"12,500.00", &xaf, 12500},
+      {"12.500,00", &xaf, 12500},
+      {"12 500,00", &xaf, 12500},
+      {" 750 FCFA ", &xaf, 750},
+      {"FCFA 750", &xaf, 750},
+      {"750 xaf", &xaf, 750},
+      {"0", &xaf, 0},
+      {"$12.50", &usd, 13},  // whole units, half away from zero
+      {"12,49", &usd, 12},
+      {"1,000,000,000,000", &xaf, 1'000'000'000'000},
+      // Not a number.
+      {"-12,500.75abc", &xaf, std::nullopt, notANumber},
+      {"12abc", &xaf, std::nullopt, notANumber},
+      {"abc", &xaf, std::nullopt, notANumber},
+      {"", &xaf, std::nullopt, notANumber},
+      {"1,2,3", &xaf, std::nullopt, notANumber},
+      {"12,50,0", &xaf, std::nullopt, notANumber},
+      {"1 2", &xaf, std::nullopt, notANumber},
+      {",50", &xaf, std::nullopt, notANumber},
+      {"5.", &xaf, std::nullopt, notANumber},
+      {"1.000,000.5", &xaf, std::nullopt, notANumber},
+      {"12 500.000,5", &xaf, std::nullopt, notANumber},
+      // Negative, cents in a currency without them, beyond the bound.
+      {"-2500", &xaf, std::nullopt, "Enter an amount of 0 or more."},
+      {"-12,500.75", &xaf, std::nullopt, "Enter an amount of 0 or more."},
+      {"12,500.75", &xaf, std::nullopt, "FCFA amounts have no cents: enter a whole amount."},
+      {"12,5", &xaf, std::nullopt, "FCFA amounts have no cents: enter a whole amount."},
+      {"1,000,000,000,001", &xaf, std::nullopt, "Enter an amount of at most 1,000,000,000,000 FCFA."},
+      {"99999999999999999999999", &xaf, std::nullopt, "Enter an amount of at most 1,000,000,000,000 FCFA."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const auto read = readMoneyInput(c.typed, *c.currency, Language::english);
+    if (c.amount) {
+      ASSERT_TRUE(read.has_value()) << read.error().message;
+      EXPECT_EQ(*read, *c.amount);
+    } else {
+      ASSERT_FALSE(read.has_value()) << *read;
+      EXPECT_EQ(read.error().kind, ErrorKind::InvalidInput);
+      EXPECT_EQ(read.error().message, c.message);
+    }
+  }
+  const auto french = readMoneyInput("12,5", xaf, Language::french);
+  ASSERT_FALSE(french.has_value());
+  EXPECT_EQ(french.error().message, "FCFA : les montants n'ont pas de centimes, saisissez un montant entier.");
+}
+
+TEST(ReadMoneyInputTest, DecimalNumbersInBothForms) {
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {"12.5", 12.5}, {"12,5", 12.5}, {"10", 10.0}, {" 0,25 ", 0.25}, {"1 000", 1000.0},
+      {"abc", std::nullopt}, {"-2", std::nullopt}, {"", std::nullopt}, {"1,2,3", std::nullopt},
+  };
+  for (const auto& [typed, value] : cases) {
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(readDecimalInput(typed), value);
+  }
+}
+
 TEST(ParseMoneyInputTest, InputFilterKeepsDigitsSeparatorsAndBlanks) {
   EXPECT_EQ(filterMoneyInput(QStringLiteral("-1 2a.3,4\u00A0b")), QStringLiteral("1 2.3,4\u00A0"));
 }

@@ -59,7 +59,8 @@ TEST_F(EmployeeRepositoryTest, AListWithoutEmployeesEmptiesTheRoster) {
 TEST_F(EmployeeRepositoryTest, TheRosterStandsInWhenTheListCannotBeHad) {
   server.answer("GET", kMembers, 200, R"({"data":{"employees":[
     {"id":"e1","fullName":"Awa","email":"a@x.cm","role":"salesperson","status":"invited",
-     "salespersonCode":"A1","commissionRate":10,"inviteEmailSent":false,"totalSales":3,"rank":2}]}})");
+     "salespersonCode":"A1","commissionRate":10,"inviteEmailSent":false,"totalSales":3,"rank":2,
+     "settings":{"can_discount":true,"can_refund":false,"theme":"dark"}}]}})");
   ASSERT_TRUE(await(repository.getEmployees("s1")).has_value());
 
   struct Case {
@@ -86,10 +87,10 @@ TEST_F(EmployeeRepositoryTest, TheRosterStandsInWhenTheListCannotBeHad) {
     EXPECT_EQ(m.status, "invited");
     EXPECT_EQ(m.salespersonCode, "A1");
     EXPECT_EQ(m.commissionRate, 10);
-    // No figures, rank or settings; the invitation counts as sent.
+    // No figures or rank; the flags as listed; the invitation counts as sent.
     EXPECT_EQ(m.totalSales, std::nullopt);
     EXPECT_EQ(m.rank, std::nullopt);
-    EXPECT_EQ(m.settings, std::nullopt);
+    EXPECT_EQ(m.settings, Json::parse(R"({"can_discount":true,"can_refund":false,"theme":"dark"})"));
     EXPECT_TRUE(m.inviteEmailSent);
   }
   // Another store has nothing cached: the error's message.
@@ -97,6 +98,17 @@ TEST_F(EmployeeRepositoryTest, TheRosterStandsInWhenTheListCannotBeHad) {
   const auto other = await(repository.getEmployees("s2"));
   ASSERT_FALSE(other.has_value());
   EXPECT_FALSE(other.error().empty());
+}
+
+TEST_F(EmployeeRepositoryTest, AMemberListedWithoutFlagsHoldsNoneOnlineAndInTheRoster) {
+  server.answer("GET", kMembers, 200, R"({"data":{"employees":[{"id":"e1","fullName":"Awa"}]}})");
+  const auto listed = await(repository.getEmployees("s1"));
+  ASSERT_TRUE(listed.has_value());
+  EXPECT_EQ(listed->front().settings, Json::object());
+  server.answer("GET", kMembers, 500, R"({})");
+  const auto cached = await(repository.getEmployees("s1"));
+  ASSERT_TRUE(cached.has_value());
+  EXPECT_EQ(cached->front().settings, Json::object());
 }
 
 TEST_F(EmployeeRepositoryTest, OfflineAnswersTheRosterOrTheConnectionMessage) {
@@ -108,6 +120,8 @@ TEST_F(EmployeeRepositoryTest, OfflineAnswersTheRosterOrTheConnectionMessage) {
   ASSERT_EQ(cached->size(), 1u);
   EXPECT_EQ(cached->front().role, "salesperson");
   EXPECT_EQ(cached->front().status, "active");
+  // A roster row without flags: they are unknown, not all off.
+  EXPECT_EQ(cached->front().settings, std::nullopt);
   const auto none = await(cut.getEmployees("s9"));
   ASSERT_FALSE(none.has_value());
   EXPECT_EQ(none.error(), "Unable to reach the server. Check your internet connection.");

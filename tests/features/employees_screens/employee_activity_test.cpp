@@ -114,7 +114,7 @@ TEST_F(EmployeeActivityStateTest, LoadsOnceTheStoreIsKnownAndOnEveryChipTap) {
   EXPECT_EQ(activity.calls[2].from, "2000-01-01T00:00:00.000");
 }
 
-TEST_F(EmployeeActivityStateTest, OnlyTheLatestAnswerStandsAndAFailureKeepsTheSummary) {
+TEST_F(EmployeeActivityStateTest, OnlyTheLatestAnswerStandsAndAFailureClearsTheFigures) {
   loadStore();
   auto state = make();
   state->choose("today");
@@ -134,8 +134,9 @@ TEST_F(EmployeeActivityStateTest, OnlyTheLatestAnswerStandsAndAFailureKeepsTheSu
   activity.answers[2].set(left("ApiException(NETWORK_ERROR): offline"));
   drainEvents();
   ASSERT_EQ(said.size(), 1);
-  EXPECT_EQ(said.at(0).at(0).toString(), "Error: ApiException(NETWORK_ERROR): offline");
-  EXPECT_EQ(state->summary()->totalSales, 2);
+  EXPECT_EQ(said.at(0).at(0).toString(), "This activity could not be loaded. Check your connection and try again.");
+  // The last period's figures do not stand under the new period.
+  EXPECT_FALSE(state->hasSummary());
   EXPECT_FALSE(state->loading());
 }
 

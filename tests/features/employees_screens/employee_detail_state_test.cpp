@@ -184,7 +184,7 @@ TEST_F(EmployeeDetailStateTest, WithoutAStoreEachActionSaysSoAndSendsNothing) {
   EXPECT_TRUE(repo.log.empty());
 }
 
-TEST_F(EmployeeDetailStateTest, APlaceholderMemberShowsDefaultsAndSendsEveryFlagOff) {
+TEST_F(EmployeeDetailStateTest, APlaceholderMemberShowsDefaultsAndLeavesTheUnknownFlagsAlone) {
   loadStore();
   auto state = std::make_unique<EmployeeDetailState>(services(), nullptr);
   EmployeeModel placeholder;
@@ -194,13 +194,34 @@ TEST_F(EmployeeDetailStateTest, APlaceholderMemberShowsDefaultsAndSendsEveryFlag
   EXPECT_EQ(state->name(), "Employees");
   EXPECT_EQ(state->email(), "No email");
   EXPECT_TRUE(state->active());
-  for (const QVariant& f : state->flags()) EXPECT_FALSE(f.toMap()["on"].toBool());
+  EXPECT_EQ(state->status(), "Active");
+  // Its flags are unknown: every switch off and inert, and a save leaves
+  // the server's flags as they are.
+  EXPECT_FALSE(state->flagsKnown());
+  for (const QVariant& f : state->flags()) {
+    EXPECT_FALSE(f.toMap()["on"].toBool());
+    EXPECT_FALSE(f.toMap()["enabled"].toBool());
+  }
+  state->setFlag(0, true);
+  EXPECT_FALSE(state->values()[0]);
   repo.updateAnswer.set(placeholder);
   state->save();
   drainEvents();
   ASSERT_EQ(repo.bodies.size(), 1u);
+  EXPECT_FALSE(repo.bodies.front().contains("settings"));
+  EXPECT_TRUE(repo.bodies.front().contains("commissionRate"));
+
+  // A member listed with no flags at all holds none: those are known, and sent.
+  placeholder.settings = Json::object();
+  auto listed = make(placeholder);
+  EXPECT_TRUE(listed->flagsKnown());
+  repo.bodies.clear();
+  repo.updateAnswer = {};
+  repo.updateAnswer.set(placeholder);
+  listed->save();
+  drainEvents();
+  ASSERT_EQ(repo.bodies.size(), 1u);
   EXPECT_EQ(repo.bodies.front()["settings"].size(), 12u);
-  for (const auto& [key, value] : repo.bodies.front()["settings"].items()) EXPECT_EQ(value, false) << key;
 }
 
 TEST_F(EmployeeDetailStateTest, ASalespersonChangesNothing) {

@@ -47,6 +47,7 @@ TEST_F(EmployeesStateTest, CardsShowMedalsPendingResendAndFigures) {
   manager.inviteEmailSent = false;
   manager.totalRevenue = 0;
   manager.totalSales = 0;
+  manager.status = "deactivated";
   repo.listAnswer.set(std::vector<EmployeeModel>{top, pendingSeller(), manager});
   auto state = make();
   drainEvents();
@@ -54,7 +55,7 @@ TEST_F(EmployeesStateTest, CardsShowMedalsPendingResendAndFigures) {
   const auto& cards = state->cards();
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_EQ(cards[0].avatar, "🥇");
-  EXPECT_EQ(cards[0].revenue, "FCFA1,234,567");
+  EXPECT_EQ(cards[0].revenue, "1,234,567 FCFA");  // as the member's detail shows it
   EXPECT_EQ(cards[0].sales, "12 sales");
   EXPECT_FALSE(cards[0].pending);
   EXPECT_EQ(cards[1].avatar, "B");
@@ -63,6 +64,8 @@ TEST_F(EmployeesStateTest, CardsShowMedalsPendingResendAndFigures) {
   EXPECT_EQ(cards[1].code, "Code: B7");
   EXPECT_EQ(cards[1].email, "ben@shop.cm");
   EXPECT_FALSE(cards[2].showResend);  // another role never shows the pill
+  EXPECT_TRUE(cards[2].deactivated);
+  EXPECT_FALSE(cards[0].deactivated);
   EXPECT_EQ(cards[2].revenue, "");
   EXPECT_EQ(cards[2].sales, "");
   EXPECT_EQ(repo.log, std::vector<std::string>{"get s1"});

@@ -42,11 +42,14 @@ TEST(MemberRulesTest, CardFacts) {
   seller.role = "salesperson";
   seller.inviteEmailSent = true;
   EXPECT_FALSE(showsResend(seller));
+}
 
-  EXPECT_EQ(revenueText(1234567, Language::english, "FCFA"), "FCFA1,234,567");
-  EXPECT_EQ(revenueText(1234567, Language::french, "FCFA"), "1\u202F234\u202F567\u00A0FCFA");
-  EXPECT_EQ(revenueText(0, Language::english, "FCFA"), "");
-  EXPECT_EQ(revenueText(std::nullopt, Language::french, "FCFA"), "");
+TEST(MemberRulesTest, StatusLabels) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"active", "empStatusActive"},       {"PENDING_FIRST_LOGIN", "empPending"}, {" invited ", "empPending"},
+      {"deactivated", "empStatusDeactivated"}, {"inactive", "empStatusDeactivated"}, {"suspended", ""},
+  };
+  for (const auto& [status, key] : cases) EXPECT_EQ(statusLabelKey(status), key) << status;
 }
 
 TEST(MemberRulesTest, InvitationChecks) {
@@ -86,7 +89,7 @@ TEST(MemberRulesTest, RateAsShownAndAsTyped) {
   const Case cases[] = {
       {"", 0.0},        {"  ", 0.0},           {"12.5", 12.5},       {" 10 ", 10.0}, {"0", 0.0},
       {"100", 100.0},   {"100.5", std::nullopt}, {"-1", std::nullopt}, {"abc", std::nullopt},
-      {"12,5", std::nullopt}, {"nan", std::nullopt},
+      {"12,5", 12.5},   {"nan", std::nullopt},   {"1e2", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(parsedRate(c.typed), c.sent) << c.typed;
 }

@@ -292,6 +292,25 @@ TEST_F(PosTest, ServicesLoadForServiceStoresAndTheToggleOnlyForHybrids) {
   EXPECT_EQ(run(db.serviceJobs().getServicesForStore("s1")).size(), 2u);
 }
 
+TEST_F(PosTest, InactiveAndDeletedServicesNeverReachTheTill) {
+  server.answer("GET", "/api/v1/stores/s1/services", 200,
+                R"({"data":{"services":[{"id":"v1","name":"Screen repair","price":0},
+                    {"id":"v2","name":"Water damage check","price":2000,"isActive":false},
+                    {"id":"v3","name":"Phone unlock","price":5000,"isActive":false,
+                     "deletedAt":"2026-12-01T10:00:00Z"}]}})");
+  loadStores({storeOf("s1", "service")}, "s1");
+  PosState& s = open();
+  spinUntil([&] { return server.count("GET", "/api/v1/stores/s1/services") > 0; });
+  qiro::test::drainEvents();
+  spinUntil([&] { return !s.serviceRows().empty(); });
+  std::vector<std::string> shown;
+  for (const LocalService& row : s.serviceRows()) shown.push_back(row.id);
+  EXPECT_EQ(shown, std::vector<std::string>{"v1"});
+  // The deleted one is not kept either; the inactive one is, as inactive.
+  EXPECT_EQ(run(db.serviceJobs().getServicesForStore("s1")).size(), 1u);
+  EXPECT_EQ(run(db.customSelect("SELECT id FROM local_services ORDER BY id", {})).size(), 2u);
+}
+
 // ---- tiles and taps --------------------------------------------------------------
 
 TEST_F(PosTest, TilesSplitHandsetVariantsAndShowWhatIsHeld) {

@@ -223,6 +223,35 @@ TEST_F(JobRepositoryTest, CheckoutRefusesJobsNotReadyForIt) {
   EXPECT_EQ(cell("SELECT grand_total FROM local_sales"), "0");
 }
 
+TEST_F(JobRepositoryTest, CheckoutRefusesWhatIsNotInStock) {
+  addProduct("p1", "Phone case", 2500, 2, 1000);
+  // Three on one job's two lines, with two in stock: refused, nothing written.
+  const JobModel greedy = paidJob({product("a", "p1", 2, 2500), product("b", "p1", 1, 2500)});
+  std::string before = everything();
+  try {
+    await(jobs().completeJob(greedy.id, "emp1"));
+    ADD_FAILURE() << "an oversold checkout went through";
+  } catch (const JobOutOfStock& e) {
+    EXPECT_EQ(e.productName, "Phone case");
+    EXPECT_EQ(e.left, 2);
+  }
+  EXPECT_EQ(everything(), before);
+
+  // Two open jobs for the last units: the first sells them, the second is refused.
+  const JobModel first = paidJob({product("c", "p1", 2, 2500)});
+  const JobModel second = paidJob({product("d", "p1", 1, 2500)});
+  ASSERT_TRUE(await(jobs().completeJob(first.id, "emp1")).has_value());
+  EXPECT_EQ(cell("SELECT quantity FROM local_products WHERE id = 'p1'"), "0");
+  before = everything();
+  EXPECT_THROW(await(jobs().completeJob(second.id, "emp1")), JobOutOfStock);
+  EXPECT_EQ(everything(), before);
+  EXPECT_EQ(cell("SELECT SUM(delta) FROM stock_movements WHERE product_id = 'p1' AND reason = 'sale'"), "-2");
+
+  // A product that keeps no count sells whatever its number.
+  exec("UPDATE local_products SET tracks_stock = 0 WHERE id = 'p1'");
+  EXPECT_TRUE(await(jobs().completeJob(second.id, "emp1")).has_value());
+}
+
 TEST_F(JobRepositoryTest, AFaultAtAnyStepOfACheckoutWritesNothing) {
   addProduct("p1", "Charger", 3000, 10, 1800);
   const char* faults[] = {"BEFORE INSERT ON local_sales", "BEFORE INSERT ON local_sale_items",

@@ -156,7 +156,7 @@ TEST_F(ServiceRepositoryTest, UpdateMergesOverTheStoredService) {
       {R"({"name":" "})", {.id = "s1", .name = "Screen repair", .description = "Glass", .price = 1500,
                            .durationMinutes = 30, .category = "Phones", .isActive = false}},
       {R"({"description":null,"durationMinutes":null,"category":null})",
-       {.id = "s1", .name = "Screen repair", .price = 1500, .durationMinutes = 30, .isActive = false}},
+       {.id = "s1", .name = "Screen repair", .price = 1500, .isActive = false}},
       {R"({"price":0,"durationMinutes":45,"isActive":true,"description":"Back"})",
        {.id = "s1", .name = "Screen repair", .description = "Back", .price = 0, .durationMinutes = 45,
         .isActive = true}},

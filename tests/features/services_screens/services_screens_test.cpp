@@ -84,18 +84,19 @@ TEST_F(ServicesScreensTest, SearchMatchesTrimmedTextAnywhereInTheNameInAnyCase) 
                     {"id":"c","name":"Unlock","price":5000,"isActive":false}]}})");
   ServicesState state(services(), nullptr);
   ASSERT_TRUE(qiro::test::spinUntil([&] { return !state.loading(); }));
+  // By name in any case, whatever the server's order.
   EXPECT_EQ(state.services().size(), 3);
-  const QVariantMap first = state.services()[0].toMap();
-  EXPECT_EQ(first["priceText"], "Price on request");
-  EXPECT_EQ(first["detail"], "Phones · 0 min");
-  EXPECT_EQ(state.services()[1].toMap()["detail"], "15 min");
-  EXPECT_EQ(state.services()[1].toMap()["priceText"], "2,500 FCFA");
+  const QVariantMap second = state.services()[1].toMap();
+  EXPECT_EQ(second["priceText"], "Price on request");
+  EXPECT_EQ(second["detail"], "Phones · 0 min");
+  EXPECT_EQ(state.services()[0].toMap()["detail"], "15 min");
+  EXPECT_EQ(state.services()[0].toMap()["priceText"], "2,500 FCFA");
   EXPECT_FALSE(state.services()[2].toMap()["hasDetail"].toBool());
 
   state.setSearchText("  scr ");
   std::vector<std::string> names;
   for (const auto& s : state.visible()) names.push_back(s.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Screen repair", "SCREEN GUARD"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"SCREEN GUARD", "Screen repair"}));
   state.setSearchText("brakes");
   EXPECT_TRUE(state.empty());
 }
@@ -106,23 +107,95 @@ TEST_F(ServicesScreensTest, WithoutAStoreTheCatalogueFailsToLoad) {
   EXPECT_EQ(state.error(), "Failed to load services");
 }
 
-TEST_F(ServicesScreensTest, TheEditorReadsDigitsOnlyAndEmptyFieldsAsNone) {
+TEST_F(ServicesScreensTest, TheEditorReadsAmountsAsTypedAndEmptyFieldsAsNone) {
   struct Case {
     const char *price, *description, *duration, *category;
-    const char* fields;
+    const char* fields;  // or the message that refuses them
   };
   const Case cases[] = {
       {"7500", " Glass ", "30", " Phones ",
        R"({"name":"Screen repair","price":7500,"description":"Glass","durationMinutes":30,"category":"Phones"})"},
       {"", "", "", "", R"({"name":"Screen repair","price":0,"description":null,"durationMinutes":null,"category":null})"},
-      {"1,500", "  ", "thirty", "", R"({"name":"Screen repair","price":0,"description":null,"durationMinutes":null,"category":null})"},
-      {"-200", "", "-5", "", R"({"name":"Screen repair","price":0,"description":null,"durationMinutes":null,"category":null})"},
-      {"12.5", "", " 0 ", "", R"({"name":"Screen repair","price":0,"description":null,"durationMinutes":0,"category":null})"},
+      {"1,500", "  ", " 0 ", "", R"({"name":"Screen repair","price":1500,"description":null,"durationMinutes":0,"category":null})"},
+      {"15000.00", "", "", "", R"({"name":"Screen repair","price":15000,"description":null,"durationMinutes":null,"category":null})"},
+      {"12 500 FCFA", "", "", "", R"({"name":"Screen repair","price":12500,"description":null,"durationMinutes":null,"category":null})"},
+      {"-12,500.75abc", "", "", "", "Enter the amount in figures, such as 12500."},
+      {"-200", "", "", "", "Enter an amount of 0 or more."},
+      {"12.5", "", "", "", "FCFA amounts have no cents: enter a whole amount."},
+      {"7500", "", "thirty", "", "Enter the duration as a whole number of minutes."},
+      {"7500", "", "-5", "", "Enter the duration as a whole number of minutes."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ServiceEditorState::fieldsOf(" Screen repair ", c.price, c.description, c.duration, c.category),
-              Json::parse(c.fields))
-        << c.price << " / " << c.duration;
+    SCOPED_TRACE(std::string(c.price) + " / " + c.duration);
+    const auto fields = ServiceEditorState::fieldsOf(" Screen repair ", c.price, c.description, c.duration,
+                                                     c.category, defaultCurrency, Language::english);
+    if (c.fields[0] == '{') {
+      ASSERT_TRUE(fields.has_value()) << fields.error().message;
+      EXPECT_EQ(*fields, Json::parse(c.fields));
+    } else {
+      ASSERT_FALSE(fields.has_value());
+      EXPECT_EQ(fields.error().message, c.fields);
+    }
+  }
+}
+
+TEST_F(ServicesScreensTest, ACatalogueShowsInactiveServicesAsSuchByNameAndKeepsDeletedOnesOut) {
+  loadStore();
+  server.answer("GET", "/api/v1/stores/st1/services", 200,
+                R"({"data":{"services":[{"id":"b","name":"water damage check","price":2000,"isActive":false},
+                    {"id":"c","name":"Phone unlock","price":5000,"isActive":false,"deletedAt":"2026-12-01T10:00:00Z"},
+                    {"id":"a","name":"Screen repair","price":7500}]}})");
+  ServicesState state(services(), nullptr);
+  ASSERT_TRUE(qiro::test::spinUntil([&] { return !state.loading(); }));
+  ASSERT_EQ(state.services().size(), 2);
+  const QVariantMap first = state.services()[0].toMap();
+  const QVariantMap second = state.services()[1].toMap();
+  EXPECT_EQ(first["name"], "Screen repair");
+  EXPECT_TRUE(first["active"].toBool());
+  EXPECT_EQ(second["name"], "water damage check");
+  EXPECT_FALSE(second["active"].toBool());
+  EXPECT_EQ(second["inactiveText"], "Inactive");
+}
+
+TEST_F(ServicesScreensTest, ASalespersonWithoutTheInventoryRightChangesNoService) {
+  struct Case {
+    const char* name;
+    const char* role;
+    Json settings;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"owner", "owner", nullptr, true},
+      {"salesperson who manages the inventory", "salesperson", Json{{"can_manage_inventory", true}}, true},
+      {"salesperson", "salesperson", Json{{"can_discount", true}}, false},
+  };
+  exec("INSERT INTO local_services (id, store_id, name, price, is_active) VALUES ('s1', 'st1', 'Phone unlock', 5000, 1)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoreModel::Fields f;
+    f.id = "st1";
+    f.name = "Boutique Akwa";
+    f.role = c.role;
+    f.currency = "XAF";
+    if (!c.settings.is_null()) f.employeeSettings = c.settings;
+    qiro::test::run(stores.handle(LoadStores{{StoreModel(std::move(f))}}));
+    drainEvents();
+    ServicesState list(services(), nullptr);
+    ServiceEditorState editor(services(), nullptr);
+    auto said = noticesOf(editor);
+    EXPECT_EQ(list.canManage(), c.allowed);
+    editor.start(QVariantMap{{"id", "s1"}, {"name", "Phone unlock"}, {"price", 5000}});
+    editor.save("Phone unlock", "1", "", "", "");
+    drainEvents();
+    EXPECT_EQ(cell("SELECT price FROM local_services WHERE id = 's1'"), c.allowed ? "1" : "5000");
+    if (!c.allowed) {
+      EXPECT_EQ(*said, (std::vector<std::string>{
+                           "error: Only the owner or an employee who manages the inventory can change services."}));
+      list.deleteService("s1");
+      drainEvents();
+      EXPECT_EQ(cell("SELECT count(*) FROM local_services"), "1");
+    }
+    exec("UPDATE local_services SET price = 5000");
   }
 }
 
@@ -142,14 +215,24 @@ TEST_F(ServicesScreensTest, TheEditorSavesNewAndEditedServicesAndAnswersTrue) {
   EXPECT_EQ(cell("SELECT name || ' ' || price || ' ' || duration_minutes FROM local_services"), "Screen repair 7500 30");
 
   const std::string id = cell("SELECT id FROM local_services");
-  editor.start(QVariantMap{{"id", QString::fromStdString(id)}, {"name", "Screen repair"}, {"price", 0}});
+  editor.start(QVariantMap{{"id", QString::fromStdString(id)}, {"name", "Screen repair"}, {"price", 0},
+                           {"durationMinutes", 30}});
   EXPECT_EQ(editor.title(), "Edit service");
   EXPECT_EQ(editor.price(), "0");
-  editor.save("Screen repair", "8000", "", "", "");
+  EXPECT_EQ(editor.duration(), "30");
+  editor.save("Screen repair", "8000", "", "30", "");
   drainEvents();
   EXPECT_EQ(saved, 2);
   EXPECT_EQ(cell("SELECT price || ' ' || duration_minutes FROM local_services"), "8000 30");
   EXPECT_EQ(said->back(), "success: Service saved");
+
+  // Emptying the minutes clears them, here and in what is sent.
+  editor.save("Screen repair", "8000", "", " ", "");
+  drainEvents();
+  EXPECT_EQ(saved, 3);
+  EXPECT_EQ(cell("SELECT price || ' ' || ifnull(duration_minutes, 'none') FROM local_services"), "8000 none");
+  EXPECT_EQ(cell("SELECT json_type(payload, '$.durationMinutes') FROM sync_queue WHERE id = 'service_" + id + "'"),
+            "null");
 }
 
 // ---- the jobs list ------------------------------------------------------------------
@@ -180,6 +263,42 @@ TEST_F(ServicesScreensTest, TheJobsListStates) {
   drainEvents();
   EXPECT_EQ(*said, (std::vector<std::string>{"error: Something went wrong, please try again."}));
   EXPECT_EQ(navigator.calls().size(), 1u);
+}
+
+TEST_F(ServicesScreensTest, CancellingAJobWithADepositSaysWhatBecomesOfItAndTheJobStaysFindable) {
+  loadStore();
+  const JobModel job = await(jobs().createJob(std::nullopt, std::nullopt, std::string("Corolla"), "st1"));
+  await(jobs().saveItems(job.id, "st1", {JobItemModel{.id = "l1", .jobId = job.id, .itemType = "service",
+                                                      .itemName = "Brakes", .quantity = 1, .unitPrice = 20000,
+                                                      .totalPrice = 20000}}));
+  JobsState list(services(), nullptr);
+  drainEvents();
+  ASSERT_EQ(list.model().rowCount(), 1);
+
+  auto state = openDetail(job.id);
+  auto said = noticesOf(*state);
+  EXPECT_EQ(state->cancelMessage(), "This job will be cancelled.");
+  await(jobs().addPayment(job.id, "st1", 5000));
+  await(state->reload());
+  EXPECT_EQ(state->cancelMessage(),
+            "This job will be cancelled. Its deposit of 5,000 FCFA stays recorded on the job and is not paid back by "
+            "the app: give it back to the customer if it is owed. Cancelled jobs stay under \"Closed\" in the jobs "
+            "list.");
+  state->cancelJob();
+  drainEvents();
+  EXPECT_EQ(state->status(), "cancelled");
+  EXPECT_EQ(*said, (std::vector<std::string>{"warning: Job cancelled. Remember the deposit of 5,000 FCFA."}));
+
+  // It leaves the active jobs and is found under the closed ones, deposit and all.
+  ASSERT_TRUE(qiro::test::spinUntil([&] { return list.model().rowCount() == 0; }));
+  list.setShowClosed(true);
+  ASSERT_TRUE(qiro::test::spinUntil([&] { return list.model().rowCount() == 1; }));
+  EXPECT_EQ(list.model().rows()[0].id, job.id);
+  EXPECT_EQ(list.model().rows()[0].amountPaid, 5000);
+  EXPECT_FALSE(list.empty());
+  list.setShowClosed(false);
+  ASSERT_TRUE(qiro::test::spinUntil([&] { return list.model().rowCount() == 0; }));
+  EXPECT_TRUE(list.empty());
 }
 
 // ---- the job detail --------------------------------------------------------------
@@ -316,6 +435,8 @@ TEST_F(ServicesScreensTest, CompleteIsOfferedOnlyWithItemsAndNothingOwed) {
   state->addDeposit("abc");
   drainEvents();
   EXPECT_TRUE(state->job()->payments.empty());
+  EXPECT_EQ(*said, (std::vector<std::string>{"error: Enter the amount in figures, such as 12500."}));
+  said->clear();
   state->addDeposit("4000");
   drainEvents();
   state->addDeposit("999999");
@@ -339,6 +460,36 @@ TEST_F(ServicesScreensTest, CompleteIsOfferedOnlyWithItemsAndNothingOwed) {
   EXPECT_EQ(said->back(), "neutral: Job completed.");
   EXPECT_EQ(cell("SELECT salesperson_id FROM local_sales"), "u1");
   EXPECT_TRUE(said->size() == 1) << said->front();
+}
+
+TEST_F(ServicesScreensTest, ThePromptsReadAmountsWithTheirSeparators) {
+  loadStore();
+  addService("s1", "Screen repair", 0);
+  const JobModel job = await(jobs().createJob(std::nullopt, std::nullopt, std::string("Phone"), "st1"));
+  auto state = openDetail(job.id);
+  auto said = noticesOf(*state);
+  await(state->runCatalog());
+  state->pickOption(0);
+  state->setPendingPrice("15000.00");
+  state->addPending(1);
+  drainEvents();
+  ASSERT_EQ(state->job()->items.size(), 1u);
+  EXPECT_EQ(state->job()->items[0].unitPrice, 15000);
+
+  // A price that is not a whole amount adds nothing and says why.
+  state->pickOption(0);
+  state->setPendingPrice("12,500.75");
+  state->addPending(1);
+  drainEvents();
+  EXPECT_EQ(state->job()->items.size(), 1u);
+  EXPECT_EQ(*said, (std::vector<std::string>{"error: FCFA amounts have no cents: enter a whole amount."}));
+
+  state->setDiscount("1 000");
+  drainEvents();
+  EXPECT_EQ(state->job()->discountAmount, 1000);
+  state->addDeposit("2.500");
+  drainEvents();
+  EXPECT_EQ(state->job()->amountPaid, 2500);
 }
 
 TEST_F(ServicesScreensTest, AProductWithoutStockOpensNoQuantitySheet) {

@@ -560,8 +560,37 @@ INSTANTIATE_TEST_SUITE_P(
                        R"({"id":"i","number":"1","items":[]})", 403},
         PermissionCase{"StoreSettingsAreTheOwners", {"can_manage_inventory"}, "PATCH", "/stores/{store}",
                        R"({"currency":"EUR"})", 403},
-        PermissionCase{"NewStoresAreTheOwners", {}, "POST", "/stores", R"({"name":"Mine"})", 403}),
+        PermissionCase{"NewStoresAreTheOwners", {}, "POST", "/stores", R"({"name":"Mine"})", 403},
+        PermissionCase{"ServicePricesNeedInventory", {"can_discount"}, "POST", "/stores/{store}/services",
+                       R"({"id":"svc-unlock","name":"Phone unlock","price":1})", 403},
+        PermissionCase{"ServicePricesWithInventory", {"can_manage_inventory"}, "POST", "/stores/{store}/services",
+                       R"({"id":"svc-unlock","name":"Phone unlock","price":1})", 201},
+        PermissionCase{"ServiceDeletesNeedInventory", {}, "DELETE", "/stores/{store}/services/svc-unlock", nullptr,
+                       403}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SyncTest, ADeletedServiceStaysInPullsMarkedDeleted) {
+  const std::string services = "/stores/" + store + "/services";
+  ASSERT_EQ(as(owner, "POST", services, {{"id", "svc-gone"}, {"name", "Old repair"}, {"price", 100}}).status, 201);
+  ASSERT_EQ(as(owner, "DELETE", services + "/svc-gone").status, 200);
+  bool found = false;
+  const Json pulled = as(owner, "GET", services).data();
+  for (const Json& s : pulled["services"]) {
+    if (s["id"] != "svc-gone") continue;
+    found = true;
+    EXPECT_EQ(s["isActive"], false);
+    EXPECT_TRUE(s["deletedAt"].is_string());
+  }
+  EXPECT_TRUE(found);
+  // Put again under its id, it lives again.
+  ASSERT_EQ(as(owner, "POST", services, {{"id", "svc-gone"}, {"name", "Old repair"}, {"price", 100}}).status, 200);
+  const Json again = as(owner, "GET", services).data();
+  for (const Json& s : again["services"]) {
+    if (s["id"] == "svc-gone") {
+      EXPECT_FALSE(s.contains("deletedAt") && !s["deletedAt"].is_null());
+    }
+  }
+}
 
 TEST_F(SyncTest, ASalespersonSeesOnlyTheirStore) {
   const Session clerk = signInSalesperson();

@@ -6,8 +6,12 @@
 // 2. The checkout of a 20-line job (sale, lines, movements, queue entries and
 //    the job's change in one transaction); against raw statements writing
 //    the same rows in one transaction.
-// Each is timed 40 times; prints the median and p95 of each and the ratios
-// ours / raw of the medians.
+// 3. A store of 6,000 jobs (1,000 open, 5,000 completed; 8 lines and 2
+//    payments each): the jobs list's first delivery, and its delivery after
+//    one job's status changes; against the two raw reads of the open jobs'
+//    lines and payments.
+// Each is timed 40 times (the third 10 times); prints the median and p95 of
+// each and the ratios ours / raw of the medians.
 #include <QCoreApplication>
 #include <QCoroTask>
 
@@ -67,6 +71,76 @@ void seedJobs(sqlite3* raw) {
     }
   }
   exec(raw, "COMMIT");
+}
+
+constexpr int kBigOpen = 1000;
+constexpr int kBigCompleted = 5000;
+constexpr int kBigRounds = 10;
+
+// The 6,000 jobs of "store-big", 8 lines and 2 payments each.
+void seedBigStore(sqlite3* raw) {
+  exec(raw, "BEGIN");
+  sqlite3_stmt* job = nullptr;
+  sqlite3_stmt* line = nullptr;
+  sqlite3_stmt* payment = nullptr;
+  sqlite3_prepare_v2(raw,
+                     "INSERT INTO local_service_jobs (id, store_id, label, status, amount_paid, sync_status, "
+                     "created_at, updated_at) VALUES (?, 'store-big', 'Job', ?, 2000, 'synced', ?, 1700000000)",
+                     -1, &job, nullptr);
+  sqlite3_prepare_v2(raw,
+                     "INSERT INTO local_service_job_items (id, job_id, item_type, store_service_id, item_name, "
+                     "quantity, unit_price, total_price) VALUES (?, ?, 'service', 'svc', 'Screen repair', 1, 10000, "
+                     "10000)",
+                     -1, &line, nullptr);
+  sqlite3_prepare_v2(raw,
+                     "INSERT INTO local_service_job_payments (id, job_id, amount, method, paid_at) VALUES (?, ?, "
+                     "1000, 'cash', 1700000000)",
+                     -1, &payment, nullptr);
+  for (int j = 0; j < kBigOpen + kBigCompleted; ++j) {
+    const std::string id = "big-" + std::to_string(j);
+    bench::bindText(job, 1, id);
+    bench::bindText(job, 2, j < kBigOpen ? "open" : "completed");
+    sqlite3_bind_int64(job, 3, 1'600'000'000 + j);
+    sqlite3_step(job);
+    sqlite3_reset(job);
+    for (int l = 0; l < kLines; ++l) {
+      bench::bindText(line, 1, id + "-l" + std::to_string(l));
+      bench::bindText(line, 2, id);
+      sqlite3_step(line);
+      sqlite3_reset(line);
+    }
+    for (int p = 0; p < 2; ++p) {
+      bench::bindText(payment, 1, id + "-p" + std::to_string(p));
+      bench::bindText(payment, 2, id);
+      sqlite3_step(payment);
+      sqlite3_reset(payment);
+    }
+  }
+  sqlite3_finalize(job);
+  sqlite3_finalize(line);
+  sqlite3_finalize(payment);
+  exec(raw, "COMMIT");
+}
+
+// The two raw reads of what the list shows: the open jobs' lines, then their
+// payments. Answers the number of rows read.
+std::size_t rawBigReads(sqlite3* raw) {
+  static const char* kReads[] = {
+      "SELECT i.* FROM local_service_jobs j JOIN local_service_job_items i ON i.job_id = j.id "
+      "WHERE j.store_id = 'store-big' AND j.status NOT IN ('completed', 'cancelled')",
+      "SELECT p.* FROM local_service_jobs j JOIN local_service_job_payments p ON p.job_id = j.id "
+      "WHERE j.store_id = 'store-big' AND j.status NOT IN ('completed', 'cancelled')"};
+  std::size_t rows = 0;
+  for (const char* sql : kReads) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, sql, -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      for (int c = 0; c < sqlite3_column_count(s); ++c) (void)sqlite3_column_text(s, c);
+      ++rows;
+    }
+    sqlite3_finalize(s);
+  }
+  return rows;
 }
 
 // The same rows as the list's delivery: every active job of the store with
@@ -213,5 +287,42 @@ int main(int argc, char** argv) {
   std::printf("checkout of %d lines: ours median %.2f ms p95 %.2f ms; raw median %.2f ms p95 %.2f ms; ratio %.1f\n",
               kCheckoutLines, checkoutOurs.median, checkoutOurs.p95, checkoutRaw.median, checkoutRaw.p95,
               checkoutOurs.median / checkoutRaw.median);
+
+  // ---- the list of a store of 6,000 jobs ----
+  seedBigStore(pair.raw);
+  std::vector<double> opened, changed;
+  raw.clear();
+  for (int r = 0; r < kBigRounds; ++r) {
+    std::size_t delivered = 0;
+    std::size_t shown = 0;
+    const auto start = Wall::now();
+    Watch<std::vector<JobModel>> big = jobs.watchActiveJobs("store-big");
+    big.setOnData([&](const std::vector<JobModel>& rows) {
+      ++delivered;
+      shown = rows.size();
+    });
+    // A first list delivered within the call counts too.
+    if (big.latest()) {
+      ++delivered;
+      shown = big.latest()->size();
+    }
+    while (delivered == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    opened.push_back(msSince(start));
+    if (shown != static_cast<std::size_t>(kBigOpen)) std::fprintf(stderr, "the list showed %zu jobs\n", shown);
+    const auto tap = Wall::now();
+    QCoro::waitFor(jobs.setStatus("big-" + std::to_string(r), "store-big", r % 2 ? "open" : "in_progress"));
+    while (delivered == 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    changed.push_back(msSince(tap));
+    big.stop();
+    const auto rawStart = Wall::now();
+    const std::size_t rows = rawBigReads(pair.raw);
+    raw.push_back(msSince(rawStart));
+    if (rows != static_cast<std::size_t>(kBigOpen * (kLines + 2))) std::fprintf(stderr, "raw reads gave %zu rows\n", rows);
+  }
+  const Timing openOurs = timingOf(opened), changeOurs = timingOf(changed), bigRaw = timingOf(raw);
+  std::printf("list of %d jobs (%d open): first delivery median %.2f ms p95 %.2f ms; after a status change median "
+              "%.2f ms p95 %.2f ms; two raw reads median %.2f ms p95 %.2f ms; ratios %.1f and %.1f\n",
+              kBigOpen + kBigCompleted, kBigOpen, openOurs.median, openOurs.p95, changeOurs.median, changeOurs.p95,
+              bigRaw.median, bigRaw.p95, openOurs.median / bigRaw.median, changeOurs.median / bigRaw.median);
   return 0;
 }

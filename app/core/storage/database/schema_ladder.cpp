@@ -140,7 +140,14 @@ constexpr std::array s38{S{sql::kCreateStoreMembers},
                          S{"CREATE INDEX IF NOT EXISTS idx_local_sale_items_unpriced ON local_sale_items(product_id) "
                            "WHERE cost_price = 0"},
                          S{"CREATE INDEX IF NOT EXISTS idx_sync_queue_record ON sync_queue(entity_type, local_id, "
-                           "created_at)"}};
+                           "created_at)"},
+                         // The member's permission flags as the server last listed them
+                         // (JSON; NULL while unknown).
+                         QIRO_ADD("store_members", "settings TEXT"),
+                         // A job's lines and payments are read by their job.
+                         S{"CREATE INDEX IF NOT EXISTS idx_service_job_items_job ON local_service_job_items(job_id)"},
+                         S{"CREATE INDEX IF NOT EXISTS idx_service_job_payments_job ON "
+                           "local_service_job_payments(job_id)"}};
 
 #undef QIRO_ADD
 

@@ -129,7 +129,7 @@ inline constexpr std::string_view kCreateStoreMembers =
     "CREATE TABLE IF NOT EXISTS store_members ("
     "id TEXT PRIMARY KEY NOT NULL, store_id TEXT NOT NULL, full_name TEXT, email TEXT, "
     "role TEXT NOT NULL DEFAULT 'salesperson', status TEXT NOT NULL DEFAULT 'active', "
-    "salesperson_code TEXT, commission_rate REAL NOT NULL DEFAULT 0, cached_at INTEGER NOT NULL)";
+    "salesperson_code TEXT, commission_rate REAL NOT NULL DEFAULT 0, cached_at INTEGER NOT NULL, settings TEXT)";
 
 inline constexpr std::string_view kCreateSyncDeadLetter =
     "CREATE TABLE IF NOT EXISTS sync_dead_letter ("

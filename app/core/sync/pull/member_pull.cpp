@@ -15,8 +15,8 @@
 namespace qiro {
 namespace {
 
-constexpr const char* kMemberKeys[] = {"id", "fullName", "email", "role", "status", "salespersonCode",
-                                       "commissionRate"};
+constexpr const char* kMemberKeys[] = {"id",          "fullName", "email", "role", "status", "salespersonCode",
+                                       "commissionRate", "settings"};
 
 // The entry's member keys, each with its value or null.
 Json memberMap(const Json& entry) {

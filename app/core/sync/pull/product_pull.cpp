@@ -280,11 +280,18 @@ Task<> pullServices(PullContext& ctx) {
     // Every page must read as a list of services: an answer that does not
     // (no list, an entry that is no object or has no id) fails the pull, so
     // a broken answer can never pass for an empty catalogue.
+    // A service the server lists as deleted is not kept: it never sells
+    // and never shows again, not even as inactive.
     ServiceRows rows;
+    std::vector<std::string> deleted;
     const auto readPage = [&](const Json& records, int) -> Task<> {
       for (const Json& entry : records) {
         std::optional<std::string> id = serverIdOf(entry);
         if (!id) throw PullFieldError("a services entry is not a service with an id");
+        if (listedAsDeleted(entry)) {
+          deleted.push_back(std::move(*id));
+          continue;
+        }
         rows.put(serviceRow(PullRecord(entry, std::move(*id)), ctx.storeId));
       }
       co_return;
@@ -297,6 +304,7 @@ Task<> pullServices(PullContext& ctx) {
     const std::size_t count = rows.size();
     if (DeltaSync::interpret(cursorPart) == DeltaOutcome::incremental) {
       co_await ctx.db.serviceJobs().upsertServices(rows.take());
+      for (std::string& id : deleted) co_await ctx.db.serviceJobs().deleteServiceLocally(std::move(id));
     } else {
       co_await ctx.db.serviceJobs().replaceServicesForStore(ctx.storeId, rows.take());
     }

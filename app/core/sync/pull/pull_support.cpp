@@ -82,6 +82,12 @@ std::optional<std::string> serverIdOf(const Json& object) {
   return id;
 }
 
+bool listedAsDeleted(const Json& object) {
+  if (!object.is_object()) return false;
+  const auto at = object.find("deletedAt");
+  return at != object.end() && !at->is_null();
+}
+
 namespace {
 
 // Visits `entry` when it is a usable record; whether it was.

@@ -173,6 +173,10 @@ class PullRecord {
 // empty or blank.
 std::optional<std::string> serverIdOf(const Json& object);
 
+// Whether the server lists `object` as deleted: a "deletedAt" that is
+// present and not null.
+bool listedAsDeleted(const Json& object);
+
 // Calls `visit` with each usable record of `records` (a list) in order:
 // entries that are not objects, and objects without a usable id, are
 // skipped. Returns the number of records visited. Exceptions of `visit`

@@ -81,6 +81,7 @@ Json rosterEntry(const EmployeeModel& employee) {
   entry["status"] = employee.status;
   entry["salespersonCode"] = json::fromText(employee.salespersonCode);
   entry["commissionRate"] = employee.commissionRate;
+  entry["settings"] = employee.settings ? *employee.settings : Json(nullptr);
   return entry;
 }
 
@@ -94,6 +95,12 @@ EmployeeModel fromRosterRow(const QueryRow& row) {
   employee.salespersonCode = row.readOptionalText("salesperson_code");
   const SqlValue* rate = row.find("commission_rate");
   employee.commissionRate = rate ? rate->toReal().value_or(0.0) : 0.0;
+  // The flags as last listed; a roster written before they were kept has
+  // none, and the member's flags are then unknown.
+  if (const auto settings = row.readOptionalText("settings")) {
+    auto parsed = json::tryParse(*settings);
+    if (parsed && parsed->is_object()) employee.settings = std::move(*parsed);
+  }
   // The roster keeps no invitation state; the server's default is "sent".
   employee.inviteEmailSent = true;
   return employee;
@@ -128,6 +135,9 @@ Task<Either<std::vector<EmployeeModel>>> EmployeeRepository::getEmployees(std::s
           for (const Json& element : *list) {
             if (!element.is_object()) throw TypeError("an employee is not an object");
             employees.push_back(EmployeeModel::fromJson(element));
+            // The server's list is the truth of the flags: a member it lists
+            // without any holds none.
+            if (!employees.back().settings) employees.back().settings = Json::object();
           }
         }
         read = true;

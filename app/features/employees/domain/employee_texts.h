@@ -16,6 +16,8 @@ inline constexpr auto kEmployeeTexts = std::to_array<l10n::FeatureText>({
     {"empEmptyTitle", {"No employees yet", "Aucun employé"}},
     {"empEmptyMessage", {"Invite your first salesperson.", "Invitez votre premier vendeur."}},
     {"empPending", {"Pending", "En attente"}},
+    {"empStatusActive", {"Active", "Actif"}},
+    {"empStatusDeactivated", {"Deactivated", "Désactivé"}},
     {"empCodePrefix", {"Code: ", "Code : "}},
     {"empInviteNotSent", {"Invite not sent", "Invitation non envoyée"}},
     {"empResend", {"Resend", "Renvoyer"}},
@@ -65,6 +67,9 @@ inline constexpr auto kEmployeeTexts = std::to_array<l10n::FeatureText>({
     {"empFlagBelowMinNote",
      {"They are warned and must confirm. Off by default.",
       "Un avertissement s'affiche et doit être confirmé. Désactivé par défaut."}},
+    {"empFlagsUnknown",
+     {"This employee's permissions could not be read. Open them again once online to change them.",
+      "Les permissions de cet employé n'ont pas pu être lues. Rouvrez-les une fois en ligne pour les modifier."}},
     {"empFlagInventory", {"Can manage inventory", "Peut gérer l'inventaire"}},
     {"empFlagRecordCredit", {"Can record credits", "Peut enregistrer des crédits"}},
     {"empFlagCollectCredit", {"Can collect credit payments", "Peut collecter des paiements de crédit"}},
@@ -166,6 +171,9 @@ inline constexpr auto kEmployeeTexts = std::to_array<l10n::FeatureText>({
     {"actInvoiceCancelled", {"Cancelled", "Annulée"}},
     {"actInvoiceUnpaid", {"Unpaid", "Impayée"}},
     {"actErrorPrefix", {"Error: ", "Erreur : "}},
+    {"actLoadFailed",
+     {"This activity could not be loaded. Check your connection and try again.",
+      "Cette activité n'a pas pu être chargée. Vérifiez votre connexion et réessayez."}},
 });
 
 // Registered with the views' texts in employee_text_registration.cpp.

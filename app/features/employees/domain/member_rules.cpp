@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "core/utils/money_input.h"
 #include "core/utils/number_format.h"
 #include "core/utils/text.h"
 
@@ -19,20 +20,6 @@ std::string lowerTrimmed(std::string_view text) {
   return out;
 }
 
-// "12 000" with the narrow no-break space French groups thousands with.
-std::string frenchGrouped(std::int64_t value) {
-  std::string grouped = numfmt::decimal(value, 0);
-  std::string out;
-  for (char c : grouped) {
-    if (c == ',') {
-      out += "\u202F";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace member_rules_detail
 
 namespace mrd = member_rules_detail;
@@ -40,6 +27,18 @@ namespace mrd = member_rules_detail;
 bool isPendingStatus(std::string_view status) {
   const std::string s = mrd::lowerTrimmed(status);
   return s == "pending_first_login" || s == "pending" || s == "invited";
+}
+
+bool isDeactivatedStatus(std::string_view status) {
+  const std::string s = mrd::lowerTrimmed(status);
+  return s == "deactivated" || s == "inactive" || s == "disabled" || s == "removed";
+}
+
+std::string_view statusLabelKey(std::string_view status) {
+  if (isPendingStatus(status)) return "empPending";
+  if (isDeactivatedStatus(status)) return "empStatusDeactivated";
+  if (mrd::lowerTrimmed(status) == "active") return "empStatusActive";
+  return "";
 }
 
 std::string avatarText(const EmployeeModel& member) {
@@ -60,12 +59,6 @@ std::string displayName(const EmployeeModel& member) {
 }
 
 bool showsResend(const EmployeeModel& member) { return member.role == "salesperson" && !member.inviteEmailSent; }
-
-std::string revenueText(std::optional<std::int64_t> revenue, Language language, std::string_view symbol) {
-  if (!revenue || *revenue <= 0) return {};
-  if (language == Language::french) return mrd::frenchGrouped(*revenue) + "\u00A0" + std::string(symbol);
-  return std::string(symbol) + numfmt::decimal(*revenue, 0);
-}
 
 std::string_view nameError(std::string_view name) {
   return text::trimmed(std::string(name)).empty() ? "empRequired" : "";
@@ -105,10 +98,10 @@ std::string rateText(double rate, bool emptyWhenNone) {
 std::optional<double> parsedRate(std::string_view typed) {
   const std::string text = text::trimmed(std::string(typed));
   if (text.empty()) return 0.0;
-  bool ok = false;
-  const double value = QString::fromStdString(text).toDouble(&ok);
-  if (!ok || !std::isfinite(value) || value < 0 || value > 100) return std::nullopt;
-  return value;
+  // "12.5" and "12,5" alike.
+  const std::optional<double> value = readDecimalInput(text);
+  if (!value || !std::isfinite(*value) || *value < 0 || *value > 100) return std::nullopt;
+  return *value;
 }
 
 PermissionValues permissionsOf(const std::optional<Json>& settings) {

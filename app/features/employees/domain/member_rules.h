@@ -18,6 +18,12 @@ namespace qiro::employees {
 
 // The status, trimmed and lower-cased, is "pending_first_login", "pending" or "invited".
 bool isPendingStatus(std::string_view status);
+// Whether the status is a member's who was deactivated or removed from the store.
+bool isDeactivatedStatus(std::string_view status);
+// The text key of the status as shown: "empStatusActive", "empPending",
+// "empStatusDeactivated", or "" for a status this app does not know (then
+// shown as the server wrote it).
+std::string_view statusLabelKey(std::string_view status);
 
 // "🥇", "🥈", "🥉" for ranks 1 to 3; else the name's first character in
 // upper case; "?" without a (non-empty) name.
@@ -26,10 +32,6 @@ std::string avatarText(const EmployeeModel& member);
 std::string displayName(const EmployeeModel& member);
 // Salespeople whose invitation e-mail did not go out.
 bool showsResend(const EmployeeModel& member);
-
-// The revenue as a currency amount without decimals, grouped as in French
-// ("12 000 FCFA") or US English ("FCFA12,000"); "" when it is not above 0.
-std::string revenueText(std::optional<std::int64_t> revenue, Language language, std::string_view symbol);
 
 // The invitation form's checks, run when "Send Invitation" is pressed: the
 // text key of the error, or "" when the field passes.

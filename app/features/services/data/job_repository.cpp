@@ -2,6 +2,8 @@
 
 #include <QUuid>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -83,11 +85,43 @@ Task<> hydrateInto(AppDatabase& db, std::weak_ptr<Watch<std::vector<JobModel>>::
   std::vector<JobModel> models;
   models.reserve(rows.size());
   try {
-    ServiceJobStore& jobs = db.serviceJobs();
+    // The lines and payments of every listed job in a few reads by the jobs'
+    // index (not two reads per job); each job's rows keep their stored order.
+    // The first list is read at once, so that the screen opens on it rather
+    // than on an empty list; every later one on the reader thread.
+    const bool first = generation == 1;
+    std::map<std::string, std::vector<LocalServiceJobItem>> itemsOf;
+    std::map<std::string, std::vector<LocalServiceJobPayment>> paymentsOf;
+    constexpr std::size_t kIdsPerRead = 500;
+    const auto& itemTable = AppDatabase::localServiceJobItems;
+    const auto& paymentTable = AppDatabase::localServiceJobPayments;
+    for (std::size_t from = 0; from < rows.size(); from += kIdsPerRead) {
+      std::vector<std::string> ids;
+      for (std::size_t i = from; i < std::min(rows.size(), from + kIdsPerRead); ++i) ids.push_back(rows[i].id);
+      // Each spec built apart from its co_await (GCC 12 would destroy a
+      // temporary there twice).
+      SelectSpec itemSpec{.where = itemTable.jobId.isIn(ids)};
+      SelectSpec paymentSpec{.where = paymentTable.jobId.isIn(ids)};
+      std::vector<LocalServiceJobItem> items;
+      std::vector<LocalServiceJobPayment> payments;
+      if (first) {
+        items = co_await db.select(itemTable, std::move(itemSpec));
+        payments = co_await db.select(paymentTable, std::move(paymentSpec));
+      } else {
+        items = co_await db.selectAway(itemTable, std::move(itemSpec));
+        payments = co_await db.selectAway(paymentTable, std::move(paymentSpec));
+      }
+      for (LocalServiceJobItem& item : items) itemsOf[item.jobId].push_back(std::move(item));
+      for (LocalServiceJobPayment& payment : payments) paymentsOf[payment.jobId].push_back(std::move(payment));
+      if (weakState.expired()) co_return;
+    }
+    static const std::vector<LocalServiceJobItem> kNoItems;
+    static const std::vector<LocalServiceJobPayment> kNoPayments;
     for (const LocalServiceJob& row : rows) {
-      const std::vector<LocalServiceJobItem> items = co_await jobs.getJobItems(row.id);
-      const std::vector<LocalServiceJobPayment> payments = co_await jobs.getJobPayments(row.id);
-      models.push_back(modelOfRows(row, items, payments));
+      const auto items = itemsOf.find(row.id);
+      const auto payments = paymentsOf.find(row.id);
+      models.push_back(modelOfRows(row, items == itemsOf.end() ? kNoItems : items->second,
+                                   payments == paymentsOf.end() ? kNoPayments : payments->second));
     }
   } catch (...) {
     if (auto s = weakState.lock()) s->fail(std::current_exception());
@@ -142,15 +176,19 @@ Task<> JobRepository::touch(const std::string& jobId, const std::string& storeId
   co_await db_.sync().enqueueSync(entry);
 }
 
-Watch<std::vector<JobModel>> JobRepository::watchActiveJobs(std::string storeId) {
+namespace {
+
+// The jobs of a watch of job rows, each with its lines and payments.
+using RowWatchOf = std::function<Watch<std::vector<LocalServiceJob>>(Watch<std::vector<LocalServiceJob>>::OnData,
+                                                                     Watch<std::vector<LocalServiceJob>>::OnError)>;
+Watch<std::vector<JobModel>> hydratingWatch(AppDatabase& db, const RowWatchOf& rowWatch) {
   using Out = Watch<std::vector<JobModel>>;
   auto state = std::make_shared<Out::State>();
   auto inner = std::make_shared<jrd::HydratingWatch>();
   std::weak_ptr<Out::State> weakState = state;
   std::weak_ptr<jrd::HydratingWatch> weakInner = inner;
-  inner->rows = db_.serviceJobs().watchActiveJobsForStore(
-      std::move(storeId),
-      [db = &db_, weakState, weakInner](const std::vector<LocalServiceJob>& rows) {
+  inner->rows = rowWatch(
+      [db = &db, weakState, weakInner](const std::vector<LocalServiceJob>& rows) {
         detach(jrd::hydrateInto(*db, weakState, weakInner, rows));
       },
       [weakState](std::exception_ptr error) {
@@ -161,6 +199,21 @@ Watch<std::vector<JobModel>> JobRepository::watchActiveJobs(std::string storeId)
   };
   state->registration = Subscription([inner]() mutable { inner->rows.stop(); });
   return Out(std::move(state));
+}
+
+}  // namespace
+
+Watch<std::vector<JobModel>> JobRepository::watchActiveJobs(std::string storeId) {
+  return hydratingWatch(db_, [this, storeId](auto onData, auto onError) {
+    return db_.serviceJobs().watchActiveJobsForStore(storeId, std::move(onData), std::move(onError));
+  });
+}
+
+Watch<std::vector<JobModel>> JobRepository::watchClosedJobs(std::string storeId) {
+  return hydratingWatch(db_, [this, storeId](auto onData, auto onError) {
+    return db_.serviceJobs().watchClosedJobsForStore(storeId, kClosedJobsShown, std::move(onData),
+                                                     std::move(onError));
+  });
 }
 
 Task<std::optional<JobModel>> JobRepository::getJob(std::string jobId) { co_return co_await hydrateJob(jobId); }
@@ -305,6 +358,8 @@ Task<std::optional<JobModel>> JobRepository::completeJob(std::string jobId, std:
     const TimePoint now = clock().now();
     SaleCheckout checkout;
     std::map<std::string, std::size_t> productPlace;
+    // Each stocked product's row, to check its lines' sum against the stock.
+    std::map<std::string, LocalProduct> stocked;
     for (const JobItemModel& line : job.items) {
       std::int64_t cost = 0;
       const std::string productId = line.productId.value_or("");
@@ -312,6 +367,7 @@ Task<std::optional<JobModel>> JobRepository::completeJob(std::string jobId, std:
         const auto& products = AppDatabase::localProducts;
         const std::optional<LocalProduct> product = co_await db_.selectSingle(products, products.id.equals(productId));
         if (product) cost = product->costPrice;
+        if (product && product->tracksStock) stocked.emplace(productId, *product);
         const auto [place, fresh] = productPlace.emplace(productId, checkout.stockQuantities.size());
         if (fresh) {
           checkout.stockQuantities.emplace_back(productId, line.quantity);
@@ -332,6 +388,17 @@ Task<std::optional<JobModel>> JobRepository::completeJob(std::string jobId, std:
       item.itemType = line.itemType;
       item.performedBy = line.performedBy;
       checkout.lines.push_back(std::move(item));
+    }
+    // As at the point of sale, nothing is sold beyond the stock on hand:
+    // another job or a sale may have taken the units since they were added.
+    for (const auto& [productId, quantity] : checkout.stockQuantities) {
+      const auto found = stocked.find(productId);
+      if (found == stocked.end()) continue;
+      const LocalProduct& product = found->second;
+      if (quantity > product.quantity) {
+        throw JobOutOfStock(product.customName.value_or(product.globalNameEn.value_or("Product")),
+                            std::max<std::int64_t>(product.quantity, 0));
+      }
     }
     checkout.sale.id = saleId;
     checkout.sale.storeId = job.storeId;

@@ -34,6 +34,16 @@ class JobRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A checkout refused because a product line asks for more than the stock
+// on hand (the point of sale refuses the same).
+class JobOutOfStock : public JobRefused {
+ public:
+  JobOutOfStock(std::string productName, std::int64_t left)
+      : JobRefused("not enough stock of " + productName), productName(std::move(productName)), left(left) {}
+  std::string productName;
+  std::int64_t left = 0;
+};
+
 class JobRepository {
  public:
   // `triggerSync` asks the sync worker for a pass without waiting for it.
@@ -43,6 +53,10 @@ class JobRepository {
   // each with its lines and payments; delivered again after every change of
   // a job (every change below touches the job row).
   Watch<std::vector<JobModel>> watchActiveJobs(std::string storeId);
+  // The store's completed and cancelled jobs, the latest changed first (at
+  // most kClosedJobsShown), in the same form.
+  static constexpr std::int64_t kClosedJobsShown = 500;
+  Watch<std::vector<JobModel>> watchClosedJobs(std::string storeId);
   Task<std::optional<JobModel>> getJob(std::string jobId);
   // A new "open" job; absent (or empty) texts stay empty.
   Task<JobModel> createJob(std::optional<std::string> customerName, std::optional<std::string> customerPhone,

@@ -14,6 +14,7 @@
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/service_job_store.h"
 #include "core/storage/database/stores/sync_queue_store.h"
+#include "core/sync/pull/pull_support.h"
 #include "core/utils/errors.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
@@ -127,7 +128,11 @@ Task<Either<std::vector<StoreServiceModel>>> ServiceRepository::getServices(std:
       throw std::invalid_argument("the services answer is not an object");
     }
     if (list) {
-      for (const Json& entry : *list) fetched.push_back(StoreServiceModel::fromJson(entry));
+      for (const Json& entry : *list) {
+        StoreServiceModel service = StoreServiceModel::fromJson(entry);
+        // A deleted service is gone, not inactive: it is neither answered nor kept.
+        if (!listedAsDeleted(entry)) fetched.push_back(std::move(service));
+      }
     }
   } catch (const std::exception& e) {
     co_return left(ApiException::safeMessage(e));
@@ -212,8 +217,9 @@ Task<Either<StoreServiceModel>> ServiceRepository::updateService(std::string sto
     service.category =
         fields.contains("category") ? textAt(fields, "category") : (stored ? stored->category : std::nullopt);
     service.price = wholeNumberAt(fields, "price").value_or(stored ? stored->price : 0);
-    const auto duration = wholeNumberAt(fields, "durationMinutes");
-    service.durationMinutes = duration ? duration : (stored ? stored->durationMinutes : std::nullopt);
+    // A given null clears the duration; only a missing key keeps the stored one.
+    service.durationMinutes = fields.contains("durationMinutes") ? wholeNumberAt(fields, "durationMinutes")
+                                                                 : (stored ? stored->durationMinutes : std::nullopt);
     service.isActive = srd::flagAt(fields, "isActive").value_or(stored ? stored->isActive : true);
   } catch (const std::exception& e) {
     co_return left(ApiException::safeMessage(e));

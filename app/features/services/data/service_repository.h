@@ -53,14 +53,15 @@ class ServiceRepository {
   // "Name is required", in English in both languages.
   static constexpr const char* kNameRequired = "Name is required";
 
-  // The server's list (with the device's queued services in it), or the
-  // cached active services when the backend cannot be reached.
+  // The server's list (with the device's queued services in it, and without
+  // those it lists as deleted), or the cached active services when the
+  // backend cannot be reached.
   Task<Either<std::vector<StoreServiceModel>>> getServices(std::string storeId);
   // Fields: "id" (kept when not blank), "name", "description", "price",
   // "durationMinutes", "category", "isActive".
   Task<Either<StoreServiceModel>> createService(std::string storeId, Json fields);
   // Merges the given fields over the stored service (active or not): a null
-  // description or category clears it, a null price or duration keeps it.
+  // description, category or duration clears it, a null price keeps it.
   Task<Either<StoreServiceModel>> updateService(std::string storeId, std::string serviceId, Json fields);
   Task<Either<void>> deleteService(std::string storeId, std::string serviceId);
 

@@ -67,7 +67,7 @@ const std::map<std::string, std::string> kSqlTables{
      "units_per_purchase_unit selling_unit purchase_unit_cost_xaf selling_unit_price_xaf heard_amount_xaf "
      "counted_units system_units confidence matched_product_id candidates_json resolved_json status confirmed_at "
      "confirmed_by proposed_json"},
-    {"store_members", "id store_id full_name email role status salesperson_code commission_rate cached_at"},
+    {"store_members", "id store_id full_name email role status salesperson_code commission_rate cached_at settings"},
     {"sync_dead_letter", "id entity_type operation local_id store_id payload error status_code failed_at"},
     {"sync_cursors", "store_id collection cursor synced_through updated_at"},
 };
@@ -81,7 +81,7 @@ const char* const kIndexes =
     "idx_stock_movements_store idx_stock_movements_dedupe idx_pending_photo_slot idx_invoice_number "
     "idx_invoice_status idx_invoice_items_invoice idx_invoice_items_unit idx_voice_drafts_store "
     "idx_voice_lines_draft idx_store_members_store idx_local_sale_items_sale idx_local_sale_items_product "
-    "idx_local_sale_items_unpriced idx_sync_queue_record";
+    "idx_local_sale_items_unpriced idx_sync_queue_record idx_service_job_items_job idx_service_job_payments_job";
 
 const char* const kGeneratedOrder =
     "local_products local_services local_sales local_sale_items local_expenses sync_queue stock_history "

@@ -405,6 +405,27 @@ TEST(ServicePull, AnIncrementalAnswerUpserts) {
   EXPECT_EQ(w.h.cursor("services"), "c1");
 }
 
+TEST(ServicePull, AServiceListedAsDeletedIsNotKeptInEitherAnswer) {
+  struct Case {
+    const char* name;
+    bool incremental;
+  };
+  for (const Case& c : {Case{"full", false}, Case{"incremental", true}}) {
+    SCOPED_TRACE(c.name);
+    ServiceWorld w;
+    if (c.incremental) w.h.setCursor("services", "c0");
+    w.h.serve(kServicesPath,
+              std::string(R"({"data":{"services":[{"id":"s-old","name":"Repair","isActive":false,)"
+                          R"("deletedAt":"2026-12-01T10:00:00Z"},{"id":"s-keep","name":"Unlock","isActive":false}],)"
+                          R"("delta":{"applied":)") +
+                  (c.incremental ? "true" : "false") + R"(,"cursor":"c1"}}})");
+    w.h.run(pullServices(w.h.ctx()));
+    EXPECT_FALSE(w.h.rowById("local_services", "s-old"));
+    ASSERT_TRUE(w.h.rowById("local_services", "s-keep"));
+    EXPECT_EQ(w.h.rowById("local_services", "s-keep")->readInt("is_active"), 0);  // inactive, still kept
+  }
+}
+
 TEST(ServicePull, AnIncrementalEmptyAnswerChangesNothing) {
   ServiceWorld w;
   w.h.serve(kServicesPath, R"({"data":{"services":[],"delta":{"applied":true}}})");

@@ -345,6 +345,33 @@ TEST_F(AuthBlocTest, AStoresOwnFlagsWinOverTheUsersPermissions) {
 
 // ---- profile ------------------------------------------------------------------------------------
 
+TEST_F(AuthBlocTest, AFlagTheOwnerChangedReachesASignedInSalespersonAfterAStorePull) {
+  const auto store = [](bool refund) {
+    return Json{{"id", "s-1"}, {"name", "Akwa"}, {"employeeSettings", {{"can_refund", refund}}}};
+  };
+  answer("POST", "/auth/salesperson/login", 200, signIn(salesperson(), Json{{"store", store(false)}}));
+  handle(AuthSalespersonLoginEvent{"v@q.test", "2468"});
+  EXPECT_EQ(stateIs<AuthAuthenticated>().stores[0]["employeeSettings"], Json({{"can_refund", false}}));
+
+  answer("GET", "/auth/profile", 200, Json{{"data", {{"user", salesperson()}, {"store", store(true)}}}});
+  ASSERT_TRUE(pullEnded);
+  pullEnded("s-1");
+  ASSERT_TRUE(qiro::test::spinUntil([&] {
+    return storeBloc.state().currentStore && storeBloc.state().currentStore->hasPermission(permission::kRefund);
+  }));
+  EXPECT_EQ(stateIs<AuthAuthenticated>().stores[0]["employeeSettings"], Json({{"can_refund", true}}));
+}
+
+TEST_F(AuthBlocTest, AStorePullReadsNoProfileForAnOwnerOrNobody) {
+  ASSERT_TRUE(pullEnded);
+  pullEnded("s-1");
+  answer("POST", "/auth/login", 200, signIn(owner(), Json{{"stores", storeList({"s-1"})}}));
+  handle(AuthLoginEvent{"+237670000001", "1234"});
+  pullEnded("s-1");
+  qiro::test::drainEvents();
+  EXPECT_TRUE(server.requests("GET", "/api/v1/auth/profile").empty());
+}
+
 TEST_F(AuthBlocTest, AUserUpdateKeepsEveryOtherMemberAndAnEqualStateIsNotAnnouncedTwice) {
   handle(AuthUserUpdatedEvent{Json{{"fullName", "A"}}});  // nobody signed in: nothing
   EXPECT_TRUE(states.empty());

@@ -148,13 +148,19 @@ class SessionFixture : public ::testing::Test {
       .hasNetwork = [this]() -> Task<bool> { return checkNetwork(); }}};
   // The store lists handed over to keep their receipt layouts.
   std::vector<Json> layoutLists;
+  // Tells the bloc that a store pull ended.
+  std::function<void(const std::string& storeId)> pullEnded;
   AuthBloc bloc{AuthBlocServices{.repository = repository,
                                  .storage = secure,
                                  .verifier = nullptr,
                                  .appStart = &appStart,
                                  .stores = &storeBloc,
                                  .database = &db,
-                                 .saveReceiptLayouts = [this](Json stores) { return keepLayouts(std::move(stores)); }}};
+                                 .saveReceiptLayouts = [this](Json stores) { return keepLayouts(std::move(stores)); },
+                                 .followPulls = [this](std::function<void(const std::string&)> listener) {
+                                   pullEnded = std::move(listener);
+                                   return Subscription();
+                                 }}};
 
   std::vector<AuthState> states;
   std::vector<AppStartState> starts;

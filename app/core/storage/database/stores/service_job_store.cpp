@@ -137,4 +137,16 @@ Watch<std::vector<LocalServiceJob>> ServiceJobStore::watchActiveJobsForStore(
   return db_.watch(jobs, std::move(spec), std::move(onData), std::move(onError));
 }
 
+Watch<std::vector<LocalServiceJob>> ServiceJobStore::watchClosedJobsForStore(
+    std::string storeId, std::int64_t limit, Watch<std::vector<LocalServiceJob>>::OnData onData,
+    Watch<std::vector<LocalServiceJob>>::OnError onError) {
+  const auto& jobs = AppDatabase::localServiceJobs;
+  const std::vector<std::string> closed{"completed", "cancelled"};
+  SelectSpec spec{.where = jobs.storeId.equals(storeId) && jobs.status.isIn(closed) &&
+                           jobs.syncStatus.isNot(sync::textOf(sync::RowSyncStatus::PendingDelete)),
+                  .orderBy = {jobs.updatedAt.desc(), jobs.createdAt.desc()},
+                  .limit = limit};
+  return db_.watch(jobs, std::move(spec), std::move(onData), std::move(onError));
+}
+
 }  // namespace qiro

@@ -57,6 +57,11 @@ class ServiceJobStore {
   Watch<std::vector<LocalServiceJob>> watchActiveJobsForStore(
       std::string storeId, Watch<std::vector<LocalServiceJob>>::OnData onData = {},
       Watch<std::vector<LocalServiceJob>>::OnError onError = {});
+  // The store's completed and cancelled jobs, the latest changed first, at
+  // most `limit` of them.
+  Watch<std::vector<LocalServiceJob>> watchClosedJobsForStore(
+      std::string storeId, std::int64_t limit, Watch<std::vector<LocalServiceJob>>::OnData onData = {},
+      Watch<std::vector<LocalServiceJob>>::OnError onError = {});
 
  private:
   AppDatabase& db_;

@@ -27,6 +27,8 @@ constexpr ColumnSource kMemberColumns[] = {
     {"salesperson_code", "salespersonCode", S::Skip, S::Text, kNone, false, false},
     {"commission_rate", "commissionRate", S::Skip, S::Real, kNone, false, false},
     {"cached_at", "cachedAt", S::Skip, S::Now, kNone, false, false},
+    // The permission flags as listed (JSON); NULL when the list named none.
+    {"settings", "settings", S::Skip, S::Json, kNone, false, false},
 };
 constexpr db::RowWrite kCacheMember{table::kStoreMembers, "", kMemberColumns, db::Writer::Pulled, false, true};
 

@@ -81,7 +81,13 @@ AuthAuthenticated salespersonSignedIn(const Json& data) {
 
 }  // namespace
 
-AuthBloc::AuthBloc(AuthBlocServices services, QObject* parent) : QObject(parent), services_(services) {}
+AuthBloc::AuthBloc(AuthBlocServices services, QObject* parent) : QObject(parent), services_(services) {
+  if (services_.followPulls) {
+    pulls_ = services_.followPulls([this](const std::string&) {
+      if (role() == QStringLiteral("salesperson")) add(AuthRefreshProfileEvent{});
+    });
+  }
+}
 
 AuthBloc::~AuthBloc() { *alive_ = false; }
 

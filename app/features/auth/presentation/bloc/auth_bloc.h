@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "core/models/store_model.h"
+#include "core/storage/database/change_notifications.h"
 #include "core/utils/json.h"
 #include "core/utils/task.h"
 
@@ -228,6 +229,11 @@ struct AuthBlocServices {
   // the account's stores (their rows, uploads, cached entries and files);
   // empty: nothing is forgotten beyond the session.
   std::function<Task<>(std::vector<StoreModel> stores)> forgetStores;
+  // Follows the ends of the store pulls; after each, a signed-in salesperson's
+  // profile is read again, so a flag the owner changed reaches the running
+  // app (and the screens that read the current store) without a sign-in.
+  // Empty: only focus and sign-in refresh it.
+  std::function<Subscription(std::function<void(const std::string& storeId)>)> followPulls;
 };
 
 class AuthBloc : public QObject {
@@ -326,6 +332,7 @@ class AuthBloc : public QObject {
   // no other handler emitted while it read the store.
   std::uint64_t emissions_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Subscription pulls_;
 
   // Taken when a request starts; still current while the holder lives and no
   // sign-out or deletion started since (an answer to an older session is

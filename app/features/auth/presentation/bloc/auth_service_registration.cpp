@@ -16,6 +16,7 @@
 #include "core/router/router_session.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/secure/secure_storage_service.h"
+#include "core/sync/pull/initial_sync_service.h"
 #include "core/sync/connectivity_source.h"
 #include "features/auth/data/auth_repository_impl.h"
 #include "features/auth/data/phone_verifier.h"
@@ -85,7 +86,8 @@ void registerAuthServices(ServiceLocator& sl) {
                               },
                               .forgetStores = [&sl](std::vector<StoreModel> stores) {
                                 return forgetAccountStores(sl, std::move(stores));
-                              }};
+                              },
+                              .followPulls = followStorePulls};
     auto bloc = std::make_unique<AuthBloc>(services);
     bloc->add(AuthCheckRequested{});
     return bloc;

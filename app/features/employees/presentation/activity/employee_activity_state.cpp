@@ -9,6 +9,7 @@
 #include "core/bloc/store_bloc.h"
 #include "core/design/haptics.h"
 #include "core/l10n/feature_texts.h"
+#include "core/utils/log.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
 #include "features/employees/data/employee_activity_repository.h"
@@ -141,7 +142,12 @@ Task<> EmployeeActivityState::load() {
     failure = e.what();
   }
   if (!alive || request != loads_) co_return;
-  if (!failure.empty()) emit message(text("actErrorPrefix") + QString::fromStdString(failure), QStringLiteral("error"));
+  if (!failure.empty()) {
+    // The last period's figures must not stand under the new choice.
+    logLine("EmployeeActivityState", "the activity was not read: " + failure);
+    summary_.reset();
+    emit message(text("actLoadFailed"), QStringLiteral("error"));
+  }
   loading_ = false;
   emit changed();
 }

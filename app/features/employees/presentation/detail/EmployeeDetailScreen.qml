@@ -144,6 +144,15 @@ Rectangle {
                         textStyle: Theme.bodySmall
                         color: Theme.grey
                     }
+                    QiroText {
+                        objectName: "flagsUnknown"
+                        visible: !detail.flagsKnown
+                        width: parent.width
+                        wrapMode: Text.WordWrap
+                        text: screen.texts.empFlagsUnknown
+                        textStyle: Theme.bodySmall
+                        color: Theme.warning
+                    }
                     Repeater {
                         model: detail.flags
                         delegate: Item {

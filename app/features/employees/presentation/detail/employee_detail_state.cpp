@@ -81,6 +81,11 @@ QString EmployeeDetailState::name() const {
   return text("empTitle");
 }
 
+QString EmployeeDetailState::status() const {
+  const std::string_view key = statusLabelKey(employee_.status);
+  return key.empty() ? edd::qs(employee_.status) : text(key);
+}
+
 QString EmployeeDetailState::email() const {
   return employee_.email ? edd::qs(*employee_.email) : text("empNoEmail");
 }
@@ -111,7 +116,7 @@ QVariantList EmployeeDetailState::flags() const {
         // The below-minimum switch shows off while discounts are off; its own value stays.
         {"on", usable && values_[i]},
         {"shown", !flag.phonesOnly || sellsPhones_},
-        {"enabled", usable && canManage()},
+        {"enabled", usable && canManage() && flagsKnown()},
         {"indented", belowMin},
     });
   }
@@ -119,7 +124,7 @@ QVariantList EmployeeDetailState::flags() const {
 }
 
 void EmployeeDetailState::setFlag(int index, bool on) {
-  if (index < 0 || static_cast<std::size_t>(index) >= values_.size() || !canManage()) return;
+  if (index < 0 || static_cast<std::size_t>(index) >= values_.size() || !canManage() || !flagsKnown()) return;
   if (static_cast<std::size_t>(index) == edd::kBelowMinIndex && !values_[edd::kDiscountIndex]) return;
   values_[static_cast<std::size_t>(index)] = on;
   emit changed();
@@ -157,7 +162,7 @@ Task<> EmployeeDetailState::runSave() {
   Json body = Json::object();
   const QString code = code_.trimmed();
   body["salespersonCode"] = code.isEmpty() ? Json(nullptr) : Json(code.toStdString());
-  body["settings"] = settingsWith(employee_.settings, values_);
+  if (flagsKnown()) body["settings"] = settingsWith(employee_.settings, values_);
   body["commissionRate"] = *rate;
   auto result = co_await services_.repository->updateEmployee(storeId, employee_.id, std::move(body));
   if (!alive) co_return;

@@ -7,7 +7,9 @@
 // answers false.
 //
 // The flags start from the member's settings (on only for the boolean
-// true). Swap and trade-in show only when the store sells phones, but are
+// true). A member whose settings are unknown (read from an old roster, or
+// opened without the list's member) shows them inert and a save leaves the
+// server's flags as they are: unknown flags are never sent as off. Swap and trade-in show only when the store sells phones, but are
 // sent either way; the below-minimum switch is inert while discounts are
 // off, and sent as it stands. Settings keys the screen does not know are
 // sent back unchanged.
@@ -50,6 +52,8 @@ class EmployeeDetailState : public QObject {
   Q_PROPERTY(QString rate READ rate WRITE setRate NOTIFY changed)
   // [{index, key, label, note, on, shown, enabled, indented}] in the switches' order.
   Q_PROPERTY(QVariantList flags READ flags NOTIFY changed)
+  // False while the member's flags are unknown; the screen then says so.
+  Q_PROPERTY(bool flagsKnown READ flagsKnown NOTIFY changed)
   Q_PROPERTY(QString totalSales READ totalSales NOTIFY changed)
   Q_PROPERTY(QString revenue READ revenue NOTIFY changed)
   Q_PROPERTY(bool saving READ saving NOTIFY changed)
@@ -69,13 +73,16 @@ class EmployeeDetailState : public QObject {
   QString avatar() const;
   QString name() const;
   QString email() const;
-  QString status() const { return QString::fromStdString(employee_.status); }
+  // The status as a label in the chosen language ("Active", "Pending",
+  // "Deactivated"); a status this app does not know, as the server wrote it.
+  QString status() const;
   bool active() const { return employee_.status == "active"; }
   QString code() const { return code_; }
   void setCode(const QString& code);
   QString rate() const { return rate_; }
   void setRate(const QString& rate);
   QVariantList flags() const;
+  bool flagsKnown() const { return employee_.settings.has_value(); }
   QString totalSales() const;
   QString revenue() const;
   bool saving() const { return saving_; }

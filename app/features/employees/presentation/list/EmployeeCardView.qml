@@ -13,6 +13,7 @@ QiroPressable {
     required property string memberId
     required property string avatar
     required property bool pending
+    required property bool deactivated
     required property string name
     required property string email
     required property string code
@@ -74,7 +75,8 @@ QiroPressable {
                     text: card.name
                     textStyle: Theme.restyle(Theme.label, { weight: Font.Bold })
                     elide: Text.ElideRight
-                    width: Math.min(implicitWidth, parent.width - (pendingTag.visible ? pendingTag.width + parent.spacing : 0))
+                    width: Math.min(implicitWidth, parent.width - (pendingTag.visible ? pendingTag.width + parent.spacing : 0)
+                                                        - (deactivatedTag.visible ? deactivatedTag.width + parent.spacing : 0))
                 }
                 QiroTag {
                     id: pendingTag
@@ -82,6 +84,13 @@ QiroPressable {
                     visible: card.pending
                     label: card.texts.empPending
                     color: Theme.warning
+                }
+                QiroTag {
+                    id: deactivatedTag
+                    objectName: "deactivatedTag"
+                    visible: card.deactivated
+                    label: card.texts.empStatusDeactivated
+                    color: Theme.error
                 }
             }
             QiroText {
@@ -160,16 +169,28 @@ QiroPressable {
                     id: menu
                     y: parent.height
                     Basic.MenuItem {
+                        id: manageItem
                         objectName: "manageSettings"
                         text: card.texts.empManageSettings
                         onTriggered: card.open()
+                        contentItem: Row {
+                            spacing: Theme.space.sm
+                            QiroIcon { anchors.verticalCenter: parent.verticalCenter; glyph: EmployeesIcons.settings; size: Theme.size.smallIcon; color: Theme.grey }
+                            QiroText { anchors.verticalCenter: parent.verticalCenter; text: manageItem.text }
+                        }
                     }
                     Basic.MenuItem {
+                        id: removeItem
                         objectName: "removeEmployee"
                         visible: card.canManage
                         height: visible ? implicitHeight : 0
                         text: card.texts.empRemove
                         onTriggered: card.remove()
+                        contentItem: Row {
+                            spacing: Theme.space.sm
+                            QiroIcon { anchors.verticalCenter: parent.verticalCenter; glyph: EmployeesIcons.personRemove; size: Theme.size.smallIcon; color: Theme.error }
+                            QiroText { anchors.verticalCenter: parent.verticalCenter; text: removeItem.text; color: Theme.error }
+                        }
                     }
                 }
             }

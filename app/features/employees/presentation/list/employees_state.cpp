@@ -28,6 +28,7 @@ EmployeeCardModel::EmployeeCardModel(QObject* parent)
               {"memberId", [](const EmployeeCard& c) { return QVariant(esd::qs(c.id)); }},
               {"avatar", [](const EmployeeCard& c) { return QVariant(c.avatar); }},
               {"pending", [](const EmployeeCard& c) { return QVariant(c.pending); }},
+              {"deactivated", [](const EmployeeCard& c) { return QVariant(c.deactivated); }},
               {"name", [](const EmployeeCard& c) { return QVariant(c.name); }},
               {"email", [](const EmployeeCard& c) { return QVariant(c.email); }},
               {"code", [](const EmployeeCard& c) { return QVariant(c.code); }},
@@ -82,12 +83,15 @@ EmployeeCard EmployeesState::cardOf(const EmployeeModel& m) const {
   card.id = m.id;
   card.avatar = esd::qs(avatarText(m));
   card.pending = isPendingStatus(m.status);
+  card.deactivated = isDeactivatedStatus(m.status);
   card.name = esd::qs(displayName(m));
   card.email = esd::qs(m.email.value_or(""));
   if (m.salespersonCode) card.code = text("empCodePrefix") + esd::qs(*m.salespersonCode);
   card.showResend = showsResend(m) && canManage();
-  const QString symbol = services_.stores ? services_.stores->currencySymbol() : QStringLiteral("FCFA");
-  card.revenue = esd::qs(revenueText(m.totalRevenue, language, symbol.toStdString()));
+  // The one money format of the app, as the member's detail shows it.
+  if (m.totalRevenue && *m.totalRevenue > 0) {
+    card.revenue = services_.stores ? services_.stores->money(*m.totalRevenue) : QString::number(*m.totalRevenue);
+  }
   if (m.totalSales && *m.totalSales > 0) card.sales = QString::number(*m.totalSales) + text("empSalesSuffix");
   return card;
 }

@@ -35,6 +35,7 @@ struct EmployeeCard {
   std::string id;
   QString avatar;
   bool pending = false;
+  bool deactivated = false;
   QString name;
   QString email;
   QString code;  // "Code: A1", or ""

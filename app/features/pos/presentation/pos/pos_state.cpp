@@ -454,6 +454,7 @@ Task<> PosState::loadServices(std::string storeId) {
     if (storeId_ == storeId) {
       std::vector<LocalService> shown;
       for (const services::StoreServiceModel& c : *fetched) {
+        if (!c.isActive) continue;  // an inactive service never sells
         LocalService s;
         s.id = c.id;
         s.storeId = storeId;

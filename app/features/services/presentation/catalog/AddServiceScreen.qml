@@ -6,9 +6,10 @@ import Qiro.Design
 import Qiro.Router
 import Qiro.Services
 
-// The service editor: name, price (digits only; 0 means the price is set
-// at sale), description, minutes (digits only) and category, then "Save
-// service". Back closes it without a save.
+// The service editor: name, price (an amount as typed, read on save; 0
+// means the price is set at sale), description, minutes (digits only;
+// empty means none) and category, then "Save service". Back closes it
+// without a save.
 Rectangle {
     id: editor
     objectName: "addServiceScreen"
@@ -17,8 +18,8 @@ Rectangle {
     signal closed()
     color: Theme.scaffold
 
-    // The price and the minutes take digits only: a sign, a separator or a
-    // letter typed is dropped at once.
+    // The minutes take digits only: a sign, a separator or a letter typed is
+    // dropped at once.
     function keepDigits(input, typed) {
         const digits = typed.replace(/[^0-9]/g, "").substring(0, 12)
         if (digits !== typed) {
@@ -62,9 +63,8 @@ Rectangle {
                 objectName: "servicePrice"
                 Layout.fillWidth: true
                 hint: "0"
-                inputMethodHints: Qt.ImhDigitsOnly
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
                 textStyle: Theme.mono(16)
-                onTextEdited: t => editor.keepDigits(priceField, t)
             }
             QiroText { text: editor.texts.svcPriceCaption; textStyle: Theme.bodySmall; color: Theme.grey }
             QiroText { text: editor.texts.svcDescriptionLabel; textStyle: Theme.labelSmall; color: Theme.grey }

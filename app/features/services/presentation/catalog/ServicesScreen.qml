@@ -7,9 +7,10 @@ import Qiro.Router
 import Qiro.Services
 
 // The store's service catalogue: search by name, one card per service
-// (active or not) with its category and minutes and its price ("Price on
-// request" at 0), delete after a question, and the editor for a new or a
-// tapped service, which reloads the list after a save.
+// (inactive ones marked) with its category and minutes and its price
+// ("Price on request" at 0), delete after a question, and the editor for a
+// new or a tapped service, which reloads the list after a save. Adding,
+// editing and deleting are offered only to who may change the catalogue.
 Item {
     id: screen
     objectName: "servicesScreen"
@@ -101,7 +102,7 @@ Item {
                 objectName: "serviceCard_" + modelData.name
                 width: list.width
                 implicitHeight: cardBody.implicitHeight + 2 * Theme.space.md
-                onTapped: screen.openEditor(card.modelData.id)
+                onTapped: if (catalogue.canManage) screen.openEditor(card.modelData.id)
                 Rectangle { anchors.fill: parent; radius: Theme.radius.box; color: Theme.surface }
                 RowLayout {
                     id: cardBody
@@ -112,10 +113,18 @@ Item {
                         spacing: Theme.space.xxs
                         QiroText { Layout.fillWidth: true; text: card.modelData.name; textStyle: Theme.label; elide: Text.ElideRight }
                         QiroText { visible: card.modelData.hasDetail; text: card.modelData.detail; textStyle: Theme.bodySmall; color: Theme.grey }
+                        QiroText {
+                            objectName: "serviceInactive_" + card.modelData.name
+                            visible: !card.modelData.active
+                            text: card.modelData.inactiveText
+                            textStyle: Theme.labelSmall
+                            color: Theme.warning
+                        }
                     }
                     QiroText { text: card.modelData.priceText; textStyle: Theme.label; color: Theme.accent }
                     Basic.ToolButton {
                         objectName: "serviceDelete_" + card.modelData.name
+                        visible: catalogue.canManage
                         onClicked: { deleteDialog.serviceId = card.modelData.id; deleteDialog.ask(screen.texts.svcDeleteTitle, screen.texts.svcDeleteMessage) }
                         contentItem: QiroIcon { glyph: String.fromCodePoint(0xE872); size: Theme.size.smallIcon; color: Theme.grey }
                         background: Item {}
@@ -127,6 +136,7 @@ Item {
 
     QiroButton {
         objectName: "servicesAdd"
+        visible: catalogue.canManage
         anchors { right: parent.right; bottom: parent.bottom; margins: Theme.space.md }
         label: screen.texts.svcAddService
         icon: Icons.add

@@ -1,11 +1,15 @@
 #include "features/services/presentation/catalog/services_state.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "core/l10n/feature_texts.h"
+#include "core/utils/money_input.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
 #include "features/services/data/service_repository.h"
 #include "features/services/domain/job_model.h"
+#include "features/services/presentation/common/services_texts.h"
 
 namespace qiro::services {
 
@@ -61,7 +65,9 @@ QVariantList ServicesState::services() const {
                            {"detail", detail},
                            {"hasDetail", !detail.isEmpty()},
                            {"price", QVariant::fromValue(s.price)},
-                           {"priceText", s.price > 0 ? services_.money(s.price) : services_.text("svcPriceOnRequest")}});
+                           {"priceText", s.price > 0 ? services_.money(s.price) : services_.text("svcPriceOnRequest")},
+                           {"active", s.isActive},
+                           {"inactiveText", s.isActive ? QString() : services_.text("svcInactive")}});
   }
   return out;
 }
@@ -80,7 +86,14 @@ QVariantMap ServicesState::serviceFor(const QString& id) const {
 }
 
 void ServicesState::reload() { detach(load()); }
-void ServicesState::deleteService(const QString& id) { detach(runDelete(id.toStdString())); }
+void ServicesState::deleteService(const QString& id) {
+  if (!services_.managesCatalogue()) {
+    emit notice(services_.text("svcNoPermission"), QStringLiteral("error"));
+    return;
+  }
+  detach(runDelete(id.toStdString()));
+}
+bool ServicesState::canManage() const { return services_.managesCatalogue(); }
 
 Task<> ServicesState::load() {
   const std::shared_ptr<bool> alive = alive_;
@@ -99,7 +112,11 @@ Task<> ServicesState::load() {
   if (!*alive || read != reads_) co_return;
   loading_ = false;
   if (answer) {
+    // By name, so that an edit, which the server may list last, never moves a card.
     list_ = *answer;
+    std::stable_sort(list_.begin(), list_.end(), [](const StoreServiceModel& a, const StoreServiceModel& b) {
+      return QString::fromStdString(a.name).compare(QString::fromStdString(b.name), Qt::CaseInsensitive) < 0;
+    });
   } else {
     error_ = QString::fromStdString(answer.error());
   }
@@ -165,16 +182,34 @@ void ServiceEditorState::start(const QVariantMap& service) {
   emit changed();
 }
 
-Json ServiceEditorState::fieldsOf(const QString& name, const QString& price, const QString& description,
-                                  const QString& duration, const QString& category) {
+Result<Json> ServiceEditorState::fieldsOf(const QString& name, const QString& price, const QString& description,
+                                          const QString& duration, const QString& category,
+                                          const QiroCurrency& currency, Language language) {
   namespace d = services_state_detail;
   Json fields = Json::object();
   fields["name"] = text::trimmed(name.toStdString());
-  fields["price"] = readWholeAmount(price.toStdString()).value_or(0);
+  // An empty price is 0 (set at the sale); anything else must read as an amount.
+  const std::string typedPrice = price.toStdString();
+  if (text::trimmedView(typedPrice).empty()) {
+    fields["price"] = 0;
+  } else {
+    const auto amount = readMoneyInput(typedPrice, currency, language);
+    if (!amount) return fail(amount.error());
+    fields["price"] = *amount;
+  }
   const auto desc = d::presentOrNone(description);
   fields["description"] = desc ? Json(*desc) : Json(nullptr);
-  const auto minutes = readWholeAmount(duration.toStdString());
-  fields["durationMinutes"] = minutes ? Json(*minutes) : Json(nullptr);
+  // An empty duration is none (and clears a stored one); else whole minutes.
+  const std::string typedMinutes = duration.toStdString();
+  if (text::trimmedView(typedMinutes).empty()) {
+    fields["durationMinutes"] = nullptr;
+  } else {
+    const auto minutes = readWholeAmount(typedMinutes);
+    if (!minutes) {
+      return fail(ErrorKind::InvalidInput, l10n::featureText(kServicesTexts, "svcDurationInvalid", language).toStdString());
+    }
+    fields["durationMinutes"] = *minutes;
+  }
   const auto cat = d::presentOrNone(category);
   fields["category"] = cat ? Json(*cat) : Json(nullptr);
   return fields;
@@ -183,11 +218,20 @@ Json ServiceEditorState::fieldsOf(const QString& name, const QString& price, con
 void ServiceEditorState::save(const QString& name, const QString& price, const QString& description,
                               const QString& duration, const QString& category) {
   if (saving_) return;
+  if (!services_.managesCatalogue()) {
+    emit notice(services_.text("svcNoPermission"), QStringLiteral("error"));
+    return;
+  }
   if (name.trimmed().isEmpty()) {
     emit notice(services_.text("svcNameMissing"), QStringLiteral("error"));
     return;
   }
-  detach(runSave(fieldsOf(name, price, description, duration, category)));
+  auto fields = fieldsOf(name, price, description, duration, category, services_.currency(), services_.language());
+  if (!fields) {
+    emit notice(QString::fromStdString(fields.error().message), QStringLiteral("error"));
+    return;
+  }
+  detach(runSave(std::move(*fields)));
 }
 
 Task<> ServiceEditorState::runSave(Json fields) {

@@ -3,9 +3,12 @@
 //
 // ServicesState: the current store's services as the catalogue answers them
 // (active or not), searched by name (trimmed, any case, anywhere in the
-// name), with the load's error and the delete. ServiceEditorState: the
-// fields of one service, created or edited; the price and duration fields
-// take digits only, so a price never goes below 0.
+// name), sorted by name, inactive ones marked, with the load's error and the
+// delete. ServiceEditorState: the fields of one service, created or edited;
+// the price is read as an amount in the store's currency (refused with a
+// message when it is not one), the duration as whole minutes, and an empty
+// duration clears it. Changing the catalogue is for the owner and for a
+// salesperson who manages the inventory: the writes refuse anyone else.
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -17,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "core/error/result.h"
+#include "core/utils/currency.h"
+#include "core/utils/language.h"
 #include "features/services/domain/store_service_model.h"
 #include "features/services/presentation/common/services_screen_services.h"
 
@@ -28,9 +34,11 @@ class ServicesState : public QObject {
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
   Q_PROPERTY(QString error READ error NOTIFY changed)
   Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
-  // [{id, name, detail, price, priceText, hasDetail}] of the visible services, in list order.
+  // [{id, name, detail, price, priceText, hasDetail, active, inactiveText}] of the visible services, by name.
   Q_PROPERTY(QVariantList services READ services NOTIFY changed)
   Q_PROPERTY(bool empty READ empty NOTIFY changed)
+  // Whether the member may add, edit and delete services.
+  Q_PROPERTY(bool canManage READ canManage NOTIFY changed)
 
  public:
   explicit ServicesState(QObject* parent = nullptr);
@@ -44,6 +52,7 @@ class ServicesState : public QObject {
   QVariantList services() const;
   bool empty() const { return !loading_ && error_.isEmpty() && visible().empty(); }
   std::vector<StoreServiceModel> visible() const;
+  bool canManage() const;
 
   Q_INVOKABLE void reload();
   // After the dialog's "Delete".
@@ -105,9 +114,11 @@ class ServiceEditorState : public QObject {
   Q_INVOKABLE void save(const QString& name, const QString& price, const QString& description,
                         const QString& duration, const QString& category);
 
-  // The fields map a save hands to the catalogue.
-  static Json fieldsOf(const QString& name, const QString& price, const QString& description,
-                       const QString& duration, const QString& category);
+  // The fields map a save hands to the catalogue, or the message that
+  // refuses the price or the duration.
+  static Result<Json> fieldsOf(const QString& name, const QString& price, const QString& description,
+                               const QString& duration, const QString& category, const QiroCurrency& currency,
+                               Language language);
   Task<> runSave(Json fields);
 
  signals:

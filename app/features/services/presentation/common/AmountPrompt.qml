@@ -4,10 +4,10 @@ import QtQuick.Templates as T
 import QtQuick.Layouts
 import Qiro.Design
 
-// Asks for a whole amount: one field that takes digits only, focused at
-// once, prefixed with the currency symbol, optionally prefilled. "OK"
-// answers the typed text (the state reads it); "Cancel" and closing answer
-// nothing.
+// Asks for an amount: one field, focused at once, prefixed with the
+// currency symbol, optionally prefilled. "OK" answers the typed text as it
+// stands (the state reads it, separators and all, and refuses what is not
+// an amount); "Cancel" and closing answer nothing.
 Basic.Dialog {
     id: prompt
     property string titleText: ""
@@ -49,8 +49,8 @@ Basic.Dialog {
                 Layout.fillWidth: true
                 font: Theme.bodyLarge.font
                 color: Theme.dark ? Theme.white : QiroPalette.ink
-                inputMethodHints: Qt.ImhDigitsOnly
-                validator: RegularExpressionValidator { regularExpression: /[0-9]{0,12}/ }
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                maximumLength: 32
                 Keys.onReturnPressed: okButton.pressed()
                 Keys.onEnterPressed: okButton.pressed()
             }

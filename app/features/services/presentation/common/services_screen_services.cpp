@@ -47,6 +47,11 @@ std::string ServicesScreenServices::currentStoreId() const {
   return state.currentStore->id();
 }
 
+bool ServicesScreenServices::managesCatalogue() const {
+  const StoreModel* current = stores && stores->state().currentStore ? &*stores->state().currentStore : nullptr;
+  return current && current->hasPermission(permission::kManageInventory);
+}
+
 const QiroCurrency& ServicesScreenServices::currency() const {
   if (stores && stores->state().currentStore) return currencyForCode(stores->state().currentStore->currency());
   return defaultCurrency;

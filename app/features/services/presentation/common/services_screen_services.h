@@ -60,6 +60,9 @@ struct ServicesScreenServices {
 
   // The current store's id; empty when no store is current.
   std::string currentStoreId() const;
+  // Whether the signed-in member may change the catalogue: the owner, or a
+  // salesperson allowed to manage the inventory.
+  bool managesCatalogue() const;
   // The current store's currency (XAF without a store).
   const QiroCurrency& currency() const;
   Language language() const;

@@ -20,7 +20,8 @@ Item {
     property string workerItemId: ""
 
     function snack(message, kind) {
-        SnackBar.show(screen, message, kind === "error" ? Theme.error : kind === "success" ? Theme.success : undefined)
+        SnackBar.show(screen, message, kind === "error" ? Theme.error : kind === "success" ? Theme.success
+                                     : kind === "warning" ? Theme.warning : undefined)
     }
 
     JobDetailState {
@@ -50,10 +51,11 @@ Item {
 
     Flickable {
         id: page
-        anchors { left: parent.left; right: parent.right; top: bar.bottom; bottom: parent.bottom }
+        // Ends above the complete bar: its note never covers the totals.
+        anchors { left: parent.left; right: parent.right; top: bar.bottom; bottom: completeBar.visible ? completeBar.top : parent.bottom }
         visible: detail.loaded
         clip: true
-        contentHeight: cards.implicitHeight + Theme.space.md + (detail.isClosed ? 0 : completeBar.height + Theme.space.xl)
+        contentHeight: cards.implicitHeight + Theme.space.md
         Basic.ScrollBar.vertical: Basic.ScrollBar {}
 
         ColumnLayout {
@@ -79,7 +81,7 @@ Item {
                             flat: true
                             contentItem: QiroText { text: screen.texts.jobCancel; color: Theme.error; textStyle: Theme.label }
                             background: Item {}
-                            onClicked: cancelDialog.ask(screen.texts.jobCancelTitle, screen.texts.jobCancelMessage)
+                            onClicked: cancelDialog.ask(screen.texts.jobCancelTitle, detail.cancelMessage())
                         }
                     }
                     QiroText { visible: detail.customerLine !== ""; text: detail.customerLine; textStyle: Theme.bodySmall; color: Theme.grey }
@@ -171,7 +173,7 @@ Item {
                                     }
                                 }
                             }
-                            QiroText { text: itemRow.modelData.totalText; textStyle: Theme.label; font.bold: true }
+                            QiroText { text: itemRow.modelData.totalText; textStyle: Theme.restyle(Theme.label, { weight: Font.Bold }) }
                             Basic.ToolButton {
                                 objectName: "jobRemove_" + itemRow.modelData.name
                                 visible: !detail.isClosed
@@ -224,10 +226,12 @@ Item {
                     width: parent.width
                     spacing: Theme.space.xs
                     RowLayout {
+                        Layout.fillWidth: true
                         QiroText { Layout.fillWidth: true; text: screen.texts.jobSubtotal }
                         QiroText { objectName: "jobSubtotal"; text: detail.subtotalText }
                     }
                     RowLayout {
+                        Layout.fillWidth: true
                         QiroText { Layout.fillWidth: true; text: screen.texts.jobDiscount }
                         QiroText { objectName: "jobDiscountText"; text: detail.discountText }
                         Basic.ToolButton {
@@ -241,16 +245,24 @@ Item {
                     }
                     Rectangle { Layout.fillWidth: true; implicitHeight: Theme.size.hairline; color: Theme.grey; opacity: 0.3 }
                     RowLayout {
-                        QiroText { Layout.fillWidth: true; text: screen.texts.jobsTotal; font.bold: true }
-                        QiroText { objectName: "jobTotal"; text: detail.totalText; font.bold: true }
+                        Layout.fillWidth: true
+                        QiroText { Layout.fillWidth: true; text: screen.texts.jobsTotal; textStyle: Theme.restyle(Theme.bodyMedium, { weight: Font.Bold }) }
+                        QiroText { objectName: "jobTotal"; text: detail.totalText; textStyle: Theme.restyle(Theme.bodyMedium, { weight: Font.Bold }) }
                     }
                     RowLayout {
+                        Layout.fillWidth: true
                         QiroText { Layout.fillWidth: true; text: screen.texts.jobsPaid }
                         QiroText { objectName: "jobPaid"; text: detail.paidText }
                     }
                     RowLayout {
-                        QiroText { Layout.fillWidth: true; text: screen.texts.jobsBalance; font.bold: true }
-                        QiroText { objectName: "jobBalance"; text: detail.balanceText; font.bold: true; color: detail.balanceDue ? Theme.warning : Theme.success }
+                        Layout.fillWidth: true
+                        QiroText { Layout.fillWidth: true; text: screen.texts.jobsBalance; textStyle: Theme.restyle(Theme.bodyMedium, { weight: Font.Bold }) }
+                        QiroText {
+                            objectName: "jobBalance"
+                            text: detail.balanceText
+                            textStyle: Theme.restyle(Theme.bodyMedium, { weight: Font.Bold })
+                            color: detail.balanceDue ? Theme.warning : Theme.success
+                        }
                     }
                 }
             }
@@ -277,6 +289,8 @@ Item {
             Layout.fillWidth: true
             label: detail.completeLabel
             enabled: detail.canComplete
+            // Greyed while it cannot be used, so that it never looks ready.
+            color: detail.canComplete || detail.busy ? Theme.accent : QiroPalette.lightGrey
             onPressed: completeDialog.ask(screen.texts.jobCompleteCheckout, detail.completeMessage())
         }
     }

@@ -11,6 +11,7 @@
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/utils/json.h"
 #include "core/utils/log.h"
+#include "core/utils/money_input.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
 #include "features/services/data/job_repository.h"
@@ -133,10 +134,23 @@ QString JobDetailState::currencySymbol() const {
   return QString::fromUtf8(symbol.data(), static_cast<qsizetype>(symbol.size()));
 }
 
-std::int64_t JobDetailState::promptAnswer(const QString& typed, std::optional<std::int64_t> maximum) {
-  const std::int64_t value = readWholeAmount(typed.toStdString()).value_or(0);
-  if (maximum && value > *maximum) return *maximum;
-  return value;
+Result<std::int64_t> JobDetailState::promptAnswer(const QString& typed, std::optional<std::int64_t> maximum,
+                                                  const QiroCurrency& currency, Language language) {
+  const std::string text = typed.toStdString();
+  if (text::trimmedView(text).empty()) return 0;
+  const auto value = readMoneyInput(text, currency, language);
+  if (!value) return value;
+  if (maximum && *value > *maximum) return *maximum;
+  return *value;
+}
+
+std::optional<std::int64_t> JobDetailState::answerOrSay(const QString& typed, std::optional<std::int64_t> maximum) {
+  const auto value = promptAnswer(typed, maximum, services_.currency(), services_.language());
+  if (!value) {
+    emit notice(QString::fromStdString(value.error().message), QStringLiteral("error"));
+    return std::nullopt;
+  }
+  return *value;
 }
 
 // ---- start and the one routine of every change -------------------------------------
@@ -199,18 +213,22 @@ Task<bool> JobDetailState::run(std::function<Task<>()> action) {
   busy_ = true;
   emit changed();
   bool ok = true;
+  QString failure = services_.text("jobFailed");
   try {
     co_await action();
     if (!*alive) co_return false;
     std::optional<JobModel> job = co_await services_.jobs->getJob(jobId_);
     if (!*alive) co_return false;
     job_ = std::move(job);
+  } catch (const JobOutOfStock& e) {
+    failure = services_.text("jobNotEnoughStock").arg(QString::fromStdString(e.productName)).arg(e.left);
+    ok = false;
   } catch (const std::exception& e) {
     logLine("JobDetailState", std::string("a job change failed: ") + e.what());
     ok = false;
   }
   if (!*alive) co_return false;
-  if (!ok) emit notice(services_.text("jobFailed"), QStringLiteral("error"));
+  if (!ok) emit notice(failure, QStringLiteral("error"));
   busy_ = false;
   emit changed();
   co_return ok;
@@ -228,8 +246,25 @@ void JobDetailState::setStatus(const QString& status) {
 
 void JobDetailState::cancelJob() {
   if (busy_ || !job_ || isClosed() || !services_.jobs) return;
+  detach(runCancel());
+}
+
+Task<> JobDetailState::runCancel() {
+  const std::shared_ptr<bool> alive = alive_;
   JobRepository* jobs = services_.jobs;
-  detach(run([jobs, id = jobId_, storeId = services_.currentStoreId()]() { return jobs->cancelJob(id, storeId); }));
+  const std::int64_t deposit = job_->amountPaid;
+  std::function<Task<>()> cancel = [jobs, id = jobId_, storeId = services_.currentStoreId()]() {
+    return jobs->cancelJob(id, storeId);
+  };
+  const bool done = co_await run(std::move(cancel));
+  if (done && *alive && deposit > 0) {
+    emit notice(services_.text("jobCancelledDeposit").arg(money(deposit)), QStringLiteral("warning"));
+  }
+}
+
+QString JobDetailState::cancelMessage() const {
+  if (!job_ || job_->amountPaid <= 0) return services_.text("jobCancelMessage");
+  return services_.text("jobCancelDepositMessage").arg(money(job_->amountPaid));
 }
 
 QString JobDetailState::discountPrefill() const {
@@ -239,7 +274,9 @@ QString JobDetailState::discountPrefill() const {
 
 void JobDetailState::setDiscount(const QString& typed) {
   if (busy_ || !job_ || isClosed() || !services_.jobs) return;
-  const std::int64_t discount = promptAnswer(typed, job_->itemsTotal());
+  const auto answered = answerOrSay(typed, job_->itemsTotal());
+  if (!answered) return;
+  const std::int64_t discount = *answered;
   JobRepository* jobs = services_.jobs;
   detach(run([jobs, id = jobId_, storeId = services_.currentStoreId(), discount]() {
     return jobs->updateMeta(id, storeId, discount);
@@ -319,7 +356,12 @@ void JobDetailState::pickOption(int index) {
 
 void JobDetailState::setPendingPrice(const QString& typed) {
   if (!pending_) return;
-  pendingPrice_ = promptAnswer(typed, std::nullopt);
+  const auto price = answerOrSay(typed, std::nullopt);
+  if (!price) {
+    pending_.reset();
+    return;
+  }
+  pendingPrice_ = *price;
   const std::int64_t maximum = pending_->isService() ? kServiceMaxQuantity : pending_->stock.value_or(0);
   emit quantityNeeded(1, pending_->isService(), static_cast<int>(std::min<std::int64_t>(maximum, kServiceMaxQuantity * 1000)),
                       QString::fromStdString(pending_->name));
@@ -399,8 +441,9 @@ QString JobDetailState::depositPrefill() const {
 
 void JobDetailState::addDeposit(const QString& typed) {
   if (busy_ || !canDeposit() || !services_.jobs) return;
-  const std::int64_t amount = promptAnswer(typed, job_->balance());
-  if (amount <= 0) return;
+  const auto answered = answerOrSay(typed, job_->balance());
+  if (!answered || *answered <= 0) return;
+  const std::int64_t amount = *answered;
   JobRepository* jobs = services_.jobs;
   detach(run([jobs, id = jobId_, storeId = services_.currentStoreId(), amount]() {
     return jobs->addPayment(id, storeId, amount);

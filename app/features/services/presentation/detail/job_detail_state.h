@@ -8,8 +8,9 @@
 // try again." in red and leaves the job shown as it was. The workers are the
 // signed-in user ("me", first) and the store's members.
 //
-// The amount prompts take digits only; what does not read as a whole number
-// counts as 0. A product without stock opens no quantity sheet.
+// The amount prompts read what is typed as an amount in the store's
+// currency: an empty answer is 0, and text that is not an amount is refused
+// with a red message. A product without stock opens no quantity sheet.
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -23,6 +24,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/error/result.h"
+#include "core/utils/currency.h"
+#include "core/utils/language.h"
 #include "features/services/domain/job_model.h"
 #include "features/services/presentation/common/services_screen_services.h"
 
@@ -94,6 +98,8 @@ class JobDetailState : public QObject {
   // Status chips and the header's "Cancel" (after its confirmation).
   Q_INVOKABLE void setStatus(const QString& status);
   Q_INVOKABLE void cancelJob();
+  // The cancel question: what happens to a deposit the job holds, if any.
+  Q_INVOKABLE QString cancelMessage() const;
   // The discount prompt: its prefill ("" without a discount) and its answer.
   Q_INVOKABLE QString discountPrefill() const;
   Q_INVOKABLE void setDiscount(const QString& typed);
@@ -116,9 +122,10 @@ class JobDetailState : public QObject {
   Q_INVOKABLE QString depositPrefill() const;
   Q_INVOKABLE void addDeposit(const QString& typed);
 
-  // What a prompt answers for typed text: a whole number (0 when it does
-  // not read as one), capped at `maximum` when given.
-  static std::int64_t promptAnswer(const QString& typed, std::optional<std::int64_t> maximum);
+  // What a prompt answers for typed text: 0 when empty, else the amount read
+  // (capped at `maximum` when given), or the message refusing it.
+  static Result<std::int64_t> promptAnswer(const QString& typed, std::optional<std::int64_t> maximum,
+                                           const QiroCurrency& currency, Language language);
 
   Task<> bootstrap();
   Task<> reload();
@@ -126,6 +133,7 @@ class JobDetailState : public QObject {
   Task<bool> run(std::function<Task<>()> action);
   Task<> runCatalog();
   Task<> runComplete(std::string salesperson);
+  Task<> runCancel();
   const std::vector<JobCatalogOption>& catalog() const { return catalog_; }
 
  signals:
@@ -140,6 +148,8 @@ class JobDetailState : public QObject {
   QString money(std::int64_t amount) const { return services_.money(amount); }
   QString workerName(const std::optional<std::string>& id) const;
   void saveItems(std::vector<JobItemModel> items);
+  // The prompt's answer, or nothing after a red message refusing it.
+  std::optional<std::int64_t> answerOrSay(const QString& typed, std::optional<std::int64_t> maximum);
 
   ServicesScreenServices services_;
   std::string jobId_;

@@ -7,8 +7,9 @@ import Qiro.Design
 import Qiro.Router
 import Qiro.Services
 
-// The current store's active jobs, newest first, each with its status chip
-// and its total, paid and balance; "New job" opens the sheet whose job then
+// The current store's active jobs, newest first (or, under "Closed", its
+// completed and cancelled ones), each with its status chip and its total,
+// paid and balance; "New job" opens the sheet whose job then
 // opens in its detail.
 Item {
     id: screen
@@ -35,8 +36,19 @@ Item {
         title: screen.texts.jobsTitle
     }
 
+    Row {
+        id: views
+        objectName: "jobsViews"
+        visible: jobs.hasStore
+        anchors { top: bar.bottom; topMargin: Theme.space.sm }
+        x: RouterViews.contentInset(screen.width) + Theme.space.md
+        spacing: Theme.space.sm
+        QiroFilterChip { objectName: "jobsActive"; label: screen.texts.jobsActive; selected: !jobs.showClosed; onTap: jobs.showClosed = false }
+        QiroFilterChip { objectName: "jobsClosed"; label: screen.texts.jobsClosed; selected: jobs.showClosed; onTap: jobs.showClosed = true }
+    }
+
     Item {
-        anchors { left: parent.left; right: parent.right; top: bar.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: views.visible ? views.bottom : bar.bottom; bottom: parent.bottom }
 
         QiroEmptyState {
             objectName: "jobsNoStore"
@@ -52,8 +64,8 @@ Item {
             anchors.fill: parent
             visible: jobs.empty
             icon: String.fromCodePoint(0xE869)
-            title: screen.texts.jobsEmptyTitle
-            message: screen.texts.jobsEmptyMessage
+            title: jobs.showClosed ? screen.texts.jobsClosedEmptyTitle : screen.texts.jobsEmptyTitle
+            message: jobs.showClosed ? screen.texts.jobsClosedEmptyMessage : screen.texts.jobsEmptyMessage
         }
 
         ListView {

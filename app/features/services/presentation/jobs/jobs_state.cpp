@@ -69,11 +69,18 @@ void JobsState::refresh() {
     emit changed();
     return;
   }
-  Watch<std::vector<JobModel>> watch = services_.jobs->watchActiveJobs(storeId_);
+  Watch<std::vector<JobModel>> watch =
+      showClosed_ ? services_.jobs->watchClosedJobs(storeId_) : services_.jobs->watchActiveJobs(storeId_);
   model_->setWatch(std::move(watch));
   // The model takes the data callback; the first delivery is told apart here.
   delivered_ = true;
   emit changed();
+}
+
+void JobsState::setShowClosed(bool closed) {
+  if (closed == showClosed_) return;
+  showClosed_ = closed;
+  refresh();
 }
 
 void JobsState::createJob(const QString& label, const QString& customerName, const QString& customerPhone) {

@@ -1,6 +1,6 @@
 #pragma once
 // The jobs screen: the current store's active jobs (newest first, following
-// every change of a job) and the "New job" sheet. A created job opens its
+// every change of a job), or its closed ones, and the "New job" sheet. A created job opens its
 // detail at once; a failed creation says so in red. Without a current store
 // there is no list and "New job" is off.
 #include <QAbstractListModel>
@@ -43,6 +43,9 @@ class JobsState : public QObject {
   Q_PROPERTY(bool empty READ empty NOTIFY changed)
   Q_PROPERTY(bool creating READ creating NOTIFY changed)
   Q_PROPERTY(QAbstractListModel* jobs READ jobs CONSTANT)
+  // False: the active jobs; true: the completed and cancelled ones, so that
+  // a closed job (and a deposit it holds) can still be found.
+  Q_PROPERTY(bool showClosed READ showClosed WRITE setShowClosed NOTIFY changed)
 
  public:
   explicit JobsState(QObject* parent = nullptr);
@@ -53,6 +56,8 @@ class JobsState : public QObject {
   bool loading() const { return hasStore() && !delivered_; }
   bool empty() const { return hasStore() && delivered_ && model_->rowCount() == 0; }
   bool creating() const { return creating_; }
+  bool showClosed() const { return showClosed_; }
+  void setShowClosed(bool closed);
   QAbstractListModel* jobs() const { return model_.get(); }
   JobListModel& model() { return *model_; }
 
@@ -75,6 +80,7 @@ class JobsState : public QObject {
   std::string storeId_;
   bool delivered_ = false;
   bool creating_ = false;
+  bool showClosed_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
