@@ -50,7 +50,7 @@ TEST_F(BookStatesTest, TheCreditBookFiltersOnLowerCasedStatusesAndTotalsWholeDeb
   const std::vector<Case> cases{
       {"all", {"Awa", "Ben", "Dan"}, "15,500 FCFA", "3 customers"},
       {"outstanding", {"Awa", "Cyr"}, "9,000 FCFA", "2 customers"},
-      {"partial", {"Awa"}, "9,000 FCFA", "1 customers"},
+      {"partial", {"Awa"}, "9,000 FCFA", "1 customer"},
       {"settled", {"Ben", "Eve"}, "4,000 FCFA", "2 customers"},
   };
   for (const auto& c : cases) {
@@ -59,6 +59,14 @@ TEST_F(BookStatesTest, TheCreditBookFiltersOnLowerCasedStatusesAndTotalsWholeDeb
     EXPECT_EQ(state.totalText(), c.total) << c.filter;
     EXPECT_EQ(state.countText(), c.count) << c.filter;
   }
+  // French counts one customer, as none, in the singular.
+  state.setFrench(true);
+  for (const auto& [filter, count] : std::vector<std::pair<const char*, const char*>>{
+           {"partial", "1 client"}, {"outstanding", "2 clients"}}) {
+    state.setFilter(filter);
+    EXPECT_EQ(state.countText(), count) << filter;
+  }
+  state.setFrench(false);
   // The book follows a payment at once.
   state.setFilter("all");
   await(book().recordCreditPayment(customers::PaymentEntry{.amountPaid = 5000, .creditTransactionId = "a1"}));
