@@ -207,7 +207,7 @@ TEST_F(BookStatesTest, TheProfileOpensItsRoutesWithTheirExtras) {
   profile.setCustomerId("cust");
   profile.addCredit();
   profile.issueIou();
-  profile.openIou("4821");
+  profile.openIou("iou/1", "4821");
   profile.openCredit("cr-1");
   profile.openInvoice("inv-1");
   const auto& calls = navigator.calls();
@@ -218,7 +218,7 @@ TEST_F(BookStatesTest, TheProfileOpensItsRoutesWithTheirExtras) {
   EXPECT_EQ(calls[1].location, "/change-iou/issue");
   EXPECT_EQ(calls[1].value.toMap()["customerId"], "cust");
   EXPECT_EQ(calls[1].value.toMap()["changeAmount"], 0);
-  EXPECT_EQ(calls[2].location, "/change-iou/redeem");
+  EXPECT_EQ(calls[2].location, "/change-iou/redeem/iou%2F1");
   EXPECT_EQ(calls[2].value, QVariant("4821"));
   EXPECT_EQ(calls[3].location, "/credits/cr-1/pay");
   EXPECT_EQ(calls[4].location, "/invoices/inv-1");

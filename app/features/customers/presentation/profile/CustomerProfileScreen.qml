@@ -314,13 +314,14 @@ Item {
                 bottomMargin: Theme.customers.fabHeight + Theme.space.lg
                 delegate: QiroListItem {
                     id: iouRow
+                    required property string iouId
                     required property string code
                     required property string amountText
                     required property bool settled
                     required property string lineText
                     width: iouList.width
                     tappable: !settled
-                    onTap: profile.openIou(code)
+                    onTap: profile.openIou(iouId, code)
                     RowLayout {
                         width: parent.width
                         ColumnLayout {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/router/app_router.h"
+#include "core/router/route_table.h"
 #include "core/utils/date_time.h"
 #include "core/utils/log.h"
 #include "core/utils/task.h"
@@ -266,7 +267,9 @@ void CustomerProfileState::openInvoice(const QString& invoiceId) {
   cpsd::pushProfileRoute("/invoices/" + invoiceId.toStdString());
 }
 
-void CustomerProfileState::openIou(const QString& code) { cpsd::pushProfileRoute("/change-iou/redeem", code); }
+void CustomerProfileState::openIou(const QString& iouId, const QString& code) {
+  cpsd::pushProfileRoute(router::redeemIouLocation(iouId.toStdString()), code);
+}
 
 void CustomerProfileState::addCredit() {
   if (!customer_ || !canRecordCredit()) return;

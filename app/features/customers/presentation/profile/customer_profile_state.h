@@ -128,7 +128,7 @@ class CustomerProfileState : public CustomerScreenState {
   Q_INVOKABLE void refreshPurchases();
   Q_INVOKABLE void openCredit(const QString& creditId);
   Q_INVOKABLE void openInvoice(const QString& invoiceId);
-  Q_INVOKABLE void openIou(const QString& code);
+  Q_INVOKABLE void openIou(const QString& iouId, const QString& code);
   Q_INVOKABLE void addCredit();
   Q_INVOKABLE void issueIou();
   // The edit sheet's Save; `saved` tells the view to close the sheet.

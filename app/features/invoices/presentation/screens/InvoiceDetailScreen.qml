@@ -199,7 +199,7 @@ Item {
         }
     }
 
-    InvoiceConfirmDialog {
+    QiroConfirmDialog {
         id: settleDialog
         objectName: "invoiceSettleDialog"
         heading: screen.texts.invcSettleTitle
@@ -208,7 +208,7 @@ Item {
         cancelLabel: screen.texts.invcDialogCancel
         onConfirmed: detail.confirmMarkPaid()
     }
-    InvoiceConfirmDialog {
+    QiroConfirmDialog {
         id: cancelDialog
         objectName: "invoiceCancelDialog"
         heading: screen.texts.invcCancelTitle
