@@ -183,13 +183,17 @@ TEST_F(BookStatesTest, TheProfileEditSavesOrShowsWhyNot) {
 
   EXPECT_FALSE(run(profile.saveTask("   ", "1", "", "", "")));
   EXPECT_FALSE(run(profile.saveTask("Awa N", "699", "", "", "")));
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].first, "Another customer of this store already has this phone number.");
-  EXPECT_EQ(messages[0].second, "error");
+  // The reason shows in the sheet, which lies over any snack bar.
+  EXPECT_EQ(profile.editError(), "Another customer of this store already has this phone number.");
+  EXPECT_TRUE(messages.empty());
   EXPECT_EQ(saved, 0);
+  profile.beginEdit();
+  EXPECT_EQ(profile.editError(), "");
+  EXPECT_FALSE(run(profile.saveTask("Awa N", "699", "", "", "")));
 
   EXPECT_TRUE(run(profile.saveTask(" Awa N ", " 690 ", "  ", " ", "1990-04-02")));
   EXPECT_EQ(saved, 1);
+  EXPECT_EQ(profile.editError(), "");
   const auto row = customer("cust");
   EXPECT_EQ(row.name, "Awa N");
   EXPECT_EQ(row.phone, "690");

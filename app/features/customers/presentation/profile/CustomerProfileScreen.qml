@@ -60,7 +60,10 @@ Item {
                 visible: profile.found
                 implicitWidth: Theme.size.control
                 implicitHeight: Theme.size.control
-                onTapped: editSheet.openWith(profile.name, profile.phone, profile.email, profile.address, profile.birthday)
+                onTapped: {
+                    profile.beginEdit()
+                    editSheet.openWith(profile.name, profile.phone, profile.email, profile.address, profile.birthday)
+                }
                 Basic.ToolTip.visible: hovered.hovered
                 Basic.ToolTip.text: screen.texts.custEditCustomer
                 HoverHandler { id: hovered }
@@ -366,6 +369,7 @@ Item {
     EditCustomerSheet {
         id: editSheet
         parent: T.Overlay.overlay
+        errorText: profile.editError
         onSave: (name, phone, email, address, birthday) => profile.saveProfile(name, phone, email, address, birthday)
     }
 }
