@@ -41,6 +41,8 @@ Item {
         QiroText { Layout.fillWidth: true; text: detail.title; textStyle: Theme.heading3; elide: Text.ElideRight }
         Basic.ToolButton {
             objectName: "invoiceShare"
+            // On the bar itself, in either theme: no toolkit fill behind the icon.
+            background: Item {}
             visible: detail.loaded
             enabled: !detail.busy
             Basic.ToolTip.visible: hovered
