@@ -73,6 +73,11 @@ class ChangeIouWindowTest : public AppWindowTest {
     return textOf(QStringLiteral("iouIssuedCode"));
   }
 
+  // The redeem screen of the IOU whose card was tapped.
+  bool waitForRedeemOfOneIou() {
+    return waitUntil([&] { return location().startsWith(QStringLiteral("/change-iou/redeem/")); });
+  }
+
   QQuickItem* cardShowing(const QString& code) const {
     return findByPrefixShowing(QStringLiteral("iouCard"), code);
   }
@@ -83,19 +88,31 @@ class ChangeIouWindowTest : public AppWindowTest {
     httplib::Client client("127.0.0.1", backend().port());
     const IouJson login = {{"phone", devbackend::demo::kOwnerPhone}, {"pin", devbackend::demo::kOwnerPin}};
     const auto signedIn = client.Post("/api/v1/auth/login", login.dump(), "application/json");
-    if (!signedIn || signedIn->status != 200) return {};
+    if (!signedIn || signedIn->status != 200) {
+      ADD_FAILURE() << "sign-in: " << (signedIn ? signedIn->body : std::string("no answer"));
+      return {};
+    }
     const std::string token = IouJson::parse(signedIn->body)["data"]["accessToken"];
     const httplib::Headers auth{{"Authorization", "Bearer " + token}};
     const auto mine = client.Get("/api/v1/stores/mine", auth);
-    if (!mine || mine->status != 200) return {};
+    if (!mine || mine->status != 200) {
+      ADD_FAILURE() << "stores: " << (mine ? mine->body : std::string("no answer"));
+      return {};
+    }
     std::string store;
-    for (const auto& s : IouJson::parse(mine->body)["data"]) {
+    const IouJson stores = IouJson::parse(mine->body);
+    for (const auto& s : stores["data"]) {
       if (s.value("name", "") == devbackend::demo::kFirstStoreName) store = s.value("id", "");
     }
+    if (store.empty()) ADD_FAILURE() << "no store named so: " << mine->body;
     if (store.empty()) return {};
     const IouJson iou = {{"customerName", name}, {"amount", amount}, {"code", code}, {"storeId", store}};
     const auto made = client.Post("/api/v1/stores/" + store + "/change-ious", auth, iou.dump(), "application/json");
-    return made && made->status / 100 == 2 ? store : std::string();
+    if (!made || made->status / 100 != 2) {
+      ADD_FAILURE() << "IOU: " << (made ? made->body : std::string("no answer"));
+      return {};
+    }
+    return store;
   }
 
   // The status of the store's IOU owed to `name` on the backend.
@@ -151,7 +168,7 @@ TEST_F(ChangeIouWindowTest, AnIouIssuedAfterASaleIsRedeemedByItsCode) {
 
   // A tap opens the redeem screen, which finds the code by itself.
   click(card->findChild<QQuickItem*>(QStringLiteral("iouCustomer")));
-  ASSERT_TRUE(waitForLocation(QStringLiteral("/change-iou/redeem"))) << location().toStdString();
+  ASSERT_TRUE(waitForRedeemOfOneIou()) << location().toStdString();
   ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("iouFoundName")) == QStringLiteral("Ada Test"); }))
       << textOf(QStringLiteral("iouRedeemError")).toStdString();
   EXPECT_EQ(textOf(QStringLiteral("iouFoundAmount")), fcfaAmount(500));
@@ -225,7 +242,7 @@ TEST_F(ChangeIouWindowTest, ASalespersonWithoutTheRightToSettleCanOnlyLook) {
   EXPECT_EQ(face->x(), 0);
 
   click(card->findChild<QQuickItem*>(QStringLiteral("iouCustomer")));
-  ASSERT_TRUE(waitForLocation(QStringLiteral("/change-iou/redeem"))) << location().toStdString();
+  ASSERT_TRUE(waitForRedeemOfOneIou()) << location().toStdString();
   ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("iouFoundName")) == QStringLiteral("Ben Test"); }));
   QQuickItem* mark = find(QStringLiteral("iouRedeemButton"));
   ASSERT_NE(mark, nullptr);
@@ -242,8 +259,8 @@ TEST_F(ChangeIouWindowTest, ACodeTwoDevicesGaveSettlesTheIouChosen) {
   ASSERT_TRUE(waitForStorePull());
   pushRoute(QStringLiteral("/change-iou/pending"));
   ASSERT_TRUE(waitUntil([&] { return cardShowing(QStringLiteral("Marie Atangana")) != nullptr; }, 20s));
-  ASSERT_NE(cardShowing(QStringLiteral("Jean Mbarga")), nullptr);
   settle(400ms);
+  captureScreens(QStringLiteral("PendingChangeIousScreen-sharedCode"));
 
   // Typed, the code names both: the screen asks whose change it is.
   pushRoute(QStringLiteral("/change-iou/redeem"));
@@ -253,8 +270,12 @@ TEST_F(ChangeIouWindowTest, ACodeTwoDevicesGaveSettlesTheIouChosen) {
   type("3581");
   ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("iouChoice1")) != nullptr; }))
       << textOf(QStringLiteral("iouRedeemError")).toStdString();
-  EXPECT_FALSE(find(QStringLiteral("iouFoundCard"))->isVisible());
-  EXPECT_FALSE(find(QStringLiteral("iouRedeemButton"))->property("label").toString() == QStringLiteral("Mark as Settled"));
+  QQuickItem* foundCard = find(QStringLiteral("iouFoundCard"));
+  EXPECT_TRUE(!foundCard || !foundCard->isVisible());
+  EXPECT_NE(textOf(QStringLiteral("iouChooseOne")), QString());
+  QQuickItem* button = find(QStringLiteral("iouRedeemButton"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_NE(button->property("label").toString(), QStringLiteral("Mark as Settled"));
   settle(400ms);
   captureScreens(QStringLiteral("RedeemChangeIouScreen-choose"));
   click(findByPrefixShowing(QStringLiteral("iouChoice"), QStringLiteral("Marie Atangana")));
@@ -278,9 +299,13 @@ TEST_F(ChangeIouWindowTest, ACodeTwoDevicesGaveSettlesTheIouChosen) {
   ASSERT_TRUE(waitUntil([&] { return backendStatusOf(store, "Marie Atangana") == "settled"; }, 30s));
   EXPECT_EQ(backendStatusOf(store, "Jean Mbarga"), "pending");
 
-  // "Settle" on a card asks first: "Cancel" keeps the IOU owed.
-  QQuickItem* jean = cardShowing(QStringLiteral("Jean Mbarga"));
-  ASSERT_NE(jean, nullptr);
+  // "Settle" on a card asks first: "Cancel" keeps the IOU owed. Jean's card
+  // is the oldest, last in the list.
+  QQuickItem* list = find(QStringLiteral("iouList"));
+  ASSERT_NE(list, nullptr);
+  QMetaObject::invokeMethod(list, "positionViewAtEnd");
+  QQuickItem* jean = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (jean = cardShowing(QStringLiteral("Jean Mbarga"))) != nullptr; }));
   settle(400ms);
   click(jean->findChild<QQuickItem*>(QStringLiteral("iouSettle")));
   ASSERT_NE(waitFor(QStringLiteral("confirmDialogNo")), nullptr);
