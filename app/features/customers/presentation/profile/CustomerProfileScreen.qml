@@ -210,13 +210,16 @@ Item {
                             glyph: purchase.modelData.kind === "invoice" ? String.fromCodePoint(0xE8B0) : String.fromCodePoint(0xEA12)
                             color: purchase.modelData.kind === "invoice" ? Theme.customers.invoiceAmber : Theme.accent
                         }
+                        // The texts fill the column, so that the column takes
+                        // the row's free width and the amount sits at its end.
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: Theme.space.xxs
-                            QiroText { text: purchase.modelData.title; textStyle: Theme.label }
-                            QiroText { text: purchase.modelData.dateLine; textStyle: Theme.caption; color: Theme.grey }
+                            QiroText { Layout.fillWidth: true; elide: Text.ElideRight; text: purchase.modelData.title; textStyle: Theme.label }
+                            QiroText { Layout.fillWidth: true; elide: Text.ElideRight; text: purchase.modelData.dateLine; textStyle: Theme.caption; color: Theme.grey }
                         }
                         QiroText {
+                            objectName: "profilePurchaseAmount"
                             text: purchase.modelData.amountText
                             textStyle: Theme.currency(15)
                             font.strikeout: purchase.modelData.cancelled
