@@ -35,7 +35,6 @@ Rectangle {
     // A settlement cannot be taken back: the button and the swipe ask first.
     function askToSettle(iouId) {
         settleDialog.iouId = iouId
-        settleDialog.message = screen.pending.settleQuestion(iouId)
         settleDialog.open()
     }
 
@@ -44,6 +43,11 @@ Rectangle {
         objectName: "iouSettleDialog"
         property string iouId: ""
         heading: screen.texts.iouConfirmTitle
+        // Asked again in the other language when the language changes.
+        message: {
+            screen.pending.french
+            return screen.pending.settleQuestion(iouId)
+        }
         confirmLabel: screen.texts.iouSettle
         cancelLabel: screen.texts.iouCancel
         onConfirmed: screen.pending.settle(iouId)
