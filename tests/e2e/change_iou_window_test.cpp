@@ -7,9 +7,12 @@
 // IOU's store with two keys.
 //
 // Beside it: a salesperson who may issue but not settle sees "Settle" off,
-// cannot swipe a card away, and finds "Mark as Settled" off.
+// cannot swipe a card away, and finds "Mark as Settled" off. And a code that
+// two devices both gave: each card pays its own customer, the typed code
+// asks whose change it is, and "Settle" asks before it pays.
 #include <QQuickItem>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -70,8 +73,54 @@ class ChangeIouWindowTest : public AppWindowTest {
     return textOf(QStringLiteral("iouIssuedCode"));
   }
 
+  // The redeem screen of the IOU whose card was tapped.
+  bool waitForRedeemOfOneIou() {
+    return waitUntil([&] { return location().startsWith(QStringLiteral("/change-iou/redeem/")); });
+  }
+
   QQuickItem* cardShowing(const QString& code) const {
     return findByPrefixShowing(QStringLiteral("iouCard"), code);
+  }
+
+  // Another device of the demo owner, over the REST interface: issues an IOU
+  // of `amount` with `code` to `name` in the first store. Answers the store's id.
+  std::string issueOnAnotherDevice(const std::string& code, const std::string& name, std::int64_t amount) {
+    httplib::Client client("127.0.0.1", backend().port());
+    const IouJson login = {{"phone", devbackend::demo::kOwnerPhone}, {"pin", devbackend::demo::kOwnerPin}};
+    const auto signedIn = client.Post("/api/v1/auth/login", login.dump(), "application/json");
+    if (!signedIn || signedIn->status != 200) {
+      ADD_FAILURE() << "sign-in: " << (signedIn ? signedIn->body : std::string("no answer"));
+      return {};
+    }
+    const std::string token = IouJson::parse(signedIn->body)["data"]["accessToken"];
+    const httplib::Headers auth{{"Authorization", "Bearer " + token}};
+    const auto mine = client.Get("/api/v1/stores/mine", auth);
+    if (!mine || mine->status != 200) {
+      ADD_FAILURE() << "stores: " << (mine ? mine->body : std::string("no answer"));
+      return {};
+    }
+    std::string store;
+    const IouJson stores = IouJson::parse(mine->body);
+    for (const auto& s : stores["data"]) {
+      if (s.value("name", "") == devbackend::demo::kFirstStoreName) store = s.value("id", "");
+    }
+    if (store.empty()) ADD_FAILURE() << "no store named so: " << mine->body;
+    if (store.empty()) return {};
+    const IouJson iou = {{"customerName", name}, {"amount", amount}, {"code", code}, {"storeId", store}};
+    const auto made = client.Post("/api/v1/stores/" + store + "/change-ious", auth, iou.dump(), "application/json");
+    if (!made || made->status / 100 != 2) {
+      ADD_FAILURE() << "IOU: " << (made ? made->body : std::string("no answer"));
+      return {};
+    }
+    return store;
+  }
+
+  // The status of the store's IOU owed to `name` on the backend.
+  std::string backendStatusOf(const std::string& store, const std::string& name) {
+    for (const auto& body : backend().storedRecords("change_ious", store)) {
+      if (body.value("customerName", "") == name) return body.value("status", "");
+    }
+    return "absent";
   }
 
   // The requests of `method` whose path ends with `tail`.
@@ -119,7 +168,7 @@ TEST_F(ChangeIouWindowTest, AnIouIssuedAfterASaleIsRedeemedByItsCode) {
 
   // A tap opens the redeem screen, which finds the code by itself.
   click(card->findChild<QQuickItem*>(QStringLiteral("iouCustomer")));
-  ASSERT_TRUE(waitForLocation(QStringLiteral("/change-iou/redeem"))) << location().toStdString();
+  ASSERT_TRUE(waitForRedeemOfOneIou()) << location().toStdString();
   ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("iouFoundName")) == QStringLiteral("Ada Test"); }))
       << textOf(QStringLiteral("iouRedeemError")).toStdString();
   EXPECT_EQ(textOf(QStringLiteral("iouFoundAmount")), fcfaAmount(500));
@@ -193,12 +242,85 @@ TEST_F(ChangeIouWindowTest, ASalespersonWithoutTheRightToSettleCanOnlyLook) {
   EXPECT_EQ(face->x(), 0);
 
   click(card->findChild<QQuickItem*>(QStringLiteral("iouCustomer")));
-  ASSERT_TRUE(waitForLocation(QStringLiteral("/change-iou/redeem"))) << location().toStdString();
+  ASSERT_TRUE(waitForRedeemOfOneIou()) << location().toStdString();
   ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("iouFoundName")) == QStringLiteral("Ben Test"); }));
   QQuickItem* mark = find(QStringLiteral("iouRedeemButton"));
   ASSERT_NE(mark, nullptr);
   EXPECT_FALSE(mark->isEnabled());
   captureScreens(QStringLiteral("RedeemChangeIouScreen-noRight"));
+}
+
+TEST_F(ChangeIouWindowTest, ACodeTwoDevicesGaveSettlesTheIouChosen) {
+  // The seeded "Jean Mbarga" (1,500) holds 3581; another device gave it too.
+  const std::string store = issueOnAnotherDevice("3581", "Marie Atangana", 4200);
+  ASSERT_FALSE(store.empty());
+  startApp();
+  signInAsOwner();
+  ASSERT_TRUE(waitForStorePull());
+  pushRoute(QStringLiteral("/change-iou/pending"));
+  ASSERT_TRUE(waitUntil([&] { return cardShowing(QStringLiteral("Marie Atangana")) != nullptr; }, 20s));
+  settle(400ms);
+  captureScreens(QStringLiteral("PendingChangeIousScreen-sharedCode"));
+
+  // Typed, the code names both: the screen asks whose change it is.
+  pushRoute(QStringLiteral("/change-iou/redeem"));
+  ASSERT_NE(waitFor(QStringLiteral("iouBox0")), nullptr);
+  settle(400ms);
+  click(QStringLiteral("iouBox0"));
+  type("3581");
+  ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("iouChoice1")) != nullptr; }))
+      << textOf(QStringLiteral("iouRedeemError")).toStdString();
+  QQuickItem* foundCard = find(QStringLiteral("iouFoundCard"));
+  EXPECT_TRUE(!foundCard || !foundCard->isVisible());
+  EXPECT_NE(textOf(QStringLiteral("iouChooseOne")), QString());
+  QQuickItem* button = find(QStringLiteral("iouRedeemButton"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_NE(button->property("label").toString(), QStringLiteral("Mark as Settled"));
+  settle(400ms);
+  captureScreens(QStringLiteral("RedeemChangeIouScreen-choose"));
+  click(findByPrefixShowing(QStringLiteral("iouChoice"), QStringLiteral("Marie Atangana")));
+  ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("iouFoundName")) == QStringLiteral("Marie Atangana"); }));
+  EXPECT_EQ(textOf(QStringLiteral("iouFoundAmount")), fcfaAmount(4200));
+  click(QStringLiteral("backButton"));
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/change-iou/pending"))) << location().toStdString();
+
+  // Marie's card opens her IOU, whose settlement is hers alone.
+  QQuickItem* marie = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (marie = cardShowing(QStringLiteral("Marie Atangana"))) != nullptr; }));
+  settle(400ms);
+  click(marie->findChild<QQuickItem*>(QStringLiteral("iouCustomer")));
+  ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("iouFoundName")) == QStringLiteral("Marie Atangana"); }))
+      << textOf(QStringLiteral("iouFoundName")).toStdString();
+  EXPECT_EQ(textOf(QStringLiteral("iouFoundAmount")), fcfaAmount(4200));
+  settle(400ms);
+  click(QStringLiteral("iouRedeemButton"));
+  ASSERT_TRUE(waitForLocation(QStringLiteral("/change-iou/pending"), 10s)) << location().toStdString();
+  EXPECT_TRUE(waitUntil([&] { return cardShowing(QStringLiteral("Marie Atangana")) == nullptr; }));
+  ASSERT_TRUE(waitUntil([&] { return backendStatusOf(store, "Marie Atangana") == "settled"; }, 30s));
+  EXPECT_EQ(backendStatusOf(store, "Jean Mbarga"), "pending");
+
+  // "Settle" on a card asks first: "Cancel" keeps the IOU owed. Jean's card
+  // is the oldest, last in the list.
+  QQuickItem* list = find(QStringLiteral("iouList"));
+  ASSERT_NE(list, nullptr);
+  QMetaObject::invokeMethod(list, "positionViewAtEnd");
+  QQuickItem* jean = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (jean = cardShowing(QStringLiteral("Jean Mbarga"))) != nullptr; }));
+  settle(400ms);
+  click(jean->findChild<QQuickItem*>(QStringLiteral("iouSettle")));
+  ASSERT_NE(waitFor(QStringLiteral("confirmDialogNo")), nullptr);
+  settle(400ms);
+  captureScreens(QStringLiteral("PendingChangeIousScreen-confirm"));
+  click(QStringLiteral("confirmDialogNo"));
+  settle(600ms);
+  ASSERT_NE(cardShowing(QStringLiteral("Jean Mbarga")), nullptr);
+  EXPECT_TRUE(requestsEndingWith("PATCH", "/settle").size() == 1u);
+  click(cardShowing(QStringLiteral("Jean Mbarga"))->findChild<QQuickItem*>(QStringLiteral("iouSettle")));
+  ASSERT_NE(waitFor(QStringLiteral("confirmDialogYes")), nullptr);
+  settle(400ms);
+  click(QStringLiteral("confirmDialogYes"));
+  EXPECT_TRUE(waitUntil([&] { return cardShowing(QStringLiteral("Jean Mbarga")) == nullptr; }));
+  EXPECT_TRUE(waitUntil([&] { return backendStatusOf(store, "Jean Mbarga") == "settled"; }, 30s));
 }
 
 }  // namespace

@@ -194,6 +194,19 @@ TEST_F(CustomersWindowTest, AProfileLeadsToAnIouForTheCustomerAndToItsInvoice) {
   QQuickItem* invoice = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (invoice = findByPrefixShowing(QStringLiteral("profilePurchase_"), QStringLiteral("15,000 FCFA"))); }, 20s));
   settle(400ms);
+  // Each row's amount ends at the row's right edge, inside its padding.
+  for (int i = 0; i < 2; ++i) {
+    QQuickItem* row = find(QStringLiteral("profilePurchase_%1").arg(i));
+    ASSERT_NE(row, nullptr) << i;
+    QQuickItem* amount = row->findChild<QQuickItem*>(QStringLiteral("profilePurchaseAmount"));
+    ASSERT_NE(amount, nullptr) << i;
+    const qreal gap = row->width() - amount->mapToItem(row, QPointF(amount->width(), 0)).x();
+    EXPECT_LE(gap, 24.0) << "row " << i << " leaves " << gap << " px after its amount";
+  }
+  captureScreens(QStringLiteral("customer-profile-purchase-rows"));
+  // The shots redraw the rows in each theme and language.
+  ASSERT_TRUE(waitUntil([&] { return (invoice = findByPrefixShowing(QStringLiteral("profilePurchase_"), QStringLiteral("15,000 FCFA"))); }));
+  settle(400ms);
   click(invoice);
   ASSERT_TRUE(waitUntil([&] { return location().startsWith(QStringLiteral("/invoices/")); })) << location().toStdString();
   ASSERT_NE(waitFor(QStringLiteral("invoiceDetailScreen")), nullptr);

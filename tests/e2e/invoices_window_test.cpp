@@ -225,10 +225,10 @@ TEST_F(InvoicesWindowTest, AnInvoiceIsIssuedSharedAndSettledIntoASale) {
   // Mark as paid asks first, then settles.
   settle(300ms);
   click(QStringLiteral("invoiceMarkPaid"));
-  ASSERT_NE(waitFor(QStringLiteral("invoiceDialogYes")), nullptr);
+  ASSERT_NE(waitFor(QStringLiteral("confirmDialogYes")), nullptr);
   settle(400ms);
   captureScreens(QStringLiteral("InvoiceDetailScreen-settle"));
-  click(QStringLiteral("invoiceDialogYes"));
+  click(QStringLiteral("confirmDialogYes"));
   ASSERT_TRUE(waitUntil([&] { return findByPrefixShowing(QStringLiteral("invoiceStatus"), QStringLiteral("Paid")); }));
   EXPECT_TRUE(waitUntil([&] { return find(QStringLiteral("invoiceMarkPaid")) == nullptr; }));
   settle(400ms);

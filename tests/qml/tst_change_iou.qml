@@ -4,8 +4,10 @@ import Qiro.Design
 import Qiro.ChangeIou
 
 // The redeem screen's code boxes (focus forward on a character, back on a
-// deletion and on backspace in an empty box) and the pending card's swipe
-// (settles past the threshold only with the right; otherwise the card stays).
+// deletion and on backspace in an empty box, which empties the box before;
+// a paste fills them; a character typed into a full box replaces it) and the
+// pending card's swipe (settles past the threshold only with the right;
+// otherwise the card stays).
 TestCase {
     id: testCase
     name: "ChangeIou"
@@ -56,6 +58,42 @@ TestCase {
         boxOf(screen, 2).forceActiveFocus()
         keyClick(Qt.Key_Backspace)
         tryVerify(() => boxOf(screen, 1).activeFocus)
+    }
+
+    Component {
+        id: clipboardComponent
+        TextInput {}
+    }
+
+    function test_boxesTakeAPasteAndCorrections() {
+        const screen = createTemporaryObject(redeemComponent, testCase)
+        // The clipboard holds a code copied from a message.
+        const source = createTemporaryObject(clipboardComponent, testCase, { text: "4821" })
+        source.selectAll()
+        source.copy()
+        boxOf(screen, 0).forceActiveFocus()
+        keySequence(StandardKey.Paste)
+        compare(screen.redeem.currentCode, "4821")
+        tryVerify(() => boxOf(screen, 3).activeFocus)
+        compare(boxOf(screen, 0).text, "4")
+
+        // A character typed into a full box takes its place.
+        boxOf(screen, 1).forceActiveFocus()
+        keyClick(Qt.Key_7)
+        compare(screen.redeem.currentCode, "4721")
+        compare(boxOf(screen, 1).text, "7")
+        tryVerify(() => boxOf(screen, 2).activeFocus)
+
+        // Backspace deletes the box's character and goes back; in an empty
+        // box it empties the one before and goes there.
+        keyClick(Qt.Key_Backspace)
+        compare(screen.redeem.currentCode, "471")
+        tryVerify(() => boxOf(screen, 1).activeFocus)
+        boxOf(screen, 2).forceActiveFocus()
+        keyClick(Qt.Key_Backspace)
+        compare(screen.redeem.currentCode, "41")
+        tryVerify(() => boxOf(screen, 1).activeFocus)
+        compare(boxOf(screen, 1).text, "")
     }
 
     function swipe(card, distance) {

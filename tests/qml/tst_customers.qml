@@ -2,8 +2,8 @@ import QtQuick
 import QtTest
 import Qiro.Customers
 
-// The customer edit sheet: where the keyboard goes, what Enter saves and
-// what Escape discards.
+// The customer edit sheet: where the keyboard goes, what Enter saves, what
+// Escape discards and where a failed save says why.
 TestCase {
     id: testCase
     name: "EditCustomerSheet"
@@ -65,5 +65,16 @@ TestCase {
         compare(saves.signalArguments[0][1], "690")
         compare(saves.signalArguments[0][3], "Akwa")
         compare(saves.signalArguments[0][4], "1990-04-02")
+    }
+
+    function test_aFailedSaveSaysWhyInsideTheSheet() {
+        open("")
+        sheet.errorText = "Another customer of this store already has this phone number."
+        const line = control("editError")
+        tryVerify(() => line.visible)
+        compare(line.text, sheet.errorText)
+        waitForRendering(sheet.contentItem)
+        const at = line.mapToItem(sheet.contentItem, 0, 0)
+        verify(at.y >= 0 && at.y + line.height <= sheet.contentItem.height + 1, "within the sheet: " + at.y)
     }
 }

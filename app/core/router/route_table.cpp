@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "core/models/employee_model.h"
+#include "core/network/api_path.h"
 #include "core/utils/clock.h"
 
 namespace qiro::router {
@@ -235,6 +236,8 @@ constexpr auto kRoutes = std::to_array<RouteDef>({
      .kind = K::sharedAxis, .extra = X::looseMap, .fields = kIssueIouFields},
     {.pattern = "/change-iou/redeem", .screen = "qrc:/Qiro/ChangeIou/RedeemChangeIouScreen.qml",
      .kind = K::sharedAxis, .extra = X::text, .extraProperty = "code", .textNullDefault = true},
+    {.pattern = "/change-iou/redeem/:iouId", .screen = "qrc:/Qiro/ChangeIou/RedeemChangeIouScreen.qml",
+     .kind = K::sharedAxis, .extra = X::text, .extraProperty = "code", .textNullDefault = true},
     {.pattern = "/employees/:employeeId/activity", .screen = "qrc:/Qiro/Employees/EmployeeActivityScreen.qml",
      .kind = K::section, .chromePath = "="},
 });
@@ -441,6 +444,8 @@ void readExtra(const RouteDef& route, const QVariant& extra, const std::vector<s
 }
 
 }  // namespace
+
+std::string redeemIouLocation(std::string_view iouId) { return "/change-iou/redeem/" + pathSegment(iouId); }
 
 std::span<const RouteDef> routeTable() { return kRoutes; }
 

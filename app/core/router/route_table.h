@@ -104,6 +104,9 @@ std::span<const RouteDef> routeTable();
 // trailing "/" (except the root itself).
 std::string pathOf(std::string_view location);
 
+// The redeem screen of one change IOU (its code travels as the extra).
+std::string redeemIouLocation(std::string_view iouId);
+
 struct RouteMatch {
   const RouteDef* route = nullptr;
   std::vector<std::pair<std::string, std::string>> params;  // in pattern order, percent-decoded

@@ -183,24 +183,28 @@ TEST_F(ChangeIouRepositoryTest, AFailedQueueInsertLeavesNoRow) {
 
 // ---- lookup --------------------------------------------------------------------------
 
-TEST_F(ChangeIouRepositoryTest, ALookupFindsOnlyTheStoresPendingIouWithExactlyThatCode) {
+TEST_F(ChangeIouRepositoryTest, ALookupFindsOnlyTheStoresPendingIousWithExactlyThatCode) {
   addIou("p", "s1", "1234");
   addIou("done", "s1", "5678", "settled");
   addIou("other", "s2", "9012");
+  // Two devices drew the same code: both IOUs are found, newest first.
+  addIou("older", "s1", "3581", "pending", 1'700'000'000);
+  addIou("newer", "s1", "3581", "pending", 1'700'000'100);
   struct Case {
     std::string code;
     std::string store;
-    std::optional<std::string> found;
+    std::vector<std::string> found;
   };
   const std::vector<Case> cases{
-      {"1234", "s1", "p"},      {"5678", "s1", std::nullopt}, {"9012", "s1", std::nullopt},
-      {" 1234", "s1", std::nullopt}, {"1234 ", "s1", std::nullopt}, {"1234", "s2", std::nullopt},
+      {"1234", "s1", {"p"}},  {"5678", "s1", {}},  {"9012", "s1", {}},
+      {" 1234", "s1", {}},    {"1234 ", "s1", {}}, {"1234", "s2", {}},
+      {"3581", "s1", {"newer", "older"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.code + "' in " + c.store);
-    const auto iou = await(book().lookupByCode(c.code, c.store));
-    ASSERT_EQ(iou.has_value(), c.found.has_value());
-    if (iou) EXPECT_EQ(iou->id, *c.found);
+    std::vector<std::string> ids;
+    for (const auto& iou : await(book().lookupByCode(c.code, c.store))) ids.push_back(iou.id);
+    EXPECT_EQ(ids, c.found);
   }
 }
 

@@ -93,8 +93,8 @@ TEST_F(PendingStateTest, RightsDecideSettlingAndAdding) {
     EXPECT_EQ(givenBack.empty(), c.settle);
     givenBack.clear();
     // A tap opens the redeem screen whatever the rights.
-    pending.openRedeem("1111");
-    EXPECT_EQ(nav.calls().back().location, "/change-iou/redeem");
+    pending.openRedeem("a", "1111");
+    EXPECT_EQ(nav.calls().back().location, "/change-iou/redeem/a");
     EXPECT_EQ(nav.calls().back().value.toString(), "1111");
     nav.popWith();
   }
@@ -110,6 +110,32 @@ TEST_F(PendingStateTest, AFailedSettlementSaysSoInRedAndGivesTheCardBack) {
   EXPECT_EQ(messages, (std::vector<std::pair<QString, QString>>{{"Something went wrong. Try again", "error"}}));
   EXPECT_EQ(givenBack, std::vector<QString>{"a"});
   EXPECT_EQ(cell("SELECT COUNT(*) FROM sync_queue"), "0");
+}
+
+// Two devices gave one code: each card settles, and opens, its own IOU.
+TEST_F(PendingStateTest, CardsOfOneCodeActOnTheirOwnIou) {
+  addIou("jean", "s1", "3581", 1500, 100, "pending", "Jean Mbarga");
+  addIou("marie", "s1", "3581", 4200, 200, "pending", "Marie Atangana");
+  loadStores({iouStore("s1")}, "s1");
+  auto& pending = open();
+  EXPECT_EQ(pending.settleQuestion("marie"),
+            "Pay 4,200 FCFA to Marie Atangana and mark the IOU as settled? This cannot be undone.");
+  pending.setFrench(true);
+  EXPECT_EQ(pending.settleQuestion("marie"),
+            "Remettre 4,200 FCFA à Marie Atangana et marquer la dette comme réglée ? Cette action est définitive.");
+  pending.setFrench(false);
+  EXPECT_EQ(pending.settleQuestion("gone"), "");
+
+  pending.openRedeem("marie", "3581");
+  EXPECT_EQ(nav.calls().back().location, "/change-iou/redeem/marie");
+  EXPECT_EQ(nav.calls().back().value.toString(), "3581");
+
+  run(pending.settleTask("marie"));
+  qiro::test::drainEvents();
+  EXPECT_EQ(cell("SELECT group_concat(id || '=' || status, ',') FROM (SELECT * FROM change_ious_table ORDER BY id)"),
+            "jean=pending,marie=settled");
+  EXPECT_EQ(pending.total(), 1500);
+  EXPECT_EQ(messages.back(), (std::pair<QString, QString>{"Settled Marie Atangana's change", "success"}));
 }
 
 TEST_F(PendingStateTest, AddOpensTheManualForm) {
@@ -221,6 +247,107 @@ TEST_F(RedeemStateTest, OnlyTheLatestLookupsAnswerApplies) {
   EXPECT_EQ(redeem.errorText(), "");
   EXPECT_FALSE(redeem.shake());
   EXPECT_FALSE(redeem.loading());
+}
+
+// Two pending IOUs of one code (two devices drew it). Opened from a card,
+// the screen finds that card's IOU; typed, the code lists both and the user
+// picks one; either way the one shown is the one settled.
+TEST_F(RedeemStateTest, ACodeOfTwoIousSettlesTheOneChosen) {
+  addIou("jean", "s1", "3581", 1500, 100, "pending", "Jean Mbarga");
+  addIou("marie", "s1", "3581", 4200, 200, "pending", "Marie Atangana");
+  struct Case {
+    const char* how;
+    QString routeIou;  // the card's IOU, or none when typed
+    QString pick;      // the choice tapped when the screen asks
+    QString name;
+  };
+  for (const Case& c : std::vector<Case>{{"Jean's card", "jean", "", "Jean Mbarga"},
+                                         {"Marie's card", "marie", "", "Marie Atangana"},
+                                         {"typed, Marie picked", "", "marie", "Marie Atangana"},
+                                         {"typed, Jean picked", "", "jean", "Jean Mbarga"}}) {
+    SCOPED_TRACE(c.how);
+    run(db.customStatement("UPDATE change_ious_table SET status = 'pending', settled_at = NULL"));
+    run(db.customStatement("DELETE FROM sync_queue"));
+    auto& redeem = open(c.routeIou.isEmpty() ? QString() : QStringLiteral("3581"));
+    redeem.setIouId(c.routeIou);
+    if (c.routeIou.isEmpty()) type("3581");
+    redeem.start();
+    settleAll();
+    if (!c.pick.isEmpty()) {
+      ASSERT_FALSE(redeem.found());
+      const QVariantList choices = redeem.choices();
+      ASSERT_EQ(choices.size(), 2);
+      // Newest first.
+      EXPECT_EQ(choices[0].toMap()["customerName"].toString(), "Marie Atangana");
+      EXPECT_EQ(choices[0].toMap()["amountText"].toString(), "4,200 FCFA");
+      EXPECT_EQ(choices[1].toMap()["customerName"].toString(), "Jean Mbarga");
+      EXPECT_FALSE(redeem.settleEnabled());
+      redeem.choose(c.pick);
+    }
+    ASSERT_TRUE(redeem.found());
+    EXPECT_TRUE(redeem.choices().isEmpty());
+    EXPECT_EQ(redeem.customerName(), c.name);
+    run(redeem.settleTask());
+    EXPECT_TRUE(redeem.settled());
+    EXPECT_EQ(cell("SELECT group_concat(customer_name, ',') FROM change_ious_table WHERE status = 'settled'"),
+              c.name.toStdString());
+  }
+}
+
+// "Mark as Settled" follows the code in the boxes: once edited away from the
+// found IOU's code it does nothing until that code shows again.
+TEST_F(RedeemStateTest, MarkAsSettledFollowsTheCodeShown) {
+  addIou("a", "s1", "1234", 500, 100);
+  auto& redeem = open("1234");
+  redeem.start();
+  settleAll();
+  ASSERT_TRUE(redeem.settleEnabled());
+  redeem.enter(3, "");
+  EXPECT_TRUE(redeem.found());
+  EXPECT_FALSE(redeem.settleEnabled());
+  run(redeem.settleTask());
+  EXPECT_FALSE(redeem.settled());
+  EXPECT_EQ(cell("SELECT status FROM change_ious_table"), "pending");
+  redeem.enter(3, "4");
+  settleAll();
+  EXPECT_TRUE(redeem.settleEnabled());
+}
+
+// A paste fills the boxes from the one it lands in; a character typed into a
+// full box replaces it; backspace in an empty box empties the one before.
+TEST_F(RedeemStateTest, BoxesTakePastesAndCorrections) {
+  addIou("a", "s1", "4821", 500, 100, "pending", "Awa");
+  struct Case {
+    const char* what;
+    int index;
+    QString typed;
+    QString before;  // the boxes before, joined
+    QString after;
+    int focus;
+  };
+  const std::vector<Case> cases{
+      {"a paste in the first box", 0, "4821", "", "4821", 3},
+      {"a paste with blanks", 0, " 48 21 ", "", "4821", 3},
+      {"a paste from the second box", 1, "8219", "4", "4821", 3},
+      {"a paste of two", 0, "48", "", "48", 2},
+      {"typed after the character", 1, "87", "48", "47", 2},
+      {"typed before the character", 1, "78", "48", "47", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& redeem = open();
+    for (int i = 0; i < c.before.size(); ++i) redeem.enter(i, c.before.mid(i, 1));
+    EXPECT_EQ(redeem.enter(c.index, c.typed), c.focus);
+    EXPECT_EQ(redeem.currentCode(), c.after);
+  }
+  auto& redeem = open();
+  redeem.enter(0, "4821");
+  settleAll();
+  EXPECT_TRUE(redeem.found());
+  redeem.enter(3, "");
+  EXPECT_EQ(redeem.eraseBefore(3), 2);
+  EXPECT_EQ(redeem.currentCode(), "48");
+  EXPECT_EQ(redeem.eraseBefore(0), -1);
 }
 
 TEST_F(RedeemStateTest, SettlingPaysTheIouThenClosesAfterTwoSeconds) {

@@ -50,7 +50,7 @@ TEST_F(BookStatesTest, TheCreditBookFiltersOnLowerCasedStatusesAndTotalsWholeDeb
   const std::vector<Case> cases{
       {"all", {"Awa", "Ben", "Dan"}, "15,500 FCFA", "3 customers"},
       {"outstanding", {"Awa", "Cyr"}, "9,000 FCFA", "2 customers"},
-      {"partial", {"Awa"}, "9,000 FCFA", "1 customers"},
+      {"partial", {"Awa"}, "9,000 FCFA", "1 customer"},
       {"settled", {"Ben", "Eve"}, "4,000 FCFA", "2 customers"},
   };
   for (const auto& c : cases) {
@@ -59,6 +59,14 @@ TEST_F(BookStatesTest, TheCreditBookFiltersOnLowerCasedStatusesAndTotalsWholeDeb
     EXPECT_EQ(state.totalText(), c.total) << c.filter;
     EXPECT_EQ(state.countText(), c.count) << c.filter;
   }
+  // French counts one customer, as none, in the singular.
+  state.setFrench(true);
+  for (const auto& [filter, count] : std::vector<std::pair<const char*, const char*>>{
+           {"partial", "1 client"}, {"outstanding", "2 clients"}}) {
+    state.setFilter(filter);
+    EXPECT_EQ(state.countText(), count) << filter;
+  }
+  state.setFrench(false);
   // The book follows a payment at once.
   state.setFilter("all");
   await(book().recordCreditPayment(customers::PaymentEntry{.amountPaid = 5000, .creditTransactionId = "a1"}));
@@ -175,13 +183,17 @@ TEST_F(BookStatesTest, TheProfileEditSavesOrShowsWhyNot) {
 
   EXPECT_FALSE(run(profile.saveTask("   ", "1", "", "", "")));
   EXPECT_FALSE(run(profile.saveTask("Awa N", "699", "", "", "")));
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].first, "Another customer of this store already has this phone number.");
-  EXPECT_EQ(messages[0].second, "error");
+  // The reason shows in the sheet, which lies over any snack bar.
+  EXPECT_EQ(profile.editError(), "Another customer of this store already has this phone number.");
+  EXPECT_TRUE(messages.empty());
   EXPECT_EQ(saved, 0);
+  profile.beginEdit();
+  EXPECT_EQ(profile.editError(), "");
+  EXPECT_FALSE(run(profile.saveTask("Awa N", "699", "", "", "")));
 
   EXPECT_TRUE(run(profile.saveTask(" Awa N ", " 690 ", "  ", " ", "1990-04-02")));
   EXPECT_EQ(saved, 1);
+  EXPECT_EQ(profile.editError(), "");
   const auto row = customer("cust");
   EXPECT_EQ(row.name, "Awa N");
   EXPECT_EQ(row.phone, "690");
@@ -199,7 +211,7 @@ TEST_F(BookStatesTest, TheProfileOpensItsRoutesWithTheirExtras) {
   profile.setCustomerId("cust");
   profile.addCredit();
   profile.issueIou();
-  profile.openIou("4821");
+  profile.openIou("iou/1", "4821");
   profile.openCredit("cr-1");
   profile.openInvoice("inv-1");
   const auto& calls = navigator.calls();
@@ -210,7 +222,7 @@ TEST_F(BookStatesTest, TheProfileOpensItsRoutesWithTheirExtras) {
   EXPECT_EQ(calls[1].location, "/change-iou/issue");
   EXPECT_EQ(calls[1].value.toMap()["customerId"], "cust");
   EXPECT_EQ(calls[1].value.toMap()["changeAmount"], 0);
-  EXPECT_EQ(calls[2].location, "/change-iou/redeem");
+  EXPECT_EQ(calls[2].location, "/change-iou/redeem/iou%2F1");
   EXPECT_EQ(calls[2].value, QVariant("4821"));
   EXPECT_EQ(calls[3].location, "/credits/cr-1/pay");
   EXPECT_EQ(calls[4].location, "/invoices/inv-1");

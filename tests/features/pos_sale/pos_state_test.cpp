@@ -336,6 +336,47 @@ TEST_F(PosTest, TilesSplitHandsetVariantsAndShowWhatIsHeld) {
   EXPECT_EQ(charger["held"].toString(), "2 held for invoices");
 }
 
+// A handset held by an unpaid invoice is not for sale: a variant tile counts
+// and prices the others, as its picker offers them, and a group whose
+// handsets are all held shows no tile.
+TEST_F(PosTest, VariantTilesLeaveHeldHandsetsOut) {
+  addProduct("phone", "s1", 6, 100000);
+  addHandset("u1", "phone", "s1", "356938035643809", "storage=128", "128GB", 75000);
+  addHandset("u2", "phone", "s1", "490154203237518", "storage=128", "128GB", 80000);
+  addHandset("u3", "phone", "s1", "353918050443213", "storage=128", "128GB", 82000);
+  addHandset("u4", "phone", "s1", "351756051523999", "storage=256", "256GB", 95000);
+  addHandset("u5", "phone", "s1", "359881030314356", "storage=256", "256GB", 96000);
+  addHandset("u6", "phone", "s1", "356656052153463", "storage=512", "512GB", 120000);
+  holdForInvoice("i1", "s1", "phone", 1, "u1");
+  holdForInvoice("i2", "s1", "phone", 1, "u5");
+  holdForInvoice("i3", "s1", "phone", 1, "u6");
+  loadStores({storeOf("s1")}, "s1");
+  PosState& s = open();
+  ASSERT_TRUE(spinUntil([&] { return tileOf(s, "phone", "128GB") >= 0 && !s.reservedQuantities().empty(); }));
+
+  struct Case {
+    QString group;
+    QString price, stock;
+    bool low;
+  };
+  for (const Case& c : std::vector<Case>{{"128GB", "80,000 FCFA", "2 pcs left", false},
+                                         {"256GB", "95,000 FCFA", "1 pcs left", true}}) {
+    SCOPED_TRACE(c.group.toStdString());
+    const int at = tileOf(s, "phone", c.group);
+    ASSERT_GE(at, 0);
+    const QVariantMap tile = s.tiles()[at].toMap();
+    EXPECT_EQ(tile["price"].toString(), c.price);
+    EXPECT_EQ(tile["stock"].toString(), c.stock);
+    EXPECT_EQ(tile["stockLow"].toBool(), c.low);
+  }
+  EXPECT_LT(tileOf(s, "phone", "512GB"), 0);
+
+  // The tile's count is what its picker offers.
+  s.tapTile(tileOf(s, "phone", "128GB"));
+  ASSERT_TRUE(spinUntil([&] { return s.sheet() == "unitPicker"; }));
+  EXPECT_EQ(s.pickerUnits().size(), 2);
+}
+
 // The search compares keys made when the products are read: a product
 // changed since, a name in another script and the interface language all
 // find what the shown names say, in the grid's model as in `tiles`.

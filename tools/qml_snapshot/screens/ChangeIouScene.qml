@@ -62,8 +62,10 @@ QiroSnackBarHost {
         property string totalText: loaded ? "2,250 FCFA" : "0 FCFA"
         property bool canSettle: true
         property bool canIssue: true
+        property bool french: root.fr
         function settle(id) {}
-        function openRedeem(code) {}
+        function settleQuestion(id) { return "" }
+        function openRedeem(id, code) {}
         function addIou() {}
     }
 
@@ -83,7 +85,11 @@ QiroSnackBarHost {
         property string issuedText: t.iouIssuedPrefix + (root.fr ? "15 déc. 2026 \u2022 09:41" : "15 Dec 2026 \u2022 09:41")
         property bool canFind: filled
         property bool canSettle: true
+        property bool settleEnabled: found && !settled
+        property var choices: []
         function enter(index, text) { return -1 }
+        function eraseBefore(index) { return -1 }
+        function choose(id) {}
         function lookup() {}
         function settle() {}
         function shakeDone() {}

@@ -121,12 +121,15 @@ Task<ChangeIouModel> ChangeIouRepository::issueChangeIou(IssueRequest request) {
   co_return issued;
 }
 
-Task<std::optional<ChangeIouModel>> ChangeIouRepository::lookupByCode(std::string code, std::string storeId) {
+Task<std::vector<ChangeIouModel>> ChangeIouRepository::lookupByCode(std::string code, std::string storeId) {
   const auto& t = AppDatabase::changeIousTable;
-  Expr where = pendingOfStore(storeId) && t.code.equals(code);
-  const auto row = co_await db_.selectSingle(t, std::move(where));
-  if (!row) co_return std::nullopt;
-  co_return ChangeIouModel::fromDrift(*row);
+  SelectSpec spec{.where = pendingOfStore(storeId) && t.code.equals(code),
+                  .orderBy = {t.issuedAt.desc(), OrderingTerm{"rowid", true}}};
+  const auto rows = co_await db_.select(t, std::move(spec));
+  std::vector<ChangeIouModel> out;
+  out.reserve(rows.size());
+  for (const auto& row : rows) out.push_back(ChangeIouModel::fromDrift(row));
+  co_return out;
 }
 
 Task<bool> ChangeIouRepository::settleChangeIou(std::string id, std::optional<std::string> settledByEmployeeId) {

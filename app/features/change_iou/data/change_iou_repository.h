@@ -20,6 +20,9 @@
 // sent. A row that is not pending (settled meanwhile, pulled settled, or
 // unknown) changes nothing and queues nothing.
 //
+// A code names a pending IOU only on the device that drew it: IOUs pulled
+// from other devices may share it. Every settlement acts by IOU id.
+//
 // Only status "pending" counts as open: lookups, the code check and the
 // pending list all filter on it. Errors of the database reach the caller.
 #include <cstdint>
@@ -62,8 +65,10 @@ class ChangeIouRepository final : public PendingChangeCodes {
   // all 9,000 codes; nothing is written then.
   Task<ChangeIouModel> issueChangeIou(IssueRequest request);
 
-  // The store's pending IOU with exactly this code (no trimming), or none.
-  Task<std::optional<ChangeIouModel>> lookupByCode(std::string code, std::string storeId);
+  // The store's pending IOUs with exactly this code (no trimming), newest
+  // first. Codes are drawn per device, so two devices may both have given
+  // one code: the caller chooses among them, never the book.
+  Task<std::vector<ChangeIouModel>> lookupByCode(std::string code, std::string storeId);
 
   // Settles the whole IOU when it is still pending; false (nothing written)
   // otherwise.

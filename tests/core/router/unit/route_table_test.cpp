@@ -117,6 +117,10 @@ TEST(RoutePages, PathParametersAndFixedPropertiesReachTheScreen) {
   EXPECT_EQ(resolvePage("/settings/change-pin", {}).properties.value("isSalesperson"), false);
   EXPECT_EQ(resolvePage("/salesperson/settings/change-pin", {}).properties.value("isSalesperson"), true);
   EXPECT_EQ(resolvePage("/pos", {}).properties.value("embedded"), false);
+  // One IOU's redeem screen: its id in the path, decoded, its code the extra.
+  const ResolvedPage iou = resolvePage(redeemIouLocation("iou/7?"), QVariant("3581"));
+  EXPECT_EQ(iou.route->screen, "qrc:/Qiro/ChangeIou/RedeemChangeIouScreen.qml");
+  EXPECT_EQ(iou.properties, (QVariantMap{{"iouId", "iou/7?"}, {"code", "3581"}}));
 }
 
 TEST(RoutePages, LegalPagesUnderSettingsShowTheSameDocument) {

@@ -21,12 +21,37 @@ Rectangle {
         objectName: "pendingChangeIousState"
         french: LocaleCubit.french
         onMessage: (text, tone) => SnackBar.show(screen, text, tone === "error" ? Theme.error : Theme.success)
-        onSettleFailed: (iouId) => {
-            for (let i = 0; i < list.count; ++i) {
-                const item = list.itemAtIndex(i)
-                if (item && item.iouId === iouId) item.restore()
-            }
+        onSettleFailed: (iouId) => screen.giveBack(iouId)
+    }
+
+    // The card of this IOU slides back (not settled after all).
+    function giveBack(iouId) {
+        for (let i = 0; i < list.count; ++i) {
+            const item = list.itemAtIndex(i)
+            if (item && item.iouId === iouId) item.restore()
         }
+    }
+
+    // A settlement cannot be taken back: the button and the swipe ask first.
+    function askToSettle(iouId) {
+        settleDialog.iouId = iouId
+        settleDialog.open()
+    }
+
+    QiroConfirmDialog {
+        id: settleDialog
+        objectName: "iouSettleDialog"
+        property string iouId: ""
+        heading: screen.texts.iouConfirmTitle
+        // Asked again in the other language when the language changes.
+        message: {
+            screen.pending.french
+            return screen.pending.settleQuestion(iouId)
+        }
+        confirmLabel: screen.texts.iouSettle
+        cancelLabel: screen.texts.iouCancel
+        onConfirmed: screen.pending.settle(iouId)
+        onDeclined: screen.giveBack(iouId)
     }
 
     QiroLoading {
@@ -119,8 +144,8 @@ Rectangle {
                 width: list.width
                 canSettle: screen.pending.canSettle
                 settleLabel: screen.texts.iouSettle
-                onSettleRequested: screen.pending.settle(iouId)
-                onOpened: screen.pending.openRedeem(code)
+                onSettleRequested: screen.askToSettle(iouId)
+                onOpened: screen.pending.openRedeem(iouId, code)
             }
 
             footer: Item { width: list.width; height: Theme.space.xxxl + Theme.size.control }

@@ -14,6 +14,8 @@ Rectangle {
     color: Theme.scaffold
 
     property var code: null
+    // The IOU the screen was opened for (a card's), else empty.
+    property string iouId: ""
 
     property var texts: AppTexts.current
     property var redeem: ownState
@@ -25,6 +27,7 @@ Rectangle {
         objectName: "redeemChangeIouState"
         french: LocaleCubit.french
         code: screen.code ? screen.code : ""
+        iouId: screen.iouId
     }
 
     // The prefilled code is looked up once the first frame is drawn.
@@ -115,18 +118,23 @@ Rectangle {
                                     verticalAlignment: TextInput.AlignVCenter
                                     font: Theme.mono(ChangeIouTheme.codeBoxDigit).font
                                     color: Theme.textColor
-                                    maximumLength: 1
+                                    clip: true
                                     inputMethodHints: Qt.ImhDigitsOnly
                                     selectByMouse: false
                                     text: screen.redeem.boxes[cell.index]
+                                    // A box shows what the state keeps (one
+                                    // character), whatever was typed or pasted.
                                     onTextEdited: {
                                         const next = screen.redeem.enter(cell.index, text)
+                                        text = Qt.binding(() => screen.redeem.boxes[cell.index])
                                         if (next >= 0) screen.box(next).field.forceActiveFocus()
                                     }
-                                    // Backspace in an empty box goes back one box.
+                                    onActiveFocusChanged: if (activeFocus) cursorPosition = length
+                                    // Backspace in an empty box empties the one before and goes there.
                                     Keys.onPressed: (event) => {
                                         if (event.key === Qt.Key_Backspace && text === "" && cell.index > 0) {
-                                            screen.box(cell.index - 1).field.forceActiveFocus()
+                                            const back = screen.redeem.eraseBefore(cell.index)
+                                            if (back >= 0) screen.box(back).field.forceActiveFocus()
                                             event.accepted = true
                                         }
                                     }
@@ -148,6 +156,53 @@ Rectangle {
                     color: Theme.error
                     onVisibleChanged: if (visible) errorFade.restart()
                     NumberAnimation { id: errorFade; target: errorLine; property: "opacity"; from: 0; to: 1; duration: Motion.scaled(Theme.duration.fade) }
+                }
+
+                QiroText {
+                    objectName: "iouChooseOne"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    visible: screen.redeem.choices.length > 1
+                    text: screen.texts.iouChooseOne
+                    textStyle: Theme.bodyMedium
+                }
+                Repeater {
+                    model: screen.redeem.choices
+                    QiroListItem {
+                        id: choice
+                        required property var modelData
+                        required property int index
+                        objectName: "iouChoice" + index
+                        Layout.fillWidth: true
+                        tappable: true
+                        onTap: screen.redeem.choose(modelData.iouId)
+                        RowLayout {
+                            width: parent.width
+                            spacing: Theme.space.sm
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: Theme.space.xs
+                                QiroText {
+                                    Layout.fillWidth: true
+                                    elide: Text.ElideRight
+                                    text: choice.modelData.customerName
+                                    textStyle: Theme.bodyLarge
+                                }
+                                QiroText {
+                                    Layout.fillWidth: true
+                                    text: choice.modelData.issuedText
+                                    textStyle: Theme.bodySmall
+                                    color: Theme.grey
+                                }
+                            }
+                            QiroText {
+                                text: choice.modelData.amountText
+                                textStyle: Theme.heading4
+                                color: Theme.accent
+                            }
+                        }
+                    }
                 }
 
                 QiroCard {
@@ -204,7 +259,7 @@ Rectangle {
                  : screen.redeem.found ? Theme.success : Theme.accent
             isLoading: screen.redeem.loading
             enabled: screen.redeem.settled ? false
-                   : screen.redeem.found ? !screen.redeem.loading && screen.redeem.canSettle
+                   : screen.redeem.found ? screen.redeem.settleEnabled
                    : screen.redeem.canFind
             onPressed: screen.redeem.found ? screen.redeem.settle() : screen.redeem.lookup()
         }

@@ -39,6 +39,12 @@ inline constexpr auto kChangeIouTexts = std::to_array<l10n::FeatureText>({
     {"iouSettle", {"Settle", "Régler"}},
     {"iouSettledBefore", {"Settled ", "Monnaie de "}},
     {"iouSettledAfter", {"'s change", " réglée"}},
+    {"iouConfirmTitle", {"Settle this change?", "Régler cette monnaie ?"}},
+    {"iouConfirmBefore", {"Pay ", "Remettre "}},
+    {"iouConfirmMiddle", {" to ", " à "}},
+    {"iouConfirmAfter", {" and mark the IOU as settled? This cannot be undone.",
+                         " et marquer la dette comme réglée ? Cette action est définitive."}},
+    {"iouCancel", {"Cancel", "Annuler"}},
     // Redeem.
     {"iouRedeemTitle", {"Redeem Change Code", "Récupérer la monnaie"}},
     {"iouRedeemSubtitle", {"Enter the customer's 4-digit code", "Entrez le code client à 4 chiffres"}},
@@ -48,6 +54,9 @@ inline constexpr auto kChangeIouTexts = std::to_array<l10n::FeatureText>({
     {"iouNotFound",
      {"No pending code found. Check the number and try again.",
       "Aucun code en attente trouvé. Vérifiez le numéro et réessayez."}},
+    {"iouChooseOne",
+     {"More than one customer holds this code. Tap the one in front of you.",
+      "Plusieurs clients ont ce code. Touchez celui qui est devant vous."}},
 });
 
 // Registered with the views' texts in change_iou_text_registration.cpp.

@@ -11,6 +11,7 @@
 #include "core/error/error_presentation.h"
 #include "core/l10n/feature_texts.h"
 #include "core/router/app_router.h"
+#include "core/router/route_table.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/utils/log.h"
 #include "core/utils/task.h"
@@ -116,6 +117,16 @@ void PendingChangeIousState::recount() {
   emit changed();
 }
 
+QString PendingChangeIousState::settleQuestion(const QString& iouId) const {
+  const std::string id = iouId.toStdString();
+  for (const auto& iou : ious_->rows()) {
+    if (iou.id != id) continue;
+    return text("iouConfirmBefore") + money(iou.amount) + text("iouConfirmMiddle") + qs(iou.customerName) +
+           text("iouConfirmAfter");
+  }
+  return {};
+}
+
 void PendingChangeIousState::settle(const QString& iouId) { detach(settleTask(iouId)); }
 
 Task<> PendingChangeIousState::settleTask(QString iouId) {
@@ -156,9 +167,9 @@ Task<> PendingChangeIousState::settleTask(QString iouId) {
   emit message(text("iouSettledBefore") + qs(name) + text("iouSettledAfter"), QStringLiteral("success"));
 }
 
-void PendingChangeIousState::openRedeem(const QString& code) {
+void PendingChangeIousState::openRedeem(const QString& iouId, const QString& code) {
   try {
-    detach(navigator().push("/change-iou/redeem", QVariant(code)));
+    detach(navigator().push(router::redeemIouLocation(iouId.toStdString()), QVariant(code)));
   } catch (const std::exception& e) {
     logLine("ChangeIou", e.what());
   }

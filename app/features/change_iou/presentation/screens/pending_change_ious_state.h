@@ -1,7 +1,8 @@
 #pragma once
 // "Pending Change": the current store's pending IOUs, newest first, with the
-// total owed; settling one (button or swipe), opening one on the redeem
-// screen, and issuing a new one.
+// total owed; settling one (button or swipe, each asking first: a
+// settlement cannot be taken back), opening one on the redeem screen, and
+// issuing a new one.
 //
 // The list follows the current store: while there is none only the loader
 // shows (`hasStore` false); a switch of store follows the new store's list.
@@ -74,10 +75,13 @@ class PendingChangeIousState : public QObject {
   bool busy() const { return settling_ > 0; }
   QString money(std::int64_t amount) const;
 
-  // Settles the IOU shown under this id.
+  // The question asked before settling this IOU: "Pay 4,200 FCFA to Marie
+  // ...?" (empty when it is no longer listed).
+  Q_INVOKABLE QString settleQuestion(const QString& iouId) const;
+  // Settles the IOU shown under this id (once the user said yes).
   Q_INVOKABLE void settle(const QString& iouId);
-  // A tap on a card: the redeem screen with the IOU's code.
-  Q_INVOKABLE void openRedeem(const QString& code);
+  // A tap on a card: the redeem screen of this IOU, its code filled in.
+  Q_INVOKABLE void openRedeem(const QString& iouId, const QString& code);
   // "Add Change IOU": the manual issue form.
   Q_INVOKABLE void addIou();
 

@@ -1,7 +1,9 @@
 #include "features/change_iou/presentation/screens/redeem_change_iou_state.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -52,6 +54,11 @@ void RedeemChangeIouState::setCode(const QString& code) {
   emit changed();
 }
 
+void RedeemChangeIouState::setIouId(const QString& id) {
+  iouId_ = id.toStdString();
+  emit changed();
+}
+
 QStringList RedeemChangeIouState::boxes() const { return QStringList(boxes_.begin(), boxes_.end()); }
 
 QString RedeemChangeIouState::currentCode() const {
@@ -73,6 +80,36 @@ QString RedeemChangeIouState::issuedText() const {
 
 bool RedeemChangeIouState::canSettle() const { return iouRightGranted(services_.stores, "can_settle_iou"); }
 
+bool RedeemChangeIouState::settleEnabled() const {
+  return found_ && !settled_ && !loading_ && canSettle() && currentCode().toStdString() == found_->code;
+}
+
+QVariantList RedeemChangeIouState::choices() const {
+  QVariantList out;
+  for (const auto& iou : choices_) {
+    out.push_back(QVariantMap{
+        {"iouId", QString::fromStdString(iou.id)},
+        {"customerName", QString::fromStdString(iou.customerName)},
+        {"amountText", iouMoney(services_.stores, iou.amount)},
+        {"issuedText",
+         text("iouIssuedPrefix") + iouIssuedTime(iou.issuedAt.toQDateTime().toMSecsSinceEpoch(), language())}});
+  }
+  return out;
+}
+
+void RedeemChangeIouState::choose(const QString& iouId) {
+  const std::string id = iouId.toStdString();
+  for (const auto& iou : choices_) {
+    if (iou.id != id) continue;
+    design::haptics().perform(design::HapticKind::medium);
+    found_ = iou;
+    choices_.clear();
+    errorText_.clear();
+    emit changed();
+    return;
+  }
+}
+
 void RedeemChangeIouState::start() {
   if (!prefilled_) return;
   prefilled_ = false;
@@ -82,14 +119,37 @@ void RedeemChangeIouState::start() {
 int RedeemChangeIouState::enter(int index, const QString& typed) {
   if (index < 0 || index >= kBoxes) return -1;
   design::haptics().perform(design::HapticKind::light);
-  boxes_[std::size_t(index)] = typed.isEmpty() ? QString() : typed.right(1);
   errorText_.clear();
-  emit changed();
+  const QString before = boxes_[std::size_t(index)];
   int focus = -1;
-  if (!typed.isEmpty() && index < kBoxes - 1) focus = index + 1;
-  if (typed.isEmpty() && index > 0) focus = index - 1;
+  if (typed.size() == 2 && before.size() == 1 && (typed.startsWith(before) || typed.endsWith(before))) {
+    // A character typed beside the one the box held takes its place.
+    boxes_[std::size_t(index)] = typed.startsWith(before) ? typed.right(1) : typed.left(1);
+    if (index < kBoxes - 1) focus = index + 1;
+  } else if (typed.size() > 1) {
+    // A paste: its characters (blanks left out) fill this box and the next.
+    QString chars = typed;
+    chars.remove(QRegularExpression(QStringLiteral("\\s")));
+    int at = index;
+    for (const QChar c : chars) {
+      if (at >= kBoxes) break;
+      boxes_[std::size_t(at++)] = QString(c);
+    }
+    if (at > index) focus = std::min(at, kBoxes - 1);
+  } else {
+    boxes_[std::size_t(index)] = typed;
+    if (!typed.isEmpty() && index < kBoxes - 1) focus = index + 1;
+    if (typed.isEmpty() && index > 0) focus = index - 1;
+  }
+  emit changed();
   if (currentCode().size() == kBoxes) lookup();
   return focus;
+}
+
+int RedeemChangeIouState::eraseBefore(int index) {
+  if (index <= 0 || index >= kBoxes) return -1;
+  enter(index - 1, QString());
+  return index - 1;
 }
 
 void RedeemChangeIouState::lookup() { detach(lookupTask()); }
@@ -103,8 +163,11 @@ Task<> RedeemChangeIouState::lookupTask() {
   loading_ = true;
   errorText_.clear();
   found_.reset();
+  choices_.clear();
   emit changed();
-  std::optional<ChangeIouModel> iou;
+  // Opened for one IOU: its code finds that IOU and no other.
+  const std::string onlyId = currentCode() == code_ ? iouId_ : std::string();
+  std::vector<ChangeIouModel> matches;
   std::optional<QString> failure;
   ChangeIouRepository* book = services_.book;
   try {
@@ -112,7 +175,7 @@ Task<> RedeemChangeIouState::lookupTask() {
     if (!alive) co_return;
     if (!storeId) throw std::runtime_error("Store ID not found");
     if (!book) throw std::logic_error("no change-IOU book");
-    iou = co_await book->lookupByCode(code, *storeId);
+    matches = co_await book->lookupByCode(code, *storeId);
   } catch (const std::exception& e) {
     logLine("ChangeIou", std::string("the code was not looked up: ") + e.what());
     failure = QString::fromStdString(friendlyError(std::current_exception(), alive ? language() : Language::english));
@@ -120,15 +183,20 @@ Task<> RedeemChangeIouState::lookupTask() {
   // A later lookup has started: its answer is the one to show.
   if (!alive || generation != lookupGeneration_) co_return;
   loading_ = false;
+  if (!onlyId.empty()) std::erase_if(matches, [&](const ChangeIouModel& iou) { return iou.id != onlyId; });
   if (failure) {
     errorText_ = *failure;
-  } else if (!iou) {
+  } else if (matches.empty()) {
     design::haptics().perform(design::HapticKind::heavy);
     errorText_ = text("iouNotFound");
     shake_ = true;
+  } else if (matches.size() > 1) {
+    // Never one of them at random: the user says whose change it is.
+    design::haptics().perform(design::HapticKind::medium);
+    choices_ = std::move(matches);
   } else {
     design::haptics().perform(design::HapticKind::medium);
-    found_ = std::move(iou);
+    found_ = std::move(matches.front());
   }
   emit changed();
 }
@@ -136,7 +204,7 @@ Task<> RedeemChangeIouState::lookupTask() {
 void RedeemChangeIouState::settle() { detach(settleTask()); }
 
 Task<> RedeemChangeIouState::settleTask() {
-  if (!found_ || settled_ || loading_ || !canSettle()) co_return;
+  if (!settleEnabled()) co_return;
   const auto alive = life_.watch();
   const std::uint64_t generation = lookupGeneration_;
   const std::string id = found_->id;

@@ -8,19 +8,26 @@
 // start without waiting for one another, so only the answer of the latest
 // one applies: an older answer arriving last is dropped (it would show, and
 // settle, another customer's IOU). Not found: the text, a heavy haptic and
-// one shake. "Mark as Settled" needs `can_settle_iou` (refused here too) and
-// settles the whole IOU; when it was settled meanwhile the screen reads as
-// not found and shakes. After settling the screen closes 2 s later when it
-// is still shown.
+// one shake. Codes are drawn per device, so a code may name pending IOUs of
+// several customers: the screen then lists them (`choices`) and the user
+// picks one. Opened for one IOU (`iouId`, a card of the pending list or of
+// a profile), the route's code finds that IOU only. "Mark as Settled" needs
+// `can_settle_iou` (refused here too), follows the code shown (inactive
+// once the boxes no longer read the found IOU's code) and settles the whole
+// IOU by its id; when it was settled meanwhile the screen reads as not
+// found and shakes. After settling the screen closes 2 s later when it is
+// still shown.
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/models/change_iou_model.h"
 #include "core/utils/clock.h"
@@ -35,6 +42,8 @@ class RedeemChangeIouState : public QObject {
   QML_ELEMENT
   // The route's code (text or none), set once.
   Q_PROPERTY(QString code READ code WRITE setCode NOTIFY changed)
+  // The route's IOU (empty: any IOU of the code), set once.
+  Q_PROPERTY(QString iouId READ iouId WRITE setIouId NOTIFY changed)
   Q_PROPERTY(bool french READ french WRITE setFrench NOTIFY changed)
   Q_PROPERTY(QStringList boxes READ boxes NOTIFY changed)
   Q_PROPERTY(QString currentCode READ currentCode NOTIFY changed)
@@ -48,6 +57,11 @@ class RedeemChangeIouState : public QObject {
   Q_PROPERTY(QString issuedText READ issuedText NOTIFY changed)
   Q_PROPERTY(bool canFind READ canFind NOTIFY changed)
   Q_PROPERTY(bool canSettle READ canSettle NOTIFY changed)
+  // "Mark as Settled" is enabled.
+  Q_PROPERTY(bool settleEnabled READ settleEnabled NOTIFY changed)
+  // The IOUs the code names when it names more than one, newest first:
+  // maps of iouId, customerName, amountText, issuedText.
+  Q_PROPERTY(QVariantList choices READ choices NOTIFY changed)
 
  public:
   static constexpr int kBoxes = 4;
@@ -59,6 +73,8 @@ class RedeemChangeIouState : public QObject {
 
   QString code() const { return code_; }
   void setCode(const QString& code);
+  QString iouId() const { return QString::fromStdString(iouId_); }
+  void setIouId(const QString& id);
   bool french() const { return language() == Language::french; }
   void setFrench(bool french);
   QStringList boxes() const;
@@ -75,14 +91,23 @@ class RedeemChangeIouState : public QObject {
   bool canFind() const { return !loading_ && currentCode().size() == kBoxes; }
   // The member may settle ("Mark as Settled" enabled while not loading).
   bool canSettle() const;
+  bool settleEnabled() const;
+  QVariantList choices() const;
 
   // After the view's first frame: the prefilled code's lookup.
   Q_INVOKABLE void start();
-  // Box `index` (0..3) now reads `text` (at most one character is kept).
-  // Returns the box to focus next, or -1 to keep the focus.
+  // Box `index` (0..3) now reads `text`. One character stays in the box; a
+  // character typed beside the one it held replaces it; a longer text (a
+  // paste) fills the boxes from this one on. Returns the box to focus next,
+  // or -1 to keep the focus.
   Q_INVOKABLE int enter(int index, const QString& text);
+  // Backspace in the empty box `index`: the box before it is emptied and
+  // takes the focus (returned; -1 in the first box).
+  Q_INVOKABLE int eraseBefore(int index);
   Q_INVOKABLE void lookup();
   Q_INVOKABLE void settle();
+  // The IOU of `choices` the user tapped becomes the found one.
+  Q_INVOKABLE void choose(const QString& iouId);
   // The shake has played.
   Q_INVOKABLE void shakeDone();
 
@@ -98,6 +123,7 @@ class RedeemChangeIouState : public QObject {
 
   ChangeIouServices services_;
   QString code_;
+  std::string iouId_;
   std::optional<Language> language_;
   std::array<QString, kBoxes> boxes_;
   bool prefilled_ = false;
@@ -105,6 +131,7 @@ class RedeemChangeIouState : public QObject {
   QString errorText_;
   bool shake_ = false;
   std::optional<ChangeIouModel> found_;
+  std::vector<ChangeIouModel> choices_;
   bool settled_ = false;
   std::uint64_t lookupGeneration_ = 0;
   Timer closeTimer_;

@@ -164,4 +164,10 @@ void CustomersListState::back() {
   }
 }
 
+QString CreditBookState::countText() const {
+  const std::size_t n = view_.customers.size();
+  const bool one = n == 1 || (n == 0 && french());
+  return QString::number(n) + text(one ? "custCountSuffixOne" : "custCountSuffix");
+}
+
 }  // namespace qiro::customers

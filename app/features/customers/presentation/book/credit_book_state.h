@@ -44,7 +44,8 @@ class CreditBookState : public CustomerScreenState {
   QString filter() const { return filter_; }
   void setFilter(const QString& key);
   QString totalText() const { return money(view_.total); }
-  QString countText() const { return QString::number(view_.customers.size()) + text("custCountSuffix"); }
+  // "1 customer", "2 customers"; French keeps 0 and 1 in the singular.
+  QString countText() const;
   int count() const { return int(view_.customers.size()); }
   CustomerRowModel* customers() const { return rows_; }
 

@@ -61,6 +61,7 @@ inline constexpr auto kCustomersTexts = std::to_array<l10n::FeatureText>({
     {"custOutstandingCredits", {"Outstanding Credits", "Crédits en attente"}},
     {"custTotalOutstanding", {"TOTAL OUTSTANDING", "TOTAL EN ATTENTE"}},
     {"custCountSuffix", {" customers", " clients"}},
+    {"custCountSuffixOne", {" customer", " client"}},
     {"custFilterAll", {"All", "Tous"}},
     {"custFilterOutstanding", {"Outstanding", "En attente"}},
     {"custFilterPartial", {"Partial", "Partiel"}},

@@ -99,6 +99,7 @@ Task<> CreditPaymentState::payTask(bool full, QString amountText, QString notes)
   if (failure) emit message(errorText(failure), QStringLiteral("error"));
   saving_ = false;
   emit changed();
+  if (recorded) emit paymentRecorded();
   if (recorded) co_await load();
 }
 

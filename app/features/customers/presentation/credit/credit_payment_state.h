@@ -32,7 +32,9 @@ class CreditPaymentState : public CustomerScreenState {
   Q_PROPERTY(bool canCollect READ canCollect NOTIFY changed)
   Q_PROPERTY(QString method MEMBER method_ NOTIFY changed)
   // Bumped after each recorded payment: the view empties its amount field.
-  Q_PROPERTY(int paymentCount READ paymentCount NOTIFY changed)
+  // Its own signal, so that no other change (a method picked, the language,
+  // the store) clears what the user typed.
+  Q_PROPERTY(int paymentCount READ paymentCount NOTIFY paymentRecorded)
 
  public:
   explicit CreditPaymentState(QObject* parent = nullptr);
@@ -62,6 +64,9 @@ class CreditPaymentState : public CustomerScreenState {
   Task<> load();
   Task<> payTask(bool full, QString amountText, QString notes);
   Task<> shareTask();
+
+ signals:
+  void paymentRecorded();
 
  private:
   std::string transactionId_;

@@ -27,6 +27,7 @@ void RecordCreditState::setAmount(const QVariant& amount) {
   }
   if (next == amount_) return;
   amount_ = next;
+  emit amountChanged();
   emit changed();
 }
 

@@ -15,10 +15,12 @@ class RecordCreditState : public CustomerScreenState {
   Q_OBJECT
   QML_ELEMENT
   // The route's values, set once by the view.
-  Q_PROPERTY(QVariant amount READ amount WRITE setAmount NOTIFY changed)
+  Q_PROPERTY(QVariant amount READ amount WRITE setAmount NOTIFY amountChanged)
   Q_PROPERTY(QString saleId MEMBER saleId_ NOTIFY changed)
-  // The amount field's first text: the route's amount as plain digits.
-  Q_PROPERTY(QString initialAmountText READ initialAmountText NOTIFY changed)
+  // The amount field's first text: the route's amount as plain digits. Its
+  // own signal: no other change of the screen puts it back over what the
+  // user typed.
+  Q_PROPERTY(QString initialAmountText READ initialAmountText NOTIFY amountChanged)
   Q_PROPERTY(bool canRecord READ canRecord NOTIFY changed)
   Q_PROPERTY(QString method MEMBER method_ NOTIFY changed)
   Q_PROPERTY(QString amountCaption READ amountCaption NOTIFY changed)
@@ -51,6 +53,9 @@ class RecordCreditState : public CustomerScreenState {
   Q_INVOKABLE void finish();
 
   Task<> saveTask(QString name, QString phone, QString amountText, QString description);
+
+ signals:
+  void amountChanged();
 
  private:
   std::optional<qint64> amount_;

@@ -60,7 +60,10 @@ Item {
                 visible: profile.found
                 implicitWidth: Theme.size.control
                 implicitHeight: Theme.size.control
-                onTapped: editSheet.openWith(profile.name, profile.phone, profile.email, profile.address, profile.birthday)
+                onTapped: {
+                    profile.beginEdit()
+                    editSheet.openWith(profile.name, profile.phone, profile.email, profile.address, profile.birthday)
+                }
                 Basic.ToolTip.visible: hovered.hovered
                 Basic.ToolTip.text: screen.texts.custEditCustomer
                 HoverHandler { id: hovered }
@@ -207,13 +210,16 @@ Item {
                             glyph: purchase.modelData.kind === "invoice" ? String.fromCodePoint(0xE8B0) : String.fromCodePoint(0xEA12)
                             color: purchase.modelData.kind === "invoice" ? Theme.customers.invoiceAmber : Theme.accent
                         }
+                        // The texts fill the column, so that the column takes
+                        // the row's free width and the amount sits at its end.
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: Theme.space.xxs
-                            QiroText { text: purchase.modelData.title; textStyle: Theme.label }
-                            QiroText { text: purchase.modelData.dateLine; textStyle: Theme.caption; color: Theme.grey }
+                            QiroText { Layout.fillWidth: true; elide: Text.ElideRight; text: purchase.modelData.title; textStyle: Theme.label }
+                            QiroText { Layout.fillWidth: true; elide: Text.ElideRight; text: purchase.modelData.dateLine; textStyle: Theme.caption; color: Theme.grey }
                         }
                         QiroText {
+                            objectName: "profilePurchaseAmount"
                             text: purchase.modelData.amountText
                             textStyle: Theme.currency(15)
                             font.strikeout: purchase.modelData.cancelled
@@ -314,13 +320,14 @@ Item {
                 bottomMargin: Theme.customers.fabHeight + Theme.space.lg
                 delegate: QiroListItem {
                     id: iouRow
+                    required property string iouId
                     required property string code
                     required property string amountText
                     required property bool settled
                     required property string lineText
                     width: iouList.width
                     tappable: !settled
-                    onTap: profile.openIou(code)
+                    onTap: profile.openIou(iouId, code)
                     RowLayout {
                         width: parent.width
                         ColumnLayout {
@@ -365,6 +372,7 @@ Item {
     EditCustomerSheet {
         id: editSheet
         parent: T.Overlay.overlay
+        errorText: profile.editError
         onSave: (name, phone, email, address, birthday) => profile.saveProfile(name, phone, email, address, birthday)
     }
 }

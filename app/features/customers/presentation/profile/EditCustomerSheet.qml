@@ -15,6 +15,8 @@ Basic.Popup {
 
     property var texts: AppTexts.current
     property string birthday: ""
+    // Why the last save failed; shown above the save button.
+    property string errorText: ""
     signal save(string name, string phone, string email, string address, string birthday)
 
     function openWith(name, phone, email, address, birthday) {
@@ -111,6 +113,15 @@ Basic.Popup {
                         textStyle: Theme.bodyLarge
                     }
                 }
+            }
+            QiroText {
+                objectName: "editError"
+                Layout.fillWidth: true
+                visible: sheet.errorText !== ""
+                text: sheet.errorText
+                textStyle: Theme.bodySmall
+                color: Theme.error
+                wrapMode: Text.WordWrap
             }
             QiroButton {
                 objectName: "editSave"

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/router/app_router.h"
+#include "core/router/route_table.h"
 #include "core/utils/date_time.h"
 #include "core/utils/log.h"
 #include "core/utils/task.h"
@@ -266,7 +267,9 @@ void CustomerProfileState::openInvoice(const QString& invoiceId) {
   cpsd::pushProfileRoute("/invoices/" + invoiceId.toStdString());
 }
 
-void CustomerProfileState::openIou(const QString& code) { cpsd::pushProfileRoute("/change-iou/redeem", code); }
+void CustomerProfileState::openIou(const QString& iouId, const QString& code) {
+  cpsd::pushProfileRoute(router::redeemIouLocation(iouId.toStdString()), code);
+}
 
 void CustomerProfileState::addCredit() {
   if (!customer_ || !canRecordCredit()) return;
@@ -294,6 +297,7 @@ Task<bool> CustomerProfileState::saveTask(QString name, QString phone, QString e
   if (trimmedName.isEmpty() || !customer_ || !services_.book) co_return false;
   const auto alive = life_.watch();
   saving_ = true;
+  editError_.clear();
   emit changed();
   const ProfileEdit edit{.customerId = customer_->id,
                          .name = trimmedName.toStdString(),
@@ -311,13 +315,17 @@ Task<bool> CustomerProfileState::saveTask(QString name, QString phone, QString e
   }
   if (!alive) co_return !failure;
   saving_ = false;
+  if (failure) editError_ = errorText(failure);
   emit changed();
-  if (failure) {
-    emit message(errorText(failure), QStringLiteral("error"));
-    co_return false;
-  }
+  if (failure) co_return false;
   emit saved();
   co_return true;
+}
+
+void CustomerProfileState::beginEdit() {
+  if (editError_.isEmpty()) return;
+  editError_.clear();
+  emit changed();
 }
 
 }  // namespace qiro::customers

@@ -88,6 +88,9 @@ class CustomerProfileState : public CustomerScreenState {
   Q_PROPERTY(CreditRowModel* credits READ credits CONSTANT)
   Q_PROPERTY(IouRowModel* ious READ ious CONSTANT)
   Q_PROPERTY(bool saving READ saving NOTIFY changed)
+  // Why the edit sheet's last save failed, shown in the sheet itself (a
+  // snack bar would sit under it); empty while none.
+  Q_PROPERTY(QString editError READ editError NOTIFY changed)
 
  public:
   explicit CustomerProfileState(QObject* parent = nullptr);
@@ -122,13 +125,16 @@ class CustomerProfileState : public CustomerScreenState {
   CreditRowModel* credits() const { return creditRows_; }
   IouRowModel* ious() const { return iouRows_; }
   bool saving() const { return saving_; }
+  QString editError() const { return editError_; }
+  // The edit sheet opens: no earlier failure shows in it.
+  Q_INVOKABLE void beginEdit();
   const std::vector<CustomerPurchase>& purchaseList() const;
 
   // Queries the purchases again (the view calls it on every tab change).
   Q_INVOKABLE void refreshPurchases();
   Q_INVOKABLE void openCredit(const QString& creditId);
   Q_INVOKABLE void openInvoice(const QString& invoiceId);
-  Q_INVOKABLE void openIou(const QString& code);
+  Q_INVOKABLE void openIou(const QString& iouId, const QString& code);
   Q_INVOKABLE void addCredit();
   Q_INVOKABLE void issueIou();
   // The edit sheet's Save; `saved` tells the view to close the sheet.
@@ -164,6 +170,7 @@ class CustomerProfileState : public CustomerScreenState {
   std::set<std::string> settlingSales_;
   std::uint64_t purchaseQuery_ = 0;
   bool saving_ = false;
+  QString editError_;
   std::shared_ptr<Watch<std::vector<CreditRow>>::State> creditFeed_;
   std::shared_ptr<Watch<std::vector<IouRow>>::State> iouFeed_;
   CreditRowModel* creditRows_;

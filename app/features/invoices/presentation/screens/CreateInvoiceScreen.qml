@@ -44,7 +44,7 @@ Item {
 
     Flickable {
         id: scroll
-        anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: issueButton.top }
+        anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: errorLine.top }
         anchors.bottomMargin: Theme.space.sm
         contentHeight: body.implicitHeight + Theme.space.lg
         clip: true
@@ -171,15 +171,21 @@ Item {
                 QiroText { Layout.fillWidth: true; text: screen.texts.invcTotal; textStyle: Theme.restyle(Theme.label, { weight: Font.Bold }) }
                 QiroText { objectName: "invoiceCreateTotal"; text: form.totalText; textStyle: Theme.currency(18); color: Theme.accent }
             }
-            QiroText {
-                objectName: "invoiceError"
-                Layout.fillWidth: true
-                visible: form.error !== ""
-                text: form.error
-                color: Theme.error
-                wrapMode: Text.WordWrap
-            }
         }
+    }
+
+    // Why the invoice was not issued, right above the button that was
+    // pressed, whatever the form's scroll.
+    QiroText {
+        id: errorLine
+        objectName: "invoiceError"
+        anchors { left: issueButton.left; right: issueButton.right; bottom: issueButton.top }
+        anchors.bottomMargin: visible ? Theme.space.sm : 0
+        height: visible ? implicitHeight : 0
+        visible: form.error !== ""
+        text: form.error
+        color: Theme.error
+        wrapMode: Text.WordWrap
     }
 
     QiroButton {

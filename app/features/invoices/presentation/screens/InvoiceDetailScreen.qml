@@ -41,6 +41,8 @@ Item {
         QiroText { Layout.fillWidth: true; text: detail.title; textStyle: Theme.heading3; elide: Text.ElideRight }
         Basic.ToolButton {
             objectName: "invoiceShare"
+            // On the bar itself, in either theme: no toolkit fill behind the icon.
+            background: Item {}
             visible: detail.loaded
             enabled: !detail.busy
             Basic.ToolTip.visible: hovered
@@ -199,7 +201,7 @@ Item {
         }
     }
 
-    InvoiceConfirmDialog {
+    QiroConfirmDialog {
         id: settleDialog
         objectName: "invoiceSettleDialog"
         heading: screen.texts.invcSettleTitle
@@ -208,7 +210,7 @@ Item {
         cancelLabel: screen.texts.invcDialogCancel
         onConfirmed: detail.confirmMarkPaid()
     }
-    InvoiceConfirmDialog {
+    QiroConfirmDialog {
         id: cancelDialog
         objectName: "invoiceCancelDialog"
         heading: screen.texts.invcCancelTitle

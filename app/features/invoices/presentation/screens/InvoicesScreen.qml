@@ -44,6 +44,8 @@ Item {
         }
         Basic.ToolButton {
             objectName: "invoicePaymentDetailsAction"
+            // On the bar itself, in either theme: no toolkit fill behind the icon.
+            background: Item {}
             visible: invoices.allowed
             Basic.ToolTip.visible: hovered
             Basic.ToolTip.text: screen.texts.invcPaymentDetailsTooltip

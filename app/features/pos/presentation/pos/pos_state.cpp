@@ -515,8 +515,12 @@ Task<> PosState::refreshUnitCounts(std::string storeId) {
       reservedUnits = co_await invoiceBook->reservedUnits(storeId);
     }
     if (!*alive || storeId_ != storeId) co_return;
+    // A handset held by an unpaid invoice cannot be sold: the variant tiles
+    // count and price only the others, as the picker offers only them.
     std::map<std::string, std::vector<ProductUnit>> byProduct;
-    for (ProductUnit& u : available) byProduct[u.productId].push_back(std::move(u));
+    for (ProductUnit& u : available) {
+      if (!reservedUnits.contains(u.id)) byProduct[u.productId].push_back(std::move(u));
+    }
     unitCounts_ = std::move(counts);
     groups_ = std::make_shared<const TileGroups>(tileGroupsByProduct(byProduct));
     placeGroups();

@@ -4,8 +4,9 @@ import QtQuick.Templates as T
 import QtQuick.Layouts
 import Qiro.Design
 
-// A question before an invoice action: "Cancel" answers no (as does closing
-// it any other way), the confirm label yes, in red when destructive.
+// A question before an action that cannot be taken back: the cancel label
+// answers no (as does closing it any other way, which emits `declined`), the
+// confirm label yes (`confirmed`), in red when destructive.
 Basic.Dialog {
     id: dialog
     property string heading: ""
@@ -14,6 +15,11 @@ Basic.Dialog {
     property string cancelLabel: ""
     property bool destructive: false
     signal confirmed()
+    signal declined()
+    property bool answered: false
+
+    onAboutToShow: answered = false
+    onClosed: if (!answered) declined()
 
     parent: T.Overlay.overlay
     anchors.centerIn: parent
@@ -36,16 +42,16 @@ Basic.Dialog {
             Layout.alignment: Qt.AlignRight
             spacing: Theme.space.sm
             QiroButton {
-                objectName: "invoiceDialogNo"
+                objectName: "confirmDialogNo"
                 label: dialog.cancelLabel
                 isOutlined: true
                 onPressed: dialog.close()
             }
             QiroButton {
-                objectName: "invoiceDialogYes"
+                objectName: "confirmDialogYes"
                 label: dialog.confirmLabel
                 color: dialog.destructive ? Theme.error : Theme.accent
-                onPressed: { dialog.close(); dialog.confirmed() }
+                onPressed: { dialog.answered = true; dialog.close(); dialog.confirmed() }
             }
         }
     }
