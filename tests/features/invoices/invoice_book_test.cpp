@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/storage/handsets/store_data_fixture.h"
+#include "core/utils/money_bound.h"
 #include "features/handsets/data/repositories/device_passport_repository.h"
 #include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/invoices/data/invoice_repository.h"
@@ -122,6 +123,19 @@ TEST_F(InvoiceBookTest, IssueRefusesWhatIsNoInvoice) {
   for (const auto& [name, lines] : cases) {
     EXPECT_THROW(await(book.issue(request(lines))), std::invalid_argument) << name;
   }
+  // Amounts beyond the money bound, typed or summed.
+  const std::vector<std::pair<const char*, std::vector<InvoiceLine>>> beyond = {
+      {"a price beyond the bound", {lineOf("a", "p1", "Charger", 1, 9'000'000'000'000'000'000)}},
+      {"a line total beyond the bound", {lineOf("a", "p1", "Charger", 3, 400'000'000'000)}},
+      {"lines that sum beyond the bound",
+       {lineOf("a", "p1", "Charger", 1, money::kMaxAmount), lineOf("b", "p1", "Charger", 1, 1)}},
+  };
+  for (const auto& [name, lines] : beyond) {
+    EXPECT_THROW(await(book.issue(request(lines))), money::AmountOutOfBounds) << name;
+  }
+  auto discounted = request({lineOf("a", "p1", "Charger", 1, 100)});
+  discounted.discountAmount = 9'000'000'000'000'000'000;
+  EXPECT_THROW(await(book.issue(discounted)), money::AmountOutOfBounds);
   EXPECT_EQ(count("invoices"), 0);
   EXPECT_EQ(count("sync_queue"), 0);
   EXPECT_EQ(syncRequests, 0);

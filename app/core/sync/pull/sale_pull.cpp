@@ -36,6 +36,7 @@
 #include "core/sync/pull/pull_steps.h"
 #include "core/sync/pull/pull_support.h"
 #include "core/sync/pull/sliced_writes.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/on_worker.h"
 #include "core/utils/text.h"
 
@@ -110,10 +111,10 @@ LocalSalesCompanion saleColumns(const PullRecord& r, const std::string& localId,
   row.id = localId;
   row.storeId = storeId;
   row.salespersonId = r.textForm("salespersonId");
-  row.subtotal = r.wholeNumberOr("subtotal", "totalAmount");
-  row.discountAmount = r.wholeNumber("discountAmount");
+  row.subtotal = r.amountOr("subtotal", "totalAmount");
+  row.discountAmount = r.amount("discountAmount");
   row.discountType = r.strictText("discountType");
-  row.grandTotal = r.wholeNumberOr("grandTotal", "totalAmount");
+  row.grandTotal = r.amountOr("grandTotal", "totalAmount");
   row.remoteId = std::optional<std::string>(r.serverId());
   row.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
   row.recordedAt = r.requiredTime(r.has("recordedAt") ? "recordedAt" : "createdAt");
@@ -123,7 +124,7 @@ LocalSalesCompanion saleColumns(const PullRecord& r, const std::string& localId,
   row.paymentMethod = std::move(method);
   row.customerName = r.textForm("customerName");
   row.paymentNote = r.textForm("paymentNote");
-  row.belowMinAmount = r.wholeNumber("belowMinAmount");
+  row.belowMinAmount = r.amount("belowMinAmount");
   return row;
 }
 
@@ -148,8 +149,8 @@ std::vector<LocalSaleItemsCompanion> saleLineRows(const Json& items, const std::
     if (!productId || text::trimmedView(*productId).empty()) continue;
 
     const std::int64_t quantity = line.wholeNumber("quantity");
-    const std::int64_t unitPrice = line.wholeNumber("unitPrice");
-    std::int64_t cost = line.wholeNumber("costPrice");
+    const std::int64_t unitPrice = line.amount("unitPrice");
+    std::int64_t cost = line.amount("costPrice");
     if (cost < 1) {
       const auto known = merge.productCosts.find(*productId);
       cost = known == merge.productCosts.end() ? 0 : known->second;
@@ -165,7 +166,7 @@ std::vector<LocalSaleItemsCompanion> saleLineRows(const Json& items, const std::
     row.quantity = quantity;
     row.unitPrice = unitPrice;
     row.costPrice = cost;
-    row.totalPrice = line.wholeNumber("totalPrice", quantity * unitPrice);
+    row.totalPrice = line.amount("totalPrice", money::require(money::times(unitPrice, quantity), "totalPrice"));
     rows.push_back(std::move(row));
   }
   return rows;
@@ -189,14 +190,24 @@ Task<> mergePage(PullContext& ctx, const Json& records, const RemoteIdIndex<Loca
     const std::vector<const LocalSale*> candidates = index.candidates(r.serverId());
     const LocalSale* canonical = pickCanonicalSale(candidates, r.serverId());
     const std::string localId = canonical ? canonical->id : r.serverId();
+    // A sale with an amount beyond the bound, its own or a line's, is
+    // refused whole: nothing of it is kept.
+    LocalSalesCompanion columns;
+    const Json* items = r.strictList("items");
+    try {
+      columns = saleColumns(r, localId, ctx.storeId);
+      if (items) (void)saleLineRows(*items, localId, merge);  // the lines' amounts
+    } catch (const money::AmountOutOfBounds& e) {
+      ctx.log("sale " + r.serverId() + " skipped: " + e.what());
+      continue;
+    }
     if (candidates.size() >= 2) {
       for (const LocalSale* c : candidates) {
         if (c != canonical) merge.duplicates.insert(c->id);
       }
     }
-    SaleMerge::Entry& sale = merge.putSale(localId, saleColumns(r, localId, ctx.storeId));
+    SaleMerge::Entry& sale = merge.putSale(localId, columns);
 
-    const Json* items = r.strictList("items");
     if (!items || items->empty()) continue;
     if (!sale.hasLines) {
       bool has = false;

@@ -15,6 +15,7 @@
 #include "core/storage/database/stores/sales_store.h"
 #include "core/storage/database/watch.h"
 #include "core/utils/clock.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/on_worker.h"
 #include "core/utils/sale_deduplication.h"
 #include "core/utils/task.h"
@@ -232,33 +233,36 @@ Task<> DashboardCubit::compute(std::uint64_t ticket, std::string storeId, std::s
     if (!*alive || generation_ != ticket || storeId_ != storeId || closed_) co_return;
 
     // Today's sales, few, with their lines read here.
-    std::int64_t revenue = 0;
-    std::int64_t profit = 0;
+    money::Sum revenue;
+    money::Sum profit;
     std::int64_t count = 0;
     TopProductTable best;
     for (const LocalSale* counts : overview.today) {
       const LocalSale& sale = *counts;
       const std::vector<LocalSaleItem> items = co_await db_.sales().getSaleItems(sale.id);
       if (!*alive) co_return;
-      std::int64_t goodsCost = 0;
+      money::Sum goodsCost;
       for (const LocalSaleItem& item : items) {
         std::int64_t unitCost = item.costPrice;
         if (unitCost < 1) {
           const auto found = overview.costs.find(item.productId);
           unitCost = found == overview.costs.end() ? 0 : found->second;
         }
-        goodsCost += unitCost * item.quantity;
+        goodsCost += money::times(unitCost, item.quantity).value_or(money::kMaxAmount + 1);
         best.add(item.productId, item.productName, item.quantity, item.totalPrice);
       }
       revenue += sale.grandTotal;
-      profit += sale.grandTotal - goodsCost;
+      profit += sale.grandTotal;
+      profit -= goodsCost.valueOr(money::kMaxAmount + 1);
       ++count;
     }
     if (generation_ != ticket || storeId_ != storeId || closed_) co_return;
 
     next.isLoading = false;
-    next.todayRevenue = revenue;
-    next.todayProfit = profit;
+    // Checked sums: revenue beyond the bound shows the bound; a profit that
+    // left it, of unknown sign, shows none.
+    next.todayRevenue = revenue.valueOr(money::kMaxAmount);
+    next.todayProfit = profit.valueOr(0);
     next.todaySalesCount = count;
     next.weeklyRevenue = std::move(overview.weeklyRevenue);
     next.lowStockProducts = std::move(overview.lowStock);

@@ -16,6 +16,7 @@
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/storage/database/table_names.h"
 #include "core/utils/clock.h"
+#include "core/utils/money_bound.h"
 #include "features/handsets/data/repositories/product_unit_repository.h"
 
 namespace qiro::invoices {
@@ -203,8 +204,13 @@ Task<Invoice> InvoiceRepository::issue(IssueRequest request) {
   const DateTime issuedAt = DateTime::now();
   const std::int64_t at = issuedAt.millisSinceEpoch();
   const std::string id = makeId();
-  std::int64_t subtotal = 0;
-  for (const auto& line : request.lines) subtotal += line.total();
+  // Every line, the subtotal and the discount stay within the money bound.
+  money::Sum lineSum;
+  for (const auto& line : request.lines) {
+    lineSum += money::require(money::times(line.unitPrice, line.quantity), "totalPrice");
+  }
+  const std::int64_t subtotal = money::require(lineSum.value(), "subtotal");
+  if (!money::inBounds(request.discountAmount)) throw money::AmountOutOfBounds("discountAmount");
   const std::int64_t grandTotal = std::clamp<std::int64_t>(subtotal - request.discountAmount, 0, kGrandTotalCeiling);
   const std::optional<std::int64_t> due =
       request.dueDate ? std::optional<std::int64_t>(request.dueDate->millisSinceEpoch()) : std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/sql_value.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/sale_deduplication.h"
 #include "core/utils/task.h"
 
@@ -125,7 +126,7 @@ Task<std::vector<MethodTotal>> ReportLocalSource::moneyByMethod(std::string stor
       groups.push_back({s.method, MethodTotal{.method = s.method.value_or("cash")}});
       group = std::prev(groups.end());
     }
-    group->second.total += s.view.grandTotal;
+    group->second.total = money::add(group->second.total, s.view.grandTotal).value_or(money::kMaxAmount);
     ++group->second.count;
   }
   std::stable_sort(groups.begin(), groups.end(),

@@ -11,6 +11,7 @@
 #include "core/di/service_locator.h"
 #include "core/models/payment_method.h"
 #include "core/utils/currency.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/task.h"
 
 namespace qiro::reports {
@@ -42,8 +43,9 @@ Look lookOf(PaymentMethod method) {
 
 std::vector<MethodRow> methodRows(const std::vector<MethodTotal>& totals, bool french) {
   using namespace money_by_method_detail;
-  std::int64_t sum = 0;
-  for (const MethodTotal& t : totals) sum += t.total;
+  money::Sum checked;
+  for (const MethodTotal& t : totals) checked += t.total;
+  const std::int64_t sum = checked.valueOr(money::kMaxAmount);
   std::vector<MethodRow> rows;
   rows.reserve(totals.size());
   for (const MethodTotal& t : totals) {
