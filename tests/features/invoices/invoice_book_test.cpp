@@ -170,7 +170,10 @@ TEST_F(InvoiceBookTest, SettlingSellsHandsetsAndTakesStock) {
   EXPECT_EQ(quantity("p1"), 8);
   // The sale gave the whole subtotal away, not more; its lines carry their cost.
   EXPECT_EQ(cell("SELECT subtotal || '/' || discount_amount || '/' || grand_total || payment_method FROM local_sales"),
-            "258000/258000/0orange_money");
+            "258000/258000/0momo_orange");
+  // The sale speaks the point of sale's vocabulary of methods, as does its upload.
+  EXPECT_EQ(Json::parse(cell("SELECT payload FROM sync_queue WHERE id = ?", SqlArgs{"sync_" + *sale}))["paymentMethod"],
+            "momo_orange");
   EXPECT_EQ(column("SELECT cost_price FROM local_sale_items ORDER BY rowid"),
             (std::vector<std::string>{"60000", "400"}));
   // The invoice keeps its own figures.

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/models/payment_method.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/invoice_store.h"
 #include "core/storage/database/stores/product_store.h"
@@ -301,7 +302,10 @@ Task<std::optional<std::string>> InvoiceRepository::settle(std::string invoiceId
     sale.discountAmount = invoice.subtotal - invoice.grandTotal;
     sale.grandTotal = invoice.grandTotal;
     sale.customerName = invoice.customerName;
-    sale.paymentMethod = std::string(methodId(invoice.paymentMethod));
+    // The sale speaks the point of sale's vocabulary of methods ("momo_mtn",
+    // not the invoice's "mtn_momo").
+    const std::string saleMethod(paymentMethodId(recordedPaymentMethodFromId(methodId(invoice.paymentMethod))));
+    sale.paymentMethod = saleMethod;
     sale.paymentNote = invoice.number;
     sale.syncStatus = sync::textOf(sync::RowSyncStatus::PendingCreate);
     sale.recordedAt = settledAt.toTimePoint();
@@ -349,7 +353,7 @@ Task<std::optional<std::string>> InvoiceRepository::settle(std::string invoiceId
     payload["salespersonId"] = ibd::nullable(salespersonId);
     payload["discountAmount"] = invoice.subtotal - invoice.grandTotal;
     payload["customerName"] = ibd::nullable(invoice.customerName);
-    payload["paymentMethod"] = std::string(methodId(invoice.paymentMethod));
+    payload["paymentMethod"] = saleMethod;
     payload["paymentNote"] = invoice.number;
     write.queuePayload = std::move(payload);
     write.queuedAt = settledAt.toTimePoint();

@@ -49,7 +49,8 @@ std::vector<MethodRow> methodRows(const std::vector<MethodTotal>& totals, bool f
   std::vector<MethodRow> rows;
   rows.reserve(totals.size());
   for (const MethodTotal& t : totals) {
-    const PaymentMethod method = paymentMethodFromId(t.method);
+    // Sales that settled invoices may hold the invoices' spelling of a method.
+    const PaymentMethod method = recordedPaymentMethodFromId(t.method);
     const Look look = lookOf(method);
     const double share = sum > 0 ? std::clamp(double(t.total) / double(sum), 0.0, 1.0) : 0.0;
     rows.push_back({QString::fromUtf8(paymentMethodLabel(method, french ? Language::french : Language::english)),
