@@ -3,11 +3,13 @@
 // change tells its followers.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/storage/handsets/store_data_fixture.h"
+#include "core/storage/database/stores/sales_store.h"
 #include "core/utils/money_bound.h"
 #include "features/handsets/data/repositories/device_passport_repository.h"
 #include "features/handsets/data/repositories/product_unit_repository.h"
@@ -153,6 +155,21 @@ TEST_F(InvoiceBookTest, SettlingCustomLinesBooksTheSaleWithoutMovements) {
             "paidid2pending_create1");
   EXPECT_EQ(cell("SELECT salesperson_id || payment_method || payment_note || grand_total FROM local_sales"),
             "emp-1cashINV-2025-00015000");
+}
+
+// The 120 EUR invoice of a store that counts in francs once became a sale of
+// 120 francs.
+TEST_F(InvoiceBookTest, ASettledInvoicesSaleKeepsTheInvoicesCurrency) {
+  auto inEuros = request({lineOf("a", std::nullopt, "Consulting", 1, 120)});
+  inEuros.currency = "EUR";
+  const Invoice euros = await(book.issue(inEuros));
+  const Invoice francs = issue({lineOf("a", std::nullopt, "Fitting", 1, 5000)});
+  const auto euroSale = await(book.settle(euros.id, std::nullopt));
+  const auto francSale = await(book.settle(francs.id, std::nullopt));
+  ASSERT_TRUE(euroSale && francSale);
+  EXPECT_EQ(await(db().sales().otherCurrencySaleIds("s1", "XAF")), std::set<std::string>{*euroSale});
+  EXPECT_EQ(await(db().sales().otherCurrencySaleIds("s1", "eur")), std::set<std::string>{*francSale});
+  EXPECT_TRUE(await(db().sales().otherCurrencySaleIds("s2", "XAF")).empty());
 }
 
 TEST_F(InvoiceBookTest, SettlingSellsHandsetsAndTakesStock) {

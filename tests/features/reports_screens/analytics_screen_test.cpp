@@ -276,6 +276,25 @@ TEST_F(MoneyByMethodTest, BothSpellingsOfAMethodReadAsThatMethod) {
   }
 }
 
+TEST_F(MoneyByMethodTest, TheSaleOfAnInvoiceSettledInAnotherCurrencyIsLeftOut) {
+  sale("till", 5000, localAt(2024, 3, 15, 9), "mtn_momo");
+  sale("in-euros", 120, localAt(2024, 3, 15, 9), "mtn_momo");
+  insert("invoices",
+         "INSERT INTO invoices (id, store_id, number, grand_total, currency, status, sale_id, issued_at, updated_at) "
+         "VALUES ('inv', 's1', 'INV-1', 120, 'EUR', 'paid', 'in-euros', 1, 1)",
+         {});
+  auto rows = rowsOfToday();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].amount, 5000);
+  EXPECT_EQ(rows[0].label, QString("MTN Mobile Money"));
+
+  // In a store that counts in euros the same sale is the store's money.
+  local.setStoreCurrency("EUR");
+  rows = rowsOfToday();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].amount, 5120);
+}
+
 TEST_F(MoneyByMethodTest, AMirroredSaleCountsOnceAndZeroTotalsGiveEmptyBars) {
   sale("local-1", 4000, localAt(2024, 3, 15, 9), "momo_mtn", "s1", "srv-1");
   sale("srv-1", 4000, localAt(2024, 3, 15, 9), "momo_mtn");

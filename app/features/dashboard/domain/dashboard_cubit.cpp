@@ -58,14 +58,17 @@ struct DashboardCubit::Inputs {
   std::shared_ptr<const std::vector<LocalProduct>> products;
   std::shared_ptr<const std::vector<LocalSale>> sales;
   std::shared_ptr<const std::set<std::string>> refunded;
-  bool complete() const { return products && sales && refunded; }
+  // Sales that settled invoices in another currency: not the store's money.
+  std::shared_ptr<const std::set<std::string>> otherCurrency;
+  bool complete() const { return products && sales && refunded && otherCurrency; }
 };
 
 struct DashboardCubit::Watches {
   Watch<ProductStore::SharedProducts> products;
   Watch<SalesStore::SharedSales> sales;
   Watch<std::set<std::string>> refunded;
-  bool active() const { return products.active() && sales.active() && refunded.active(); }
+  Watch<std::set<std::string>> otherCurrency;
+  bool active() const { return products.active() && sales.active() && refunded.active() && otherCurrency.active(); }
 };
 
 DashboardCubit::DashboardCubit(AppDatabase& database, QObject* parent)
@@ -83,22 +86,24 @@ void DashboardCubit::close() {
     watches_->products.stop();
     watches_->sales.stop();
     watches_->refunded.stop();
+    watches_->otherCurrency.stop();
   }
 }
 
-void DashboardCubit::bindStore(const std::string& storeId) {
+void DashboardCubit::bindStore(const std::string& storeId, const std::string& currency) {
   if (storeId.empty() || closed_) return;
-  if (storeId == storeId_ && watches_ && watches_->active()) return;
-  bind(storeId);
+  if (storeId == storeId_ && currency == currency_ && watches_ && watches_->active()) return;
+  bind(storeId, currency);
 }
 
-void DashboardCubit::rebindStore(const std::string& storeId) {
+void DashboardCubit::rebindStore(const std::string& storeId, const std::string& currency) {
   if (storeId.empty() || closed_) return;
-  bind(storeId);
+  bind(storeId, currency);
 }
 
-void DashboardCubit::bind(const std::string& storeId) {
+void DashboardCubit::bind(const std::string& storeId, const std::string& currency) {
   storeId_ = storeId;
+  currency_ = currency;
   inputs_ = std::make_shared<Inputs>();
   ++generation_;
   watches_.reset();
@@ -139,6 +144,16 @@ void DashboardCubit::bind(const std::string& storeId) {
         if (alive.expired() || closed_) return;
         auto next = std::make_shared<Inputs>(*inputs_);
         next->refunded = std::make_shared<const std::set<std::string>>(ids);
+        inputs_ = std::move(next);
+        recompute();
+      },
+      onError);
+  watches->otherCurrency = db_.sales().watchOtherCurrencySaleIds(
+      storeId, currency,
+      [this, alive](const std::set<std::string>& ids) {
+        if (alive.expired() || closed_) return;
+        auto next = std::make_shared<Inputs>(*inputs_);
+        next->otherCurrency = std::make_shared<const std::set<std::string>>(ids);
         inputs_ = std::move(next);
         recompute();
       },
@@ -217,7 +232,7 @@ Task<> DashboardCubit::compute(std::uint64_t ticket, std::string storeId, std::s
       figures.reserve(sales.size());
       for (std::size_t i : dedupeSaleIndices(views)) {
         const LocalSale& sale = sales[i];
-        if (inputs->refunded->contains(sale.id)) continue;
+        if (inputs->refunded->contains(sale.id) || inputs->otherCurrency->contains(sale.id)) continue;
         const DateTime at = DateTime::fromTimePoint(sale.recordedAt);
         figures.push_back({at, sale.grandTotal});
         if (!at.isBefore(today.start) && at.isBefore(today.end)) overview.today.push_back(&sale);

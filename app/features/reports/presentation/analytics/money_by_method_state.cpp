@@ -105,6 +105,7 @@ void MoneyByMethodState::refresh() {
     emit rowsChanged();
   }
   if (!source_ || storeId_.empty()) return;
+  source_->setStoreCurrency(std::string(currencyOf(locate<StoreBloc>()).code));
   const Window span{DateTime::fromMillisSinceEpoch(start_), DateTime::fromMillisSinceEpoch(end_)};
   detach(query(ticket, storeId_, span));
 }
