@@ -259,7 +259,8 @@ TEST_F(InvoicesWindowTest, AnInvoiceIsIssuedSharedAndSettledIntoASale) {
     if (!body.is_object() || body.value("paymentNote", std::string()) != number.toStdString()) continue;
     saleAt = at;
     localSale = body.value("localId", std::string());
-    EXPECT_EQ(body.value("paymentMethod", std::string()), "mtn_momo");
+    // The sale speaks the point of sale's vocabulary of methods.
+    EXPECT_EQ(body.value("paymentMethod", std::string()), "momo_mtn");
     EXPECT_EQ(body.value("discountAmount", 0), 1000);
     ASSERT_TRUE(body["items"].is_array());
     EXPECT_EQ(body["items"].size(), 2u);

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/utils/money_bound.h"
 #include "crypto.h"
 #include "routes.h"
 
@@ -125,7 +126,7 @@ Json build(const Json& in, const Rules& rules, Json base = Json::object(), bool 
       }
       continue;
     }
-    base[name] = s.field.kind == Kind::Integer ? Json(whole(*it)) : *it;
+    base[name] = s.field.kind == Kind::Integer || s.field.kind == Kind::Amount ? Json(whole(*it)) : *it;
   }
   return base;
 }
@@ -167,20 +168,18 @@ void requireSameId(const Json& body, const char* key, const std::string& pathId)
   }
 }
 
-std::int64_t checkedProduct(std::int64_t a, std::int64_t b, const char* field) {
-  std::int64_t out;
-  if (__builtin_mul_overflow(a, b, &out)) {
-    throw ApiError(400, "INVALID_FIELD", std::string(field) + " is out of range", {{"field", field}});
-  }
-  return out;
+// Sums and products of amounts stay within the money bound, as in the app.
+std::int64_t checkedAmount(std::optional<std::int64_t> amount, const char* field) {
+  if (!amount) throw ApiError(400, "INVALID_FIELD", std::string(field) + " is out of range", {{"field", field}});
+  return *amount;
+}
+
+std::int64_t checkedProduct(std::int64_t quantity, std::int64_t price, const char* field) {
+  return checkedAmount(money::times(price, quantity), field);
 }
 
 std::int64_t checkedSum(std::int64_t a, std::int64_t b, const char* field) {
-  std::int64_t out;
-  if (__builtin_add_overflow(a, b, &out)) {
-    throw ApiError(400, "INVALID_FIELD", std::string(field) + " is out of range", {{"field", field}});
-  }
-  return out;
+  return checkedAmount(money::add(a, b), field);
 }
 
 Rules productRules(Need need) {
@@ -188,9 +187,9 @@ Rules productRules(Need need) {
           {{"globalProductId", Kind::Text}, nullptr},
           {{"globalNameEn", Kind::Text}, nullptr},
           {{"globalNameFr", Kind::Text}, nullptr},
-          {{"costPrice", Kind::Integer, need}, 0},
-          {{"sellingPrice", Kind::Integer, need}, 0},
-          {{"minPrice", Kind::Integer}, nullptr},
+          {{"costPrice", Kind::Amount, need}, 0},
+          {{"sellingPrice", Kind::Amount, need}, 0},
+          {{"minPrice", Kind::Amount}, nullptr},
           {{"quantity", Kind::Integer}, 0},
           {{"lowStockThreshold", Kind::Integer}, 5},
           {{"tracksStock", Kind::Bool}, true},
@@ -279,11 +278,11 @@ Record saveNew(Ctx& c, const Collection& col, const std::string& storeId, Json b
 }
 
 std::int64_t debtOf(State& st, const Record& customer) {
-  std::int64_t debt = 0;
+  money::Sum debt;
   for (const auto& credit : st.recordsWith(kCredits.name, customer.storeId, "customerId", customer.id)) {
     debt += integer(credit.body, "remainingBalance");
   }
-  return debt;
+  return debt.valueOr(money::kMaxAmount);
 }
 
 // Re-stamps a customer whose balance changed, so that pulls with a cursor
@@ -534,18 +533,18 @@ Reply createSale(Ctx& c) {
                        {"localId", Kind::Id, Need::Required},
                        {"items", Kind::Array, Need::Required},
                        {"salespersonId", Kind::Text},
-                       {"discountAmount", Kind::Integer},
+                       {"discountAmount", Kind::Amount},
                        {"discountType", Kind::Text},
                        {"customerName", Kind::Text},
                        {"paymentMethod", Kind::Text},
                        {"paymentNote", Kind::Text},
-                       {"belowMinAmount", Kind::Integer}});
+                       {"belowMinAmount", Kind::Amount}});
   checkList(c.body, "items", {{"storeProductId", Kind::Text},
                               {"storeServiceId", Kind::Text},
                               {"itemName", Kind::Text},
                               {"quantity", Kind::Integer, Need::Required},
-                              {"unitPrice", Kind::Integer, Need::Required},
-                              {"costPrice", Kind::Integer},
+                              {"unitPrice", Kind::Amount, Need::Required},
+                              {"costPrice", Kind::Amount},
                               {"performedBy", Kind::Text}});
   const std::string store = text(c.body, "storeId");
   requireStore(c, store);
@@ -643,11 +642,11 @@ const Rules& expenseRules(bool create) {
   static const Rules createRules = {{{"storeId", Kind::Id, Need::Required}, nullptr},
                                     {{"category", Kind::Text}, "other"},
                                     {{"description", Kind::Text}, nullptr},
-                                    {{"amount", Kind::Integer, Need::Required}, 0},
+                                    {{"amount", Kind::Amount, Need::Required}, 0},
                                     {{"expenseDate", Kind::Text}, nullptr}};
   static const Rules updateRules = {{{"category", Kind::Text}, "other"},
                                     {{"description", Kind::Text}, nullptr},
-                                    {{"amount", Kind::Integer}, 0}};
+                                    {{"amount", Kind::Amount}, 0}};
   return create ? createRules : updateRules;
 }
 
@@ -734,7 +733,7 @@ Reply createCredit(Ctx& c) {
   const std::string store = c.param(0);
   requireStore(c, store, permission::kRecordCredit);
   checkFields(c.body, {{"customerId", Kind::Id, Need::Required},
-                       {"amount", Kind::Integer, Need::Required},
+                       {"amount", Kind::Amount, Need::Required},
                        {"employeeId", Kind::Text},
                        {"description", Kind::Text},
                        {"date", Kind::Text},
@@ -745,7 +744,8 @@ Reply createCredit(Ctx& c) {
   const auto key = clientKeyOf(c.body);
   if (auto earlier = earlierCreate(c, kCredits, store, key)) return uploaded(c.state, kCredits, *earlier, false);
   const std::string customerId = text(c.body, "customerId");
-  requireRecord(c, kCustomers, store, customerId);
+  const Record customer = requireRecord(c, kCustomers, store, customerId);
+  checkedSum(debtOf(c.state, customer), amount, "amount");  // the customer's debt stays within the bound
   const Json body = {{"customerId", customerId},
                      {"employeeId", textOrNull(c.body, "employeeId")},
                      {"description", textOrNull(c.body, "description")},
@@ -766,7 +766,7 @@ Reply createCredit(Ctx& c) {
 Reply createCreditPayment(Ctx& c) {
   const std::string store = c.param(0);
   requireStore(c, store, permission::kCollectCredit);
-  checkFields(c.body, {{"amountPaid", Kind::Integer, Need::Required},
+  checkFields(c.body, {{"amountPaid", Kind::Amount, Need::Required},
                        {"paymentMethod", Kind::Text},
                        {"notes", Kind::Text},
                        {"collectedByEmployeeId", Kind::Text},
@@ -810,7 +810,7 @@ Reply createCreditPayment(Ctx& c) {
 Reply createChangeIou(Ctx& c) {
   const std::string store = c.param(0);
   requireStore(c, store, permission::kIssueIou);
-  checkFields(c.body, {{"amount", Kind::Integer, Need::Required},
+  checkFields(c.body, {{"amount", Kind::Amount, Need::Required},
                        {"code", Kind::Text, Need::Required},
                        {"customerName", Kind::Text},
                        {"customerId", Kind::Text},
@@ -861,10 +861,10 @@ const Rules& invoiceRules() {
                               {{"customerName", Kind::Text}, nullptr},
                               {{"customerPhone", Kind::Text}, nullptr},
                               {{"customerAddress", Kind::Text}, nullptr},
-                              {{"subtotal", Kind::Integer}, 0},
-                              {{"discountAmount", Kind::Integer}, 0},
-                              {{"taxAmount", Kind::Integer}, 0},
-                              {{"grandTotal", Kind::Integer}, 0},
+                              {{"subtotal", Kind::Amount}, 0},
+                              {{"discountAmount", Kind::Amount}, 0},
+                              {{"taxAmount", Kind::Amount}, 0},
+                              {{"grandTotal", Kind::Amount}, 0},
                               {{"paymentMethod", Kind::Text}, "cash"},
                               {{"status", Kind::Text}, invoiceStatus::kUnpaid},
                               {{"saleId", Kind::Text}, nullptr},
@@ -880,7 +880,7 @@ const Rules& invoiceRules() {
 const Rules& invoiceItemRules() {
   static const Rules rules = {{{"id", Kind::Text}, nullptr},       {{"productId", Kind::Text}, nullptr},
                               {{"itemName", Kind::Text}, ""},       {{"quantity", Kind::Integer}, 0},
-                              {{"unitPrice", Kind::Integer}, 0},    {{"totalPrice", Kind::Integer}, 0}};
+                              {{"unitPrice", Kind::Amount}, 0},    {{"totalPrice", Kind::Amount}, 0}};
   return rules;
 }
 
@@ -938,8 +938,8 @@ const Rules& unitRules() {
                               {{"imei", Kind::Text}, nullptr},
                               {{"variantKey", Kind::Text}, nullptr},
                               {{"variantLabel", Kind::Text}, nullptr},
-                              {{"costPrice", Kind::Integer}, 0},
-                              {{"sellingPrice", Kind::Integer}, 0},
+                              {{"costPrice", Kind::Amount}, 0},
+                              {{"sellingPrice", Kind::Amount}, 0},
                               {{"attributes", Kind::Object}, Json::object()},
                               {{"status", Kind::Text}, "in_stock"},
                               {{"soldSaleId", Kind::Text}, nullptr},
@@ -998,11 +998,11 @@ const Rules& swapRules() {
                               {{"swapType", Kind::Text}, "even"},
                               {{"incomingImei", Kind::Text}, nullptr},
                               {{"incomingUnitId", Kind::Text}, nullptr},
-                              {{"incomingValue", Kind::Integer}, 0},
+                              {{"incomingValue", Kind::Amount}, 0},
                               {{"outgoingImei", Kind::Text}, nullptr},
                               {{"outgoingUnitId", Kind::Text}, nullptr},
-                              {{"outgoingPrice", Kind::Integer}, 0},
-                              {{"cashDifference", Kind::Integer}, 0},
+                              {{"outgoingPrice", Kind::Amount}, 0},
+                              {{"cashDifference", Kind::Amount}, 0},
                               {{"direction", Kind::Text}, "even"},
                               {{"paymentMethod", Kind::Text}, nullptr},
                               {{"customerId", Kind::Text}, nullptr},
@@ -1074,7 +1074,7 @@ const Rules& serviceRules() {
   static const Rules rules = {{{"id", Kind::Id, Need::Required}, nullptr},
                               {{"name", Kind::Text, Need::Required}, ""},
                               {{"description", Kind::Text}, nullptr},
-                              {{"price", Kind::Integer}, 0},
+                              {{"price", Kind::Amount}, 0},
                               {{"durationMinutes", Kind::Integer}, nullptr},
                               {{"category", Kind::Text}, nullptr},
                               {{"isActive", Kind::Bool}, true}};
@@ -1111,7 +1111,7 @@ const Rules& jobRules() {
                               {{"customerPhone", Kind::Text}, nullptr},
                               {{"label", Kind::Text}, nullptr},
                               {{"status", Kind::Text}, "open"},
-                              {{"discountAmount", Kind::Integer}, 0},
+                              {{"discountAmount", Kind::Amount}, 0},
                               {{"discountType", Kind::Text}, nullptr},
                               {{"saleId", Kind::Text}, nullptr},
                               {{"completedAt", Kind::Text}, nullptr},
@@ -1124,14 +1124,14 @@ const Rules& jobItemRules() {
   static const Rules rules = {{{"id", Kind::Text}, nullptr},           {{"itemType", Kind::Text}, "service"},
                               {{"storeServiceId", Kind::Text}, nullptr}, {{"storeProductId", Kind::Text}, nullptr},
                               {{"itemName", Kind::Text}, "Item"},       {{"quantity", Kind::Integer}, 1},
-                              {{"unitPrice", Kind::Integer}, 0},        {{"totalPrice", Kind::Integer}, 0},
+                              {{"unitPrice", Kind::Amount}, 0},        {{"totalPrice", Kind::Amount}, 0},
                               {{"performedBy", Kind::Text}, nullptr}};
   return rules;
 }
 
 const Rules& jobPaymentRules() {
   static const Rules rules = {{{"id", Kind::Text}, nullptr},
-                              {{"amount", Kind::Integer}, 0},
+                              {{"amount", Kind::Amount}, 0},
                               {{"method", Kind::Text}, "cash"},
                               {{"note", Kind::Text}, nullptr},
                               {{"paidAt", Kind::Text}, nullptr}};

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/utils/money_bound.h"
+
 namespace qiro::devbackend {
 
 ApiError::ApiError(int status, std::string code, const std::string& message, Json extra)
@@ -56,6 +58,7 @@ const char* kindName(Kind kind) {
     case Kind::Text: return "a string";
     case Kind::Id: return "a non-empty id of at most 128 characters";
     case Kind::Integer: return "a whole number";
+    case Kind::Amount: return "a whole number from -1000000000000 to 1000000000000";
     case Kind::Bool: return "true or false";
     case Kind::Object: return "an object";
     case Kind::Array: return "a list";
@@ -70,6 +73,13 @@ bool isWhole(const Json& v) {
   if (!v.is_number_float()) return false;
   const double d = v.get<double>();
   return std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.0e15;
+}
+
+// A whole number within the money bound.
+bool isAmount(const Json& v) {
+  if (!isWhole(v)) return false;
+  if (v.is_number_float()) return std::fabs(v.get<double>()) <= static_cast<double>(money::kMaxAmount);
+  return money::inBounds(v.get<std::int64_t>());
 }
 
 bool validId(const Json& v) {
@@ -87,6 +97,7 @@ bool matches(const Json& v, Kind kind) {
     case Kind::Text: return v.is_string();
     case Kind::Id: return validId(v);
     case Kind::Integer: return isWhole(v);
+    case Kind::Amount: return isAmount(v);
     case Kind::Bool: return v.is_boolean();
     case Kind::Object: return v.is_object();
     case Kind::Array: return v.is_array();

@@ -45,6 +45,7 @@ enum class Kind {
   Text,     // any string
   Id,       // a non-empty string of at most 128 characters, no control characters
   Integer,  // a whole number (a real number with no fraction counts)
+  Amount,   // a whole number within the money bound (±money::kMaxAmount)
   Bool,
   Object,
   Array,

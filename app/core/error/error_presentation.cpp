@@ -2,11 +2,14 @@
 
 #include "core/error/api_exception.h"
 #include "core/utils/bootstrap_strings.h"
+#include "core/utils/money_bound.h"
 
 namespace qiro {
 namespace {
 
 constexpr BilingualText kNoInternet{"No internet connection", "Pas de connexion internet"};
+constexpr BilingualText kAmountTooLarge{"Amounts above 1,000,000,000,000 are not accepted",
+                                        "Les montants au-delà de 1 000 000 000 000 ne sont pas acceptés"};
 constexpr BilingualText kSomethingWentWrong{"Something went wrong", "Une erreur est survenue"};
 
 std::string describe(const std::exception_ptr& error) {
@@ -20,6 +23,17 @@ std::string describe(const std::exception_ptr& error) {
   } catch (...) {
     return "unknown error";
   }
+}
+
+bool isAmountOutOfBounds(const std::exception_ptr& error) {
+  if (!error) return false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const money::AmountOutOfBounds&) {
+    return true;
+  } catch (...) {
+  }
+  return false;
 }
 
 }  // namespace
@@ -38,7 +52,12 @@ void logErrorPrivately(const std::exception_ptr& error) noexcept {
   }
 }
 
+std::string amountTooLargeText(Language language) {
+  return inLanguage(language, kAmountTooLarge.english, kAmountTooLarge.french);
+}
+
 std::string friendlyError(const std::exception_ptr& error, Language language) {
+  if (isAmountOutOfBounds(error)) return amountTooLargeText(language);
   logErrorPrivately(error);
   const std::optional<ApiException> api = apiExceptionOf(error);
   if (api && (api->code() == "TIMEOUT" || api->code() == "CONNECTION_ERROR")) {

@@ -34,6 +34,10 @@ void logErrorPrivately(const std::exception_ptr& error) noexcept;
 // The text a screen shows for any caught error: "No internet connection" for
 // time-outs and connection failures, otherwise the generic text. The error's
 // own message is never shown.
+// AmountOutOfBounds (core/utils/money_bound.h) gives amountTooLargeText.
 std::string friendlyError(const std::exception_ptr& error, Language language);
+
+// What a screen says when it refuses an amount beyond money::kMaxAmount.
+std::string amountTooLargeText(Language language);
 
 }  // namespace qiro

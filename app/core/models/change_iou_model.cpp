@@ -1,6 +1,7 @@
 #include "core/models/change_iou_model.h"
 
 #include "core/utils/json_read.h"
+#include "core/utils/money_bound.h"
 
 namespace qiro {
 
@@ -12,7 +13,7 @@ ChangeIouModel ChangeIouModel::fromJson(const Json& json) {
       .customerId = r.first("customerId", "customer_id").textForm(),
       .customerName = r.first("customerName", "customer_name").textForm().value_or(""),
       .code = r["code"].textForm().value_or(""),
-      .amount = r["amount"].coercedInt().value_or(0),
+      .amount = r["amount"].amount().value_or(0),
       .issuedByEmployeeId = r["issuedByEmployeeId"].optionalText(),
       .settledByEmployeeId = r["settledByEmployeeId"].optionalText(),
       .status = r["status"].optionalText().value_or("pending"),

@@ -1,6 +1,7 @@
 #include "core/models/credit_payment_model.h"
 
 #include "core/utils/json_read.h"
+#include "core/utils/money_bound.h"
 
 namespace qiro {
 
@@ -12,7 +13,7 @@ CreditPaymentModel CreditPaymentModel::fromJson(const Json& json) {
       .storeId = r.first("storeId", "store_id").textForm().value_or(""),
       .customerId = r.first("customerId", "customer_id").textForm().value_or(""),
       .collectedByEmployeeId = r["collectedByEmployeeId"].optionalText(),
-      .amountPaid = r.first("amountPaid", "amount_paid").coercedInt().value_or(0),
+      .amountPaid = r.first("amountPaid", "amount_paid").amount().value_or(0),
       .paymentMethod = r["paymentMethod"].optionalText().value_or("cash"),
       .notes = r["notes"].optionalText(),
       .remoteId = r["remoteId"].optionalText(),

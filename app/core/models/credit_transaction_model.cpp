@@ -1,6 +1,7 @@
 #include "core/models/credit_transaction_model.h"
 
 #include "core/utils/json_read.h"
+#include "core/utils/money_bound.h"
 
 namespace qiro {
 
@@ -11,9 +12,9 @@ CreditTransactionModel CreditTransactionModel::fromJson(const Json& json) {
       .storeId = r.first("storeId", "store_id").textForm().value_or(""),
       .customerId = r.first("customerId", "customer_id").textForm().value_or(""),
       .employeeId = r["employeeId"].optionalText(),
-      .originalAmount = r.first("originalAmount", "original_amount").coercedInt().value_or(0),
-      .amountPaid = r.first("amountPaid", "amount_paid").coercedInt().value_or(0),
-      .remainingBalance = r.first("remainingBalance", "remaining_balance").coercedInt().value_or(0),
+      .originalAmount = r.first("originalAmount", "original_amount").amount().value_or(0),
+      .amountPaid = r.first("amountPaid", "amount_paid").amount().value_or(0),
+      .remainingBalance = r.first("remainingBalance", "remaining_balance").amount().value_or(0),
       .status = r["status"].optionalText().value_or("outstanding"),
       .description = r["description"].optionalText(),
       .remoteId = r["remoteId"].optionalText(),

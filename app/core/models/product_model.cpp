@@ -1,6 +1,7 @@
 #include "core/models/product_model.h"
 
 #include "core/utils/json_read.h"
+#include "core/utils/money_bound.h"
 
 namespace qiro {
 
@@ -31,6 +32,17 @@ ProductModel::ProductModel(Fields f)
       deletedAt(std::move(f.deletedAt)),
       syncStatus(std::move(f.syncStatus)) {}
 
+namespace {
+
+// A price: an integer within the money bound, or nothing.
+std::optional<std::int64_t> priceOf(const JsonField& field) {
+  const std::optional<std::int64_t> price = field.optionalInt();
+  if (price && !money::inBounds(*price)) throw money::AmountOutOfBounds(std::string("price"));
+  return price;
+}
+
+}  // namespace
+
 ProductModel ProductModel::fromJson(const Json& json) {
   const JsonReader r(json);
   return ProductModel({
@@ -40,12 +52,12 @@ ProductModel ProductModel::fromJson(const Json& json) {
       .customName = r["customName"].optionalText(),
       .globalNameEn = r["globalNameEn"].optionalText(),
       .globalNameFr = r["globalNameFr"].optionalText(),
-      .costPrice = r["costPrice"].optionalInt().value_or(0),
-      .sellingPrice = r["sellingPrice"].optionalInt().value_or(0),
-      .retailPrice = r["retailPrice"].optionalInt(),
-      .bulkPrice = r["bulkPrice"].optionalInt(),
+      .costPrice = priceOf(r["costPrice"]).value_or(0),
+      .sellingPrice = priceOf(r["sellingPrice"]).value_or(0),
+      .retailPrice = priceOf(r["retailPrice"]),
+      .bulkPrice = priceOf(r["bulkPrice"]),
       .bulkQuantity = r["bulkQuantity"].optionalInt().value_or(1),
-      .minPrice = r["minPrice"].optionalInt(),
+      .minPrice = priceOf(r["minPrice"]),
       .quantity = r["quantity"].optionalInt().value_or(0),
       .lowStockThreshold = r["lowStockThreshold"].optionalInt().value_or(5),
       .tracksStock = r["tracksStock"].optionalBool().value_or(true),

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/utils/errors.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/text.h"
 
 namespace qiro {
@@ -89,6 +90,14 @@ std::optional<std::int64_t> JsonField::coercedInt() const {
   if (auto n = integerOf(*value_)) return n;
   if (value_->is_number_float()) return truncateReal(value_->get<double>());
   return parseDecimal(*textForm());
+}
+
+std::optional<std::int64_t> JsonField::amount() const {
+  if (!value_) return std::nullopt;
+  const std::optional<std::int64_t> read =
+      value_->is_number() ? std::optional<std::int64_t>(truncatedNumber()) : coercedInt();
+  if (read && !money::inBounds(*read)) throw money::AmountOutOfBounds(std::string(key_));
+  return read;
 }
 
 std::optional<double> JsonField::optionalNumber() const {

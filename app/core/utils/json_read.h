@@ -37,6 +37,10 @@ class JsonField {
   // zero, anything else read from its text as a decimal integer; nothing when
   // absent or unreadable.
   std::optional<std::int64_t> coercedInt() const;
+  // An amount of money: coercedInt, which must be within the money bound
+  // (money_bound.h); a number beyond it, or beyond 64 bits, throws
+  // money::AmountOutOfBounds. Nothing when absent or unreadable.
+  std::optional<std::int64_t> amount() const;
   // Any number or nothing.
   std::optional<double> optionalNumber() const;
   // A number truncated toward zero, or nothing.

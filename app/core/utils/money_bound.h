@@ -9,8 +9,15 @@
 //   auto total = money::add(a, b);          // nullopt when out of bounds
 //   auto line = money::times(price, qty);   // nullopt when out of bounds
 //   money::Sum sum; sum += x; ...; if (!sum.ok()) ...
+//   book.total = money::require(money::add(debt, amount), "totalDebt");
+//
+// A screen shows `amountTooLargeText` (core/error/error_presentation.h) for
+// a refused amount, and `friendlyError` gives the same text for
+// AmountOutOfBounds.
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace qiro::money {
 
@@ -43,6 +50,21 @@ constexpr std::optional<std::int64_t> times(std::int64_t amount, std::int64_t co
   std::int64_t product = 0;
   if (__builtin_mul_overflow(amount, count, &product)) return std::nullopt;
   return bounded(product);
+}
+
+// Raised where an amount, or a sum of amounts, that would be stored or sent
+// is out of bounds; nothing of the operation is written.
+class AmountOutOfBounds : public std::invalid_argument {
+ public:
+  explicit AmountOutOfBounds(const std::string& what)
+      : std::invalid_argument(what + ": out of bounds (at most " + std::to_string(kMaxAmount) + ")") {}
+};
+
+// The amount of a checked step (add, subtract, times, bounded), or
+// AmountOutOfBounds naming `what` when the step left the bound.
+inline std::int64_t require(std::optional<std::int64_t> amount, const std::string& what) {
+  if (!amount) throw AmountOutOfBounds(what);
+  return *amount;
 }
 
 // A running sum that remembers whether any step left the bound; once it has,

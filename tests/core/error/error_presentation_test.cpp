@@ -4,6 +4,7 @@
 
 #include "core/error/api_exception.h"
 #include "core/error/error_presentation.h"
+#include "core/utils/money_bound.h"
 
 namespace qiro {
 namespace {
@@ -51,6 +52,9 @@ TEST(FriendlyErrorTest, ShowsNoInternetOrTheGenericText) {
        "Something went wrong. Try again", "Une erreur est survenue. Réessayer"},
       {"plain error", std::make_exception_ptr(std::runtime_error("oops")), "Something went wrong. Try again",
        "Une erreur est survenue. Réessayer"},
+      {"an amount beyond the money bound", std::make_exception_ptr(money::AmountOutOfBounds("amount")),
+       "Amounts above 1,000,000,000,000 are not accepted",
+       "Les montants au-delà de 1 000 000 000 000 ne sont pas acceptés"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

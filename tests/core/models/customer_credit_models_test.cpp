@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/models/change_iou_model.h"
 #include "core/models/credit_payment_model.h"
 #include "core/models/credit_transaction_model.h"
 #include "core/models/customer_model.h"
 #include "core/utils/errors.h"
+#include "core/utils/money_bound.h"
 #include "json_test_helpers.h"
 
 namespace qiro {
@@ -124,6 +127,30 @@ TEST_F(ModelsAtFixedTime, CreditFromJsonReadsBothKeyFormsAndCoercesAmounts) {
 
   EXPECT_THROW(CreditTransactionModel::fromJson(parse(R"({"employeeId": 5})")), TypeError);
   EXPECT_THROW(CreditTransactionModel::fromJson(parse(R"({"creditDate": "yesterday"})")), FormatError);
+}
+
+// A server's amount beyond the money bound is refused by every model that
+// reads one, as a number, a number beyond 64 bits or a text.
+TEST_F(ModelsAtFixedTime, AmountsBeyondTheMoneyBoundAreRefused) {
+  struct Reader {
+    const char* key;
+    std::function<void(const Json&)> read;
+  };
+  const Reader readers[] = {
+      {"originalAmount", [](const Json& j) { (void)CreditTransactionModel::fromJson(j); }},
+      {"remainingBalance", [](const Json& j) { (void)CreditTransactionModel::fromJson(j); }},
+      {"amountPaid", [](const Json& j) { (void)CreditPaymentModel::fromJson(j); }},
+      {"amount", [](const Json& j) { (void)ChangeIouModel::fromJson(j); }},
+  };
+  for (const char* amount : {"9000000000000000000", "18446744073709551615", "-1000000000001", "\"1000000000001\""}) {
+    for (const Reader& r : readers) {
+      SCOPED_TRACE(std::string(r.key) + " " + amount);
+      const std::string body = std::string("{\"") + r.key + "\": " + amount + "}";
+      EXPECT_THROW(r.read(parse(body.c_str())), money::AmountOutOfBounds);
+    }
+  }
+  EXPECT_EQ(CreditTransactionModel::fromJson(parse(R"({"originalAmount": 1000000000000})")).originalAmount,
+            1'000'000'000'000);
 }
 
 TEST_F(ModelsAtFixedTime, CreditPaymentReadsDefaultsAndWritesTenKeys) {

@@ -3,6 +3,7 @@
 // guarantee that a failed write leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include "core/utils/money_bound.h"
 #include "features/customers/domain/ledger_errors.h"
 #include "ledger_fixture.h"
 
@@ -115,6 +116,37 @@ TEST_F(CustomerBookTest, ACreditBelowOneOrForAnUnknownCustomerWritesNothing) {
   EXPECT_EQ(customer("cust").totalDebt, 100);
   EXPECT_TRUE(queue().empty());
   EXPECT_EQ(syncRequests, 0);
+}
+
+// Two credits of 9 x 10^18 once overflowed the debt to a negative figure.
+TEST_F(CustomerBookTest, ACreditBeyondTheMoneyBoundOrTakingTheDebtBeyondItWritesNothing) {
+  addCustomer("cust", "st", std::nullopt, 1);
+  constexpr std::int64_t huge = 9'000'000'000'000'000'000;
+  struct Case {
+    const char* name;
+    std::int64_t amount;
+  };
+  const Case cases[] = {
+      {"an amount beyond the bound", huge},
+      {"the same again", huge},
+      {"a debt of 1 plus the bound", money::kMaxAmount},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(await(book().giveCreditToCustomer(CreditGrant{.amount = c.amount, .customerId = "cust", .storeId = "st"})),
+                 money::AmountOutOfBounds);
+  }
+  EXPECT_THROW(await(book().recordCreditSale("Awa", "670000009", CreditGrant{.amount = huge, .storeId = "st"})),
+               money::AmountOutOfBounds);
+  EXPECT_EQ(count("credit_transactions_table"), 0);
+  EXPECT_EQ(count("customers_table"), 1);
+  EXPECT_EQ(customer("cust").totalDebt, 1);
+  EXPECT_TRUE(queue().empty());
+  EXPECT_EQ(syncRequests, 0);
+
+  // Up to the bound itself the debt rises.
+  await(book().giveCreditToCustomer(CreditGrant{.amount = money::kMaxAmount - 1, .customerId = "cust", .storeId = "st"}));
+  EXPECT_EQ(customer("cust").totalDebt, money::kMaxAmount);
 }
 
 TEST_F(CustomerBookTest, PaymentsLowerTheCreditUntilItIsSettled) {

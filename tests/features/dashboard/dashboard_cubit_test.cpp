@@ -136,6 +136,29 @@ TEST_F(DashboardCubitTest, MirroredRowsCountOnceAndFullRefundsLeaveAtOnce) {
   EXPECT_EQ(s.topProducts, (std::vector<TopProduct>{{"Riz", 1, 1500}}));
 }
 
+// Settling a 120 EUR invoice in a store that counts in francs once raised
+// today's revenue by 120.
+TEST_F(DashboardCubitTest, SalesOfInvoicesInAnotherCurrencyAreNotTheStoresMoney) {
+  const auto settledInvoice = [&](const std::string& saleId, std::int64_t total, const char* currency) {
+    sale(saleId, total, localAt(2025, 12, 11, 9));
+    insert("invoices",
+           "INSERT INTO invoices (id, store_id, number, grand_total, currency, status, sale_id, issued_at, updated_at) "
+           "VALUES (?, 's1', ?, ?, ?, 'paid', ?, 1, 1)",
+           SqlArgs{"inv-" + saleId, "INV-" + saleId, total, currency ? SqlValue(currency) : SqlValue(), saleId});
+  };
+  sale("till", 1000, localAt(2025, 12, 11, 8));
+  settledInvoice("in-euros", 120, "EUR");
+  settledInvoice("in-francs", 5000, "XAF");
+  settledInvoice("no-currency", 300, nullptr);
+  DashboardCubit cubit(db());
+  cubit.bindStore("s1");
+  const DashboardState& s = settled(cubit);
+  ASSERT_TRUE(s.isLoaded());
+  EXPECT_EQ(s.todayRevenue, 6300);
+  EXPECT_EQ(s.todaySalesCount, 3);
+  EXPECT_EQ(s.weeklyRevenue[3], 6300.0);
+}
+
 TEST_F(DashboardCubitTest, LowStockKeepsTrackedActiveProductsUncutInWatchOrder) {
   product("untracked", 1, 0, 5, "s1", false);
   product("inactive", 1, 0, 5, "s1", true, false);

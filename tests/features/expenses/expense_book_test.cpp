@@ -218,5 +218,30 @@ TEST_F(ExpensesStateTest, SavingRefusesBadAmountsAndIsInertWhileWriting) {
   EXPECT_EQ(closed, 3);
 }
 
+// An expense of 9,223,372,036,854,775,807 once made "This Month" negative.
+TEST_F(ExpensesStateTest, AnAmountBeyondTheMoneyBoundIsRefusedAndTheMonthsTotalNeverWraps) {
+  // Rows stored before the bound existed: their sum would overflow.
+  addRow("old1", "rent", 9'000'000'000'000'000'000, localTime(2026, 3, 2), "s1", "srv-1");
+  addRow("old2", "rent", 9'000'000'000'000'000'000, localTime(2026, 3, 3), "s1", "srv-2");
+  auto& screen = open();
+  EXPECT_EQ(screen.monthTotalText(), "1,000,000,000,000 FCFA");
+
+  const QString tooLarge = "Amounts above 1,000,000,000,000 are not accepted";
+  for (const char* typed : {"9,223,372,036,854,775,807", "1 000 000 000 001"}) {
+    SCOPED_TRACE(typed);
+    messages.clear();
+    run(screen.saveTask(screen.openSheet(), "", typed, "rent", ""));
+    run(screen.saveTask(screen.openSheet(), "old1", typed, "rent", ""));
+    EXPECT_EQ(messages, (std::vector<std::pair<QString, QString>>{{tooLarge, "error"}, {tooLarge, "error"}}));
+  }
+  EXPECT_EQ(number("SELECT COUNT(*) FROM local_expenses"), 2);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM sync_queue"), 0);
+  EXPECT_EQ(closed, 0);
+
+  // The bound itself is an amount.
+  run(screen.saveTask(screen.openSheet(), "", "1,000,000,000,000", "rent", ""));
+  EXPECT_EQ(number("SELECT COUNT(*) FROM local_expenses"), 3);
+}
+
 }  // namespace
 }  // namespace qiro::expenses::test

@@ -3,11 +3,14 @@
 // change tells its followers.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/storage/handsets/store_data_fixture.h"
+#include "core/storage/database/stores/sales_store.h"
+#include "core/utils/money_bound.h"
 #include "features/handsets/data/repositories/device_passport_repository.h"
 #include "features/handsets/data/repositories/product_unit_repository.h"
 #include "features/invoices/data/invoice_repository.h"
@@ -122,6 +125,19 @@ TEST_F(InvoiceBookTest, IssueRefusesWhatIsNoInvoice) {
   for (const auto& [name, lines] : cases) {
     EXPECT_THROW(await(book.issue(request(lines))), std::invalid_argument) << name;
   }
+  // Amounts beyond the money bound, typed or summed.
+  const std::vector<std::pair<const char*, std::vector<InvoiceLine>>> beyond = {
+      {"a price beyond the bound", {lineOf("a", "p1", "Charger", 1, 9'000'000'000'000'000'000)}},
+      {"a line total beyond the bound", {lineOf("a", "p1", "Charger", 3, 400'000'000'000)}},
+      {"lines that sum beyond the bound",
+       {lineOf("a", "p1", "Charger", 1, money::kMaxAmount), lineOf("b", "p1", "Charger", 1, 1)}},
+  };
+  for (const auto& [name, lines] : beyond) {
+    EXPECT_THROW(await(book.issue(request(lines))), money::AmountOutOfBounds) << name;
+  }
+  auto discounted = request({lineOf("a", "p1", "Charger", 1, 100)});
+  discounted.discountAmount = 9'000'000'000'000'000'000;
+  EXPECT_THROW(await(book.issue(discounted)), money::AmountOutOfBounds);
   EXPECT_EQ(count("invoices"), 0);
   EXPECT_EQ(count("sync_queue"), 0);
   EXPECT_EQ(syncRequests, 0);
@@ -141,6 +157,21 @@ TEST_F(InvoiceBookTest, SettlingCustomLinesBooksTheSaleWithoutMovements) {
             "emp-1cashINV-2025-00015000");
 }
 
+// The 120 EUR invoice of a store that counts in francs once became a sale of
+// 120 francs.
+TEST_F(InvoiceBookTest, ASettledInvoicesSaleKeepsTheInvoicesCurrency) {
+  auto inEuros = request({lineOf("a", std::nullopt, "Consulting", 1, 120)});
+  inEuros.currency = "EUR";
+  const Invoice euros = await(book.issue(inEuros));
+  const Invoice francs = issue({lineOf("a", std::nullopt, "Fitting", 1, 5000)});
+  const auto euroSale = await(book.settle(euros.id, std::nullopt));
+  const auto francSale = await(book.settle(francs.id, std::nullopt));
+  ASSERT_TRUE(euroSale && francSale);
+  EXPECT_EQ(await(db().sales().otherCurrencySaleIds("s1", "XAF")), std::set<std::string>{*euroSale});
+  EXPECT_EQ(await(db().sales().otherCurrencySaleIds("s1", "eur")), std::set<std::string>{*francSale});
+  EXPECT_TRUE(await(db().sales().otherCurrencySaleIds("s2", "XAF")).empty());
+}
+
 TEST_F(InvoiceBookTest, SettlingSellsHandsetsAndTakesStock) {
   // Another unpaid invoice holds u1: the plain line of 3 phones sells u2 only.
   const Invoice holder = issue({lineOf("h", "p2", "Galaxy A14 (u1)", 1, 85000, "u1")});
@@ -156,7 +187,10 @@ TEST_F(InvoiceBookTest, SettlingSellsHandsetsAndTakesStock) {
   EXPECT_EQ(quantity("p1"), 8);
   // The sale gave the whole subtotal away, not more; its lines carry their cost.
   EXPECT_EQ(cell("SELECT subtotal || '/' || discount_amount || '/' || grand_total || payment_method FROM local_sales"),
-            "258000/258000/0orange_money");
+            "258000/258000/0momo_orange");
+  // The sale speaks the point of sale's vocabulary of methods, as does its upload.
+  EXPECT_EQ(Json::parse(cell("SELECT payload FROM sync_queue WHERE id = ?", SqlArgs{"sync_" + *sale}))["paymentMethod"],
+            "momo_orange");
   EXPECT_EQ(column("SELECT cost_price FROM local_sale_items ORDER BY rowid"),
             (std::vector<std::string>{"60000", "400"}));
   // The invoice keeps its own figures.

@@ -184,8 +184,19 @@ TEST_F(InvoiceScreensTest, ListShowsUnpaidByDefaultWithTheOwedSum) {
   EXPECT_EQ(role("amount"), QString::fromStdString(currencyForCode("EUR").format(250)));
   EXPECT_EQ(role("badge"), "Overdue");
   EXPECT_EQ(role("customer"), "Customer");
-  EXPECT_EQ(state.owed(), 3250);
+  // What is owed in euros is never added to what is owed in francs: each
+  // currency has its own sum.
+  EXPECT_EQ(state.owed(), 3000);
+  EXPECT_EQ(state.owedText(), "3,000 FCFA + " + QString::fromStdString(currencyForCode("EUR").format(250)));
   EXPECT_TRUE(state.showOwed());
+
+  // Only euros owed: the euros alone.
+  for (const Invoice& v : run(book.all("s1"))) {
+    if (v.status == InvoiceStatus::unpaid && v.currency != "EUR") run(book.cancel(v.id));
+  }
+  ASSERT_TRUE(spinUntil([&] { return state.owed() == 0; }));
+  EXPECT_TRUE(state.showOwed());
+  EXPECT_EQ(state.owedText(), QString::fromStdString(currencyForCode("EUR").format(250)));
 }
 
 // The book reads the database at once, so the list's first read arrives

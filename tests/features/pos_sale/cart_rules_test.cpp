@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/utils/money_bound.h"
 #include "features/pos/domain/cart.h"
 #include "features/pos/domain/catalogue.h"
 
@@ -34,7 +35,9 @@ TEST(CartRules, PercentRoundsHalvesAwayFromZero) {
     std::int64_t percent, amount, expected;
   };
   for (const Case c : {Case{10, 1005, 101}, Case{10, 1004, 100}, Case{10, 1015, 102}, Case{50, 1, 1},
-                       Case{33, 100, 33}, Case{0, 5000, 0}, Case{100, 5000, 5000}, Case{-10, 1005, -101}}) {
+                       Case{33, 100, 33}, Case{0, 5000, 0}, Case{100, 5000, 5000}, Case{-10, 1005, -101},
+                       // A nine-digit percentage of a bounded amount: beyond 64 bits on the way.
+                       Case{200'000'000, 1'000'000'000'000, 2'000'000'000'000'000'000}}) {
     EXPECT_EQ(percentOf(c.percent, c.amount), c.expected) << c.percent << "% of " << c.amount;
   }
 }
@@ -50,6 +53,36 @@ TEST(CartRules, TotalsFollowTheDiscount) {
   cart.discountValue = 4000;  // larger than the subtotal: the total stops at 0
   EXPECT_EQ(cart.discountAmount(), 4000);
   EXPECT_EQ(cart.grandTotal(), 0);
+}
+
+TEST(CartRules, AmountsBeyondTheMoneyBoundAreNotSold) {
+  struct Case {
+    const char* name;
+    std::vector<CartLine> lines;
+    DiscountType discountType;
+    std::int64_t discount;
+    bool inBounds;
+  };
+  const Case cases[] = {
+      {"ordinary", {productLine(2500, 2)}, DiscountType::Fixed, 500, true},
+      {"a line at the bound", {productLine(money::kMaxAmount, 1)}, DiscountType::Percent, 0, true},
+      {"a line total beyond the bound", {productLine(400'000'000'000, 3)}, DiscountType::Percent, 0, false},
+      {"lines that sum beyond it", {productLine(money::kMaxAmount, 1), productLine(1, 1)}, DiscountType::Percent, 0,
+       false},
+      {"a price that overflows 64 bits with its quantity", {productLine(INT64_MAX / 2, 3)}, DiscountType::Percent, 0,
+       false},
+      {"a fixed discount beyond it", {productLine(100, 1)}, DiscountType::Fixed, money::kMaxAmount + 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Cart cart;
+    cart.lines = c.lines;
+    cart.discountType = c.discountType;
+    cart.discountValue = c.discount;
+    EXPECT_EQ(cart.amountsInBounds(), c.inBounds);
+    EXPECT_GE(cart.subtotal(), 0);
+    EXPECT_LE(cart.subtotal(), money::kMaxAmount);
+  }
 }
 
 TEST(CartRules, SellableQuantityNeverInvertsItsRange) {

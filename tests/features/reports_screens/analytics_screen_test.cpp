@@ -253,6 +253,48 @@ TEST_F(MoneyByMethodTest, RowsFollowTheStoredMethodsLargestFirst) {
   EXPECT_EQ(rows[3].label, QString("Cash"));
 }
 
+// Sales that settled invoices were stored with the invoices' ids for the
+// mobile moneys; they are those mobile moneys, not cash.
+TEST_F(MoneyByMethodTest, BothSpellingsOfAMethodReadAsThatMethod) {
+  struct Case {
+    const char* stored;
+    const char* label;
+    const char* colour;
+  };
+  const Case cases[] = {
+      {"momo_mtn", "MTN Mobile Money", "#FFC107"}, {"mtn_momo", "MTN Mobile Money", "#FFC107"},
+      {"momo_orange", "Orange Money", "#FF6600"},  {"orange_money", "Orange Money", "#FF6600"},
+      {"bank", "Bank transfer", "#3B82F6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const std::vector<reports::MethodTotal> totals{{c.stored, 15'000, 1}};
+    const auto rows = reports::methodRows(totals, false);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].label, QString(c.label));
+    EXPECT_EQ(rows[0].colour, QColor(c.colour));
+  }
+}
+
+TEST_F(MoneyByMethodTest, TheSaleOfAnInvoiceSettledInAnotherCurrencyIsLeftOut) {
+  sale("till", 5000, localAt(2024, 3, 15, 9), "mtn_momo");
+  sale("in-euros", 120, localAt(2024, 3, 15, 9), "mtn_momo");
+  insert("invoices",
+         "INSERT INTO invoices (id, store_id, number, grand_total, currency, status, sale_id, issued_at, updated_at) "
+         "VALUES ('inv', 's1', 'INV-1', 120, 'EUR', 'paid', 'in-euros', 1, 1)",
+         {});
+  auto rows = rowsOfToday();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].amount, 5000);
+  EXPECT_EQ(rows[0].label, QString("MTN Mobile Money"));
+
+  // In a store that counts in euros the same sale is the store's money.
+  local.setStoreCurrency("EUR");
+  rows = rowsOfToday();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].amount, 5120);
+}
+
 TEST_F(MoneyByMethodTest, AMirroredSaleCountsOnceAndZeroTotalsGiveEmptyBars) {
   sale("local-1", 4000, localAt(2024, 3, 15, 9), "momo_mtn", "s1", "srv-1");
   sale("srv-1", 4000, localAt(2024, 3, 15, 9), "momo_mtn");

@@ -407,6 +407,48 @@ TEST_F(SyncTest, PaymentsAndRefundsMoveCreditBalancesAndTheCustomersDebt) {
   EXPECT_EQ(debt(), 0);
 }
 
+// The server refuses what the app refuses: amounts beyond the money bound,
+// and uploads whose sums would leave it.
+TEST_F(SyncTest, AmountsAndSumsBeyondTheMoneyBoundAreRefused) {
+  const std::string customer = newCustomer();
+  constexpr std::int64_t huge = 9'000'000'000'000'000'000;
+  constexpr std::int64_t bound = 1'000'000'000'000;
+  struct Case {
+    const char* name;
+    std::string method;
+    std::string path;
+    Json body;
+  };
+  const std::vector<Case> cases{
+      {"a credit", "POST", "/stores/" + store + "/credits", {{"customerId", customer}, {"amount", huge}}},
+      {"an expense", "POST", "/expenses", {{"storeId", store}, {"amount", bound + 1}}},
+      {"a change IOU", "POST", "/stores/" + store + "/change-ious", {{"amount", huge}, {"code", "0099"}}},
+      {"a product price", "POST", "/stores/" + store + "/products",
+       {{"customName", "X"}, {"costPrice", 1}, {"sellingPrice", huge}}},
+      {"a sale line", "POST", "/sales",
+       {{"storeId", store},
+        {"localId", "huge-sale"},
+        {"items", {{{"itemName", "TV"}, {"quantity", 1}, {"unitPrice", huge}}}}}},
+      {"a sale whose lines sum beyond the bound", "POST", "/sales",
+       {{"storeId", store},
+        {"localId", "big-sale"},
+        {"items", {{{"itemName", "TV"}, {"quantity", 2}, {"unitPrice", bound}}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Answer a = as(owner, c.method, c.path, c.body);
+    EXPECT_EQ(a.status, 400);
+    EXPECT_EQ(a.code(), "INVALID_FIELD");
+  }
+  EXPECT_TRUE(as(owner, "GET", "/stores/" + store + "/credits").data()["credits"].empty());
+
+  // A credit that would take the customer's debt beyond the bound is refused.
+  upload("POST", "/stores/" + store + "/credits", {{"customerId", customer}, {"amount", bound}});
+  const Answer more = as(owner, "POST", "/stores/" + store + "/credits", {{"customerId", customer}, {"amount", 1}});
+  EXPECT_EQ(more.status, 400);
+  EXPECT_EQ(as(owner, "GET", "/stores/" + store + "/credits").data()["credits"].size(), 1u);
+}
+
 TEST_F(SyncTest, PayingTheRestSettlesACredit) {
   const std::string customer = newCustomer();
   const std::string credit =

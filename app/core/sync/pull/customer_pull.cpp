@@ -31,6 +31,8 @@
 #include "core/sync/pull/pull_steps.h"
 #include "core/sync/pull/pull_support.h"
 #include "core/sync/pull/sliced_writes.h"
+#include "core/utils/log.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/text.h"
 
 namespace qiro {
@@ -71,7 +73,7 @@ Task<> runCustomers(PullContext& ctx) {
     row.storeId = ctx.storeId;
     row.name = r.strictText("name").value_or("");
     row.phone = r.strictText("phone").value_or("");
-    row.totalDebt = r.wholeNumber("totalDebt");
+    row.totalDebt = r.amount("totalDebt");
     row.trustLevel = r.strictText("trustLevel").value_or("unknown");
     row.notes = r.strictText("notes");
     row.email = r.strictText("email");
@@ -153,6 +155,13 @@ void addPayments(const PullRecord& credit, const std::string& creditId, TimePoin
     // A repayment with unsent local changes is left as it is.
     if (found && isPendingStatus(found->syncStatus)) continue;
     const PullRecord p(entry, id);
+    std::int64_t paid = 0;
+    try {
+      paid = p.amount("amountPaid");
+    } catch (const money::AmountOutOfBounds& e) {
+      logLine("InitialSync", "repayment " + id + " skipped: " + e.what());
+      continue;
+    }
     CreditPaymentsTableCompanion row;
     row.id = found ? found->id : id;
     row.creditTransactionId = creditId;
@@ -160,7 +169,7 @@ void addPayments(const PullRecord& credit, const std::string& creditId, TimePoin
     // A repayment made here keeps the local customer it names.
     row.customerId = found ? found->customerId : customerId;
     row.collectedByEmployeeId = p.textForm("collectedByEmployeeId");
-    row.amountPaid = p.wholeNumber("amountPaid");
+    row.amountPaid = paid;
     row.paymentMethod = p.textForm("paymentMethod").value_or("cash");
     row.notes = p.textForm("notes");
     row.remoteId = std::optional<std::string>(id);
@@ -193,9 +202,9 @@ Task<> runCredits(PullContext& ctx) {
     row.id = id;
     row.storeId = ctx.storeId;
     row.customerId = r.textForm("customerId").value_or("");
-    row.originalAmount = r.wholeNumberOr("originalAmount", "amount");
-    row.amountPaid = r.wholeNumber("amountPaid");
-    row.remainingBalance = r.wholeNumberOr("remainingBalance", "amount");
+    row.originalAmount = r.amountOr("originalAmount", "amount");
+    row.amountPaid = r.amount("amountPaid");
+    row.remainingBalance = r.amountOr("remainingBalance", "amount");
     row.status = r.strictText("status").value_or("outstanding");
     row.remoteId = std::optional<std::string>(r.serverId());
     row.syncStatus = synced();
@@ -263,7 +272,7 @@ Task<> runChangeIous(PullContext& ctx) {
     row.storeId = ctx.storeId;
     row.customerName = r.strictText("customerName").value_or("");
     row.code = r.strictText("code").value_or("");
-    row.amount = r.wholeNumber("amount");
+    row.amount = r.amount("amount");
     row.status = r.strictText("status").value_or("pending");
     row.settledAt = r.optionalTime("settledAt");
     row.remoteId = std::optional<std::string>(r.serverId());

@@ -21,6 +21,7 @@
 #include "core/sync/pull/pull_steps.h"
 #include "core/sync/pull/pull_support.h"
 #include "core/utils/json_read.h"
+#include "core/utils/money_bound.h"
 
 namespace qiro {
 namespace {
@@ -34,9 +35,9 @@ LocalServiceJobsCompanion jobRow(const PullRecord& r, const std::string& storeId
   row.customerPhone = r.strictText("customerPhone");
   row.label = r.strictText("label");
   row.status = r.strictText("status").value_or("open");
-  row.discountAmount = r.wholeNumber("discountAmount");
+  row.discountAmount = r.amount("discountAmount");
   row.discountType = r.strictText("discountType");
-  row.amountPaid = r.wholeNumber("amountPaid");
+  row.amountPaid = r.amount("amountPaid");
   row.saleId = r.strictText("saleId");
   row.remoteId = std::optional<std::string>(r.serverId());
   row.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
@@ -71,8 +72,8 @@ std::vector<LocalServiceJobItemsCompanion> jobLineRows(const Json* items, const 
     row.productId = e.strictText(e.has("storeProductId") ? "storeProductId" : "productId");
     row.itemName = e.strictText("itemName").value_or("Item");
     row.quantity = e.wholeNumber("quantity", 1);
-    row.unitPrice = e.wholeNumber("unitPrice");
-    row.totalPrice = e.wholeNumber("totalPrice");
+    row.unitPrice = e.amount("unitPrice");
+    row.totalPrice = e.amount("totalPrice");
     row.performedBy = e.strictText("performedBy");
     rows.push_back(std::move(row));
   });
@@ -85,7 +86,7 @@ std::vector<LocalServiceJobPaymentsCompanion> paymentRows(const Json* payments, 
     LocalServiceJobPaymentsCompanion row;
     row.id = e.serverId();
     row.jobId = jobId;
-    row.amount = e.wholeNumber("amount");
+    row.amount = e.amount("amount");
     row.method = e.strictText("method").value_or("cash");
     row.note = e.strictText("note");
     row.paidAt = e.requiredTime("paidAt");
@@ -105,9 +106,17 @@ Task<int> writeNewJobs(PullContext& ctx, const Json& records) {
     const std::optional<LocalServiceJob> existing = co_await jobs.getJob(r.serverId());
     if (existing) continue;  // known here: never refreshed by a pull
 
-    LocalServiceJobsCompanion job = jobRow(r, ctx.storeId);
-    std::vector<LocalServiceJobItemsCompanion> lines = jobLineRows(r.strictList("items"), r.serverId());
-    const std::vector<LocalServiceJobPaymentsCompanion> payments = paymentRows(r.strictList("payments"), r.serverId());
+    LocalServiceJobsCompanion job;
+    std::vector<LocalServiceJobItemsCompanion> lines;
+    std::vector<LocalServiceJobPaymentsCompanion> payments;
+    try {
+      job = jobRow(r, ctx.storeId);
+      lines = jobLineRows(r.strictList("items"), r.serverId());
+      payments = paymentRows(r.strictList("payments"), r.serverId());
+    } catch (const money::AmountOutOfBounds& e) {
+      ctx.log("job " + r.serverId() + " skipped: " + e.what());
+      continue;
+    }
     // The job, its lines and its payments stand or fall together: a job left
     // without them would be skipped as known by every later pull.
     co_await ctx.db.transaction([&]() -> Task<> {

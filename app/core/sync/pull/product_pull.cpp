@@ -40,6 +40,7 @@
 #include "core/sync/pull/pull_steps.h"
 #include "core/sync/pull/pull_support.h"
 #include "core/sync/pull/sliced_writes.h"
+#include "core/utils/money_bound.h"
 
 namespace qiro {
 namespace {
@@ -82,8 +83,9 @@ LocalProduct productRow(const PullRecord& r, const std::string& localId, const s
   row.globalProductId = r.textForm("globalProductId");
   row.customName = r.strictText("customName");
   row.minPrice = r.strictNumber("minPrice");
-  row.costPrice = r.wholeNumber("costPrice");
-  row.sellingPrice = r.wholeNumber("sellingPrice");
+  if (row.minPrice && !money::inBounds(*row.minPrice)) throw money::AmountOutOfBounds("minPrice");
+  row.costPrice = r.amount("costPrice");
+  row.sellingPrice = r.amount("sellingPrice");
   row.quantity = r.wholeNumber("quantity");
   row.lowStockThreshold = r.wholeNumber("lowStockThreshold", 5);
   row.tracksStock = r.strictFlag("tracksStock").value_or(true);
@@ -109,7 +111,7 @@ LocalServicesCompanion serviceRow(const PullRecord& r, const std::string& storeI
   row.storeId = storeId;
   row.name = r.strictText("name").value_or("");
   row.description = r.strictText("description");
-  row.price = r.wholeNumber("price");
+  row.price = r.amount("price");
   row.durationMinutes = r.strictNumber("durationMinutes");
   row.category = r.strictText("category");
   row.isActive = r.strictFlag("isActive").value_or(true);
@@ -234,12 +236,13 @@ Task<> runProducts(PullContext& ctx, OutputRows& output) {
       const auto candidates = index.candidates(r.serverId());
       const LocalProduct* canonical = pickCanonicalProduct(candidates, r.serverId());
       const std::string localId = canonical ? canonical->id : r.serverId();
+      LocalProduct row = productRow(r, localId, ctx.storeId);  // a refused record stops here
       if (candidates.size() >= 2) {
         for (const LocalProduct* other : candidates) {
           if (other != canonical) duplicates.insert(other->id);
         }
       }
-      output.put(mergePulledProduct(productRow(r, localId, ctx.storeId), canonical));
+      output.put(mergePulledProduct(std::move(row), canonical));
     });
     co_await output.rows().spill();
   };
@@ -292,7 +295,12 @@ Task<> pullServices(PullContext& ctx) {
           deleted.push_back(std::move(*id));
           continue;
         }
-        rows.put(serviceRow(PullRecord(entry, std::move(*id)), ctx.storeId));
+        const PullRecord record(entry, std::move(*id));
+        try {
+          rows.put(serviceRow(record, ctx.storeId));
+        } catch (const money::AmountOutOfBounds& e) {
+          ctx.log("service " + record.serverId() + " skipped: " + e.what());
+        }
       }
       co_return;
     };

@@ -9,6 +9,7 @@
 #include "core/utils/errors.h"
 #include "core/utils/event_loop_turns.h"
 #include "core/utils/log.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/on_worker.h"
 #include "core/utils/text.h"
 
@@ -49,6 +50,16 @@ std::int64_t PullRecord::wholeNumber(std::string_view key, std::int64_t fallback
 std::int64_t PullRecord::wholeNumberOr(std::string_view key, std::string_view alternative,
                                        std::int64_t fallback) const {
   return wholeNumber(key, wholeNumber(alternative, fallback));
+}
+
+std::int64_t PullRecord::amount(std::string_view key, std::int64_t fallback) const {
+  const std::int64_t read = field(key).amount().value_or(fallback);
+  if (!money::inBounds(read)) throw money::AmountOutOfBounds(std::string(key));
+  return read;
+}
+
+std::int64_t PullRecord::amountOr(std::string_view key, std::string_view alternative, std::int64_t fallback) const {
+  return amount(key, amount(alternative, fallback));
 }
 
 std::optional<std::string> PullRecord::strictText(std::string_view key) const { return field(key).optionalText(); }
@@ -96,7 +107,12 @@ bool visitRecord(const Json& entry, const std::function<void(const PullRecord&)>
   std::optional<std::string> id = serverIdOf(entry);
   if (!id) return false;
   const PullRecord record(entry, std::move(*id));
-  visit(record);
+  try {
+    visit(record);
+  } catch (const money::AmountOutOfBounds& e) {
+    logLine("InitialSync", "record " + record.serverId() + " skipped: " + e.what());
+    return false;
+  }
   return true;
 }
 

@@ -13,7 +13,8 @@
 //   into rows page by page, and of the first page only the delta block is
 //   kept (`DeltaSync::cursorPart`) for the commit.
 // - Records that are not JSON objects, and records whose `id` is missing,
-//   null or blank, are skipped (`forEachRecord`).
+//   null or blank, are skipped (`forEachRecord`); so are records with an
+//   amount beyond the money bound (`PullRecord::amount`), with a log line.
 //
 // A worked example, a one-request pull of "widgets" (rows keyed by the
 // server id, nothing pending to protect):
@@ -142,6 +143,12 @@ class PullRecord {
   // `fallback`): wholeNumber(key, wholeNumber(alternative, fallback)).
   std::int64_t wholeNumberOr(std::string_view key, std::string_view alternative, std::int64_t fallback = 0) const;
 
+  // An amount of money: the whole number as above, which must be within the
+  // money bound (core/utils/money_bound.h); money::AmountOutOfBounds
+  // otherwise, which makes `forEachRecord` skip the record.
+  std::int64_t amount(std::string_view key, std::int64_t fallback = 0) const;
+  std::int64_t amountOr(std::string_view key, std::string_view alternative, std::int64_t fallback = 0) const;
+
   // Strict text: the text, nothing when absent; any other kind throws.
   std::optional<std::string> strictText(std::string_view key) const;
   // Text form: a text as it is, a number as its decimal text, a flag as
@@ -179,8 +186,10 @@ bool listedAsDeleted(const Json& object);
 
 // Calls `visit` with each usable record of `records` (a list) in order:
 // entries that are not objects, and objects without a usable id, are
-// skipped. Returns the number of records visited. Exceptions of `visit`
-// reach the caller.
+// skipped. A record whose `visit` meets an amount beyond the money bound
+// (money::AmountOutOfBounds) is skipped with a log line: `visit` reads
+// every amount before it keeps anything of the record. Returns the number
+// of records visited. Other exceptions of `visit` reach the caller.
 std::size_t forEachRecord(const Json& records, const std::function<void(const PullRecord&)>& visit);
 
 // The same for a list too long to read in one go (a store's customers in one

@@ -37,6 +37,7 @@
 #include "core/sync/pull/pull_steps.h"
 #include "core/sync/pull/pull_support.h"
 #include "core/sync/pull/sliced_writes.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/on_worker.h"
 #include "core/utils/text.h"
 
@@ -113,10 +114,10 @@ LocalSalesCompanion saleColumns(const PullRecord& r, const std::string& localId,
   row.id = localId;
   row.storeId = storeId;
   row.salespersonId = r.textForm("salespersonId");
-  row.subtotal = r.wholeNumberOr("subtotal", "totalAmount");
-  row.discountAmount = r.wholeNumber("discountAmount");
+  row.subtotal = r.amountOr("subtotal", "totalAmount");
+  row.discountAmount = r.amount("discountAmount");
   row.discountType = r.strictText("discountType");
-  row.grandTotal = r.wholeNumberOr("grandTotal", "totalAmount");
+  row.grandTotal = r.amountOr("grandTotal", "totalAmount");
   row.remoteId = std::optional<std::string>(r.serverId());
   row.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
   row.recordedAt = r.requiredTime(r.has("recordedAt") ? "recordedAt" : "createdAt");
@@ -126,7 +127,7 @@ LocalSalesCompanion saleColumns(const PullRecord& r, const std::string& localId,
   row.paymentMethod = std::move(method);
   row.customerName = r.textForm("customerName");
   row.paymentNote = r.textForm("paymentNote");
-  row.belowMinAmount = r.wholeNumber("belowMinAmount");
+  row.belowMinAmount = r.amount("belowMinAmount");
   return row;
 }
 
@@ -149,7 +150,10 @@ std::optional<SaleRefund> pulledRefund(const PullRecord& r, const std::string& l
   const Json* restock = detail.value("restock");
   std::optional<std::string> reason = detail.textForm("reason");
   if (reason && text::trimmedView(*reason).empty()) reason.reset();
-  return SaleRefund{.amount = detail.wholeNumber("amount", r.wholeNumberOr("grandTotal", "totalAmount")),
+  const std::int64_t amount =
+      money::require(money::bounded(detail.wholeNumber("amount", r.wholeNumberOr("grandTotal", "totalAmount"))),
+                     "refund amount");
+  return SaleRefund{.amount = amount,
                     .id = *id,
                     .reason = std::move(reason),
                     .refundedAt = *at,
@@ -199,8 +203,8 @@ std::vector<LocalSaleItemsCompanion> saleLineRows(const Json& items, const std::
     const std::string itemId = productId ? *productId : serviceId.value_or(std::string(kServiceLine));
 
     const std::int64_t quantity = line.wholeNumber("quantity");
-    const std::int64_t unitPrice = line.wholeNumber("unitPrice");
-    std::int64_t cost = line.wholeNumber("costPrice");
+    const std::int64_t unitPrice = line.amount("unitPrice");
+    std::int64_t cost = line.amount("costPrice");
     if (cost < 1 && productId) {
       const auto known = merge.productCosts.find(*productId);
       cost = known == merge.productCosts.end() ? 0 : known->second;
@@ -223,7 +227,7 @@ std::vector<LocalSaleItemsCompanion> saleLineRows(const Json& items, const std::
     row.quantity = quantity;
     row.unitPrice = unitPrice;
     row.costPrice = cost;
-    row.totalPrice = line.wholeNumber("totalPrice", quantity * unitPrice);
+    row.totalPrice = line.amount("totalPrice", money::require(money::times(unitPrice, quantity), "totalPrice"));
     rows.push_back(std::move(row));
   }
   return rows;
@@ -247,19 +251,31 @@ Task<> mergePage(PullContext& ctx, const Json& records, const RemoteIdIndex<Loca
     const std::vector<const LocalSale*> candidates = index.candidates(r.serverId());
     const LocalSale* canonical = pickCanonicalSale(candidates, r.serverId());
     const std::string localId = canonical ? canonical->id : r.serverId();
+    // A sale with an amount beyond the bound, its own or a line's, is
+    // refused whole: nothing of it is kept.
+    LocalSalesCompanion columns;
+    std::optional<SaleRefund> refund;
+    const Json* items = r.strictList("items");
+    try {
+      columns = saleColumns(r, localId, ctx.storeId);
+      refund = pulledRefund(r, localId, ctx.storeId);
+      if (items) (void)saleLineRows(*items, localId, merge);  // the lines' amounts
+    } catch (const money::AmountOutOfBounds& e) {
+      ctx.log("sale " + r.serverId() + " skipped: " + e.what());
+      continue;
+    }
     if (candidates.size() >= 2) {
       for (const LocalSale* c : candidates) {
         if (c != canonical) merge.duplicates.insert(c->id);
       }
     }
-    SaleMerge::Entry& sale = merge.putSale(localId, saleColumns(r, localId, ctx.storeId));
-    if (auto refund = pulledRefund(r, localId, ctx.storeId)) {
+    SaleMerge::Entry& sale = merge.putSale(localId, columns);
+    if (refund) {
       merge.refunds.insert_or_assign(localId, std::move(*refund));
     } else {
       merge.refunds.erase(localId);
     }
 
-    const Json* items = r.strictList("items");
     if (!items || items->empty()) continue;
     if (!sale.hasLines) {
       bool has = false;
@@ -342,13 +358,18 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
       std::optional<std::string> serverId = serverIdOf(entry);
       if (!serverId) continue;
       const PullRecord r(entry, std::move(*serverId));
-      FirstPullSale sale{saleColumns(r, r.serverId(), ctx.storeId), {}, pulledRefund(r, r.serverId(), ctx.storeId)};
-      bool& has = hasLines[r.serverId()];
+      FirstPullSale sale;
       const Json* items = r.strictList("items");
-      if (!has && items && !items->empty()) {
-        sale.lines = saleLineRows(*items, r.serverId(), merge);
-        has = !sale.lines.empty();
+      try {
+        sale = FirstPullSale{saleColumns(r, r.serverId(), ctx.storeId), {}, pulledRefund(r, r.serverId(), ctx.storeId)};
+        if (items && !items->empty()) sale.lines = saleLineRows(*items, r.serverId(), merge);
+      } catch (const money::AmountOutOfBounds& e) {
+        ctx.log("sale " + r.serverId() + " skipped: " + e.what());
+        continue;
       }
+      bool& has = hasLines[r.serverId()];
+      if (has) sale.lines.clear();
+      has = has || !sale.lines.empty();
       page.push_back(std::move(sale));
     }
     writes.addAll(std::move(page));

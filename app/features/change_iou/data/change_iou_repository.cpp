@@ -12,6 +12,7 @@
 #include "core/storage/database/table_names.h"
 #include "core/utils/clock.h"
 #include "core/utils/json.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/task.h"
 
 namespace qiro::change_iou {
@@ -76,6 +77,7 @@ Task<std::unordered_set<std::string>> ChangeIouRepository::pendingCodes(const st
 }
 
 Task<ChangeIouModel> ChangeIouRepository::issueChangeIou(IssueRequest request) {
+  if (!money::inBounds(request.amount)) throw money::AmountOutOfBounds("amount");
   const std::string id = newIouUuid();
   const TimePoint issuedAt = nowInSeconds();
   const ChangeIouModel issued = co_await db_.transaction([&]() -> Task<ChangeIouModel> {

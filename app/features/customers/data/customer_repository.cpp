@@ -13,6 +13,7 @@
 #include "core/storage/database/table_names.h"
 #include "core/utils/clock.h"
 #include "core/utils/json.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/task.h"
 #include "features/customers/domain/ledger_errors.h"
 
@@ -185,6 +186,7 @@ Task<std::int64_t> CustomerRepository::customerTotalDebt(const std::string& cust
 
 Task<CreditTransactionModel> CustomerRepository::giveCreditInside(const CreditGrant& grant, TimePoint now) {
   if (grant.amount < 1) throw AmountOutOfRange("amount", grant.amount, "must be at least 1");
+  if (!money::inBounds(grant.amount)) throw money::AmountOutOfBounds("amount");
   const std::string id = crd::newUuid();
   const std::int64_t seconds = crd::unixSeconds(now);
   const SqlArgs args{id,
@@ -202,7 +204,9 @@ Task<CreditTransactionModel> CustomerRepository::giveCreditInside(const CreditGr
 
   const std::int64_t debt = co_await customerTotalDebt(grant.customerId);
   const auto& customers = AppDatabase::customersTable;
-  const CustomersTableCompanion raised{.totalDebt = debt + grant.amount, .updatedAt = now};
+  // A debt beyond the bound undoes the credit: the transaction fails.
+  const std::int64_t newDebt = money::require(money::add(debt, grant.amount), "totalDebt");
+  const CustomersTableCompanion raised{.totalDebt = newDebt, .updatedAt = now};
   co_await db_.update(raised, customers.id.equals(grant.customerId));
 
   Json payload = Json::object();
@@ -240,6 +244,7 @@ Task<CreditTransactionModel> CustomerRepository::giveCreditToCustomer(CreditGran
 Task<CreditSale> CustomerRepository::recordCreditSale(std::string name, std::string phone, CreditGrant grant) {
   const TimePoint now = crd::wholeSecondNow();
   if (grant.amount < 1) throw AmountOutOfRange("amount", grant.amount, "must be at least 1");
+  if (!money::inBounds(grant.amount)) throw money::AmountOutOfBounds("amount");
   CreditSale sale = co_await db_.transaction([&]() -> Task<CreditSale> {
     bool created = false;
     CustomerModel customer = co_await findOrCreateInside(name, phone, grant.storeId, now, created);

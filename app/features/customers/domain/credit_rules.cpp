@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/utils/date_time.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/text.h"
 
 namespace qiro::customers {
@@ -54,6 +55,7 @@ CreditBookView creditBook(const std::vector<CustomerModel>& customers,
   }
   static const std::set<std::string> none;
   CreditBookView view;
+  money::Sum total;
   for (const auto& customer : customers) {
     const auto found = statuses.find(customer.id);
     const std::set<std::string>& set = found == statuses.end() ? none : found->second;
@@ -73,9 +75,10 @@ CreditBookView creditBook(const std::vector<CustomerModel>& customers,
         break;
     }
     if (!kept) continue;
-    view.total += customer.totalDebt;
+    total += customer.totalDebt;
     view.customers.push_back(customer);
   }
+  view.total = total.valueOr(money::kMaxAmount);
   return view;
 }
 
@@ -111,13 +114,13 @@ std::string avatarLetterOf(const std::string& name) {
 }
 
 std::int64_t totalSpent(const std::vector<CustomerPurchase>& purchases, const std::set<std::string>& settlingSales) {
-  std::int64_t total = 0;
+  money::Sum total;
   for (const auto& p : purchases) {
     if (p.status && *p.status == "cancelled") continue;
     if (p.kind == PurchaseKind::sale && settlingSales.contains(p.id)) continue;
     total += p.grandTotal;
   }
-  return total;
+  return total.valueOr(money::kMaxAmount);
 }
 
 std::optional<std::string> birthdayDateOf(const std::optional<std::string>& stored) {

@@ -26,7 +26,7 @@ std::optional<CreditFilter> creditFilterOf(std::string_view key);
 
 struct CreditBookView {
   std::vector<CustomerModel> customers;  // in the order given
-  std::int64_t total = 0;                // their whole debts
+  std::int64_t total = 0;                // their whole debts (at most money::kMaxAmount)
 };
 
 // The customers that pass `filter`, in their order, and the sum of their

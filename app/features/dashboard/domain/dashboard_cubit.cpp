@@ -15,6 +15,7 @@
 #include "core/storage/database/stores/sales_store.h"
 #include "core/storage/database/watch.h"
 #include "core/utils/clock.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/on_worker.h"
 #include "core/utils/sale_deduplication.h"
 #include "core/utils/task.h"
@@ -57,14 +58,17 @@ struct DashboardCubit::Inputs {
   std::shared_ptr<const std::vector<LocalProduct>> products;
   std::shared_ptr<const std::vector<LocalSale>> sales;
   std::shared_ptr<const std::set<std::string>> refunded;
-  bool complete() const { return products && sales && refunded; }
+  // Sales that settled invoices in another currency: not the store's money.
+  std::shared_ptr<const std::set<std::string>> otherCurrency;
+  bool complete() const { return products && sales && refunded && otherCurrency; }
 };
 
 struct DashboardCubit::Watches {
   Watch<ProductStore::SharedProducts> products;
   Watch<SalesStore::SharedSales> sales;
   Watch<std::set<std::string>> refunded;
-  bool active() const { return products.active() && sales.active() && refunded.active(); }
+  Watch<std::set<std::string>> otherCurrency;
+  bool active() const { return products.active() && sales.active() && refunded.active() && otherCurrency.active(); }
 };
 
 DashboardCubit::DashboardCubit(AppDatabase& database, QObject* parent)
@@ -82,22 +86,24 @@ void DashboardCubit::close() {
     watches_->products.stop();
     watches_->sales.stop();
     watches_->refunded.stop();
+    watches_->otherCurrency.stop();
   }
 }
 
-void DashboardCubit::bindStore(const std::string& storeId) {
+void DashboardCubit::bindStore(const std::string& storeId, const std::string& currency) {
   if (storeId.empty() || closed_) return;
-  if (storeId == storeId_ && watches_ && watches_->active()) return;
-  bind(storeId);
+  if (storeId == storeId_ && currency == currency_ && watches_ && watches_->active()) return;
+  bind(storeId, currency);
 }
 
-void DashboardCubit::rebindStore(const std::string& storeId) {
+void DashboardCubit::rebindStore(const std::string& storeId, const std::string& currency) {
   if (storeId.empty() || closed_) return;
-  bind(storeId);
+  bind(storeId, currency);
 }
 
-void DashboardCubit::bind(const std::string& storeId) {
+void DashboardCubit::bind(const std::string& storeId, const std::string& currency) {
   storeId_ = storeId;
+  currency_ = currency;
   inputs_ = std::make_shared<Inputs>();
   ++generation_;
   watches_.reset();
@@ -138,6 +144,16 @@ void DashboardCubit::bind(const std::string& storeId) {
         if (alive.expired() || closed_) return;
         auto next = std::make_shared<Inputs>(*inputs_);
         next->refunded = std::make_shared<const std::set<std::string>>(ids);
+        inputs_ = std::move(next);
+        recompute();
+      },
+      onError);
+  watches->otherCurrency = db_.sales().watchOtherCurrencySaleIds(
+      storeId, currency,
+      [this, alive](const std::set<std::string>& ids) {
+        if (alive.expired() || closed_) return;
+        auto next = std::make_shared<Inputs>(*inputs_);
+        next->otherCurrency = std::make_shared<const std::set<std::string>>(ids);
         inputs_ = std::move(next);
         recompute();
       },
@@ -216,7 +232,7 @@ Task<> DashboardCubit::compute(std::uint64_t ticket, std::string storeId, std::s
       figures.reserve(sales.size());
       for (std::size_t i : dedupeSaleIndices(views)) {
         const LocalSale& sale = sales[i];
-        if (inputs->refunded->contains(sale.id)) continue;
+        if (inputs->refunded->contains(sale.id) || inputs->otherCurrency->contains(sale.id)) continue;
         const DateTime at = DateTime::fromTimePoint(sale.recordedAt);
         figures.push_back({at, sale.grandTotal});
         if (!at.isBefore(today.start) && at.isBefore(today.end)) overview.today.push_back(&sale);
@@ -232,33 +248,36 @@ Task<> DashboardCubit::compute(std::uint64_t ticket, std::string storeId, std::s
     if (!*alive || generation_ != ticket || storeId_ != storeId || closed_) co_return;
 
     // Today's sales, few, with their lines read here.
-    std::int64_t revenue = 0;
-    std::int64_t profit = 0;
+    money::Sum revenue;
+    money::Sum profit;
     std::int64_t count = 0;
     TopProductTable best;
     for (const LocalSale* counts : overview.today) {
       const LocalSale& sale = *counts;
       const std::vector<LocalSaleItem> items = co_await db_.sales().getSaleItems(sale.id);
       if (!*alive) co_return;
-      std::int64_t goodsCost = 0;
+      money::Sum goodsCost;
       for (const LocalSaleItem& item : items) {
         std::int64_t unitCost = item.costPrice;
         if (unitCost < 1) {
           const auto found = overview.costs.find(item.productId);
           unitCost = found == overview.costs.end() ? 0 : found->second;
         }
-        goodsCost += unitCost * item.quantity;
+        goodsCost += money::times(unitCost, item.quantity).value_or(money::kMaxAmount + 1);
         best.add(item.productId, item.productName, item.quantity, item.totalPrice);
       }
       revenue += sale.grandTotal;
-      profit += sale.grandTotal - goodsCost;
+      profit += sale.grandTotal;
+      profit -= goodsCost.valueOr(money::kMaxAmount + 1);
       ++count;
     }
     if (generation_ != ticket || storeId_ != storeId || closed_) co_return;
 
     next.isLoading = false;
-    next.todayRevenue = revenue;
-    next.todayProfit = profit;
+    // Checked sums: revenue beyond the bound shows the bound; a profit that
+    // left it, of unknown sign, shows none.
+    next.todayRevenue = revenue.valueOr(money::kMaxAmount);
+    next.todayProfit = profit.valueOr(0);
     next.todaySalesCount = count;
     next.weeklyRevenue = std::move(overview.weeklyRevenue);
     next.lowStockProducts = std::move(overview.lowStock);

@@ -14,7 +14,9 @@
 // only the newest computation for the bound store publish.
 //
 // Counted sales are the de-duplicated sales (mirrored rows merged) without
-// the fully refunded ones; a partly refunded sale counts in full. A line's
+// the fully refunded ones and without those that settled an invoice in
+// another currency than the store's (a fourth watch); a partly refunded sale
+// counts in full. A line's
 // unit cost is its own when at least 1, else its product's current cost,
 // else 0. While the screen is hidden (a page pushed over it), deliveries
 // only mark the figures stale: they are computed once when it shows again.
@@ -45,11 +47,13 @@ class DashboardCubit : public QObject {
   const std::string& boundStoreId() const { return storeId_; }
 
   // Binds the store and watches it; nothing for an empty id, nothing when
-  // the store is bound already with its watches open. Returns at once.
-  void bindStore(const std::string& storeId);
+  // the store is bound already, in the same currency, with its watches open.
+  // `currency` is the store's currency code: the sales of invoices settled
+  // in another currency are left out of its figures. Returns at once.
+  void bindStore(const std::string& storeId, const std::string& currency = "XAF");
   // The same without the "already bound" test: starts over from loading
   // with new watches (the error panel's Retry).
-  void rebindStore(const std::string& storeId);
+  void rebindStore(const std::string& storeId, const std::string& currency = "XAF");
   // Stops the watches; nothing is published afterwards.
   void close();
   // Whether the figures are on screen (they are until told otherwise).
@@ -60,13 +64,14 @@ class DashboardCubit : public QObject {
 
  private:
   struct Inputs;
-  void bind(const std::string& storeId);
+  void bind(const std::string& storeId, const std::string& currency);
   void publish(DashboardState state);
   void recompute();
   Task<> compute(std::uint64_t ticket, std::string storeId, std::shared_ptr<const Inputs> inputs);
 
   AppDatabase& db_;
   std::string storeId_;
+  std::string currency_;
   DashboardState state_;
   std::uint64_t generation_ = 0;
   bool closed_ = false;

@@ -8,6 +8,7 @@
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/sync/expense_upload.h"
 #include "core/utils/clock.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
 
@@ -34,6 +35,7 @@ Watch<std::vector<LocalExpense>> ExpenseRepository::watchExpensesForStore(std::s
 }
 
 Task<std::string> ExpenseRepository::addExpense(std::string storeId, ExpenseInput input) {
+  if (!money::inBounds(input.amount)) throw money::AmountOutOfBounds("amount");
   const std::int64_t millis = clock().nowMillis();
   // Whole seconds: the table keeps seconds, and the payload names the same instant.
   const TimePoint createdAt = TimePoint(std::chrono::seconds(millis / 1000));
@@ -72,6 +74,7 @@ Task<std::string> ExpenseRepository::addExpense(std::string storeId, ExpenseInpu
 }
 
 Task<bool> ExpenseRepository::updateExpense(std::string expenseId, ExpenseInput input) {
+  if (!money::inBounds(input.amount)) throw money::AmountOutOfBounds("amount");
   const std::optional<std::string> description = cleanDescription(input.description);
   const bool updated = co_await db_.transaction([&]() -> Task<bool> {
     Expr which = AppDatabase::localExpenses.id.equals(expenseId);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/l10n/feature_texts.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/money_input.h"
 #include "core/utils/text.h"
 #include "features/expenses/domain/expenses_texts.h"
@@ -41,12 +42,12 @@ std::string expenseCategoryLabel(std::string_view key, Language language) {
 
 std::int64_t expensesOfMonth(const std::vector<LocalExpense>& expenses, TimePoint now) {
   const auto [start, end] = localMonthOf(now);
-  std::int64_t sum = 0;
+  money::Sum sum;
   for (const LocalExpense& expense : expenses) {
     const auto at = std::chrono::duration_cast<std::chrono::seconds>(expense.expenseDate.time_since_epoch()).count();
     if (at >= start && at < end) sum += expense.amount;
   }
-  return sum;
+  return sum.valueOr(money::kMaxAmount);
 }
 
 std::optional<std::int64_t> validExpenseAmount(std::string_view typed) {

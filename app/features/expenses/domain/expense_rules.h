@@ -23,7 +23,8 @@ inline constexpr std::array<std::string_view, 6> kExpenseCategoryKeys{"rent",   
 // character upper-cased; a blank key "Other" / "Autre".
 std::string expenseCategoryLabel(std::string_view key, Language language);
 
-// The sum of the amounts dated in the local calendar month of `now`.
+// The sum of the amounts dated in the local calendar month of `now`; the
+// bound (money::kMaxAmount) when an amount or the sum is beyond it.
 std::int64_t expensesOfMonth(const std::vector<LocalExpense>& expenses, TimePoint now);
 
 // The typed amount in whole units (decimals rounded), or none when it is not

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/models/payment_method.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/invoice_store.h"
 #include "core/storage/database/stores/product_store.h"
@@ -16,6 +17,7 @@
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/storage/database/table_names.h"
 #include "core/utils/clock.h"
+#include "core/utils/money_bound.h"
 #include "features/handsets/data/repositories/product_unit_repository.h"
 
 namespace qiro::invoices {
@@ -203,8 +205,13 @@ Task<Invoice> InvoiceRepository::issue(IssueRequest request) {
   const DateTime issuedAt = DateTime::now();
   const std::int64_t at = issuedAt.millisSinceEpoch();
   const std::string id = makeId();
-  std::int64_t subtotal = 0;
-  for (const auto& line : request.lines) subtotal += line.total();
+  // Every line, the subtotal and the discount stay within the money bound.
+  money::Sum lineSum;
+  for (const auto& line : request.lines) {
+    lineSum += money::require(money::times(line.unitPrice, line.quantity), "totalPrice");
+  }
+  const std::int64_t subtotal = money::require(lineSum.value(), "subtotal");
+  if (!money::inBounds(request.discountAmount)) throw money::AmountOutOfBounds("discountAmount");
   const std::int64_t grandTotal = std::clamp<std::int64_t>(subtotal - request.discountAmount, 0, kGrandTotalCeiling);
   const std::optional<std::int64_t> due =
       request.dueDate ? std::optional<std::int64_t>(request.dueDate->millisSinceEpoch()) : std::nullopt;
@@ -295,7 +302,10 @@ Task<std::optional<std::string>> InvoiceRepository::settle(std::string invoiceId
     sale.discountAmount = invoice.subtotal - invoice.grandTotal;
     sale.grandTotal = invoice.grandTotal;
     sale.customerName = invoice.customerName;
-    sale.paymentMethod = std::string(methodId(invoice.paymentMethod));
+    // The sale speaks the point of sale's vocabulary of methods ("momo_mtn",
+    // not the invoice's "mtn_momo").
+    const std::string saleMethod(paymentMethodId(recordedPaymentMethodFromId(methodId(invoice.paymentMethod))));
+    sale.paymentMethod = saleMethod;
     sale.paymentNote = invoice.number;
     sale.syncStatus = sync::textOf(sync::RowSyncStatus::PendingCreate);
     sale.recordedAt = settledAt.toTimePoint();
@@ -343,7 +353,7 @@ Task<std::optional<std::string>> InvoiceRepository::settle(std::string invoiceId
     payload["salespersonId"] = ibd::nullable(salespersonId);
     payload["discountAmount"] = invoice.subtotal - invoice.grandTotal;
     payload["customerName"] = ibd::nullable(invoice.customerName);
-    payload["paymentMethod"] = std::string(methodId(invoice.paymentMethod));
+    payload["paymentMethod"] = saleMethod;
     payload["paymentNote"] = invoice.number;
     write.queuePayload = std::move(payload);
     write.queuedAt = settledAt.toTimePoint();

@@ -160,6 +160,7 @@ Task<Result<CompletedSale>> CartBook::checkout(CheckoutRequest request, Checkout
   if (checkingOut(storeId)) co_return fail(ErrorKind::InvalidInput, "a checkout of this store is running");
   const Cart* existing = find(storeId);
   if (!existing || existing->lines.empty()) co_return fail(ErrorKind::InvalidInput, "the cart is empty");
+  if (!existing->amountsInBounds()) co_return fail(ErrorKind::InvalidInput, "an amount of the cart is out of bounds");
   checkingOut_.insert(storeId);
   struct Unfreeze {
     CartBook* book;

@@ -1,9 +1,11 @@
 #include "features/pos/domain/cart.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <QString>
 
+#include "core/utils/money_bound.h"
 #include "core/utils/money_input.h"
 #include "core/utils/text.h"
 
@@ -20,12 +22,13 @@ CartLine CartLine::withQuantity(std::int64_t newQuantity, std::optional<std::int
 }
 
 std::int64_t percentOf(std::int64_t percent, std::int64_t amount) {
-  const std::int64_t product = percent * amount;
-  const std::int64_t whole = product / 100;
-  const std::int64_t rest = product % 100;  // carries the sign of product
-  if (rest >= 50) return whole + 1;
-  if (rest <= -50) return whole - 1;
-  return whole;
+  // 128 bits: a nine-digit percentage of a bounded amount does not fit 64.
+  const __int128 product = static_cast<__int128>(percent) * amount;
+  __int128 whole = product / 100;
+  const __int128 rest = product % 100;  // carries the sign of product
+  if (rest >= 50) whole += 1;
+  if (rest <= -50) whole -= 1;
+  return static_cast<std::int64_t>(std::clamp<__int128>(whole, INT64_MIN, INT64_MAX));
 }
 
 std::int64_t sellableQuantity(bool tracksStock, std::int64_t quantity, std::int64_t held) {
@@ -34,10 +37,25 @@ std::int64_t sellableQuantity(bool tracksStock, std::int64_t quantity, std::int6
   return std::clamp<std::int64_t>(quantity - held, 0, stock);
 }
 
-std::int64_t Cart::subtotal() const {
-  std::int64_t sum = 0;
-  for (const CartLine& line : lines) sum += line.lineTotal();
+namespace {
+
+money::Sum lineSum(const std::vector<CartLine>& lines) {
+  money::Sum sum;
+  for (const CartLine& line : lines) {
+    const auto total = money::times(line.unitPrice, line.quantity);
+    if (!total) return money::Sum(money::kMaxAmount + 1);
+    sum += *total;
+  }
   return sum;
+}
+
+}  // namespace
+
+std::int64_t Cart::subtotal() const { return lineSum(lines).valueOr(money::kMaxAmount); }
+
+bool Cart::amountsInBounds() const {
+  if (!lineSum(lines).ok()) return false;
+  return discountType == DiscountType::Percent || money::inBounds(discountValue);
 }
 
 std::int64_t Cart::discountAmount() const {

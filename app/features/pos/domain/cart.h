@@ -59,7 +59,12 @@ struct Cart {
   bool showCart = false;
   bool collapsed = false;
 
+  // The sum of the line totals; the bound (money::kMaxAmount) when a line or
+  // the sum is beyond it, and then amountsInBounds is false.
   std::int64_t subtotal() const;
+  // Whether every line total, the subtotal and a fixed discount are within
+  // the money bound: a cart beyond it is not sold.
+  bool amountsInBounds() const;
   // Percent: the value per cent of the subtotal (percentOf); fixed: the value.
   std::int64_t discountAmount() const;
   // Subtotal less the discount, within 0..subtotal.

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_set>
 #include <utility>
 
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/sales_store.h"
 #include "core/storage/database/sql_value.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/sale_deduplication.h"
 #include "core/utils/task.h"
 
@@ -43,8 +46,9 @@ SqlArgs secondsSpan(const std::string& storeId, const Window& span) {
                  static_cast<long long>(span.end.secondsSinceEpoch())};
 }
 
-// The sales of the span with the mirrored rows merged, newest first.
-Task<std::vector<SpanSale>> countedSales(AppDatabase& db, std::string storeId, Window span) {
+// The sales of the span with the mirrored rows merged, newest first, in the
+// store's currency.
+Task<std::vector<SpanSale>> countedSales(AppDatabase& db, std::string storeId, Window span, std::string currency) {
   SqlArgs args = secondsSpan(storeId, span);
   const auto found = co_await db.customSelect(kSpanSales, std::move(args));
   std::vector<SpanSale> all;
@@ -63,8 +67,13 @@ Task<std::vector<SpanSale>> countedSales(AppDatabase& db, std::string storeId, W
     views.push_back(v);
     all.push_back({std::move(v), r.readOptionalText("payment_method")});
   }
+  // A sale that settled an invoice in another currency is not the store's money.
+  const std::set<std::string> elsewhere =
+      co_await db.sales().otherCurrencySaleIds(storeId, std::move(currency));
   std::vector<SpanSale> kept;
-  for (std::size_t i : dedupeSaleIndices(views)) kept.push_back(std::move(all[i]));
+  for (std::size_t i : dedupeSaleIndices(views)) {
+    if (!elsewhere.contains(all[i].view.id)) kept.push_back(std::move(all[i]));
+  }
   co_return kept;
 }
 
@@ -75,7 +84,7 @@ ReportLocalSource::ReportLocalSource(AppDatabase& database) : db_(database) {}
 Task<LocalRows> ReportLocalSource::rows(std::string storeId, Window span) {
   using namespace report_local_source_detail;
   LocalRows out;
-  std::vector<SpanSale> sales = co_await countedSales(db_, storeId, span);
+  std::vector<SpanSale> sales = co_await countedSales(db_, storeId, span, currency_);
   std::unordered_set<std::string> counted;
   counted.reserve(sales.size());
   out.sales.reserve(sales.size());
@@ -117,7 +126,7 @@ Task<LocalRows> ReportLocalSource::rows(std::string storeId, Window span) {
 
 Task<std::vector<MethodTotal>> ReportLocalSource::moneyByMethod(std::string storeId, Window span) {
   using namespace report_local_source_detail;
-  const std::vector<SpanSale> sales = co_await countedSales(db_, storeId, span);
+  const std::vector<SpanSale> sales = co_await countedSales(db_, storeId, span, currency_);
   std::vector<std::pair<std::optional<std::string>, MethodTotal>> groups;  // in the order met
   for (const SpanSale& s : sales) {
     auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == s.method; });
@@ -125,7 +134,7 @@ Task<std::vector<MethodTotal>> ReportLocalSource::moneyByMethod(std::string stor
       groups.push_back({s.method, MethodTotal{.method = s.method.value_or("cash")}});
       group = std::prev(groups.end());
     }
-    group->second.total += s.view.grandTotal;
+    group->second.total = money::add(group->second.total, s.view.grandTotal).value_or(money::kMaxAmount);
     ++group->second.count;
   }
   std::stable_sort(groups.begin(), groups.end(),

@@ -35,8 +35,13 @@ class ReportLocalSource {
   // the order first met (newest sale first).
   Task<std::vector<MethodTotal>> moneyByMethod(std::string storeId, Window span);
 
+  // The current store's currency code (XAF until told). Counted sales are in
+  // it: the sales of invoices settled in another currency are left out.
+  void setStoreCurrency(std::string code) { currency_ = std::move(code); }
+
  private:
   AppDatabase& db_;
+  std::string currency_ = "XAF";
 };
 
 }  // namespace reports

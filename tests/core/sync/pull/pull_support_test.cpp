@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/utils/date_time.h"
+#include "core/utils/money_bound.h"
 #include "pull_harness.h"
 
 namespace qiro::test {
@@ -28,6 +29,39 @@ TEST(PullRecord, WholeNumbersAreCoercedElseFallBack) {
   EXPECT_EQ(PullRecord(both, "id").wholeNumberOr("subtotal", "totalAmount"), 2000);
   const Json first = parseDoc(R"({"subtotal":"x","totalAmount":2000})");
   EXPECT_EQ(PullRecord(first, "id").wholeNumberOr("subtotal", "totalAmount"), 2000);
+}
+
+TEST(PullRecord, AmountsBeyondTheMoneyBoundAreRefused) {
+  struct Case {
+    const char* value;  // the JSON of "n"
+    std::optional<std::int64_t> amount;  // nothing: refused
+  } const cases[] = {
+      {"1000000000000", 1'000'000'000'000},   {"-1000000000000", -1'000'000'000'000},
+      {"1000000000001", std::nullopt},         {"-1000000000001", std::nullopt},
+      {"9223372036854775807", std::nullopt},   {"18446744073709551615", std::nullopt},  // beyond 64 bits
+      {"1e30", std::nullopt},                  {"\"9000000000000000000\"", std::nullopt},
+      {"\"1500\"", 1500},                      {"\"abc\"", -1},  // unreadable: the fallback
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const Json object = parseDoc((std::string(R"({"n":)") + c.value + "}").c_str());
+    const PullRecord r(object, "id");
+    if (c.amount) {
+      EXPECT_EQ(r.amount("n", -1), *c.amount);
+    } else {
+      EXPECT_THROW((void)r.amount("n", -1), money::AmountOutOfBounds);
+    }
+  }
+
+  // A record with such an amount is skipped; the others are visited.
+  const Json records = parseDoc(R"([{"id":"a","amount":5},{"id":"b","amount":9000000000000000000},{"id":"c"}])");
+  std::vector<std::string> kept;
+  EXPECT_EQ(forEachRecord(records, [&](const PullRecord& r) {
+              (void)r.amount("amount");
+              kept.push_back(r.serverId());
+            }),
+            2u);
+  EXPECT_EQ(kept, (std::vector<std::string>{"a", "c"}));
 }
 
 TEST(PullRecord, StrictReadersRefuseAWrongKind) {

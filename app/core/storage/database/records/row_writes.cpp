@@ -5,6 +5,8 @@
 #include "core/utils/clock.h"
 #include "core/utils/date_time.h"
 #include "core/utils/json_read.h"
+#include "core/utils/log.h"
+#include "core/utils/money_bound.h"
 
 namespace qiro::db {
 
@@ -80,8 +82,12 @@ SqlArgs localArgs(const RowWrite& plan, const RowMap& row, std::int64_t nowMilli
     const auto it = row.find(c.column);
     const bool given = it != row.end() && !it->second.isNull();
     if (given) {
+      if (source == Source::Amount) {
+        const auto amount = it->second.toInt();
+        if (!amount || !money::inBounds(*amount)) throw money::AmountOutOfBounds(std::string(c.column));
+      }
       args.push_back(it->second);
-    } else if (source == Source::Integer || source == Source::Real) {
+    } else if (source == Source::Integer || source == Source::Amount || source == Source::Real) {
       args.emplace_back(0);
     } else if (source == Source::MillisOrNow || source == Source::IsoOrNow) {
       args.emplace_back(static_cast<long long>(nowMillis));
@@ -105,6 +111,9 @@ SqlArgs pulledArgs(const RowWrite& plan, const Json& record, const std::string& 
         break;
       case Source::Integer:
         args.emplace_back(static_cast<long long>(f.coercedInt().value_or(0)));
+        break;
+      case Source::Amount:
+        args.emplace_back(static_cast<long long>(f.amount().value_or(0)));  // AmountOutOfBounds beyond the bound
         break;
       case Source::Real:
         args.emplace_back(f.optionalNumber().value_or(0.0));
@@ -164,7 +173,13 @@ Task<int> mergePulled(AppDatabase& db, const PulledRecords& what, std::string st
       const auto key = r[what.key].textForm();
       if (!key || key->empty()) continue;
       if (!what.required.empty() && !r[what.required].present()) continue;
-      const SqlArgs args = pulledArgs(what.plan, record, storeId, clock().nowMillis());
+      SqlArgs args;
+      try {
+        args = pulledArgs(what.plan, record, storeId, clock().nowMillis());
+      } catch (const money::AmountOutOfBounds& e) {
+        logLine("InitialSync", "record " + *key + " skipped: " + e.what());
+        continue;
+      }
       const int n = co_await db.customUpdate(sql, args, announced);
       changed += n;
       if (n > 0 && after) co_await after(*key, record);

@@ -29,6 +29,7 @@ enum class Source {
   Skip,         // not written: the column keeps its default, or its stored value on a conflict
   Text,         // local: as given; pulled: the text form of the value (null stays null)
   Integer,      // local: as given; pulled: coerced to an integer; 0 when absent
+  Amount,       // as Integer, within the money bound: beyond it the write is refused (money::AmountOutOfBounds)
   Real,         // local: as given; pulled: a number (anything else fails); 0 when absent
   Json,         // local: the JSON text as given; pulled: the value encoded as JSON
   Millis,       // local: as given; pulled: epoch milliseconds of a number or an ISO-8601 text, else null
@@ -100,7 +101,8 @@ struct PulledRecords {
 using AfterPulledRow = std::function<Task<>(const std::string& key, const Json& record)>;
 
 // The merge of a pull: nothing for an empty list, else one transaction over
-// the records in order, one statement each. Returns the number of rows the
+// the records in order, one statement each; a record with an amount beyond
+// the money bound is skipped. Returns the number of rows the
 // statements changed. The tables in `announced` are announced once, at the
 // commit (none by default: such a pull re-runs no watched query).
 Task<int> mergePulled(AppDatabase& db, const PulledRecords& what, std::string storeId,

@@ -12,6 +12,8 @@
 #include "core/utils/clock.h"
 #include "core/utils/errors.h"
 #include "core/utils/json_read.h"
+#include "core/utils/log.h"
+#include "core/utils/money_bound.h"
 
 namespace qiro {
 
@@ -32,10 +34,10 @@ constexpr ColumnSource kInvoiceColumns[] = {
     {"customer_name", "customerName", S::Skip, S::Text, kNone, false, true},
     {"customer_phone", "customerPhone", S::Skip, S::Text, kNone, false, true},
     {"customer_address", "customerAddress", S::Skip, S::Text, kNone, false, true},
-    {"subtotal", "subtotal", S::Skip, S::Integer, kNone, false, true},
-    {"discount_amount", "discountAmount", S::Skip, S::Integer, kNone, false, true},
-    {"tax_amount", "taxAmount", S::Skip, S::Integer, kNone, false, true},
-    {"grand_total", "grandTotal", S::Skip, S::Integer, kNone, false, true},
+    {"subtotal", "subtotal", S::Skip, S::Amount, kNone, false, true},
+    {"discount_amount", "discountAmount", S::Skip, S::Amount, kNone, false, true},
+    {"tax_amount", "taxAmount", S::Skip, S::Amount, kNone, false, true},
+    {"grand_total", "grandTotal", S::Skip, S::Amount, kNone, false, true},
     {"payment_method", "paymentMethod", S::Skip, S::Text, {"cash"}, false, true},
     {"status", "status", S::Skip, S::Text, {"unpaid"}, false, true},
     {"notes", "notes", S::Skip, S::Text, kNone, false, true},
@@ -55,8 +57,8 @@ constexpr ColumnSource kLineColumns[] = {
     {"product_id", "productId", S::Skip, S::Text, kNone, false, false},
     {"item_name", "itemName", S::Skip, S::Text, {""}, false, false},
     {"quantity", "quantity", S::Skip, S::Integer, kNone, false, false},
-    {"unit_price", "unitPrice", S::Skip, S::Integer, kNone, false, false},
-    {"total_price", "totalPrice", S::Skip, S::Integer, kNone, false, false},
+    {"unit_price", "unitPrice", S::Skip, S::Amount, kNone, false, false},
+    {"total_price", "totalPrice", S::Skip, S::Amount, kNone, false, false},
 };
 
 constexpr db::PulledRecords kPulledInvoices{{table::kInvoices, "id", kInvoiceColumns, db::Writer::Pulled}, "id",
@@ -106,6 +108,23 @@ constexpr auto kStrandedInvoices =
              " v WHERE store_id = ? AND substr(sync_status, 1, 8) = 'pending_' AND NOT EXISTS (SELECT 1 FROM ",
              table::kSyncQueue, " q WHERE q.entity_type = ", sync::sql(sync::EntityType::Invoice),
              " AND q.local_id = v.id) ORDER BY issued_at ASC, rowid ASC");
+
+// Whether every line of a pulled invoice has its amounts within the money bound.
+bool linesInBounds(const Json& record) {
+  if (!record.is_object()) return true;
+  const auto items = record.find("items");
+  if (items == record.end() || !items->is_array()) return true;
+  for (const Json& item : *items) {
+    if (!item.is_object()) continue;
+    try {
+      (void)db::pulledArgs(kPulledLine, item, std::string(), 0);
+    } catch (const money::AmountOutOfBounds& e) {
+      logLine("InitialSync", "invoice " + JsonReader(record)["id"].textForm().value_or("") + " skipped: " + e.what());
+      return false;
+    }
+  }
+  return true;
+}
 
 // The sequence after the prefix: a whole decimal number, else 0.
 std::int64_t sequenceOf(std::string_view rest) {
@@ -243,6 +262,9 @@ Task<bool> InvoiceStore::freeNumberFor(const std::string& storeId, const Json& r
 
 Task<int> InvoiceStore::hydrateInvoices(std::string storeId, std::vector<Json> records) {
   AppDatabase& database = db_;
+  // An invoice with a line amount beyond the money bound is refused whole,
+  // before anything of it is written.
+  std::erase_if(records, [](const Json& record) { return !linesInBounds(record); });
   co_return co_await db_.transaction([&]() -> Task<int> {
     std::set<std::string> incoming;
     for (const Json& record : records) {

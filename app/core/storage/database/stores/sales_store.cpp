@@ -38,6 +38,12 @@ constexpr auto kInsertRefund =
 constexpr auto kRefundedSaleIds =
     QIRO_SQL("SELECT sale_id FROM ", table::kSaleRefunds, " WHERE store_id = ? AND is_full_refund = 1");
 
+// The sales that settled an invoice in another currency than the one given.
+constexpr auto kOtherCurrencySaleIds =
+    QIRO_SQL("SELECT sale_id FROM ", table::kInvoices,
+             " WHERE store_id = ? AND sale_id IS NOT NULL AND currency IS NOT NULL AND TRIM(currency) <> '' AND "
+             "UPPER(TRIM(currency)) <> UPPER(?)");
+
 constexpr auto kMarkRefundSynced =
     QIRO_SQL("UPDATE ", table::kSaleRefunds, " SET sync_status = ", sync::sql(RowSyncStatus::Synced),
              ", remote_id = ? WHERE id = ?");
@@ -370,6 +376,22 @@ Watch<std::set<std::string>> SalesStore::watchRefundedSaleIds(const std::string&
   auto saleIds = [](const std::vector<QueryRow>& rows) { return columnTexts(rows, "sale_id"); };
   return db_.watchCustomSelectMapped(kRefundedSaleIds.str(), std::move(args), std::move(reads), std::move(saleIds),
                                      std::move(onData), std::move(onError));
+}
+
+Task<std::set<std::string>> SalesStore::otherCurrencySaleIds(std::string storeId, std::string currency) {
+  const SqlArgs args{storeId, currency};
+  co_return columnTexts(co_await db_.customSelect(kOtherCurrencySaleIds.str(), args), "sale_id");
+}
+
+Watch<std::set<std::string>> SalesStore::watchOtherCurrencySaleIds(const std::string& storeId,
+                                                                   const std::string& currency,
+                                                                   OnData<std::set<std::string>> onData,
+                                                                   OnError onError) {
+  SqlArgs args{storeId, currency};
+  TableSet reads{std::string(table::kInvoices)};
+  auto saleIds = [](const std::vector<QueryRow>& rows) { return columnTexts(rows, "sale_id"); };
+  return db_.watchCustomSelectMapped(kOtherCurrencySaleIds.str(), std::move(args), std::move(reads),
+                                     std::move(saleIds), std::move(onData), std::move(onError));
 }
 
 Task<> SalesStore::markRefundSynced(std::string refundId, std::string serverId) {

@@ -172,6 +172,15 @@ class SalesStore {
   Watch<std::set<std::string>> watchRefundedSaleIds(const std::string& storeId,
                                                     OnData<std::set<std::string>> onData = {}, OnError onError = {});
 
+  // The store's sales that settled an invoice in a currency other than
+  // `currency` (the store's): such a sale keeps its invoice's currency, so
+  // figures in the store's currency leave it out. The watch follows the
+  // invoices.
+  Task<std::set<std::string>> otherCurrencySaleIds(std::string storeId, std::string currency);
+  Watch<std::set<std::string>> watchOtherCurrencySaleIds(const std::string& storeId, const std::string& currency,
+                                                         OnData<std::set<std::string>> onData = {},
+                                                         OnError onError = {});
+
   Task<> markRefundSynced(std::string refundId, std::string serverId);
 
   // The store's newest 100 sales and swaps, merged newest first: delivered

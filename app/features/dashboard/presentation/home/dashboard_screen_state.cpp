@@ -198,7 +198,7 @@ void DashboardScreenState::firstFrame() { bindCurrent(); }
 void DashboardScreenState::bindCurrent() {
   const std::string id = currentStoreId();
   if (id.empty()) return;
-  if (cubit_) cubit_->bindStore(id);
+  if (cubit_) cubit_->bindStore(id, std::string(currencyOf(stores_).code));
   if (sources_.pull) sources_.pull(id);
 }
 
@@ -260,7 +260,7 @@ void DashboardScreenState::selectTab(int index) {
 void DashboardScreenState::retry() {
   const std::string id = currentStoreId();
   if (id.empty() || !cubit_) return;
-  cubit_->rebindStore(id);
+  cubit_->rebindStore(id, std::string(currencyOf(stores_).code));
 }
 
 void DashboardScreenState::open(const QString& route) {

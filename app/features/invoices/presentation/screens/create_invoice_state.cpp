@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/error/error_presentation.h"
 #include "core/utils/currency.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/text.h"
 #include "features/invoices/data/invoice_repository.h"
 #include "features/invoices/presentation/screens/invoice_views.h"
@@ -151,9 +153,9 @@ void CreateInvoiceState::setDueDay(const QString& day) {
 }
 
 std::int64_t CreateInvoiceState::subtotal() const {
-  std::int64_t sum = 0;
-  for (const auto& line : lines_) sum += line.total();
-  return sum;
+  money::Sum sum;
+  for (const auto& line : lines_) sum += money::times(line.unitPrice, line.quantity).value_or(money::kMaxAmount + 1);
+  return sum.valueOr(money::kMaxAmount);
 }
 
 std::int64_t CreateInvoiceState::discount() const {
@@ -328,13 +330,21 @@ Task<> CreateInvoiceState::runIssue() {
   request.notes = cid::typedOrNone(notes_);
   request.paymentMethod = method_;
   std::optional<Invoice> issued;
+  bool tooLarge = false;
   try {
     issued = co_await services_.book->issue(std::move(request));
+  } catch (const money::AmountOutOfBounds&) {
+    tooLarge = true;
   } catch (const std::exception&) {
     issued.reset();
   }
   if (!*alive) co_return;
   busy_ = false;
+  if (tooLarge) {
+    error_ = QString::fromStdString(amountTooLargeText(services_.language()));
+    emit changed();
+    co_return;
+  }
   if (!issued) {
     error_ = french ? QStringLiteral("Une erreur est survenue") : QStringLiteral("Something went wrong");
     emit changed();

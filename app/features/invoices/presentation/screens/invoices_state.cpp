@@ -1,9 +1,11 @@
 #include "features/invoices/presentation/screens/invoices_state.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/bloc/store_bloc.h"
 #include "core/utils/currency.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/text.h"
 #include "features/invoices/data/invoice_repository.h"
 #include "features/invoices/presentation/screens/invoice_views.h"
@@ -65,7 +67,13 @@ bool InvoicesState::allowed() const { return services_.mayWorkWithInvoices(); }
 
 QString InvoicesState::owedText() const {
   const auto store = services_.currentStore();
-  return QString::fromStdString(currencyForCode(store ? store->currency() : "XAF").format(owed_));
+  std::string text;
+  if (owed_ != 0 || owedElsewhere_.empty()) text = currencyForCode(store ? store->currency() : "XAF").format(owed_);
+  for (const auto& [code, amount] : owedElsewhere_) {
+    if (!text.empty()) text += " + ";
+    text += currencyForCode(code).format(amount);
+  }
+  return QString::fromStdString(text);
 }
 
 void InvoicesState::setFilter(const QString& filter) {
@@ -81,6 +89,7 @@ void InvoicesState::follow() {
   storeId_ = store ? std::optional<std::string>(store->id()) : std::nullopt;
   loaded_ = false;
   owed_ = 0;
+  owedElsewhere_.clear();
   all_.clear();
   source_ = Watch<std::vector<Invoice>>();
   // The shown list is a watch of its own, fed from the store's list and the filter.
@@ -107,12 +116,28 @@ void InvoicesState::follow() {
 }
 
 void InvoicesState::show() {
-  owed_ = 0;
+  const auto store = services_.currentStore();
+  const std::string storeCurrency(currencyForCode(store ? store->currency() : "XAF").code);
+  money::Sum owed;
+  std::vector<std::pair<std::string, money::Sum>> elsewhere;
   std::vector<Invoice> kept;
   for (const Invoice& v : all_) {
-    if (v.status == InvoiceStatus::unpaid) owed_ += v.grandTotal;
+    if (v.status == InvoiceStatus::unpaid) {
+      // An invoice without a currency is in the store's.
+      const std::string code(v.currency ? currencyForCode(*v.currency).code : storeCurrency);
+      if (code == storeCurrency) {
+        owed += v.grandTotal;
+      } else {
+        auto it = std::find_if(elsewhere.begin(), elsewhere.end(), [&](const auto& e) { return e.first == code; });
+        if (it == elsewhere.end()) it = elsewhere.insert(elsewhere.end(), {code, money::Sum()});
+        it->second += v.grandTotal;
+      }
+    }
     if (filter_ == "all" || filter_ == QString::fromUtf8(toText(v.status).data())) kept.push_back(v);
   }
+  owed_ = owed.valueOr(money::kMaxAmount);
+  owedElsewhere_.clear();
+  for (const auto& [code, sum] : elsewhere) owedElsewhere_.emplace_back(code, sum.valueOr(money::kMaxAmount));
   if (shown_) shown_->deliver(std::move(kept));
 }
 

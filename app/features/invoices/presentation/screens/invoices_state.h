@@ -1,7 +1,8 @@
 #pragma once
 // The current store's invoices, newest first, under one of the filters
 // "unpaid" (the default), "paid", "cancelled" and "all", with the sum still
-// owed over all unpaid invoices. Follows the current store and the invoice
+// owed over all unpaid invoices: one sum per currency, the store's first,
+// never one currency's amounts added to another's. Follows the current store and the invoice
 // book's changes. Without the "can_invoice" right it shows only the lock.
 #include <QObject>
 #include <QString>
@@ -51,11 +52,12 @@ class InvoicesState : public QObject {
   bool loaded() const { return loaded_; }
   QString filter() const { return filter_; }
   void setFilter(const QString& filter);
-  bool showOwed() const { return owed_ != 0; }
+  bool showOwed() const { return owed_ != 0 || !owedElsewhere_.empty(); }
   QString owedText() const;
   bool empty() const { return loaded_ && model_->rowCount() == 0; }
   QObject* invoices() const { return model_; }
   InvoiceListModel& model() const { return *model_; }
+  // What is owed in the store's currency.
   std::int64_t owed() const { return owed_; }
 
  signals:
@@ -71,6 +73,8 @@ class InvoicesState : public QObject {
   QString filter_ = QStringLiteral("unpaid");
   bool loaded_ = false;
   std::int64_t owed_ = 0;
+  // What is owed in other currencies (their codes), in the order first met.
+  std::vector<std::pair<std::string, std::int64_t>> owedElsewhere_;
   std::vector<Invoice> all_;
   Watch<std::vector<Invoice>> source_;
   std::shared_ptr<Watch<std::vector<Invoice>>::State> shown_;

@@ -10,6 +10,7 @@
 #include "core/bloc/store_bloc.h"
 #include "core/di/service_locator.h"
 #include "core/error/api_exception.h"
+#include "core/error/error_presentation.h"
 #include "core/l10n/feature_texts.h"
 #include "core/network/api_client.h"
 #include "core/router/app_router.h"
@@ -23,6 +24,7 @@
 #include "core/utils/bootstrap_strings.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/money_input.h"
 #include "core/utils/on_worker.h"
 #include "core/utils/task.h"
@@ -960,7 +962,7 @@ void PosState::addService(const LocalService& service, std::optional<std::int64_
 bool PosState::submitServicePrice(const QString& typed) {
   if (flow_ != Flow::ServicePrice || !pendingService_) return false;
   const auto price = parseMoneyInput(typed.toStdString());
-  if (!price || *price <= 0) return false;
+  if (!price || *price <= 0 || !money::inBounds(*price)) return false;
   const LocalService service = *pendingService_;
   closeSheet();
   addService(service, *price);
@@ -1040,6 +1042,11 @@ void PosState::submitCustomPrice(const QString& typed) {
   const auto value = parseMoneyInput(typed.toStdString());
   if (!value || *value <= 0) {
     priceError_ = text("posCustomPrice");
+    emit sheetChanged();
+    return;
+  }
+  if (!money::inBounds(*value)) {
+    priceError_ = psd::qs(amountTooLargeText(language()));
     emit sheetChanged();
     return;
   }
@@ -1314,6 +1321,10 @@ void PosState::completeSale() {
   if (!storeId_) {
     error_ = text("posNoStore");
     notify();
+    return;
+  }
+  if (!cart().amountsInBounds()) {
+    emit message(psd::qs(amountTooLargeText(language())), QStringLiteral("error"));
     return;
   }
   // The discount may have outgrown its room since it was set (lines were

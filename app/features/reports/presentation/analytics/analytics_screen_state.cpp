@@ -13,6 +13,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/currency.h"
 #include "core/utils/task.h"
+#include "features/reports/data/report_local_source.h"
 #include "features/reports/domain/analytics_cubit.h"
 #include "features/reports/domain/local_reports.h"
 #include "features/reports/domain/reports_texts.h"
@@ -132,6 +133,8 @@ void AnalyticsScreenState::setActiveStore(const QString& storeId) {
   if (id.empty() || id == activeStore_) return;
   activeStore_ = id;
   emit changed();
+  // The figures the device computes count in the store's currency.
+  if (auto* local = locate<ReportLocalSource>()) local->setStoreCurrency(std::string(currencyOf(stores_).code));
   if (cubit_) detach(cubit_->loadReports(id));
 }
 

@@ -11,6 +11,7 @@
 #include "core/di/service_locator.h"
 #include "core/models/payment_method.h"
 #include "core/utils/currency.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/task.h"
 
 namespace qiro::reports {
@@ -42,12 +43,14 @@ Look lookOf(PaymentMethod method) {
 
 std::vector<MethodRow> methodRows(const std::vector<MethodTotal>& totals, bool french) {
   using namespace money_by_method_detail;
-  std::int64_t sum = 0;
-  for (const MethodTotal& t : totals) sum += t.total;
+  money::Sum checked;
+  for (const MethodTotal& t : totals) checked += t.total;
+  const std::int64_t sum = checked.valueOr(money::kMaxAmount);
   std::vector<MethodRow> rows;
   rows.reserve(totals.size());
   for (const MethodTotal& t : totals) {
-    const PaymentMethod method = paymentMethodFromId(t.method);
+    // Sales that settled invoices may hold the invoices' spelling of a method.
+    const PaymentMethod method = recordedPaymentMethodFromId(t.method);
     const Look look = lookOf(method);
     const double share = sum > 0 ? std::clamp(double(t.total) / double(sum), 0.0, 1.0) : 0.0;
     rows.push_back({QString::fromUtf8(paymentMethodLabel(method, french ? Language::french : Language::english)),
@@ -102,6 +105,7 @@ void MoneyByMethodState::refresh() {
     emit rowsChanged();
   }
   if (!source_ || storeId_.empty()) return;
+  source_->setStoreCurrency(std::string(currencyOf(locate<StoreBloc>()).code));
   const Window span{DateTime::fromMillisSinceEpoch(start_), DateTime::fromMillisSinceEpoch(end_)};
   detach(query(ticket, storeId_, span));
 }
