@@ -124,9 +124,10 @@ INSTANTIATE_TEST_SUITE_P(Reads, WatchReadPlacementTest,
                          ::testing::Values(Placement{"here", false}, Placement{"away", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// However short, a re-read of a database file runs on the reader thread and
-// delivers what a read here gives; the first read is here, at once.
+// A re-read sent away runs on the reader thread and delivers what a read
+// here gives; the first read is here, at once.
 TEST_F(WatchReaderTest, AReReadRunsOffTheWindowsThreadAndDeliversTheSameRows) {
+  readEveryReReadAway();
   ThreadTrail trail;
   const auto ui = std::this_thread::get_id();
   await(db().insert(awaySale("a")));
