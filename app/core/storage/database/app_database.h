@@ -107,9 +107,12 @@ struct AppDatabaseOptions {
   LadderFlag* ladderFlag = nullptr;
   std::function<void(const LadderRun&)> onLadderRun;
   // A watch whose last read took at least this long is re-read off the UI
-  // thread (a database file only): by default every re-read; a test raises
-  // it to keep short re-reads here.
-  std::chrono::milliseconds watchReadsAwayFrom{0};
+  // thread (a database file only). Half a frame: a shorter read costs the
+  // window less than the trip to the reader thread and back costs the
+  // watch (a credit book's 500 rows went from 1.4–1.9 to 2.3–2.9 times the
+  // raw read when every re-read went there). Tests lower it to send every
+  // re-read.
+  std::chrono::milliseconds watchReadsAwayFrom{8};
 };
 
 class AppDatabase {
@@ -191,12 +194,12 @@ class AppDatabase {
   Task<std::vector<typename T::Row>> selectAway(const T& table, SelectSpec spec = {});
   // The rows, delivered now and after every notification naming the table
   // (once however many arrived). A re-read starts on the next turn of the
-  // event loop; on a database file it runs on the reader thread and its
-  // result is delivered here when it is ready, unless a later read has
-  // delivered meanwhile (a read the reader cannot do, or one of a database
-  // in memory, runs here). A re-read whose result cost the UI thread 50 ms
-  // or more is paced (see scheduleReruns). A failed read goes to `onError`
-  // and the watch goes on.
+  // event loop; on a database file, once a read has taken long enough to
+  // be felt (options), it runs on the reader thread and its result is
+  // delivered here when it is ready, unless a later read has delivered
+  // meanwhile (a read the reader cannot do runs here). A re-read whose
+  // result cost the UI thread 50 ms or more is paced (see scheduleReruns).
+  // A failed read goes to `onError` and the watch goes on.
   template <db::GeneratedTable T>
   Watch<std::vector<typename T::Row>> watch(const T& table, SelectSpec spec,
                                             typename Watch<std::vector<typename T::Row>>::OnData onData = {},

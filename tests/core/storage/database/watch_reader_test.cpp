@@ -26,11 +26,14 @@ std::vector<std::string> idsOf(const std::vector<LocalSale>& rows) {
 }
 
 // The threads that ran a statement calling ran_on(), a function every
-// connection opened while a ThreadTrail lives has (the reader's too).
+// connection opened while a ThreadTrail lives has (the reader's too). Off
+// the thread that made the trail, each call first sleeps `awayDelay`.
 class ThreadTrail {
  public:
-  ThreadTrail() {
+  explicit ThreadTrail(std::chrono::milliseconds awayDelay = {}) {
     reset();
+    made() = std::this_thread::get_id();
+    delay() = awayDelay;
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(&ThreadTrail::install));
   }
   ~ThreadTrail() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&ThreadTrail::install)); }
@@ -52,7 +55,16 @@ class ThreadTrail {
     static std::vector<std::thread::id> t;
     return t;
   }
+  static std::thread::id& made() {
+    static std::thread::id id;
+    return id;
+  }
+  static std::chrono::milliseconds& delay() {
+    static std::chrono::milliseconds d{};
+    return d;
+  }
   static void ranOn(sqlite3_context* context, int, sqlite3_value**) {
+    if (std::this_thread::get_id() != made()) std::this_thread::sleep_for(delay());
     {
       std::lock_guard lock(mutex());
       threads().push_back(std::this_thread::get_id());
@@ -124,9 +136,10 @@ INSTANTIATE_TEST_SUITE_P(Reads, WatchReadPlacementTest,
                          ::testing::Values(Placement{"here", false}, Placement{"away", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// However short, a re-read of a database file runs on the reader thread and
-// delivers what a read here gives; the first read is here, at once.
+// A re-read sent away runs on the reader thread and delivers what a read
+// here gives; the first read is here, at once.
 TEST_F(WatchReaderTest, AReReadRunsOffTheWindowsThreadAndDeliversTheSameRows) {
+  readEveryReReadAway();
   ThreadTrail trail;
   const auto ui = std::this_thread::get_id();
   await(db().insert(awaySale("a")));
@@ -148,6 +161,24 @@ TEST_F(WatchReaderTest, AReReadRunsOffTheWindowsThreadAndDeliversTheSameRows) {
   ASSERT_FALSE(reReads.empty());
   for (const auto& thread : reReads) EXPECT_NE(thread, ui);
   EXPECT_EQ(seen.back(), ids(await(db().customSelect(sql, {"st"}))));
+}
+
+// However long a re-read keeps the reader thread busy, the next change is
+// read again as soon as it has ended: only what a result costs the UI
+// thread is paced.
+TEST_F(WatchReaderTest, AReReadThatKeptTheReaderLongDoesNotHoldTheNextBack) {
+  readEveryReReadAway();
+  ThreadTrail trail(60ms);  // longer than a paced read
+  std::vector<std::int64_t> seen;
+  auto watch = db().watchCustomSelectMapped(
+      "SELECT COUNT(*) AS n, ran_on() AS tag FROM local_sales", {}, {"local_sales"},
+      [](const std::vector<QueryRow>& r) { return r.front().readInt("n"); },
+      [&](const std::int64_t& n) { seen.push_back(n); });
+  for (std::int64_t written = 1; written <= 3; ++written) {
+    await(db().insert(awaySale("s" + std::to_string(written))));
+    drainEvents();  // runs what is due now; a paced read would wait on a timer
+    EXPECT_EQ(seen.back(), written);
+  }
 }
 
 TEST_F(WatchReaderTest, AWatchFirstReadAwayDeliversLaterThenFollowsTheWrites) {
