@@ -122,15 +122,31 @@ TEST_F(AccountWindowTest, ProfilePinAndDeletionAsTheOwnerMeetsThem) {
   ASSERT_NE(waitFor(QStringLiteral("deleteAccountPinScreen")), nullptr);
   settle(400ms);
   captureScreens(QStringLiteral("DeleteAccountPinScreen"));
+  QQuickItem* keypad = waitFor(QStringLiteral("deleteNumpad"));
+  ASSERT_NE(keypad, nullptr);
+  const qreal keypadY = keypad->mapToScene(QPointF(0, 0)).y();
   tapDeleteKeys(devbackend::demo::kOwnerPin);
   ASSERT_TRUE(waitUntil([&] {
     return textOf(QStringLiteral("deletePinMessage")) == QStringLiteral("Your current PIN is incorrect.");
   })) << textOf(QStringLiteral("deletePinMessage")).toStdString();
   EXPECT_TRUE(requestsTo("DELETE", "/account/delete").empty());
+  // The message takes no room from the keys: they stay where the finger is.
+  settle(300ms);
+  EXPECT_EQ(keypad->mapToScene(QPointF(0, 0)).y(), keypadY);
   captureScreens(QStringLiteral("DeleteAccountPinScreen-wrong"));
-  tapDeleteKeys(kNewPin);
+
+  // The backend refuses the deletion once: the owner stays signed in as before,
+  // and the next try, typed on the keyboard, deletes.
+  backend().injectFault("DELETE", "/account/delete",
+                        {.status = 500, .body = R"({"error":{"code":"INTERNAL_ERROR","message":"boom"}})", .times = 1});
+  type(kNewPin);
+  ASSERT_TRUE(waitUntil([&] {
+    return !textOf(QStringLiteral("deletePinMessage")).trimmed().isEmpty() && requestsTo("DELETE", "/account/delete").size() == 1;
+  }, 15s)) << textOf(QStringLiteral("deletePinMessage")).toStdString();
+  EXPECT_EQ(keypad->mapToScene(QPointF(0, 0)).y(), keypadY);
+  type(kNewPin);
   EXPECT_TRUE(waitForLocation(QStringLiteral("/welcome"), 15s)) << location().toStdString();
-  EXPECT_EQ(requestsTo("DELETE", "/account/delete").size(), 1u);
+  EXPECT_EQ(requestsTo("DELETE", "/account/delete").size(), 2u);
   EXPECT_FALSE(ownerExists());
 }
 

@@ -32,6 +32,23 @@ TEST_F(AchievementsAdvisorWindowTest, TheOwnerReadsTheRecordAndKeepsAnAdvisorCha
   EXPECT_EQ(textOf(QStringLiteral("gamificationXp")), QStringLiteral("1500 XP"));
   EXPECT_EQ(textOf(QStringLiteral("gamificationXpSpan")), QStringLiteral("500 / 4000 XP"));
   EXPECT_EQ(textOf(QStringLiteral("gamificationHealthChipValue")), QStringLiteral("72/100"));
+  // On this first opening the two stat chips sit side by side, equally
+  // wide across the XP card's width, each holding its own value.
+  {
+    settle(300ms);
+    const auto rect = [this](const char* name) {
+      QQuickItem* item = find(QString::fromLatin1(name));
+      return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+    };
+    const QRectF card = rect("gamificationXpCard"), streak = rect("gamificationStreakChip"),
+                 health = rect("gamificationHealthChip");
+    EXPECT_NEAR(streak.left(), card.left(), 1);
+    EXPECT_NEAR(health.right(), card.right(), 1);
+    EXPECT_NEAR(streak.width(), health.width(), 1);
+    EXPECT_LT(streak.right(), health.left());
+    EXPECT_TRUE(streak.contains(rect("gamificationStreakChipValue")));
+    EXPECT_TRUE(health.contains(rect("gamificationHealthChipValue")));
+  }
   EXPECT_EQ(textOf(QStringLiteral("gamificationBadgeCount")), QStringLiteral("3/13"));
   EXPECT_EQ(textOf(QStringLiteral("gamificationStreakTitle")), QStringLiteral("Streak secured!"));  // sales today
   EXPECT_EQ(textOf(QStringLiteral("gamificationCategoryCount0")), QStringLiteral("2/5"));

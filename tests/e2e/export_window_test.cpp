@@ -57,6 +57,9 @@ class ExportWindowTest : public FileDialogWindowTest {
       EXPECT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); }));
       EXPECT_TRUE(dialog->property("selectedFile").toUrl().fileName().startsWith("qiro-data-export-"))
           << dialog->property("selectedFile").toUrl().toString().toStdString();
+      // The dialog saves, and its button says so.
+      EXPECT_TRUE(waitUntil([&] { return findByPrefixShowing(QString(), QStringLiteral("Save")) != nullptr; }));
+      EXPECT_EQ(findByPrefixShowing(QString(), QStringLiteral("Open")), nullptr);
     }
     if (!answerFileDialog(target)) return {};
     EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("snackMessage")) == QStringLiteral("Export saved"); }));

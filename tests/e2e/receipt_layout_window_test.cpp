@@ -6,6 +6,7 @@
 // receipt prints on the roll with the header and the line.
 #include <QDir>
 #include <QFile>
+#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QQuickItem>
@@ -89,6 +90,13 @@ TEST_F(ReceiptLayoutWindowTest, TheOwnerLaysOutTheReceiptAndTheNextSalePrintsIt)
   EXPECT_NEAR(previewWidth(), 80 / 25.4 * 108, 2);
   settle(400ms);
   captureScreens(QStringLiteral("ReceiptTemplateScreen"));
+  // "Add a logo" / "Change" is drawn in the accent, whatever the theme's text colour.
+  QQuickItem* pick = waitFor(QStringLiteral("receiptLogoPick"));
+  ASSERT_NE(pick, nullptr);
+  auto* pickText = pick->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(pickText, nullptr);
+  EXPECT_EQ(pickText->property("color").value<QColor>().name(), QStringLiteral("#e94560"))  // the accent
+      << pickText->property("color").value<QColor>().name().toStdString();
 
   clickShown(QStringLiteral("paper_mm58"));
   ASSERT_TRUE(waitUntil([&] { return std::abs(previewWidth() - 58 / 25.4 * 108) < 2; }, 20s)) << previewWidth();

@@ -364,11 +364,13 @@ void DevBackend::dispatch(const httplib::Request& req, httplib::Response& res) {
         if (req.method != "GET" && req.method != "DELETE" && !req.is_multipart_form_data()) {
           ctx.body = parseBody(req.body);
         }
-        const Reply reply = found->route->handler(ctx);
+        Reply reply = found->route->handler(ctx);
         tx.commit();
         if (!reply.contentType.empty()) {
           res.status = reply.status;
-          res.set_content(reply.raw, reply.contentType);
+          // Moved into the answer: a large export is not copied once more.
+          res.body = std::move(reply.raw);
+          res.set_header("Content-Type", reply.contentType);
         } else {
           send(res, reply.status, reply.body);
         }

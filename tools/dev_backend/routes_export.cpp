@@ -107,7 +107,15 @@ Reply exportAccount(Ctx& c) {
       }
     }
   }
-  return ok(std::move(answer));
+  // A large store's answer runs to a hundred megabytes: it is put in its
+  // envelope by moving, not by the copy an initializer list would make, and
+  // written out here once.
+  Json envelope = Json::object();
+  envelope["data"] = std::move(answer);
+  Reply reply;
+  reply.contentType = "application/json; charset=utf-8";
+  reply.raw = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return reply;
 }
 
 const Route kExportRoutes[] = {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <span>
 
 namespace qiro::pdf {
 
@@ -644,12 +646,13 @@ class TableRowNode final : public Node {
 
 class TableNode final : public Node {
  public:
-  TableNode(NodePtr header, Nodes rows) : header_(std::move(header)), rows_(std::move(rows)) {}
+  TableNode(NodePtr header, Nodes rows)
+      : header_(std::move(header)), owned_(std::move(rows)), rows_(owned_), heights_(std::make_shared<Heights>()) {
+    heights_->all = rows_;
+  }
 
   double heightFor(double width, const Context& ctx) const override {
-    double total = header_->heightFor(width, ctx);
-    for (const auto& r : rows_) total += r->heightFor(width, ctx);
-    return total;
+    return header_->heightFor(width, ctx) + rowsHeight(0, rows_.size(), width, ctx);
   }
   double naturalWidth(const Context&) const override { return 0; }
   void paint(QPainter& painter, const QRectF& rect, const Context& ctx) const override {
@@ -657,9 +660,9 @@ class TableNode final : public Node {
     const double hh = header_->heightFor(rect.width(), ctx);
     header_->paint(painter, QRectF(rect.left(), y, rect.width(), hh), ctx);
     y += hh;
-    for (const auto& r : rows_) {
-      const double h = r->heightFor(rect.width(), ctx);
-      r->paint(painter, QRectF(rect.left(), y, rect.width(), h), ctx);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      const double h = rowsHeight(i, i + 1, rect.width(), ctx);
+      rows_[i]->paint(painter, QRectF(rect.left(), y, rect.width(), h), ctx);
       y += h;
     }
   }
@@ -667,39 +670,70 @@ class TableNode final : public Node {
 
   // The head: the header and the rows that fit (at least one; a first row
   // taller than a page under the header is cut). The tail: the header again
-  // over the rest.
+  // over the rest. Both are runs of this table's rows, sharing their
+  // heights: a long table is cut page after page without going over the
+  // rows that follow each time.
   std::optional<Parts> split(double width, double available, double page, const Context& ctx) const override {
     const double hh = header_->heightFor(width, ctx);
     double y = hh;
     std::size_t fitting = 0;
-    while (fitting < rows_.size() && y + rows_[fitting]->heightFor(width, ctx) <= available) {
-      y += rows_[fitting]->heightFor(width, ctx);
+    while (fitting < rows_.size() && y + rowsHeight(fitting, fitting + 1, width, ctx) <= available) {
+      y += rowsHeight(fitting, fitting + 1, width, ctx);
       ++fitting;
     }
     if (fitting == rows_.size()) return std::nullopt;
-    Nodes head;
-    Nodes tail;
-    if (fitting > 0) {
-      for (std::size_t i = 0; i < fitting; ++i) head.push_back(ref(*rows_[i]));
-    } else {
-      const double first = rows_.front()->heightFor(width, ctx);
-      if (hh + first <= page) return std::nullopt;
-      auto cut = rows_.front()->split(width, available - hh, page - hh, ctx);
-      if (!cut || !cut->head) return std::nullopt;
-      head.push_back(std::move(cut->head));
-      if (cut->tail) tail.push_back(std::move(cut->tail));
-      fitting = 1;
-    }
-    for (std::size_t i = fitting; i < rows_.size(); ++i) tail.push_back(ref(*rows_[i]));
     Parts parts;
+    if (fitting > 0) {
+      parts.head = std::unique_ptr<TableNode>(new TableNode(ref(*header_), rows_.first(fitting), heights_, first_));
+      parts.tail = std::unique_ptr<TableNode>(
+          new TableNode(ref(*header_), rows_.subspan(fitting), heights_, first_ + fitting));
+      return parts;
+    }
+    const double firstRow = rows_.front()->heightFor(width, ctx);
+    if (hh + firstRow <= page) return std::nullopt;
+    auto cut = rows_.front()->split(width, available - hh, page - hh, ctx);
+    if (!cut || !cut->head) return std::nullopt;
+    Nodes head;
+    head.push_back(std::move(cut->head));
+    Nodes tail;
+    if (cut->tail) tail.push_back(std::move(cut->tail));
+    for (std::size_t i = 1; i < rows_.size(); ++i) tail.push_back(ref(*rows_[i]));
     parts.head = std::make_unique<TableNode>(ref(*header_), std::move(head));
     if (!tail.empty()) parts.tail = std::make_unique<TableNode>(ref(*header_), std::move(tail));
     return parts;
   }
 
  private:
+  // The rows' heights at one width, as running sums over the whole table
+  // the runs were cut from.
+  struct Heights {
+    std::span<const NodePtr> all;
+    double width = -1;
+    const Context* ctx = nullptr;
+    std::vector<double> sums;  // sums[i]: the height of rows [0, i)
+  };
+
+  TableNode(NodePtr header, std::span<const NodePtr> rows, std::shared_ptr<Heights> heights, std::size_t first)
+      : header_(std::move(header)), rows_(rows), heights_(std::move(heights)), first_(first) {}
+
+  // The height of this run's rows [from, to) at `width`.
+  double rowsHeight(std::size_t from, std::size_t to, double width, const Context& ctx) const {
+    Heights& h = *heights_;
+    if (h.width != width || h.ctx != &ctx || h.sums.size() != h.all.size() + 1) {
+      h.width = width;
+      h.ctx = &ctx;
+      h.sums.assign(1, 0);
+      h.sums.reserve(h.all.size() + 1);
+      for (const NodePtr& row : h.all) h.sums.push_back(h.sums.back() + row->heightFor(width, ctx));
+    }
+    return h.sums[first_ + to] - h.sums[first_ + from];
+  }
+
   NodePtr header_;
-  Nodes rows_;
+  Nodes owned_;  // the rows, for a table made from them
+  std::span<const NodePtr> rows_;
+  std::shared_ptr<Heights> heights_;
+  std::size_t first_ = 0;  // where this run starts among heights_->all
 };
 
 }  // namespace pdf_layout_detail

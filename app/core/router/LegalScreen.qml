@@ -73,11 +73,12 @@ Rectangle {
                 textFormat: Text.PlainText
                 text: screen.legal.body
                 textStyle: Theme.bodyMedium
-                color: Theme.textOnSurface
+                color: Theme.grey
             }
             QiroText {
                 objectName: "legalLastUpdated"
                 width: parent.width
+                horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: screen.legal.lastUpdatedLine
                 textStyle: Theme.caption

@@ -4,6 +4,7 @@
 #include <bit>
 #include <functional>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/utils/text.h"
 
@@ -41,23 +42,56 @@ bool preferCandidate(const SaleMetricsView& candidate, const SaleMetricsView& ho
   return candidate.recordedAt.isAfter(holder.recordedAt);
 }
 
-bool looksLikeLegacyMirror(const SaleMetricsView& sale, const std::vector<SaleMetricsView>& sales,
-                           const std::vector<std::size_t>& kept) {
-  if (sale.remoteId || sale.syncStatus == "synced" || !sale.id.starts_with("sale_")) return false;
-  const std::string person = sale.salespersonId.value_or("");
-  for (std::size_t k : kept) {
-    const SaleMetricsView& other = sales[k];
-    if (!canonicalKey(other)) continue;
-    if (other.salespersonId.value_or("") != person || other.grandTotal != sale.grandTotal ||
-        other.subtotal != sale.subtotal || other.discountAmount != sale.discountAmount) {
-      continue;
+// The kept rows with a key, grouped by what a legacy copy must share with
+// them (salesperson and the three amounts), each group's times sorted: a
+// legacy row is then checked by one look-up and a binary search, not by a
+// pass over every kept row.
+class MirrorIndex {
+ public:
+  MirrorIndex(const std::vector<SaleMetricsView>& sales, const std::vector<std::size_t>& kept) {
+    for (std::size_t k : kept) {
+      const SaleMetricsView& s = sales[k];
+      if (canonicalKey(s)) times_[signatureOf(s)].push_back(s.recordedAt.microsSinceEpoch());
     }
-    // Whole seconds, truncated toward zero: 30.9 s still matches.
-    const std::int64_t seconds = sale.recordedAt.microsSince(other.recordedAt) / 1'000'000;
-    if (seconds <= kMirrorWindowSeconds && seconds >= -kMirrorWindowSeconds) return true;
+    for (auto& [signature, times] : times_) std::sort(times.begin(), times.end());
   }
-  return false;
-}
+
+  bool looksLikeLegacyMirror(const SaleMetricsView& sale) const {
+    if (sale.remoteId || sale.syncStatus == "synced" || !sale.id.starts_with("sale_")) return false;
+    const auto group = times_.find(signatureOf(sale));
+    if (group == times_.end()) return false;
+    // Whole seconds, truncated toward zero: 30.9 s still matches, 31 s not.
+    constexpr std::int64_t kLimit = (kMirrorWindowSeconds + 1) * 1'000'000;
+    const std::int64_t at = sale.recordedAt.microsSinceEpoch();
+    const auto& times = group->second;
+    const auto first = std::upper_bound(times.begin(), times.end(), at - kLimit);
+    return first != times.end() && *first < at + kLimit;
+  }
+
+ private:
+  struct Signature {
+    std::string_view salesperson;
+    std::int64_t grandTotal = 0;
+    std::int64_t subtotal = 0;
+    std::int64_t discountAmount = 0;
+    bool operator==(const Signature&) const = default;
+  };
+  struct SignatureHash {
+    std::size_t operator()(const Signature& s) const {
+      std::size_t h = std::hash<std::string_view>{}(s.salesperson);
+      for (const std::int64_t v : {s.grandTotal, s.subtotal, s.discountAmount}) {
+        h ^= std::hash<std::int64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      }
+      return h;
+    }
+  };
+  static Signature signatureOf(const SaleMetricsView& s) {
+    return {s.salespersonId ? std::string_view(*s.salespersonId) : std::string_view(), s.grandTotal, s.subtotal,
+            s.discountAmount};
+  }
+
+  std::unordered_map<Signature, std::vector<std::int64_t>, SignatureHash> times_;
+};
 
 }  // namespace
 
@@ -94,8 +128,11 @@ std::vector<std::size_t> dedupeSaleIndices(const std::vector<SaleMetricsView>& s
       kept[slot] = i;  // the key keeps its first position
     }
   }
-  for (std::size_t i : unkeyed) {
-    if (!looksLikeLegacyMirror(sales[i], sales, kept)) kept.push_back(i);
+  if (!unkeyed.empty()) {
+    const MirrorIndex mirrors(sales, kept);
+    for (std::size_t i : unkeyed) {
+      if (!mirrors.looksLikeLegacyMirror(sales[i])) kept.push_back(i);
+    }
   }
   // Rows read newest first are mostly in order already.
   const auto newer = [&](std::size_t a, std::size_t b) { return sales[a].recordedAt.isAfter(sales[b].recordedAt); };

@@ -148,6 +148,39 @@ TEST_F(PdfFlowTest, ATableRepeatsItsHeaderOnEveryPageItCrosses) {
   EXPECT_TRUE(wordsOutside(words, kMargins).empty());
 }
 
+// A fixed-height row that counts how often it is measured.
+class CountedRow final : public Node {
+ public:
+  explicit CountedRow(std::size_t& measured) : measured_(measured) {}
+  double heightFor(double, const Context&) const override {
+    ++measured_;
+    return 20;
+  }
+  double naturalWidth(const Context&) const override { return 0; }
+  void paint(QPainter&, const QRectF&, const Context&) const override {}
+
+ private:
+  std::size_t& measured_;
+};
+
+TEST_F(PdfFlowTest, ALongTableIsCutPageAfterPageWithoutMeasuringTheRowsThatFollowEachTime) {
+  // 6,000 rows over about 170 pages: each page's cut must not go over the
+  // rows of the pages after it again, or the rows are measured a million
+  // times and a large export never ends.
+  constexpr std::size_t kRows = 6000;
+  std::size_t measured = 0;
+  Nodes rows;
+  for (std::size_t i = 0; i < kRows; ++i) rows.push_back(std::make_unique<CountedRow>(measured));
+  Flow flow;
+  flow.add(table(tableRow(nodes(text(QStringLiteral("Head"), style(10, Face::bold))),
+                          TableRowStyle{.ratios = {1}, .cellPadding = QMarginsF(4, 4, 4, 4)}),
+                 std::move(rows)));
+  const QByteArray bytes = write(flow);
+  ASSERT_FALSE(bytes.isEmpty());
+  EXPECT_GT(pageCount(pdfWords(bytes)), 100);
+  EXPECT_LT(measured, 10 * kRows);
+}
+
 TEST_F(PdfFlowTest, RunningHeaderFromThe2ndPageAndPageNOfNFooter) {
   Flow flow;
   flow.add(text(numberedWords("body", 3000, QLatin1Char('\n')), style()));

@@ -137,6 +137,41 @@ TEST_F(AnalyticsScreenTest, TappingADailyBarOpensOnlyAPastDay) {
   EXPECT_EQ(screen->currentTab(), 1);
 }
 
+TEST_F(AnalyticsScreenTest, TheLocalNoticeSpeaksOfTheFiguresTheTabShows) {
+  // The server's reports fail: every figure is the device's.
+  server.answer("GET", "/api/v1/reports/daily", 500, R"({})");
+  server.answer("GET", "/api/v1/reports/monthly", 500, R"({})");
+  server.answer("GET", "/api/v1/reports/yearly", 500, R"({})");
+  auto screen = opened();
+  for (int tab : {0, 1, 2}) {
+    screen->setCurrentTab(tab);
+    EXPECT_TRUE(screen->localData()) << tab;
+  }
+
+  // Then the server answers for another day and month: those tabs show its
+  // figures; the year is still the device's.
+  reportsAre(R"({"totalRevenue":700,"transactionCount":3})", R"({"totalRevenue":4400})");
+  screen->setCurrentTab(0);
+  screen->previousDay();
+  settle(*screen);
+  EXPECT_FALSE(screen->localData());
+  screen->setCurrentTab(1);
+  EXPECT_TRUE(screen->localData());
+  screen->previousMonth();
+  settle(*screen);
+  EXPECT_FALSE(screen->localData());
+  screen->setCurrentTab(2);
+  EXPECT_TRUE(screen->localData());
+  EXPECT_TRUE(screen->cubit()->state().isLocalData);
+
+  // A day the server cannot give is the device's again.
+  server.answer("GET", "/api/v1/reports/daily", 500, R"({})");
+  screen->setCurrentTab(0);
+  screen->previousDay();
+  settle(*screen);
+  EXPECT_TRUE(screen->localData());
+}
+
 TEST_F(AnalyticsScreenTest, NextIsDisabledOnTheCurrentPeriodOnly) {
   reportsAre(R"({"totalRevenue":100,"transactionCount":1})");
   auto screen = opened();

@@ -137,6 +137,21 @@ TEST_F(SupportChatTest, AFailedSendPutsTheTextBackWithTheRedSnack) {
   EXPECT_EQ(crashes.errors.size(), 1u);
 }
 
+TEST_F(SupportChatTest, ASendRefusedForAClosedTicketTurnsTheChatReadOnly) {
+  answerChat(R"({"subject":"Printer","status":"open"})", kTwo);
+  auto chat = open();
+  QSignalSpy failed(chat.get(), &SupportChatState::failed);
+  server.answer("POST", path, 400, R"({"error":{"code":"TICKET_CLOSED","message":"the ticket is closed"}})");
+  chat->setDraft("Paper jam");
+  chat->send();
+  ASSERT_TRUE(test::spinUntil([&] { return !chat->sending(); }));
+  EXPECT_TRUE(chat->closed());
+  EXPECT_EQ(chat->subtitle().toStdString(), "Closed");
+  EXPECT_EQ(contents(*chat), (std::vector<std::string>{"me: Hello", "them: Hi"}));
+  ASSERT_EQ(failed.count(), 1);
+  EXPECT_EQ(failed[0][0].toString().toStdString(), "This conversation is closed.");
+}
+
 TEST_F(SupportChatTest, AnAnswerWithoutAMessageKeepsTheProvisionalOneUntilARead) {
   answerChat(R"({"subject":"Printer"})", kTwo);
   auto chat = open();
@@ -162,13 +177,14 @@ TEST_F(SupportChatTest, EveryTenSecondsAReadShowsAChangedCountOnly) {
   auto chat = open();
   QSignalSpy scrolls(chat.get(), &SupportChatState::scrollToEnd);
 
-  // Closed with no new message: nothing changes yet.
+  // Closed with no new message: the messages stay, the ticket shows closed.
   answerChat(R"({"subject":"Printer","status":"closed"})", kTwo);
   fakeClock.advance(SupportChatState::kPollInterval - Millis(1));
   test::drainEvents();
   EXPECT_EQ(server.count("GET", path), 1u);  // the first read only, before 10 s
   tick(*chat, 2);
-  EXPECT_FALSE(chat->closed());
+  EXPECT_TRUE(chat->closed());
+  EXPECT_EQ(contents(*chat), (std::vector<std::string>{"me: Hello", "them: Hi"}));
   EXPECT_EQ(scrolls.count(), 0);
 
   // A reply from support.

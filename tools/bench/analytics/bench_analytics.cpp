@@ -11,10 +11,12 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 
 #include "bench_support.h"
 #include "core/storage/database/app_database.h"
 #include "core/utils/date_time.h"
+#include "core/utils/sale_deduplication.h"
 #include "features/reports/data/report_local_source.h"
 #include "features/reports/domain/local_reports.h"
 
@@ -190,6 +192,53 @@ void OurMoneyByMethodDay(benchmark::State& state) {
   }
 }
 
+// The duplicate check alone over 50,000 synced sales and `legacy` unsynced
+// rows of the older "sale_" form, half of them copies of a synced sale
+// recorded 10 s apart. Baseline: hashing the same rows' ids once.
+constexpr int kDedupeSales = 50'000;
+
+std::vector<SaleMetricsView> dedupeRows(int legacy) {
+  std::vector<SaleMetricsView> rows;
+  constexpr std::int64_t kStart = 1'760'000'000;
+  for (int i = 0; i < kDedupeSales; ++i) {
+    const std::int64_t total = 1000 * (1 + i % 97);
+    rows.push_back({.id = "srv-" + std::to_string(i), .salespersonId = "sp" + std::to_string(i % 5), .subtotal = total,
+                    .grandTotal = total, .syncStatus = "synced", .recordedAt = DateTime::fromSecondsSinceEpoch(kStart - 60LL * i)});
+  }
+  for (int j = 0; j < legacy; ++j) {
+    const int i = (j * 7919) % kDedupeSales;
+    const SaleMetricsView& twin = rows[static_cast<std::size_t>(i)];
+    SaleMetricsView copy = twin;
+    copy.id = "sale_" + std::to_string(j);
+    copy.syncStatus = "pending";
+    copy.recordedAt = DateTime::fromSecondsSinceEpoch(twin.recordedAt.secondsSinceEpoch() + (j % 2 == 0 ? 10 : 45));
+    rows.push_back(std::move(copy));
+  }
+  return rows;
+}
+
+void DedupeSales(benchmark::State& state, int legacy) {
+  const auto rows = dedupeRows(legacy);
+  for (auto _ : state) benchmark::DoNotOptimize(dedupeSaleIndices(rows));
+}
+
+void HashSaleIds(benchmark::State& state, int legacy) {
+  const auto rows = dedupeRows(legacy);
+  for (auto _ : state) {
+    std::unordered_set<std::string_view> ids;
+    ids.reserve(rows.size());
+    for (const auto& r : rows) ids.insert(r.id);
+    benchmark::DoNotOptimize(ids.size());
+  }
+}
+
+BENCHMARK_CAPTURE(DedupeSales, legacy10, 10)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
+BENCHMARK_CAPTURE(DedupeSales, legacy1000, 1'000)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
+BENCHMARK_CAPTURE(DedupeSales, legacy5000, 5'000)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
+BENCHMARK_CAPTURE(HashSaleIds, legacy10, 10)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
+BENCHMARK_CAPTURE(HashSaleIds, legacy1000, 1'000)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
+BENCHMARK_CAPTURE(HashSaleIds, legacy5000, 5'000)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
+
 BENCHMARK(RawAggregates)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->UseRealTime();
 BENCHMARK(OurLocalFigures)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->UseRealTime();
 BENCHMARK(OurMoneyByMethodDay)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseRealTime();
@@ -202,6 +251,9 @@ int main(int argc, char** argv) {
   bench::TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatio("OurLocalFigures", "RawAggregates");
+  for (const char* legacy : {"legacy10", "legacy1000", "legacy5000"}) {
+    reporter.printRatio(std::string("DedupeSales/") + legacy, std::string("HashSaleIds/") + legacy);
+  }
   const Figures a = ours(fixture()), b = raw(fixture());
   std::printf("figures equal: %s (today %lld, month %lld, year %lld)\n", a == b ? "yes" : "NO",
               static_cast<long long>(a.dayRevenue), static_cast<long long>(a.monthRevenue),

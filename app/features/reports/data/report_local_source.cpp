@@ -1,6 +1,8 @@
 #include "features/reports/data/report_local_source.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <map>
 #include <optional>
 #include <set>
@@ -11,6 +13,7 @@
 #include "core/storage/database/stores/sales_store.h"
 #include "core/storage/database/sql_value.h"
 #include "core/utils/money_bound.h"
+#include "core/utils/on_worker.h"
 #include "core/utils/sale_deduplication.h"
 #include "core/utils/task.h"
 
@@ -46,11 +49,10 @@ SqlArgs secondsSpan(const std::string& storeId, const Window& span) {
                  static_cast<long long>(span.end.secondsSinceEpoch())};
 }
 
-// The sales of the span with the mirrored rows merged, newest first, in the
-// store's currency.
-Task<std::vector<SpanSale>> countedSales(AppDatabase& db, std::string storeId, Window span, std::string currency) {
-  SqlArgs args = secondsSpan(storeId, span);
-  const auto found = co_await db.customSelect(kSpanSales, std::move(args));
+// The sales among `found` with the mirrored rows merged, newest first,
+// leaving out those of `elsewhere` (sales that settled an invoice in another
+// currency than the store's: not the store's money).
+std::vector<SpanSale> countedSales(const std::vector<QueryRow>& found, const std::set<std::string>& elsewhere) {
   std::vector<SpanSale> all;
   all.reserve(found.size());
   std::vector<SaleMetricsView> views;
@@ -67,24 +69,22 @@ Task<std::vector<SpanSale>> countedSales(AppDatabase& db, std::string storeId, W
     views.push_back(v);
     all.push_back({std::move(v), r.readOptionalText("payment_method")});
   }
-  // A sale that settled an invoice in another currency is not the store's money.
-  const std::set<std::string> elsewhere =
-      co_await db.sales().otherCurrencySaleIds(storeId, std::move(currency));
   std::vector<SpanSale> kept;
   for (std::size_t i : dedupeSaleIndices(views)) {
     if (!elsewhere.contains(all[i].view.id)) kept.push_back(std::move(all[i]));
   }
-  co_return kept;
+  return kept;
 }
 
-}  // namespace report_local_source_detail
+// The rows of a span as read, before they are made into LocalRows.
+struct SpanRead {
+  std::vector<QueryRow> sales, lines, expenses, refunds;
+  std::set<std::string> otherCurrencySales;
+};
 
-ReportLocalSource::ReportLocalSource(AppDatabase& database) : db_(database) {}
-
-Task<LocalRows> ReportLocalSource::rows(std::string storeId, Window span) {
-  using namespace report_local_source_detail;
+LocalRows localRowsOf(const SpanRead& read) {
   LocalRows out;
-  std::vector<SpanSale> sales = co_await countedSales(db_, storeId, span, currency_);
+  std::vector<SpanSale> sales = countedSales(read.sales, read.otherCurrencySales);
   std::unordered_set<std::string> counted;
   counted.reserve(sales.size());
   out.sales.reserve(sales.size());
@@ -92,10 +92,7 @@ Task<LocalRows> ReportLocalSource::rows(std::string storeId, Window span) {
     counted.insert(s.view.id);
     out.sales.push_back({.id = std::move(s.view.id), .recordedAt = s.view.recordedAt, .grandTotal = s.view.grandTotal});
   }
-
-  SqlArgs lineArgs = secondsSpan(storeId, span);
-  const auto lines = co_await db_.customSelect(kSpanLines, std::move(lineArgs));
-  for (const QueryRow& r : lines) {
+  for (const QueryRow& r : read.lines) {
     std::string saleId = r.readText("sale_id");
     if (!counted.contains(saleId)) continue;
     out.lines[std::move(saleId)].push_back({.productId = r.readOptionalText("product_id").value_or(""),
@@ -105,28 +102,50 @@ Task<LocalRows> ReportLocalSource::rows(std::string storeId, Window span) {
                                             .productCost = r.readOptionalInt("product_cost"),
                                             .totalPrice = r.readOptionalInt("total_price").value_or(0)});
   }
-
-  SqlArgs expenseArgs = secondsSpan(storeId, span);
-  const auto expenses = co_await db_.customSelect(kSpanExpenses, std::move(expenseArgs));
-  for (const QueryRow& r : expenses) {
+  for (const QueryRow& r : read.expenses) {
     out.expenses.push_back({DateTime::fromSecondsSinceEpoch(r.readInt("expense_date")),
                             r.readOptionalInt("amount").value_or(0)});
   }
-
-  // Refund times are epoch milliseconds.
-  SqlArgs refundArgs{storeId, static_cast<long long>(span.start.millisSinceEpoch()),
-                     static_cast<long long>(span.end.millisSinceEpoch())};
-  const auto refunds = co_await db_.customSelect(kSpanRefunds, std::move(refundArgs));
-  for (const QueryRow& r : refunds) {
+  for (const QueryRow& r : read.refunds) {
     out.refunds.push_back({DateTime::fromMillisSinceEpoch(r.readInt("refunded_at")),
                            r.readOptionalInt("amount").value_or(0)});
   }
-  co_return out;
+  return out;
+}
+
+}  // namespace report_local_source_detail
+
+ReportLocalSource::ReportLocalSource(AppDatabase& database) : db_(database) {}
+
+Task<LocalRows> ReportLocalSource::rows(std::string storeId, Window span) {
+  using namespace report_local_source_detail;
+  // Made into rows (the mirrored sales merged, the lines grouped) on the
+  // thread pool: a year of a busy store's sales would hold the window.
+  auto read = std::make_shared<SpanRead>();
+  SqlArgs saleArgs = secondsSpan(storeId, span);
+  read->sales = co_await db_.customSelect(kSpanSales, std::move(saleArgs));
+  SqlArgs lineArgs = secondsSpan(storeId, span);
+  read->lines = co_await db_.customSelect(kSpanLines, std::move(lineArgs));
+  SqlArgs expenseArgs = secondsSpan(storeId, span);
+  read->expenses = co_await db_.customSelect(kSpanExpenses, std::move(expenseArgs));
+  // Refund times are epoch milliseconds.
+  SqlArgs refundArgs{storeId, static_cast<long long>(span.start.millisSinceEpoch()),
+                     static_cast<long long>(span.end.millisSinceEpoch())};
+  read->refunds = co_await db_.customSelect(kSpanRefunds, std::move(refundArgs));
+  read->otherCurrencySales = co_await db_.sales().otherCurrencySaleIds(storeId, currency_);
+  std::function<LocalRows()> make = [read] {
+    LocalRows rows = localRowsOf(*read);
+    *read = {};
+    return rows;
+  };
+  co_return co_await onWorker(std::move(make));
 }
 
 Task<std::vector<MethodTotal>> ReportLocalSource::moneyByMethod(std::string storeId, Window span) {
   using namespace report_local_source_detail;
-  const std::vector<SpanSale> sales = co_await countedSales(db_, storeId, span, currency_);
+  SqlArgs args = secondsSpan(storeId, span);
+  const std::set<std::string> elsewhere = co_await db_.sales().otherCurrencySaleIds(storeId, currency_);
+  const std::vector<SpanSale> sales = countedSales(co_await db_.customSelect(kSpanSales, std::move(args)), elsewhere);
   std::vector<std::pair<std::optional<std::string>, MethodTotal>> groups;  // in the order met
   for (const SpanSale& s : sales) {
     auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == s.method; });

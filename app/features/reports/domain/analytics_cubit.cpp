@@ -1,11 +1,14 @@
 #include "features/reports/domain/analytics_cubit.h"
 
 #include <exception>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
+#include "core/utils/on_worker.h"
 #include "core/utils/task.h"
 #include "features/reports/data/report_local_source.h"
 #include "features/reports/data/report_repository.h"
@@ -164,9 +167,12 @@ Task<> AnalyticsCubit::fallBack(std::string storeId, std::uint64_t ticket) {
   AnalyticsState next;
   try {
     const DateTime now = DateTime::fromTimePoint(clock().now());
-    const LocalRows rows = co_await local_.rows(storeId, loadSpan(now));
+    auto rows = std::make_shared<const LocalRows>(co_await local_.rows(storeId, loadSpan(now)));
     if (!*alive || !current(storeId, ticket, loads_)) co_return;
-    next = localState(rows, now);
+    // Every figure of two years of sales: on the thread pool.
+    std::function<AnalyticsState()> compute = [rows, now] { return localState(*rows, now); };
+    next = co_await onWorker(std::move(compute));
+    if (!*alive || !current(storeId, ticket, loads_)) co_return;
   } catch (...) {
     if (!*alive || !current(storeId, ticket, loads_)) co_return;
     // The figures and flags held before stay, but nothing loads any more.
@@ -199,6 +205,7 @@ Task<> AnalyticsCubit::selectDay(std::string storeId, DateTime day) {
   }
   if (figures) {
     figures->isDayLoading = false;
+    figures->isDayLocal = false;
     emitState(state_.copyWith(std::move(*figures)));
     co_return;
   }
@@ -208,9 +215,8 @@ Task<> AnalyticsCubit::selectDay(std::string storeId, DateTime day) {
     if (!*alive || !current(storeId, ticket, days_)) co_return;
     AnalyticsChanges local = dayFigures(rows, midnight);
     local.isDayLoading = false;
-    AnalyticsState next = state_.copyWith(std::move(local));
-    next.isLocalData = true;
-    emitState(std::move(next));
+    local.isDayLocal = true;
+    emitState(state_.copyWith(std::move(local)));
   } catch (...) {
     if (!*alive || !current(storeId, ticket, days_)) co_return;
     emitState(state_.copyWith({.error = errorText(std::current_exception()), .isDayLoading = false}));
@@ -239,6 +245,7 @@ Task<> AnalyticsCubit::selectMonth(std::string storeId, int year, int month) {
   }
   if (figures) {
     figures->isMonthLoading = false;
+    figures->isMonthLocal = false;
     emitState(state_.copyWith(std::move(*figures)));
     co_return;
   }
@@ -248,9 +255,8 @@ Task<> AnalyticsCubit::selectMonth(std::string storeId, int year, int month) {
     if (!*alive || !current(storeId, ticket, months_)) co_return;
     AnalyticsChanges local = monthFigures(rows, first);
     local.isMonthLoading = false;
-    AnalyticsState next = state_.copyWith(std::move(local));
-    next.isLocalData = true;
-    emitState(std::move(next));
+    local.isMonthLocal = true;
+    emitState(state_.copyWith(std::move(local)));
   } catch (...) {
     if (!*alive || !current(storeId, ticket, months_)) co_return;
     emitState(state_.copyWith({.error = errorText(std::current_exception()), .isMonthLoading = false}));

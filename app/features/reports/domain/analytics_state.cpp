@@ -38,6 +38,9 @@ AnalyticsState AnalyticsState::copyWith(AnalyticsChanges c) const {
   if (c.selectedMonth) s.selectedMonth = *c.selectedMonth;
   replaceIfGiven(s.isDayLoading, c.isDayLoading);
   replaceIfGiven(s.isMonthLoading, c.isMonthLoading);
+  replaceIfGiven(s.isDayLocal, c.isDayLocal);
+  replaceIfGiven(s.isMonthLocal, c.isMonthLocal);
+  if (c.isDayLocal || c.isMonthLocal) s.isLocalData = s.isDayLocal || s.isMonthLocal || s.isYearLocal;
   return s;
 }
 

@@ -39,11 +39,18 @@ struct AnalyticsChanges {
   std::optional<DateTime> selectedMonth;
   std::optional<bool> isDayLoading;
   std::optional<bool> isMonthLoading;
+  std::optional<bool> isDayLocal;
+  std::optional<bool> isMonthLocal;
 };
 
 struct AnalyticsState {
   bool isLoading = true;
+  // Whether any figure held was computed on the device; each tab's own
+  // figures say it by their flag: the shown day, the shown month, the year.
   bool isLocalData = false;
+  bool isDayLocal = false;
+  bool isMonthLocal = false;
+  bool isYearLocal = false;
   std::optional<std::string> error;
   std::int64_t dailyRevenue = 0;
   std::int64_t dailyProfit = 0;
@@ -73,6 +80,8 @@ struct AnalyticsState {
   bool isDayLoading = false;
   bool isMonthLoading = false;
 
+  // A copy with the changes; a change of the day's or month's flag sets
+  // `isLocalData` to whether any of the three is set.
   AnalyticsState copyWith(AnalyticsChanges changes) const;
   bool operator==(const AnalyticsState&) const = default;
 };

@@ -194,7 +194,7 @@ AnalyticsState localState(const LocalRows& rows, const DateTime& now) {
   using namespace local_reports_detail;
   AnalyticsState s = AnalyticsState{}.copyWith(dayFigures(rows, now)).copyWith(monthFigures(rows, now));
   s.isLoading = false;
-  s.isLocalData = true;
+  s.isLocalData = s.isDayLocal = s.isMonthLocal = s.isYearLocal = true;
 
   const Window year = yearWindowOf(now);
   const Window previous = previousYearWindowOf(now);

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Qiro.Design
 import Qiro.Router
 
 TestCase {
@@ -115,6 +116,14 @@ TestCase {
         page.screen.languageCode = "en"
         compare(findChild(page, "legalTitle").text, "Privacy Policy")
         verify(findChild(page, "legalLastUpdated").text.indexOf("9 June 2026") >= 0)
+    }
+
+    function test_theLegalBodyIsGreyAndItsDateCentred() {
+        const page = pageOf("/legal/privacy")
+        compare(findChild(page, "legalBody").color, Theme.grey)
+        const updated = findChild(page, "legalLastUpdated")
+        verify(updated.contentWidth < updated.width)
+        compare(updated.effectiveHorizontalAlignment, Text.AlignHCenter)
     }
 
     function test_settingsTermsShowTheSameDocument() {

@@ -166,39 +166,26 @@ Rectangle {
                     }
                 }
 
-                // Stat chips
+                // Stat chips: two fixed items whose values follow the state (a
+                // repeater over a list made anew at every change would build
+                // them again while the page is still hidden, unplaced).
                 RowLayout {
+                    objectName: "gamificationChips"
                     Layout.fillWidth: true
                     spacing: Theme.space.smd
-                    Repeater {
-                        model: [
-                            { name: "gamificationStreakChip", title: screen.texts.gamStreak, value: gam.streakValue, glyph: GamificationIcons.streak, tone: Theme.accent },
-                            { name: "gamificationHealthChip", title: screen.texts.gamHealthScore, value: gam.healthValue, glyph: GamificationIcons.health, tone: GamificationTheme.green }
-                        ]
-                        delegate: QiroCard {
-                            required property var modelData
-                            objectName: modelData.name
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
-                            padding: Theme.space.md
-                            RowLayout {
-                                width: parent.width
-                                spacing: Theme.space.smd
-                                QiroIcon { glyph: modelData.glyph; size: Theme.size.icon; color: modelData.tone }
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    spacing: Theme.space.xxs
-                                    QiroText { text: modelData.title; textStyle: Theme.labelSmall; color: Theme.grey }
-                                    QiroText {
-                                        objectName: modelData.name + "Value"
-                                        Layout.fillWidth: true
-                                        text: modelData.value
-                                        textStyle: Theme.label
-                                        elide: Text.ElideRight
-                                    }
-                                }
-                            }
-                        }
+                    StatChip {
+                        objectName: "gamificationStreakChip"
+                        title: screen.texts.gamStreak
+                        value: gam.streakValue
+                        glyph: GamificationIcons.streak
+                        tone: Theme.accent
+                    }
+                    StatChip {
+                        objectName: "gamificationHealthChip"
+                        title: screen.texts.gamHealthScore
+                        value: gam.healthValue
+                        glyph: GamificationIcons.health
+                        tone: GamificationTheme.green
                     }
                 }
 
@@ -341,6 +328,34 @@ Rectangle {
                             }
                         }
                     }
+                }
+            }
+        }
+    }
+
+    component StatChip: QiroCard {
+        id: chip
+        property string title
+        property string value
+        property string glyph
+        property color tone
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        padding: Theme.space.md
+        RowLayout {
+            width: parent.width
+            spacing: Theme.space.smd
+            QiroIcon { glyph: chip.glyph; size: Theme.size.icon; color: chip.tone }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: Theme.space.xxs
+                QiroText { text: chip.title; textStyle: Theme.labelSmall; color: Theme.grey }
+                QiroText {
+                    objectName: chip.objectName + "Value"
+                    Layout.fillWidth: true
+                    text: chip.value
+                    textStyle: Theme.label
+                    elide: Text.ElideRight
                 }
             }
         }

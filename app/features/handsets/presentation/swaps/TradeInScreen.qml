@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Controls.Basic as Basic
 import Qiro.Design
 import Qiro.Router
 import Qiro.Bloc
@@ -196,38 +195,15 @@ Rectangle {
                         onTextEdited: t => screen.flow.model = t
                     }
                     SwapSectionLabel { label: screen.texts.tradeInProductLabel }
-                    Basic.ComboBox {
+                    QiroComboBox {
                         id: picker
                         objectName: "productPicker"
                         Layout.fillWidth: true
-                        implicitHeight: Theme.size.control
                         model: screen.flow.products
                         textRole: "name"
                         currentIndex: screen.flow.pickedIndex
-                        displayText: currentIndex < 0 ? screen.texts.tradeInProductHint : currentText
+                        hint: screen.texts.tradeInProductHint
                         onActivated: index => screen.flow.pickProduct(index)
-                        // Drawn as the form's text inputs, in either theme.
-                        palette.dark: Theme.grey
-                        palette.window: Theme.surface
-                        palette.base: Theme.surface
-                        palette.text: Theme.textColor
-                        palette.buttonText: Theme.textColor
-                        palette.highlight: Theme.accent
-                        palette.highlightedText: Theme.white
-                        background: Rectangle {
-                            radius: Theme.input.radius
-                            color: Theme.input.fill
-                            border.width: picker.activeFocus ? Theme.input.focusedBorderWidth : Theme.input.borderWidth
-                            border.color: picker.activeFocus ? Theme.input.focusedBorder : Theme.input.border
-                        }
-                        contentItem: QiroText {
-                            leftPadding: Theme.input.padding
-                            verticalAlignment: Text.AlignVCenter
-                            elide: Text.ElideRight
-                            text: picker.displayText
-                            textStyle: Theme.bodyLarge
-                            color: picker.currentIndex < 0 ? Theme.input.hintStyle.color : Theme.textColor
-                        }
                     }
                     SwapSectionLabel { label: screen.texts.tradeInResaleLabel }
                     QiroTextField {

@@ -164,7 +164,12 @@ QString AnalyticsScreenState::money(double amount) const { return format(std::in
 QColor AnalyticsScreenState::tile(QRgb colour) const { return tileValueColour(QColor::fromRgba(colour), dark_); }
 
 bool AnalyticsScreenState::loading() const { return !cubit_ || cubit_->state().isLoading; }
-bool AnalyticsScreenState::localData() const { return cubit_ && cubit_->state().isLocalData; }
+bool AnalyticsScreenState::localData() const {
+  if (!cubit_) return false;
+  // The notice speaks of the figures the open tab shows.
+  const AnalyticsState& s = cubit_->state();
+  return tab_ == 0 ? s.isDayLocal : tab_ == 1 ? s.isMonthLocal : s.isYearLocal;
+}
 
 const AnalyticsState& AnalyticsScreenState::shown() const {
   static const AnalyticsState none;

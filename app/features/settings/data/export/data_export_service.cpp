@@ -12,6 +12,7 @@
 #include "core/bloc/next_turn.h"
 #include "core/extras/extras.h"
 #include "core/utils/clock.h"
+#include "core/utils/on_worker.h"
 #include "core/utils/task.h"
 #include "features/inventory/data/import/import_template.h"
 
@@ -539,6 +540,8 @@ Task<Result<std::filesystem::path>> DataExportService::build(ExportPdfProducer p
       break;
     }
   }
+  // A large account's rows are let go of on the thread pool.
+  releaseOnWorker(std::move(tables));
   if (bytes.isEmpty()) co_return fail(ErrorKind::Permanent, "the export writer produced no bytes");
   d::report(progress, ExportStage::writing, d::kWriting);
 

@@ -1,5 +1,7 @@
 #include "features/settings/data/export/export_pdf_report.h"
 
+#include "core/utils/on_worker.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -342,8 +344,17 @@ Result<ExportBytes> buildExportPdf(const Json& answer, Language language, const 
 }
 
 namespace export_pdf_report_detail {
+// Laid out and drawn on the thread pool: a large account's report takes
+// seconds, which the window must not wait through.
 Task<Result<ExportBytes>> reportTask(Json answer, Language language, std::string currencyCode) {
-  co_return buildExportPdf(answer, language, ExportReportOptions{std::move(currencyCode), bundledLauncherIcon()});
+  auto held = std::make_shared<Json>(std::move(answer));
+  std::function<Result<ExportBytes>()> draw = [held, language, options = ExportReportOptions{
+                                                                   std::move(currencyCode), bundledLauncherIcon()}] {
+    Result<ExportBytes> bytes = buildExportPdf(*held, language, options);
+    *held = Json();  // let go of it here, not on the window's thread
+    return bytes;
+  };
+  co_return co_await onWorker(std::move(draw));
 }
 }  // namespace export_pdf_report_detail
 

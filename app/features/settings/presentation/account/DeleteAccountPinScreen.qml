@@ -54,20 +54,15 @@ Rectangle {
         }
     }
 
-    // Digits from the keyboard too.
-    Item {
+    // Digits from the keyboard too: the page stack gives this the keyboard
+    // once the page has entered or is uncovered again.
+    NumpadKeyInput {
         id: keys
+        objectName: "deletePinKeys"
+        readonly property bool autofocus: true
         focus: true
-        Component.onCompleted: forceActiveFocus()
-        Keys.onPressed: (event) => {
-            if (event.text.length === 1 && event.text >= "0" && event.text <= "9") {
-                pad.digit(event.text)
-                event.accepted = true
-            } else if (event.key === Qt.Key_Backspace || event.key === Qt.Key_Delete) {
-                pad.backspace()
-                event.accepted = true
-            }
-        }
+        onDigit: (d) => pad.digit(d)
+        onBackspace: pad.backspace()
     }
 
     Column {
@@ -148,12 +143,18 @@ Rectangle {
                 }
             }
 
+            // Two lines are kept for it, empty or not, so that the keys below
+            // never move under a finger when a message comes or goes.
+            FontMetrics { id: messageMetrics; font: Theme.bodySmall.font }
             QiroText {
                 objectName: "deletePinMessage"
                 width: parent.width
-                visible: pad.message !== ""
+                height: 2 * (Theme.bodySmall.lineHeight > 0 ? Theme.bodySmall.lineHeight : messageMetrics.lineSpacing)
                 horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignTop
                 wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 text: pad.message
                 textStyle: Theme.bodySmall
                 color: AccountTheme.deleteRed

@@ -40,6 +40,9 @@ Rectangle {
         id: saveDialog
         objectName: "exportSaveDialog"
         fileMode: FileDialog.SaveFile
+        // The buttons say what the dialog does, in the screen's language.
+        acceptLabel: screen.texts.exportDataSaveAccept
+        rejectLabel: screen.texts.exportDataSaveCancel
         onAccepted: ownState.saveTo(selectedFile)
     }
 

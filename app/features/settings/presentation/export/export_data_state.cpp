@@ -13,6 +13,7 @@
 #include "core/design/palette.h"
 #include "core/network/http_client.h"
 #include "core/utils/log.h"
+#include "core/utils/on_worker.h"
 #include "core/utils/task.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
 #include "features/settings/presentation/export/export_texts.h"
@@ -57,6 +58,15 @@ const Json& answerOf(const Json& body) {
   if (body.is_object()) {
     const auto it = body.find("data");
     if (it != body.end() && it->is_object()) return *it;
+  }
+  return body;
+}
+
+// The same, taken out of the body.
+Json takeAnswer(Json body) {
+  if (body.is_object()) {
+    const auto it = body.find("data");
+    if (it != body.end() && it->is_object()) return std::move(*it);
   }
   return body;
 }
@@ -192,21 +202,26 @@ Task<> ExportDataState::runExport() {
     fail();
     co_return;
   }
-  const HttpResult answered = co_await services_.http->get("/account/export");
+  HttpResult answered = co_await services_.http->get("/account/export");
   if (!alive) co_return;
   if (!answered || !d::answerOf(answered->data).is_object()) {
     if (!answered) logLine(d::kLogTag, std::string("the export could not be fetched: ") + answered.error().what());
     fail();
     co_return;
   }
-  const Json answer = d::answerOf(answered->data);
+  // A large account's answer is moved, never copied, on this thread; its
+  // tables are made on the thread pool.
+  auto answer = std::make_shared<const Json>(d::takeAnswer(std::move(answered->data)));
   progress_ = ExportProgress{d::kAnswered, ExportStage::building};
   emit changed();
+  std::function<std::vector<ExportTable>()> makeTables = [answer, lang] { return buildExportTables(*answer, lang); };
+  std::vector<ExportTable> tables = co_await onWorker(std::move(makeTables));
+  if (!alive) co_return;
 
   ExportPdfBuilder builder = builder_;
   ExportPdfProducer producer = [builder, answer, lang]() -> Task<Result<ExportBytes>> {
     if (!builder.build) co_return qiro::fail(ErrorKind::InvalidInput, "no PDF report builder");
-    co_return co_await builder.build(answer, lang);
+    co_return co_await builder.build(*answer, lang);
   };
   auto onProgress = [this, alive](const ExportProgress& report) {
     if (!alive) return;
@@ -215,7 +230,8 @@ Task<> ExportDataState::runExport() {
   };
   const DataExportService service(exportOptions_);
   const auto written = co_await service.build(std::move(producer), exportDateFormatter(), format,
-                                              std::move(onProgress), buildExportTables(answer, lang));
+                                              std::move(onProgress), std::move(tables));
+  releaseOnWorker(std::move(answer));
   if (!alive) co_return;
   if (!written) {
     logLine(d::kLogTag, "the export could not be made: " + written.error().message);

@@ -36,6 +36,8 @@ inline constexpr auto kExportDataTexts = std::to_array<l10n::FeatureText>({
     {"exportDataError",
      {"Could not export your data. Please try again.", "Impossible d'exporter vos données. Veuillez réessayer."}},
     {"exportDataSaveTitle", {"Qiro, my data export", "Qiro, export de mes données"}},
+    {"exportDataSaveAccept", {"Save", "Enregistrer"}},
+    {"exportDataSaveCancel", {"Cancel", "Annuler"}},
     {"exportDataSaved", {"Export saved", "Exportation enregistrée"}},
     {"exportDataSaveFailed", {"Could not save the file.", "Impossible d'enregistrer le fichier."}},
 });

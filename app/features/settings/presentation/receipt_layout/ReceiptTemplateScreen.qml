@@ -204,7 +204,10 @@ Rectangle {
                             visible: !layout.logoBusy
                             flat: true
                             text: layout.hasLogo ? screen.texts.receiptLayoutLogoChange : screen.texts.receiptLayoutLogoAdd
+                            // A flat button draws its text in windowText.
                             palette.buttonText: Theme.accent
+                            palette.windowText: Theme.accent
+                            palette.highlight: Theme.accent
                             onClicked: layout.pickLogo()
                         }
                         QiroPressable {

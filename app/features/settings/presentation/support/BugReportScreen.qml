@@ -62,11 +62,10 @@ Rectangle {
                         textStyle: Theme.caption
                         color: Theme.grey
                     }
-                    Basic.ComboBox {
+                    QiroComboBox {
                         id: severity
                         objectName: "bugSeverity"
                         width: parent.width
-                        height: Theme.size.control
                         model: report.severities
                         textRole: "label"
                         valueRole: "key"

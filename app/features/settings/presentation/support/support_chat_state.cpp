@@ -11,6 +11,7 @@
 #include "core/utils/date_time.h"
 #include "core/utils/task.h"
 #include "features/settings/data/support_api.h"
+#include "features/settings/presentation/account/account_rules.h"
 #include "features/settings/presentation/support/support_texts.h"
 
 namespace qiro::settings {
@@ -123,8 +124,20 @@ Task<> SupportChatState::read(bool replaceAlways) {
   std::optional<scd::Conversation> conversation;
   // Only the newest read applies.
   if (answer && read == reads_) conversation = scd::conversationOf(answer->data);
-  if (!conversation || (!replaceAlways && conversation->messages.size() == messages_.size())) {
+  if (!conversation) {
     if (wasLoading) emit changed();
+    co_return;
+  }
+  if (!replaceAlways && conversation->messages.size() == messages_.size()) {
+    // The same messages; but support may have closed (or reopened) the
+    // ticket without writing: the screen follows its status.
+    const bool closedNow = ticketClosed(conversation->ticket ? &*conversation->ticket : nullptr);
+    if (closedNow != closed()) {
+      ticket_ = std::move(conversation->ticket);
+      emit changed();
+    } else if (wasLoading) {
+      emit changed();
+    }
     co_return;
   }
   ticket_ = std::move(conversation->ticket);
@@ -169,7 +182,14 @@ Task<> SupportChatState::runSend() {
     showMessages();
     setDraft(scd::qs(text));
     logErrorPrivately(std::make_exception_ptr(answer.error()));
-    emit failed(l10n::featureText(kSupportTexts, "supportChatSendFailed", services_.language()));
+    if (refusalCode(answer.error()) == "TICKET_CLOSED") {
+      // Closed by support meanwhile: the conversation turns read-only and says so.
+      if (!ticket_ || !ticket_->is_object()) ticket_ = Json::object();
+      (*ticket_)["status"] = "closed";
+      emit failed(l10n::featureText(kSupportTexts, "supportChatClosedBanner", services_.language()));
+    } else {
+      emit failed(l10n::featureText(kSupportTexts, "supportChatSendFailed", services_.language()));
+    }
   }
   sending_ = false;
   emit changed();
