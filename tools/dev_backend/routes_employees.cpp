@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "core/utils/money_bound.h"
 #include "crypto.h"
 #include "routes.h"
 
@@ -138,13 +139,20 @@ Reply removeEmployee(Ctx& c) {
   return ok({{"removed", true}});
 }
 
+// A figure summed from stored records, or a refusal when a step of the sum
+// left the money bound (a figure no sale the app makes can reach).
+std::int64_t summed(const money::Sum& sum, const std::string& what) {
+  if (const auto value = sum.value()) return *value;
+  throw ApiError(422, "AMOUNT_OUT_OF_RANGE", what + " is out of range");
+}
+
 // Service lines of the store's uploaded sales, by the worker who did them.
 Reply commissions(Ctx& c) {
   const std::string store = c.param(0);
   requireOwner(c, store);
   struct Tally {
-    std::int64_t count = 0;
-    std::int64_t revenue = 0;
+    money::Sum count;
+    money::Sum revenue;
   };
   std::map<std::string, Tally> byWorker;  // "" for lines without a worker
   for (const Record& sale : c.state.records("sales", store, std::nullopt, false)) {
@@ -159,6 +167,8 @@ Reply commissions(Ctx& c) {
   }
   Json lines = Json::array();
   for (const auto& [worker, tally] : byWorker) {
+    const std::int64_t count = summed(tally.count, "the service count");
+    const std::int64_t revenue = summed(tally.revenue, "the service revenue");
     double rate = 0;
     Json name = nullptr;
     if (!worker.empty()) {
@@ -168,9 +178,9 @@ Reply commissions(Ctx& c) {
     lines.push_back({{"workerId", worker.empty() ? Json(nullptr) : Json(worker)},
                      {"name", name},
                      {"commissionRate", rate},
-                     {"serviceCount", tally.count},
-                     {"revenue", tally.revenue},
-                     {"commission", static_cast<std::int64_t>(std::floor(tally.revenue * rate / 100.0))}});
+                     {"serviceCount", count},
+                     {"revenue", revenue},
+                     {"commission", static_cast<std::int64_t>(std::floor(revenue * rate / 100.0))}});
   }
   return ok({{"commissions", std::move(lines)}});
 }
@@ -197,9 +207,9 @@ Reply activity(Ctx& c) {
   }
   const auto [from, to] = periodOf(c);
   std::int64_t count = 0;
-  std::int64_t amount = 0;
-  std::int64_t items = 0;
-  std::map<std::string, std::pair<std::int64_t, std::int64_t>> products;
+  money::Sum amount;
+  money::Sum items;
+  std::map<std::string, std::pair<money::Sum, money::Sum>> products;
   for (const Record& sale : c.state.recordsWith("sales", store, "salespersonId", employee)) {
     const auto at = parseIsoTime(text(sale.body, "recordedAt"));
     if (at && (*at < from || *at > to)) continue;
@@ -216,12 +226,14 @@ Reply activity(Ctx& c) {
   }
   Json top = Json::array();
   for (const auto& [name, figures] : products) {
-    top.push_back({{"name", name}, {"quantity", figures.first}, {"revenue", figures.second}});
+    top.push_back({{"name", name},
+                   {"quantity", summed(figures.first, "the quantity of " + name)},
+                   {"revenue", summed(figures.second, "the revenue of " + name)}});
   }
   return ok({{"activity",
               {{"totalSales", count},
-               {"totalSalesAmount", amount},
-               {"totalItemsSold", items},
+               {"totalSalesAmount", summed(amount, "the sales amount")},
+               {"totalItemsSold", summed(items, "the items sold")},
                {"topProducts", std::move(top)},
                {"creditsGiven", Json::array()},
                {"totalCreditGiven", 0},

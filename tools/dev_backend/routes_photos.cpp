@@ -113,10 +113,13 @@ Reply uploadParams(Ctx& c) {
   return ok({{"uploadUrl", originOf(c.req) + kApiBasePath + "/image-host/upload"}, {"params", std::move(params)}});
 }
 
-Reply hostError(int status, const std::string& message) { return Reply{status, {{"error", {{"message", message}}}}}; }
+// The host's refusals in the envelope of the rest of the API.
+Reply hostError(int status, const std::string& code, const std::string& message) {
+  return Reply{status, errorBody(code, message)};
+}
 
 Reply hostUpload(Ctx& c) {
-  if (!c.req.is_multipart_form_data()) return hostError(400, "Upload a multipart form");
+  if (!c.req.is_multipart_form_data()) return hostError(400, "VALIDATION_ERROR", "Upload a multipart form");
   std::map<std::string, std::string> fields;
   std::string signature;
   std::string apiKey;
@@ -131,11 +134,15 @@ Reply hostUpload(Ctx& c) {
     }
   }
   const auto file = c.req.files.find("file");
-  if (file == c.req.files.end() || file->second.content.empty()) return hostError(400, "Missing required parameter - file");
-  if (apiKey != kApiKey) return hostError(401, "Invalid api_key");
-  if (signature.empty() || !sameText(signature, signatureOf(c.state, fields))) return hostError(401, "Invalid Signature");
+  if (file == c.req.files.end() || file->second.content.empty()) {
+    return hostError(400, "MISSING_FIELD", "Missing required parameter - file");
+  }
+  if (apiKey != kApiKey) return hostError(401, "INVALID_API_KEY", "Invalid api_key");
+  if (signature.empty() || !sameText(signature, signatureOf(c.state, fields))) {
+    return hostError(401, "INVALID_SIGNATURE", "Invalid Signature");
+  }
   const std::int64_t signedAt = std::atoll(fields["timestamp"].c_str());
-  if (c.now() / 1000 - signedAt > kFormLifetimeSeconds) return hostError(401, "Stale request");
+  if (c.now() / 1000 - signedAt > kFormLifetimeSeconds) return hostError(401, "STALE_REQUEST", "Stale request");
 
   const std::string folder = fields["folder"];
   const std::string storeId = folder.starts_with("qiro/") ? folder.substr(5) : "";
@@ -158,7 +165,7 @@ Reply hostUpload(Ctx& c) {
 
 Reply hostFile(Ctx& c) {
   const std::optional<Record> file = c.state.record(kImageFiles, c.param(0));
-  if (!file || file->deleted) return hostError(404, "Resource not found");
+  if (!file || file->deleted) return hostError(404, "NOT_FOUND", "Resource not found");
   Reply reply{200, Json()};
   reply.contentType = file->body.value("contentType", std::string("application/octet-stream"));
   reply.raw = fromBase64(file->body.value("data", std::string()));

@@ -819,6 +819,10 @@ Reply createChangeIou(Ctx& c) {
                        {"issuedAt", Kind::Text},
                        {"storeId", Kind::Text}});
   requireNotBlank(c.body, "code");
+  // The change owed: more than nothing, within the money bound.
+  if (const std::int64_t amount = integer(c.body, "amount"); amount <= 0 || !money::inBounds(amount)) {
+    throw ApiError(400, "INVALID_FIELD", "amount must be a whole amount above 0", {{"field", "amount"}});
+  }
   const auto key = clientKeyOf(c.body);
   if (auto earlier = earlierCreate(c, kChangeIous, store, key)) return uploaded(c.state, kChangeIous, *earlier, false);
   const Json body = {{"customerName", text(c.body, "customerName")},

@@ -1,6 +1,8 @@
 #include "core/error/api_exception.h"
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "core/utils/bootstrap_strings.h"
@@ -28,6 +30,8 @@ std::optional<std::string> textMember(const Json& obj, const char* key) {
 std::optional<std::int64_t> intMember(const Json& obj, const char* key) {
   const auto it = obj.find(key);
   if (it == obj.end() || !it->is_number_integer()) return std::nullopt;
+  // A whole number past the signed range would read as a negative one.
+  if (it->is_number_unsigned() && it->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
   return it->get<std::int64_t>();
 }
 

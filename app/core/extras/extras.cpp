@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #if __has_include(<dlfcn.h>)
 #include <dlfcn.h>
@@ -49,19 +51,28 @@ QStringList candidates() {
   return paths;
 }
 
+// The modules loaded, held for the life of the process. A QLibrary that goes
+// leaves its library loaded (only unload() unloads), so what a module made
+// may live until the process ends.
+void keepLoaded(std::unique_ptr<QLibrary> library) {
+  static std::mutex guard;
+  static std::vector<std::unique_ptr<QLibrary>> loaded;
+  const std::lock_guard lock(guard);
+  loaded.push_back(std::move(library));
+}
+
 }  // namespace extras_loader_detail
 
 Extras* loadExtras(const QString& path, QString* error) {
-  // Never unloaded: what it made may live until the process ends.
-  auto* library = new QLibrary(path);
+  auto library = std::make_unique<QLibrary>(path);
   library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
   using Entry = Extras* (*)();
   auto entry = reinterpret_cast<Entry>(library->resolve("qiro_extras"));
   if (!entry) {
     if (error) *error = library->errorString();
-    delete library;
     return nullptr;
   }
+  extras_loader_detail::keepLoaded(std::move(library));
   return entry();
 }
 

@@ -210,6 +210,10 @@ QByteArray writeMeasured(const Flow& flow, double pageWidth, QMarginsF margins, 
   for (const auto& node : flow.nodes()) contentHeight += node->heightFor(width, ctx);
   for (const auto& node : flow.bottom()) contentHeight += node->heightFor(width, ctx);
   const double pageHeight = std::ceil(margins.top() + contentHeight + margins.bottom());
+  if (pageHeight > kMaxMeasuredPageHeight) {
+    buffer.close();
+    return writePaged(flow, QSizeF(pageWidth, kMaxMeasuredPageHeight), margins, fonts, {}, info);
+  }
   prepareWriter(writer, QSizeF(pageWidth, pageHeight), info);
 
   QPainter painter;

@@ -16,7 +16,9 @@
 //     page's number and the number of pages, at the foot of every page, the
 //     content ending above it (the pages are laid out twice to know their
 //     number).
-//   - measured: one page as tall as its content plus the margins (rolls).
+//   - measured: one page as tall as its content plus the margins (rolls), up
+//     to kMaxMeasuredPageHeight; content taller than that continues on
+//     further pages of that height, paged as above.
 // Page sizes are in points; the writer works at 72 dots per inch.
 #include <QByteArray>
 #include <QMarginsF>
@@ -35,6 +37,9 @@ inline constexpr double kA4Width = 595.28;
 inline constexpr double kA4Height = 841.89;
 // Millimetres to points.
 constexpr double mm(double millimetres) { return millimetres * 72.0 / 25.4; }
+// The tallest page a measured document gets: 200 inches (5.08 m), the
+// largest page side PDF readers and roll printer drivers take.
+inline constexpr double kMaxMeasuredPageHeight = 14400;
 
 class Flow {
  public:

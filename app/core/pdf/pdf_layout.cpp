@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -28,13 +29,38 @@ bool hasFaces(const QString& family, std::initializer_list<const char*> styles) 
   return true;
 }
 
+bool isMark(char32_t c) {
+  switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Line breaks of stored texts become line separators, which the text layout
-// breaks at.
+// breaks at; marks past kMaxMarksPerCharacter on one character are dropped.
 QString layoutText(QString content) {
   content.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
   content.replace(QLatin1Char('\n'), QChar::LineSeparator);
-  return content;
+  QString kept;
+  kept.reserve(content.size());
+  int marks = 0;
+  for (qsizetype i = 0; i < content.size();) {
+    const bool pair = content.at(i).isHighSurrogate() && i + 1 < content.size() && content.at(i + 1).isLowSurrogate();
+    const qsizetype length = pair ? 2 : 1;
+    const char32_t c = pair ? QChar::surrogateToUcs4(content.at(i), content.at(i + 1)) : content.at(i).unicode();
+    marks = isMark(c) ? marks + 1 : 0;
+    if (marks <= kMaxMarksPerCharacter) kept.append(content.constData() + i, length);
+    i += length;
+  }
+  return kept;
 }
+
+// The mark that ends a text cut at its line limit.
+const QString kCutMark = QString(QChar(0x2026));
 
 Qt::Alignment textAlignment(HAlign align) {
   switch (align) {
@@ -144,7 +170,7 @@ class TextNode final : public Node {
 
   double heightFor(double width, const Context& ctx) const override {
     if (cachedWidth_ && *cachedWidth_ == width) return cachedHeight_;
-    QTextLayout layout(text_, font(ctx), ctx.device);
+    QTextLayout layout(shown(width, ctx), font(ctx), ctx.device);
     cachedHeight_ = breakLines(layout, width, style_.align);
     cachedWidth_ = width;
     return cachedHeight_;
@@ -163,7 +189,7 @@ class TextNode final : public Node {
   }
 
   void paint(QPainter& painter, const QRectF& rect, const Context& ctx) const override {
-    QTextLayout layout(text_, font(ctx), ctx.device);
+    QTextLayout layout(shown(rect.width(), ctx), font(ctx), ctx.device);
     breakLines(layout, rect.width(), style_.align);
     painter.setPen(style_.color);
     layout.draw(&painter, rect.topLeft());
@@ -173,7 +199,8 @@ class TextNode final : public Node {
   // with the first line that does not (laid out again from there, it breaks
   // as it did).
   std::optional<Parts> split(double width, double available, double, const Context& ctx) const override {
-    QTextLayout layout(text_, font(ctx), ctx.device);
+    const QString whole = shown(width, ctx);
+    QTextLayout layout(whole, font(ctx), ctx.device);
     breakLines(layout, width, style_.align);
     const int count = layout.lineCount();
     int fitting = 0;
@@ -184,20 +211,54 @@ class TextNode final : public Node {
     }
     if (fitting == 0 || fitting == count) return std::nullopt;
     const int cut = layout.lineAt(fitting).textStart();
-    QString head = text_.left(cut);
+    QString head = whole.left(cut);
     // The separator that ended the head's last line would open an empty line.
     if (head.endsWith(QChar::LineSeparator)) head.chop(1);
-    return Parts{std::make_unique<TextNode>(head, style_), std::make_unique<TextNode>(text_.mid(cut), style_)};
+    // The parts hold what is shown, already within the line limit.
+    TextStyle partStyle = style_;
+    partStyle.maxLines = 0;
+    return Parts{std::make_unique<TextNode>(head, partStyle), std::make_unique<TextNode>(whole.mid(cut), partStyle)};
   }
 
  private:
   QFont font(const Context& ctx) const { return ctx.fonts->font(style_.face, style_.size, style_.letterSpacing); }
+
+  // The text as it is shown at `width`: whole, or within maxLines lines, cut
+  // at a character boundary with the mark after the last character kept.
+  const QString& shown(double width, const Context& ctx) const {
+    if (style_.maxLines <= 0) return text_;
+    if (shownWidth_ && *shownWidth_ == width) return shown_;
+    shownWidth_ = width;
+    shown_ = text_;
+    const QFont f = font(ctx);
+    QTextLayout layout(text_, f, ctx.device);
+    breakLines(layout, width, style_.align);
+    if (layout.lineCount() <= style_.maxLines) return shown_;
+    const QTextLine last = layout.lineAt(style_.maxLines - 1);
+    qsizetype end = last.textStart() + last.textLength();
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text_);
+    for (;;) {
+      QString cut = text_.left(end);
+      while (!cut.isEmpty() && (cut.back().isSpace() || cut.back() == QChar::LineSeparator)) cut.chop(1);
+      cut += kCutMark;
+      QTextLayout trial(cut, f, ctx.device);
+      breakLines(trial, width, style_.align);
+      shown_ = cut;
+      if (trial.lineCount() <= style_.maxLines || end <= 0) break;
+      characters.setPosition(end);
+      end = characters.toPreviousBoundary();
+      if (end < 0) end = 0;
+    }
+    return shown_;
+  }
 
   QString text_;
   TextStyle style_;
   mutable std::optional<double> cachedWidth_;
   mutable double cachedHeight_ = 0;
   mutable std::optional<double> natural_;
+  mutable std::optional<double> shownWidth_;
+  mutable QString shown_;
 };
 
 class GapNode final : public Node {

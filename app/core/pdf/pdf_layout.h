@@ -60,6 +60,9 @@ struct TextStyle {
   QColor color = Qt::black;
   double letterSpacing = 0;
   HAlign align = HAlign::left;  // stretch reads as left
+  // Above 0: at most this many lines; a longer text shows its first lines,
+  // the last ending in "…" where it was cut.
+  int maxLines = 0;
 };
 
 // What nodes need to measure and draw: the fonts and the device whose
@@ -106,7 +109,10 @@ Nodes nodes(N&&... n) {
   return out;
 }
 
-// A text wrapped at word boundaries to the width it is given.
+// A text wrapped at word boundaries to the width it is given. A character
+// keeps at most kMaxMarksPerCharacter combining marks: a taller stack would
+// reach out of its line, over the texts above it and off the page.
+inline constexpr int kMaxMarksPerCharacter = 4;
 NodePtr text(QString content, TextStyle style);
 // Empty space: `size` tall in a column, `size` wide in a row.
 NodePtr gap(double size);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/error/api_exception.h"
+#include "core/network/http_request.h"
 #include "core/utils/bootstrap_strings.h"
 #include "core/utils/errors.h"
 
@@ -20,8 +21,11 @@ class ApiExceptionTest : public ::testing::Test {
   std::optional<ScopedLanguageSources> language_;
 };
 
-HttpFailure answered(int status, const char* body) {
-  return HttpFailure(HttpFailureKind::badResponse, "/sales", HttpResponse{status, *json::tryParse(body)},
+// A refused request whose body is decoded as the client decodes it: JSON,
+// else the text itself, null when empty.
+HttpFailure answered(int status, std::string_view body) {
+  return HttpFailure(HttpFailureKind::badResponse, "/sales",
+                     HttpResponse{status, decodeBody(QByteArray(body.data(), qsizetype(body.size())))},
                      "Http status error [" + std::to_string(status) + "]");
 }
 
@@ -66,6 +70,49 @@ TEST_F(ApiExceptionTest, ReadsTheServerEnvelope) {
     EXPECT_EQ(e.statusCode(), c.status);
     EXPECT_EQ(e.attemptsRemaining(), c.attemptsRemaining);
     EXPECT_EQ(e.lockedMinutes(), c.lockedMinutes);
+  }
+}
+
+// Bodies no server of ours sends: each still gives an error value, from the
+// envelope's readable members or from the failure itself.
+TEST_F(ApiExceptionTest, MalformedBodiesGiveAnErrorValue) {
+  speak(false);
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* code;
+    std::string message;
+    std::optional<std::int64_t> attemptsRemaining;
+  };
+  const char* const failed = "Http status error [400]";
+  const char* const unexpected = "An unexpected error occurred";
+  const Case cases[] = {
+      {"empty", "", "SERVER_ERROR", failed},
+      {"a page of HTML", "<html><body>502 Bad Gateway</body></html>", "SERVER_ERROR", failed},
+      {"cut short", R"({"error": {"code": "WRONG_PIN", "message": "Wro)", "SERVER_ERROR", failed},
+      {"not UTF-8", "{\"error\": {\"code\": \"\xFF\xFE\", \"message\": \"x\"}}", "SERVER_ERROR", failed},
+      {"nested past the limit", std::string(5000, '[') + std::string(5000, ']'), "SERVER_ERROR", failed},
+      {"a bare list", R"([{"error": {"code": "X"}}])", "SERVER_ERROR", failed},
+      {"error null", R"({"error": null})", "SERVER_ERROR", failed},
+      {"error a list", R"({"error": ["X", "m"]})", "SERVER_ERROR", failed},
+      {"error a number", R"({"error": 42})", "SERVER_ERROR", failed},
+      {"members null", R"({"error": {"code": null, "message": null}})", "SERVER_ERROR", unexpected},
+      {"a NUL in the message", R"({"error": {"code": "X", "message": "a\u0000b"}})", "X", std::string("a\0b", 3)},
+      {"attempts a fraction", R"({"error": {"code": "WRONG_PIN", "message": "m", "attemptsRemaining": 1.5}})",
+       "WRONG_PIN", "m"},
+      {"a number past the largest real",
+       R"({"error": {"code": "WRONG_PIN", "message": "m", "attemptsRemaining": 1e400}})", "SERVER_ERROR", failed},
+      {"attempts past a signed 64-bit number",
+       R"({"error": {"code": "WRONG_PIN", "message": "m", "attemptsRemaining": 18446744073709551615}})", "WRONG_PIN",
+       "m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ApiException e = ApiException::fromDioError(answered(400, c.body));
+    EXPECT_EQ(e.code(), c.code);
+    EXPECT_EQ(e.message(), c.message);
+    EXPECT_EQ(e.statusCode(), 400);
+    EXPECT_EQ(e.attemptsRemaining(), c.attemptsRemaining);
   }
 }
 

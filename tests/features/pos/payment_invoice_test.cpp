@@ -141,6 +141,75 @@ TEST_F(PaymentReceiptTest, FrenchLabelsAndTheTemplatesClosing) {
   EXPECT_EQ(lines.back(), "A bientot");
 }
 
+TEST_F(PaymentReceiptTest, OnARollEachLineKeepsItsTextAndTheMethodItsName) {
+  struct Case {
+    const char* name;
+    ReceiptPaper paper;
+    std::string method;
+    std::string language;
+    const char* methodName;
+  };
+  const std::vector<Case> cases{
+      {"58 mm", ReceiptPaper::mm58, "MOMO_MTN", "en", "MTN Mobile Money"},
+      {"80 mm", ReceiptPaper::mm80, "momo_mtn", "en", "MTN Mobile Money"},
+      {"58 mm in French", ReceiptPaper::mm58, "bank", "fr", "Virement bancaire"},
+      {"a method of the store's own", ReceiptPaper::mm80, "Wave", "en", "Wave"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = payment();
+    p.storeName = "Boutique Akwa";
+    p.remainingBalance = 1234567;
+    p.paymentMethod = c.method;
+    p.languageCode = c.language;
+    p.receiptTemplate.paper = c.paper;
+    const QStringList lines = pdfLines(render(p));
+    const QString text = lines.join('\n');
+    EXPECT_TRUE(lines.contains("Boutique Akwa")) << text.toStdString();
+    // The balance on one line, beside its label (which may wrap).
+    const QStringList balance = lines.filter("XAF 1 234 567");
+    ASSERT_EQ(balance.size(), 1) << text.toStdString();
+    EXPECT_TRUE(balance.front().startsWith(c.language == "fr" ? "Solde" : "Remaining")) << text.toStdString();
+    EXPECT_FALSE(lines.filter(QString::fromUtf8(c.methodName)).isEmpty()) << text.toStdString();
+    EXPECT_FALSE(text.contains("MOMO_MTN"));
+    EXPECT_TRUE(text.contains("XAF 15 000"));
+    EXPECT_TRUE(text.contains("XAF 50 000"));
+    EXPECT_TRUE(text.contains("XAF 20 000"));
+  }
+}
+
+TEST_F(PaymentReceiptTest, OnARollEveryFieldPrintsOnAPageARollPrinterTakes) {
+  using Setter = std::function<void(PaymentReceiptRequest&, const std::string&)>;
+  struct Field {
+    const char* tag;
+    Setter set;
+  };
+  const std::vector<Field> fields{
+      {"STORENAME", [](PaymentReceiptRequest& p, const std::string& v) { p.storeName = v; }},
+      {"CUSTOMER", [](PaymentReceiptRequest& p, const std::string& v) { p.customerName = v; }},
+      {"HEADNOTE", [](PaymentReceiptRequest& p, const std::string& v) { p.receiptTemplate.headerNote = v; }},
+      {"CUSTOMLINE",
+       [](PaymentReceiptRequest& p, const std::string& v) { p.receiptTemplate.customLines = {{.text = v}}; }},
+      {"FOOTNOTE", [](PaymentReceiptRequest& p, const std::string& v) { p.receiptTemplate.footerNote = v; }},
+  };
+  for (std::size_t hostile = 0; hostile < fields.size(); ++hostile) {
+    SCOPED_TRACE(fields[hostile].tag);
+    auto p = payment();
+    p.receiptTemplate.paper = ReceiptPaper::mm58;
+    p.receiptTemplate.blocks = {ReceiptBlock::paymentMethod, ReceiptBlock::customNotes, ReceiptBlock::branding};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const std::string tag = fields[i].tag;
+      fields[i].set(p, i == hostile ? test::longField(tag, 5000) : tag + "W1");
+    }
+    const QByteArray pdf = render(p);
+    for (const QSizeF& size : pdfFacts(pdf).pageSizes) EXPECT_LE(size.height(), 14400);
+    const QString text = pdfText(pdf);
+    for (const Field& f : fields) EXPECT_TRUE(text.contains(QString::fromLatin1(f.tag) + "W1")) << f.tag;
+    EXPECT_TRUE(text.contains(QString(QChar(0x2026))));
+    EXPECT_TRUE(text.contains("Powered by Qiro"));
+  }
+}
+
 TEST_F(InvoiceTest, HeaderLinesAndTotals) {
   auto i = invoice();
   i.dueDate = DateTime::local({.year = 2027, .month = 1, .day = 4});

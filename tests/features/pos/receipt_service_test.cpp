@@ -574,5 +574,115 @@ TEST_F(ReceiptDocumentTest, ALongFieldContinuesOnTheNextPagesAndStaysInsideThePa
   }
 }
 
+// A word under a pile of combining marks: a few marks on each letter of it.
+std::string markedWord(const std::string& word) {
+  std::string out;
+  for (const char c : word) {
+    out += c;
+    for (int i = 0; i < 60; ++i) out += "\xCC\x81\xCD\x97";  // U+0301 U+0357, above the letter
+  }
+  return out;
+}
+
+TEST_F(ReceiptDocumentTest, OnARollEveryFieldPrintsOnPagesARollPrinterTakes) {
+  using Setter = std::function<void(ReceiptRequest&, const std::string&)>;
+  struct Field {
+    const char* tag;
+    Setter set;
+  };
+  const std::vector<Field> fields{
+      {"STOREADDRESS", [](ReceiptRequest& r, const std::string& v) { r.storeAddress = v; }},
+      {"PRODUCT", [](ReceiptRequest& r, const std::string& v) { r.items[0].productName = v; }},
+      {"IMEI", [](ReceiptRequest& r, const std::string& v) { r.identifiers["p-charger"] = v; }},
+      {"WARRANTY", [](ReceiptRequest& r, const std::string& v) { r.warrantyText = v; }},
+      {"TAXNAME", [](ReceiptRequest& r, const std::string& v) { r.taxLabel = v; }},
+      {"CUSTOMLINE", [](ReceiptRequest& r, const std::string& v) { r.receiptTemplate.customLines = {{.text = v}}; }},
+      {"REASON", [](ReceiptRequest& r, const std::string& v) { r.refundReason = v; }},
+      {"FOOTNOTE", [](ReceiptRequest& r, const std::string& v) { r.receiptTemplate.footerNote = v; }},
+  };
+  struct Paper {
+    const char* name;
+    ReceiptPaper paper;
+    bool refund;
+  };
+  const std::vector<Paper> papers{{"58 mm receipt", ReceiptPaper::mm58, false},
+                                  {"80 mm receipt", ReceiptPaper::mm80, false},
+                                  {"58 mm credit note", ReceiptPaper::mm58, true}};
+  // Every field in one receipt, each short and plain but for `hostile`.
+  auto receipt = [&](const Paper& paper, std::size_t hostile, const std::string& value) {
+    auto r = sale();
+    r.isRefund = paper.refund;
+    r.taxPercent = 19.25;
+    r.receiptTemplate =
+        layoutWith({ReceiptBlock::storeDetails, ReceiptBlock::items, ReceiptBlock::itemIdentifiers,
+                    ReceiptBlock::warranty, ReceiptBlock::totals, ReceiptBlock::customNotes, ReceiptBlock::branding},
+                   paper.paper);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      fields[i].set(r, i == hostile ? value : std::string(fields[i].tag) + "W1");
+    }
+    return r;
+  };
+  for (const Paper& paper : papers) {
+    for (std::size_t hostile = 0; hostile < fields.size(); ++hostile) {
+      if (std::string_view(fields[hostile].tag) == "REASON" && !paper.refund) continue;
+      for (const bool marks : {false, true}) {
+        const std::string tag = fields[hostile].tag;
+        SCOPED_TRACE(std::string(paper.name) + ", " + tag + (marks ? " under combining marks" : " of 5,000 lines"));
+        const QByteArray pdf =
+            render(receipt(paper, hostile, marks ? markedWord(tag) + " " + tag + "W1" : test::longField(tag, 5000)));
+        const auto facts = pdfFacts(pdf);
+        for (const QSizeF& size : facts.pageSizes) EXPECT_LE(size.height(), 14400);
+        const QString text = pdfText(pdf);
+        for (const Field& f : fields) {
+          if (std::string_view(f.tag) == "REASON" && !paper.refund) continue;
+          EXPECT_TRUE(text.contains(QString::fromLatin1(f.tag) + "W1")) << f.tag;
+        }
+        EXPECT_TRUE(text.contains("Powered by Qiro"));
+        if (!marks) {
+          // The long field is cut where its lines end, with a mark.
+          EXPECT_TRUE(text.contains(QString(QChar(0x2026)))) << text.toStdString();
+          EXPECT_FALSE(text.contains(QString::fromStdString(tag + "W5000")));
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ReceiptDocumentTest, ARollOfManyLinesContinuesOnPagesOfItsWidth) {
+  auto r = sale();
+  r.receiptTemplate = layoutWith({ReceiptBlock::items, ReceiptBlock::totals, ReceiptBlock::branding}, ReceiptPaper::mm58);
+  r.items.clear();
+  for (int i = 1; i <= 600; ++i) r.items.push_back(line("Article " + std::to_string(i), 1, 100));
+  const QByteArray pdf = render(r);
+  const auto facts = pdfFacts(pdf);
+  EXPECT_GT(facts.pages, 1);
+  for (const QSizeF& size : facts.pageSizes) {
+    EXPECT_NEAR(size.width(), 164.41, 1);
+    EXPECT_LE(size.height(), 14400);
+  }
+  const QString text = pdfText(pdf);
+  for (const char* want : {"Article 1\n", "Article 300", "Article 600", "Powered by Qiro"}) {
+    EXPECT_TRUE(text.contains(QString::fromLatin1(want))) << want;
+  }
+}
+
+TEST_F(ReceiptDocumentTest, OnA4CombiningMarksStayInsideThePage) {
+  auto r = sale();
+  r.storeName = markedWord("STORE");
+  r.receiptTemplate.headerNote = markedWord("HEADNOTE");
+  r.warrantyText = markedWord("WARRANTY");
+  const auto words = test::pdfWords(render(r));
+  // A mark is a word of no width, boxed by its face's whole height: only
+  // its height is looked at.
+  const double slack = 2;
+  for (const auto& w : words) {
+    if (w.box.height() >= 50) continue;  // the watermark
+    EXPECT_TRUE(w.box.top() >= -slack && w.box.bottom() <= w.pageSize.height() + slack && w.box.left() >= -slack &&
+                w.box.right() <= w.pageSize.width() + slack)
+        << w.text.toStdString() << " at " << w.box.top() << ", " << w.box.left();
+  }
+  EXPECT_TRUE(test::joinedWords(words).contains(QStringLiteral("Powered by Qiro")));
+}
+
 }  // namespace
 }  // namespace qiro::documents

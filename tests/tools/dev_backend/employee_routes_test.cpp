@@ -92,5 +92,30 @@ TEST_F(EmployeeRoutesTest, CommissionsAndActivityFromTheSeededServiceSales) {
   EXPECT_EQ(as(seller, "GET", "/stores/" + owner.storeId + "/commissions").status, 403);
 }
 
+// Two service sales at the largest amount a sale may hold: each figure is
+// within bounds, their sums are not, and the reports refuse to add them up.
+TEST_F(EmployeeRoutesTest, ReportSumsBeyondTheMoneyBoundAreRefused) {
+  const Session owner = signInOwner();
+  const Session seller = signInSalesperson();
+  for (const char* localId : {"big-1", "big-2"}) {
+    const Json sale{{"storeId", owner.storeId},
+                    {"localId", localId},
+                    {"salespersonId", seller.userId},
+                    {"items", Json::array({Json{{"storeServiceId", "svc-1"},
+                                                {"itemName", "Repair"},
+                                                {"quantity", 1},
+                                                {"unitPrice", 1'000'000'000'000},
+                                                {"performedBy", seller.userId}}})}};
+    const Answer created = as(owner, "POST", "/sales", sale);
+    ASSERT_LT(created.status, 300) << created.body.dump();
+  }
+  for (const std::string& path : {"/stores/" + owner.storeId + "/commissions",
+                                 "/stores/" + owner.storeId + "/employees/" + seller.userId + "/activity"}) {
+    const Answer report = as(owner, "GET", path);
+    EXPECT_EQ(report.status, 422) << path << " " << report.body.dump();
+    EXPECT_EQ(report.body["error"]["code"], "AMOUNT_OUT_OF_RANGE") << path;
+  }
+}
+
 }  // namespace
 }  // namespace qiro::devbackend::testing

@@ -75,6 +75,15 @@ TEST_F(PhotoRoutesTest, TheHostKeepsASignedFileAndServesItBack) {
   EXPECT_EQ(served->get_header_value("Content-Type"), "image/jpeg");
 }
 
+// The host's refusals travel in the envelope of the rest of the API.
+void expectEnvelope(const std::string& body, const std::string& name) {
+  const Json parsed = Json::parse(body, nullptr, false);
+  ASSERT_TRUE(parsed.is_object()) << name << ": " << body;
+  const Json error = parsed.value("error", Json());
+  EXPECT_TRUE(error.is_object() && error.value("code", Json()).is_string() && error.value("message", Json()).is_string())
+      << name << ": " << body;
+}
+
 TEST_F(PhotoRoutesTest, TheHostRefusesFormsItDidNotSign) {
   struct Case {
     const char* name;
@@ -99,9 +108,11 @@ TEST_F(PhotoRoutesTest, TheHostRefusesFormsItDidNotSign) {
     const auto answer = upload(params, c.withFile ? "bytes" : "");
     ASSERT_TRUE(answer) << c.name;
     EXPECT_EQ(answer->status, c.status) << c.name;
+    expectEnvelope(answer->body, c.name);
   }
-  EXPECT_EQ(fetch("http://127.0.0.1:" + std::to_string(backend->port()) + "/api/v1/image-host/files/none")->status,
-            404);
+  const auto missing = fetch("http://127.0.0.1:" + std::to_string(backend->port()) + "/api/v1/image-host/files/none");
+  EXPECT_EQ(missing->status, 404);
+  expectEnvelope(missing->body, "a file it does not hold");
 }
 
 TEST_F(PhotoRoutesTest, DemoPicturesAreSeededOnceTheAddressIsKnown) {

@@ -476,6 +476,27 @@ TEST_F(SyncTest, AChangeIouIsSettledOnceUnderItsOwnStoreOnly) {
   EXPECT_EQ(again.data()["changeIou"]["settledAt"], "2024-05-01T10:00:00.000Z");
 }
 
+TEST_F(SyncTest, AChangeIouOwesMoreThanNothingWithinTheMoneyBound) {
+  struct Case {
+    std::int64_t amount;
+    bool kept;
+  };
+  const Case cases[] = {{0, false}, {-300, false}, {1'000'000'000'001, false}, {1, true}, {1'000'000'000'000, true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    const Answer answer = as(owner, "POST", "/stores/" + store + "/change-ious",
+                             {{"amount", c.amount}, {"code", "77" + std::to_string(++n)}});
+    if (c.kept) {
+      EXPECT_LT(answer.status, 300) << answer.body.dump();
+    } else {
+      EXPECT_EQ(answer.status, 400);
+      EXPECT_EQ(answer.body["error"]["code"], "INVALID_FIELD");
+      EXPECT_EQ(answer.body["error"]["field"], "amount");
+    }
+  }
+}
+
 // ------------------------------------------------ conflicts and shapes
 
 TEST_F(SyncTest, AProductEditOlderThanTheServersCopyIsAConflict) {

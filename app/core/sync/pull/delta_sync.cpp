@@ -1,6 +1,7 @@
 #include "core/sync/pull/delta_sync.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/utils/log.h"
@@ -83,6 +84,10 @@ Task<DeltaOutcome> DeltaSync::commit(std::string collection, const Json& body, s
     co_return outcome;
   }
   std::optional<std::string> cursor = cursorFrom(body);
+  if (cursor && cursor->size() > kMaxCursorLength) {
+    throw std::length_error("the answer's cursor is " + std::to_string(cursor->size()) + " bytes long, more than " +
+                            std::to_string(kMaxCursorLength) + ": it is not kept");
+  }
   if (cursor) co_await cursors_.writeCursor(std::move(storeId), std::move(collection), std::move(cursor));
   co_return outcome;
 }

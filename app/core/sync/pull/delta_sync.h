@@ -69,8 +69,12 @@ class DeltaSync {
   // cursor (logging "[DeltaSync] <collection> cursor expired, full pull
   // next"); otherwise a cursor in the block is stored and no cursor leaves
   // the stored one untouched. Returns the outcome. Database errors reach
-  // the caller.
+  // the caller, and so does a cursor longer than kMaxCursorLength, which is
+  // not stored (std::length_error saying so): it would ride on every request.
   Task<DeltaOutcome> commit(std::string collection, const Json& body, std::string storeId);
+
+  // The longest cursor kept, in bytes; the server's are a few dozen.
+  static constexpr std::size_t kMaxCursorLength = 1024;
 
  private:
   SyncQueueStore& cursors_;

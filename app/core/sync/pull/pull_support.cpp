@@ -1,6 +1,7 @@
 #include "core/sync/pull/pull_support.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/network/api_client.h"
 #include "core/storage/database/sync_vocabulary.h"
@@ -190,14 +191,39 @@ Task<Json> fetchJson(PullContext& ctx, std::string path, QueryParams query) {
   co_return std::move(answer.data);
 }
 
+namespace {
+
+// Adds the ids of `records` to `seen`; whether one of them was not there.
+bool noteIds(const Json& records, std::unordered_set<std::string>& seen) {
+  bool fresh = false;
+  if (!records.is_array()) return false;
+  for (const Json& entry : records) {
+    if (std::optional<std::string> id = serverIdOf(entry)) fresh = seen.insert(std::move(*id)).second || fresh;
+  }
+  return fresh;
+}
+
+std::optional<std::string> sentCursor(const QueryParams& query) {
+  const auto it =
+      std::find_if(query.begin(), query.end(), [](const auto& entry) { return entry.first == "updatedSince"; });
+  if (it == query.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace
+
 Task<Json> fetchPages(PullContext& ctx, std::string path, QueryParams query, std::string collectionKey,
                       PagePlan plan, std::function<Task<>(const Json& records, int page)> onPage) {
   Json firstCursorPart;
+  const std::optional<std::string> sent = sentCursor(query);
+  // The ids the walk has met: a page of none but these ends it.
+  std::unordered_set<std::string> seen;
   for (int page = 1; page <= plan.maxPages; ++page) {
     QueryParams pageQuery = query;
     pageQuery.emplace_back("page", std::to_string(page));
     pageQuery.emplace_back("limit", std::to_string(plan.limit));
     std::size_t count = 0;
+    bool stale = false;
     {
       Json body = co_await fetchJson(ctx, path, std::move(pageQuery));
       const HeldPage held(std::move(body));
@@ -209,6 +235,8 @@ Task<Json> fetchPages(PullContext& ctx, std::string path, QueryParams query, std
       const Json& records = found ? *found : extractCollection(held.body(), collectionKey);
       count = records.size();
       if (count == 0) break;
+      if (!noteIds(records, seen) && page > 1) break;
+      stale = sent && DeltaSync::cursorFrom(held.body()) == sent;
       // Turning a page into rows is a slice of its own, not one more in the
       // turn that received the answer.
       co_await ownTurn();
@@ -216,7 +244,11 @@ Task<Json> fetchPages(PullContext& ctx, std::string path, QueryParams query, std
       co_await onPage(records, page);
     }
     const bool more = plan.more ? plan.more(page, count) : count >= static_cast<std::size_t>(plan.limit);
-    if (!more) break;
+    if (!more || stale) break;
+    if (page == plan.maxPages && plan.failPastLastPage) {
+      throw PagesBoundReached("stopped after " + std::to_string(page) + " full pages of " + collectionKey +
+                              ", the most one run reads; the rest comes with the next run");
+    }
   }
   co_return firstCursorPart;
 }
@@ -225,6 +257,8 @@ PagePlan changesPlan(const QueryParams& query) {
   const bool sentCursor =
       std::any_of(query.begin(), query.end(), [](const auto& entry) { return entry.first == "updatedSince"; });
   PagePlan plan;
+  plan.maxPages = kChangePagesPerRun;
+  plan.failPastLastPage = true;
   plan.more = [sentCursor, limit = plan.limit](int, std::size_t count) {
     return sentCursor && count >= static_cast<std::size_t>(limit);
   };

@@ -258,9 +258,12 @@ const Row* RemoteIdIndex<Row>::find(const std::string& serverId) const {
 Task<Json> fetchJson(PullContext& ctx, std::string path, QueryParams query = {});
 
 // How a paged pull walks its pages: `page` = 1, 2, ... with `limit`, at most
-// `maxPages`. A page without records always ends the walk; after a page of
-// `count` records (count > 0), `more(page, count)` says whether to ask for
-// the next one (by default: only after a full page).
+// `maxPages`. A page without records always ends the walk, and so does a
+// page that brings nothing new (each of its records' ids came on an earlier
+// page of the walk) and, under a cursor, a page whose cursor is the one that
+// was sent (the server says nothing changed since). After a page of `count`
+// records (count > 0), `more(page, count)` says whether to ask for the next
+// one (by default: only after a full page).
 struct PagePlan {
   std::int64_t limit = 500;
   int maxPages = 200;
@@ -269,13 +272,28 @@ struct PagePlan {
   // object body, the key missing, a value that is no list, a body cut short)
   // fails the pull instead of reading as an empty page.
   bool requireList = false;
+  // When set, a walk that would go on past `maxPages` fails with
+  // PagesBoundReached instead of ending there: what the pages wrote stays,
+  // the cursor is not committed and the next run asks again.
+  bool failPastLastPage = false;
 };
 
+// The pages one run of an incremental pull reads at most (5,000 changes):
+// a server that answers full pages without end cannot keep a run writing.
+inline constexpr int kChangePagesPerRun = 10;
+
 // The "while a page comes full" plan of an incremental pull: pages of 500
-// for as long as the answers to a cursor come full, or the first page alone
-// when `query` carries no cursor (the answer is then the whole collection
-// as of now, and the next run asks with the cursor it gave).
+// for as long as the answers to a cursor come full, at most
+// kChangePagesPerRun of them (more fails the run, see failPastLastPage), or
+// the first page alone when `query` carries no cursor (the answer is then the
+// whole collection as of now, and the next run asks with the cursor it gave).
 PagePlan changesPlan(const QueryParams& query);
+
+// A walk stopped at the last page its plan allows while the pages still came
+// full; its text says so.
+struct PagesBoundReached : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // Pages a collection: GET `path` with `query` + "page" + "limit" (the query
 // usually from DeltaSync::query, so the cursor rides on every page), takes

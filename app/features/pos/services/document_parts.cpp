@@ -110,6 +110,24 @@ pdf::NodePtr label(std::string_view content, pdf::Face face, double size, QColor
                                                .align = align});
 }
 
+pdf::NodePtr rollLabel(std::string_view content, pdf::Face face, double size, QColor colour, pdf::HAlign align) {
+  return pdf::text(qs(content),
+                   pdf::TextStyle{.face = face, .size = size, .color = colour, .align = align, .maxLines = kRollTextLines});
+}
+
+pdf::NodePtr rollPair(std::string_view name, std::string_view value, double size, bool bold, QColor valueColour,
+                      QColor labelColour, double valueSize) {
+  using namespace pdf;
+  const Face face = bold ? Face::bold : Face::regular;
+  std::vector<Cell> cells;
+  cells.push_back(Cell::flex(rollLabel(name, face, size, labelColour)));
+  cells.push_back(Cell::fixed(gap(6), 6));
+  cells.push_back(Cell::natural(rollLabel(value, face, valueSize > 0 ? valueSize : size, valueColour, HAlign::right)));
+  return row(std::move(cells), VAlign::top);
+}
+
+pdf::Nodes rollRule() { return pdf::nodes(pdf::gap(3), pdf::rule(0.5, palette::rollRule), pdf::gap(3)); }
+
 pdf::NodePtr documentHeading(pdf::NodePtr brand, pdf::NodePtr store, std::string_view title, QColor badgeFill,
                              double titleSpacing, std::string_view number) {
   using namespace pdf;

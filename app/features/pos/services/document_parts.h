@@ -80,6 +80,19 @@ QImage productLogo();
 // Text helpers over the theme fonts.
 pdf::NodePtr label(std::string_view content, pdf::Face face, double size, QColor colour,
                    pdf::HAlign align = pdf::HAlign::left, double letterSpacing = 0);
+// A text of a roll document: at most kRollTextLines lines, a longer one cut
+// with a mark, so that one field cannot push the rest down the paper.
+inline constexpr int kRollTextLines = 12;
+pdf::NodePtr rollLabel(std::string_view content, pdf::Face face, double size, QColor colour,
+                       pdf::HAlign align = pdf::HAlign::left);
+// A roll line: a label at the left and a value at the right edge, same size
+// and weight unless `valueSize` says otherwise. The value keeps its width
+// (an amount is never broken) and the label wraps in what it leaves; a value
+// wider than half the line wraps in its half.
+pdf::NodePtr rollPair(std::string_view name, std::string_view value, double size = 8.5, bool bold = false,
+                      QColor valueColour = Qt::black, QColor labelColour = Qt::black, double valueSize = 0);
+// A roll's rule: a 0.5 pt grey line with 3 pt of space above and below.
+pdf::Nodes rollRule();
 
 // The A4 documents' heading: the brand box (72 pt wide), a 12 pt gap, the
 // store's column taking the room left, and on the right a coloured badge

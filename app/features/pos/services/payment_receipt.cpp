@@ -1,10 +1,15 @@
-// The receipt of a credit payment: the same card layout on every paper, one
-// page (A4, or a roll as tall as its content). Of the template it reads the
-// paper, the notes, the custom lines and the paymentMethod, customNotes,
-// thanks and branding blocks; the amounts print as given.
+// The receipt of a credit payment: a card layout on A4, and on a roll (one
+// page as tall as its content) lines as the roll receipt prints them, the
+// payment method by its name. Of the template it reads the paper, the notes,
+// the custom lines and the paymentMethod, customNotes, thanks and branding
+// blocks; the amounts print as given.
 #include "features/pos/services/payment_receipt.h"
 
+#include <algorithm>
+
+#include "core/models/payment_method.h"
 #include "core/pdf/pdf_document.h"
+#include "core/utils/text.h"
 #include "features/pos/services/document_parts.h"
 #include "features/pos/services/document_text.h"
 
@@ -26,12 +31,23 @@ NodePtr totalRow(std::string_view name, std::string_view value, QColor colourOfL
   return column(nodes(gap(2), row(std::move(cells), VAlign::top), gap(2)));
 }
 
+// The name of a payment method given by its id, whatever its case ("MOMO_MTN"
+// is MTN Mobile Money); a text that names no method prints as it is.
+std::string methodName(std::string_view method, bool french) {
+  const std::string id = text::lowerAscii(text::trimmedView(method));
+  const bool known = id == "mtn_momo" || id == "orange_money" ||
+                     std::ranges::any_of(paymentMethods, [&id](const PaymentMethodInfo& info) { return info.id == id; });
+  if (!known) return text::trimmed(method);
+  return std::string(paymentMethodLabel(recordedPaymentMethodFromId(id), french ? Language::french : Language::english));
+}
+
 class PaymentReceipt {
  public:
   explicit PaymentReceipt(const PaymentReceiptRequest& in)
       : in_(in), s_(ReceiptStrings::forLocale(in.languageCode)), fonts_(DocumentFonts::bundled()) {}
 
   QByteArray build() const {
+    if (in_.receiptTemplate.paper != settings::ReceiptPaper::a4) return buildRoll();
     Flow flow;
     std::vector<Cell> band;
     for (const QColor& c : {pal::accent, pal::amber, pal::green, pal::ink}) band.push_back(Cell::flex(rule(6, c)));
@@ -53,18 +69,59 @@ class PaymentReceipt {
     flow.add(gap(24));
     flow.add(closing());
     const DocumentInfo info{.title = qs(s_.paymentReceiptTitle)};
-    switch (in_.receiptTemplate.paper) {
-      case settings::ReceiptPaper::a4:
-        return writePaged(flow, QSizeF(kA4Width, kA4Height), QMarginsF(34, 24, 34, 40), fonts_, {}, info);
-      case settings::ReceiptPaper::mm58:
-        return writeMeasured(flow, mm(58), QMarginsF(10, 10, 10, 10), fonts_, info);
-      case settings::ReceiptPaper::mm80:
-        break;
-    }
-    return writeMeasured(flow, mm(80), QMarginsF(10, 10, 10, 10), fonts_, info);
+    return writePaged(flow, QSizeF(kA4Width, kA4Height), QMarginsF(34, 24, 34, 40), fonts_, {}, info);
   }
 
  private:
+  // On a roll: black lines under the store's name, each amount on its line.
+  QByteArray buildRoll() const {
+    const QColor black(Qt::black);
+    const auto& layout = in_.receiptTemplate;
+    Flow flow;
+    flow.add(rollLabel(in_.storeName, Face::bold, 13, black, HAlign::center));
+    if (!in_.storeAddress.empty()) flow.add(rollLabel(in_.storeAddress, Face::regular, 8, black, HAlign::center));
+    if (const auto phone = present(in_.storePhone)) flow.add(rollLabel(*phone, Face::regular, 8, black, HAlign::center));
+    if (const auto note = present(layout.headerNote)) {
+      flow.add(rollLabel(*note, Face::regular, 8, black, HAlign::center));
+    }
+    flow.add(gap(2));
+    flow.add(rollLabel(qs(s_.paymentReceiptTitle).toUpper().toStdString(), Face::bold, 10, black, HAlign::center));
+    flow.add(rollRule());
+    flow.add(rollPair("Reference", in_.receiptNumber, 8));
+    flow.add(rollPair("Date", slashedDateTime(in_.paidAt), 8));
+    flow.add(rollPair(s_.billedTo, in_.customerName, 8));
+    flow.add(rollRule());
+    flow.add(rollPair(s_.amountPaidLabel, money(in_.amountPaid), 11, true));
+    if (!in_.paymentMethod.empty() && layout.shows(ReceiptBlock::paymentMethod)) {
+      flow.add(rollPair(s_.paymentLabel, methodName(in_.paymentMethod, in_.languageCode == "fr"), 8));
+    }
+    flow.add(rollRule());
+    flow.add(rollPair(s_.originalCreditLabel, money(in_.originalAmount)));
+    flow.add(rollPair(s_.previouslyPaidLabel, money(in_.previouslyPaid)));
+    flow.add(gap(2));
+    if (in_.remainingBalance < 1) {
+      flow.add(rollLabel(s_.fullySettled, Face::bold, 9, black, HAlign::center));
+    } else {
+      flow.add(rollPair(s_.remainingBalanceLabel, money(in_.remainingBalance), 9, true));
+    }
+    flow.add(rollRule());
+    if (layout.shows(ReceiptBlock::customNotes)) {
+      for (const auto& line : layout.customLines) {
+        flow.add(rollLabel(line.text, line.emphasise ? Face::bold : Face::regular, 8, black, HAlign::center));
+      }
+    }
+    if (const auto note = present(layout.footerNote)) {
+      flow.add(rollLabel(*note, Face::regular, 8, black, HAlign::center));
+    }
+    if (layout.shows(ReceiptBlock::thanks)) flow.add(rollLabel(s_.thanksText, Face::bold, 9, black, HAlign::center));
+    if (layout.shows(ReceiptBlock::branding)) {
+      flow.add(gap(2));
+      flow.add(rollLabel(s_.poweredBy, Face::regular, 7, palette::rollGrey, HAlign::center));
+    }
+    const double width = layout.paper == settings::ReceiptPaper::mm58 ? mm(58) : mm(80);
+    return writeMeasured(flow, width, QMarginsF(10, 10, 10, 10), fonts_, DocumentInfo{.title = qs(s_.paymentReceiptTitle)});
+  }
+
   std::string money(std::int64_t value) const { return documents::money(in_.currencySymbol, value); }
 
   NodePtr header() const {

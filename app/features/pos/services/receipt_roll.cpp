@@ -26,24 +26,24 @@ class RollReceipt {
 
   QByteArray build() {
     Flow flow;
-    flow.add(label(in_.storeName, Face::bold, 13, kBlack, HAlign::center));
+    flow.add(rollLabel(in_.storeName, Face::bold, 13, kBlack, HAlign::center));
     if (const auto note = present(in_.receiptTemplate.headerNote)) {
-      flow.add(label(*note, Face::regular, 8, kBlack, HAlign::center));
+      flow.add(rollLabel(*note, Face::regular, 8, kBlack, HAlign::center));
     }
     if (in_.isRefund) {
       const std::string title = "*** " + qs(s_.creditNoteTitle).toUpper().toStdString() + " ***";
-      flow.add(label(title, Face::bold, 10, kBlack, HAlign::center));
+      flow.add(rollLabel(title, Face::bold, 10, kBlack, HAlign::center));
     }
     addRule(flow);
     for (const ReceiptBlock block : in_.receiptTemplate.blocks) addBlock(flow, block);
     if (in_.isRefund) {
       if (const auto reason = present(in_.refundReason)) {
         flow.add(gap(2));
-        flow.add(label(std::string(s_.reasonLabel) + ": " + *reason, Face::regular, 8, kBlack));
+        flow.add(rollLabel(std::string(s_.reasonLabel) + ": " + *reason, Face::regular, 8, kBlack));
       }
     }
     if (const auto note = present(in_.receiptTemplate.footerNote)) {
-      flow.add(label(*note, Face::regular, 8, kBlack, HAlign::center));
+      flow.add(rollLabel(*note, Face::regular, 8, kBlack, HAlign::center));
     }
     const double width = in_.receiptTemplate.paper == settings::ReceiptPaper::mm58 ? mm(58) : mm(80);
     return writeMeasured(flow, width, QMarginsF(kMargin, kMargin, kMargin, kMargin), r_.fonts,
@@ -51,21 +51,11 @@ class RollReceipt {
   }
 
  private:
-  static void addRule(Flow& flow) {
-    flow.add(gap(3));
-    flow.add(rule(0.5, palette::rollRule));
-    flow.add(gap(3));
-  }
+  static void addRule(Flow& flow) { flow.add(rollRule()); }
 
-  // A label at the left and a value at the right edge, same size and weight.
   static NodePtr kv(std::string_view name, std::string_view value, double size = 8.5, bool bold = false,
                     QColor valueColour = kBlack, QColor labelColour = kBlack, double valueSize = 0) {
-    const Face face = bold ? Face::bold : Face::regular;
-    std::vector<Cell> cells;
-    cells.push_back(Cell::natural(label(name, face, size, labelColour)));
-    cells.push_back(Cell::fixed(gap(6), 6));
-    cells.push_back(Cell::flex(label(value, face, valueSize > 0 ? valueSize : size, valueColour, HAlign::right)));
-    return row(std::move(cells), VAlign::top);
+    return rollPair(name, value, size, bold, valueColour, labelColour, valueSize);
   }
 
   void addItems(Flow& flow) const {
@@ -73,10 +63,10 @@ class RollReceipt {
     const bool identifiers = in_.receiptTemplate.shows(ReceiptBlock::itemIdentifiers);
     for (const auto& item : in_.items) {
       Nodes parts;
-      parts.push_back(label(item.productName, Face::regular, 8.5, kBlack));
+      parts.push_back(rollLabel(item.productName, Face::regular, 8.5, kBlack));
       if (identifiers) {
         if (const auto id = r_.identifierFor(item)) {
-          parts.push_back(label(std::string(s_.identifierLabel) + ": " + *id, Face::regular, 7, palette::rollGrey));
+          parts.push_back(rollLabel(std::string(s_.identifierLabel) + ": " + *id, Face::regular, 7, palette::rollGrey));
         }
       }
       const std::string each = std::to_string(item.quantity) + " x " + r_.money(item.unitPrice);
@@ -103,10 +93,10 @@ class RollReceipt {
         break;
       case ReceiptBlock::storeDetails:
         if (in_.storeAddress && !in_.storeAddress->empty()) {
-          flow.add(label(*in_.storeAddress, Face::regular, 8, kBlack, HAlign::center));
+          flow.add(rollLabel(*in_.storeAddress, Face::regular, 8, kBlack, HAlign::center));
         }
         if (const auto phone = present(in_.storePhone)) {
-          flow.add(label(*phone, Face::regular, 8, kBlack, HAlign::center));
+          flow.add(rollLabel(*phone, Face::regular, 8, kBlack, HAlign::center));
         }
         break;
       case ReceiptBlock::receiptMeta:
@@ -149,16 +139,16 @@ class RollReceipt {
         break;
       case ReceiptBlock::customNotes:
         for (const auto& line : layout.customLines) {
-          flow.add(label(line.text, line.emphasise ? Face::bold : Face::regular, 8, kBlack, HAlign::center));
+          flow.add(rollLabel(line.text, line.emphasise ? Face::bold : Face::regular, 8, kBlack, HAlign::center));
         }
         break;
       case ReceiptBlock::thanks:
         // A footer note closes the receipt instead.
-        if (!present(layout.footerNote)) flow.add(label(s_.thanksText, Face::bold, 9, kBlack, HAlign::center));
+        if (!present(layout.footerNote)) flow.add(rollLabel(s_.thanksText, Face::bold, 9, kBlack, HAlign::center));
         break;
       case ReceiptBlock::branding:
         flow.add(gap(2));
-        flow.add(label(s_.poweredBy, Face::regular, 7, palette::rollGrey, HAlign::center));
+        flow.add(rollLabel(s_.poweredBy, Face::regular, 7, palette::rollGrey, HAlign::center));
         break;
       case ReceiptBlock::itemIdentifiers:
         break;

@@ -96,5 +96,60 @@ TEST(ChangePaging, AnswersToACursorAreReadWhilePagesComeFull) {
   }
 }
 
+// Crafted answers to a cursor: pages that come full without end, the same
+// page over and over, a cursor that does not move, a cursor a megabyte long.
+// Each pull ends soon, keeps what its pages wrote and, when it stopped short
+// of the end, says why and keeps the cursor it sent.
+TEST(ChangePaging, ACraftedAnswerEndsThePullSoon) {
+  struct Case {
+    const char* name;
+    std::function<std::string(int page)> ids;  // the first record id of a page of 500
+    std::function<std::string(int page)> cursor;
+    std::size_t requests;
+    std::int64_t rows;
+    const char* failure;  // a fragment of the failure line, or none
+  };
+  const Case cases[] = {
+      {"new full pages without end", [](int page) { return "p" + std::to_string(page); },
+       [](int) { return std::string("c1"); }, kChangePagesPerRun, 500 * kChangePagesPerRun,
+       "stopped after 10 full pages"},
+      {"the same page again", [](int) { return std::string("p1"); }, [](int) { return std::string("c1"); }, 2, 500,
+       nullptr},
+      {"a cursor that does not move", [](int page) { return "p" + std::to_string(page); },
+       [](int) { return std::string("c0"); }, 1, 500, nullptr},
+      {"a cursor a megabyte long", [](int page) { return "p" + std::to_string(page); },
+       [](int page) { return page == 1 ? std::string(1 << 20, 'x') : std::string("c1"); }, 2, 520,
+       "cursor is 1048576 bytes long"},
+  };
+  for (const auto& collection : collections()) {
+    if (collection.readsWholeAnswer) continue;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(collection.name) + ": " + c.name);
+      PullHarness h;
+      h.setCursor(collection.cursorKey, "c0");
+      const bool megabyte = std::string_view(c.name).find("megabyte") != std::string_view::npos;
+      h.servePages(collection.path, [&collection, &c, megabyte](int page) {
+        // The cursor case ends after its second page, a short one.
+        const int n = megabyte && page > 1 ? (page == 2 ? 20 : 0) : 500;
+        const std::string first = c.ids(page);
+        const std::string records =
+            jsonList(0, n, [&](int i) { return collection.record(first + "_" + std::to_string(i)); });
+        return std::string(R"({"data":{")") + collection.listKey + R"(":)" + records +
+               R"(,"delta":{"applied":true,"cursor":")" + c.cursor(page) + R"("}}})";
+      });
+      h.run(collection.pull(h.ctx()));
+
+      EXPECT_EQ(h.requests(collection.path).size(), c.requests);
+      EXPECT_EQ(h.count(collection.table), c.rows);
+      if (c.failure) {
+        EXPECT_TRUE(h.logs.contains(c.failure));
+        EXPECT_EQ(h.cursor(collection.cursorKey), "c0");
+      } else {
+        EXPECT_FALSE(h.logs.contains("failed"));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qiro::test

@@ -763,7 +763,11 @@ SpreadsheetResult unreadable(std::string detail) {
 // A cell as the reader hands it back: null, {"i"}, {"d"}, {"dt"}, {"s"} or {"b"}.
 std::string xlsCellText(const nlohmann::json& cell) {
   if (!cell.is_object() || cell.size() != 1) return {};
-  const auto& [kind, value] = *cell.items().begin();
+  // The key and value are read through an iterator that outlives them: a
+  // binding to *items().begin() would refer into a temporary gone at the ';'.
+  const auto only = cell.begin();
+  const std::string& kind = only.key();
+  const nlohmann::json& value = only.value();
   if (kind == "b" && value.is_boolean()) return value.get<bool>() ? "true" : "false";
   if (kind == "i" && value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
   if (kind == "d" && value.is_number()) return SpreadsheetParser::formatReal(value.get<double>());
