@@ -278,9 +278,11 @@ struct PagePlan {
   bool failPastLastPage = false;
 };
 
-// The pages one run of an incremental pull reads at most (5,000 changes):
-// a server that answers full pages without end cannot keep a run writing.
-inline constexpr int kChangePagesPerRun = 10;
+// The pages one run of an incremental pull reads at most (50,000 changes,
+// more than a busy store makes between two runs, so that a device back from
+// days offline still catches up in one run): a server that answers full
+// pages without end cannot keep a run writing.
+inline constexpr int kChangePagesPerRun = 100;
 
 // The "while a page comes full" plan of an incremental pull: pages of 500
 // for as long as the answers to a cursor come full, at most

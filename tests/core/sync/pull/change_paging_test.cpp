@@ -112,7 +112,7 @@ TEST(ChangePaging, ACraftedAnswerEndsThePullSoon) {
   const Case cases[] = {
       {"new full pages without end", [](int page) { return "p" + std::to_string(page); },
        [](int) { return std::string("c1"); }, kChangePagesPerRun, 500 * kChangePagesPerRun,
-       "stopped after 10 full pages"},
+       "stopped after 100 full pages"},
       {"the same page again", [](int) { return std::string("p1"); }, [](int) { return std::string("c1"); }, 2, 500,
        nullptr},
       {"a cursor that does not move", [](int page) { return "p" + std::to_string(page); },
