@@ -42,7 +42,7 @@ TEST_F(AddProductWindowTest, TheOwnerAddsACatalogueProductWithAPictureAndTheBack
   signInAsOwner();
   // The sidebar rebuilds its entries whenever the store's state changes,
   // which it does while the first pull runs: the click waits for the pull.
-  ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("heroRevenue")) == QStringLiteral("89,000 FCFA"); }, 20s));
+  ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("heroRevenue")) == QStringLiteral("11,000 FCFA"); }, 20s));
   settle(300ms);
   click(QStringLiteral("navItem:/inventory"));
   ASSERT_TRUE(waitForLocation(QStringLiteral("/inventory"))) << location().toStdString();

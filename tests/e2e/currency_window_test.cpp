@@ -42,7 +42,7 @@ class CurrencyWindowTest : public AppWindowTest {
 TEST_F(CurrencyWindowTest, ThePickedCurrencyReachesTheOpenDashboardAndPointOfSale) {
   startApp();
   signInAsOwner();
-  ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("heroRevenue")) == QStringLiteral("89,000 FCFA"); }, 20s))
+  ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("heroRevenue")) == QStringLiteral("11,000 FCFA"); }, 20s))
       << textOf(QStringLiteral("heroRevenue")).toStdString();
   QPointer<QQuickItem> dashboard = pageOf(find(QStringLiteral("heroRevenue")));
   ASSERT_TRUE(dashboard);

@@ -19,8 +19,9 @@ TEST_F(DashboardWindowTest, TheOwnerSeesTheSeededFiguresAndReachesSettingsFromMo
   signInAsOwner();
   EXPECT_EQ(textOf(QStringLiteral("dashboardTitle")), QString::fromUtf8(demo::kFirstStoreName));
 
-  // The pull brings the seeded sales; the figure counts up to today's revenue.
-  EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("heroRevenue")) == QStringLiteral("89,000 FCFA"); }, 20s))
+  // The pull brings the seeded sales and the server's full refund of one of
+  // them (89,000 sold, 78,000 refunded); the figure counts up to the rest.
+  EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("heroRevenue")) == QStringLiteral("11,000 FCFA"); }, 20s))
       << textOf(QStringLiteral("heroRevenue")).toStdString();
   EXPECT_FALSE(requestsTo("GET", "/sales").empty());
   EXPECT_NE(find(QStringLiteral("topProducts")), nullptr);  // wide: the top products are there

@@ -49,7 +49,7 @@ TEST_F(ExpensesWindowTest, AnExpenseIsAddedUploadedEditedAndDeleted) {
   signInAsOwner();
   ASSERT_TRUE(waitForStorePull());
   // The sidebar rebuilds its entries while the first pull runs.
-  ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("heroRevenue")) == QStringLiteral("89,000 FCFA"); }, 20s));
+  ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("heroRevenue")) == QStringLiteral("11,000 FCFA"); }, 20s));
   settle(300ms);
   QQuickItem* entry = waitFor(QStringLiteral("navItem:/expenses"), 20s);
   ASSERT_NE(entry, nullptr);

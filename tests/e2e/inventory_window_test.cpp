@@ -24,7 +24,7 @@ TEST_F(InventoryWindowTest, TheOwnerSearchesWalksTheTabsAndOpensStaleStockFromTh
   startApp();
   signInAsOwner();
   // The dashboard's pull brings the store's handsets along with its sales.
-  ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("heroRevenue")) == QStringLiteral("89,000 FCFA"); }, 20s));
+  ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("heroRevenue")) == QStringLiteral("11,000 FCFA"); }, 20s));
   pushRoute(QStringLiteral("/inventory"));
   ASSERT_NE(waitFor(QStringLiteral("inventoryScreen")), nullptr);
 

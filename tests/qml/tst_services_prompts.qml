@@ -38,15 +38,15 @@ TestCase {
         tryVerify(() => prompt.opened)
         tryVerify(() => prompt.input.activeFocus)
         compare(prompt.input.selectedText, "1500")
-        // Typing replaces the prefill; letters and signs are refused.
+        // Typing replaces the prefill and keeps the decimal separator: the
+        // amount is read, or refused with its reason, by the screen's state.
         keyClick(Qt.Key_2)
-        keyClick(Qt.Key_A)
-        keyClick(Qt.Key_Minus)
+        keyClick(Qt.Key_Period)
         keyClick(Qt.Key_5)
-        compare(prompt.input.text, "25")
+        compare(prompt.input.text, "2.5")
         keyClick(Qt.Key_Return)
         compare(answers.count, 1)
-        compare(answers.signalArguments[0][0], "25")
+        compare(answers.signalArguments[0][0], "2.5")
         tryVerify(() => !prompt.visible)
     }
 

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -15,9 +16,13 @@ namespace {
 
 const QString kBundle = QStringLiteral(QIRO_BUNDLE_DIR);
 
+// Offscreen, with a runtime folder of this test's own: one Qiro runs per
+// runtime folder, and the tests of the suite start theirs side by side.
 QProcessEnvironment offscreen() {
+  static const QTemporaryDir runtime;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
   return env;
 }
 
