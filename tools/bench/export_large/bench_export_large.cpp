@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/utils/task.h"
+#include "run_measures.h"
 #include "dev_backend.h"
 #include "features/settings/data/export/data_export_service.h"
 #include "features/settings/data/export/export_pdf_report.h"
@@ -36,49 +37,9 @@ using namespace qiro::settings;
 
 constexpr int kRuns = 3;
 
-long statusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-  }
-  return -1;
-}
-
-// The growth of the peak resident size over one call of `work`, in KiB,
-// measured in a child so that each starts from the same state.
-long peakGrowthKb(const std::function<void()>& work) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long before = statusKb("VmRSS:");
-    work();
-    const long growth = statusKb("VmHWM:") - before;
-    (void)!write(fds[1], &growth, sizeof growth);
-    _exit(0);
-  }
-  close(fds[1]);
-  long growth = -1;
-  (void)!read(fds[0], &growth, sizeof growth);
-  close(fds[0]);
-  waitpid(child, nullptr, 0);
-  return growth;
-}
-
-double timedMs(const std::function<void()>& work) {
-  QElapsedTimer timer;
-  timer.start();
-  work();
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
+using bench::median;
+using bench::peakGrowthKb;
+using bench::timedMs;
 
 // Every row of the answer's lists as bare cell texts (strings as they are,
 // anything else in its JSON form), appended to one string.
