@@ -1,10 +1,14 @@
 #pragma once
 // Wall time and peak memory of one piece of work, for the benchmarks that
-// time whole runs by hand rather than through the benchmark library.
+// time whole runs by hand rather than through the benchmark library, and
+// the bundle's fonts for those that lay out documents.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 
 #include <algorithm>
 #include <fstream>
@@ -57,6 +61,15 @@ inline double timedMs(const std::function<void()>& work) {
 inline double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The bundle's Noto Sans faces, so that documents are laid out as the app
+// lays them out. Call after the application object exists.
+inline void addBundleFonts() {
+  const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/../bundle/data/assets/fonts"));
+  for (const QString& f : fonts.entryList({QStringLiteral("NotoSans-*.ttf")}, QDir::Files)) {
+    QFontDatabase::addApplicationFont(fonts.filePath(f));
+  }
 }
 
 }  // namespace qiro::bench

@@ -152,10 +152,7 @@ using bench::timedMs;
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/../bundle/data/assets/fonts"));
-  for (const QString& f : fonts.entryList({QStringLiteral("NotoSans-*.ttf")}, QDir::Files)) {
-    QFontDatabase::addApplicationFont(fonts.filePath(f));
-  }
+  bench::addBundleFonts();
   QTemporaryDir dir;
   const QString helper = QCoreApplication::applicationDirPath() + QStringLiteral("/helpers/bench_export_workbook");
   const QString helperOut = dir.filePath(QStringLiteral("bare.xlsx"));

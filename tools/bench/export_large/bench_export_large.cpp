@@ -66,10 +66,7 @@ std::size_t bareCells(const Json& answer) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/../bundle/data/assets/fonts"));
-  for (const QString& f : fonts.entryList({QStringLiteral("NotoSans-*.ttf")}, QDir::Files)) {
-    QFontDatabase::addApplicationFont(fonts.filePath(f));
-  }
+  bench::addBundleFonts();
 
   devbackend::Options options;
   options.demoData = devbackend::allDemoData();

@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "run_measures.h"
 #include "features/inventory/data/import/product_import.h"
 
 void qml_register_types_Qiro_Inventory();
@@ -116,36 +117,10 @@ BENCHMARK(BareQuaZipReader)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseR
 BENCHMARK(SpreadsheetParse)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
 BENCHMARK(BuildRows)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
 
-long statusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-  }
-  return -1;
-}
-
 // The growth of the peak resident size over one call of `reader`, in KiB,
 // measured in a child so that each read starts from the same state.
-long peakGrowthKb(const std::function<std::size_t(const std::string&)>& reader) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeFds[0]);
-    std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
-    const long before = statusKb("VmRSS:");
-    benchmark::DoNotOptimize(reader(workbookBytes()));
-    const long growth = statusKb("VmHWM:") - before;
-    (void)!write(pipeFds[1], &growth, sizeof growth);
-    _exit(0);
-  }
-  close(pipeFds[1]);
-  long growth = -1;
-  (void)!read(pipeFds[0], &growth, sizeof growth);
-  close(pipeFds[0]);
-  waitpid(child, nullptr, 0);
-  return growth;
+long readerPeakGrowthKb(const std::function<std::size_t(const std::string&)>& reader) {
+  return bench::peakGrowthKb([&] { benchmark::DoNotOptimize(reader(workbookBytes())); });
 }
 
 // ---- The import screen ---------------------------------------------------
@@ -229,10 +204,7 @@ ScreenRun screenRun(QQmlEngine& engine, const QString& path) {
   return run;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
+using bench::median;
 
 void measureScreen(const QString& path) {
   std::string bytes;
@@ -288,7 +260,7 @@ int main(int argc, char** argv) {
   std::printf("best runs: bare reader %.1f ms, SpreadsheetParser::parse %.1f ms, build %.1f ms\n",
               reporter.best("BareQuaZipReader"), reporter.best("SpreadsheetParse"), reporter.best("BuildRows"));
   std::printf("peak memory growth: bare reader %ld KiB, SpreadsheetParser::parse %ld KiB\n",
-              peakGrowthKb(bareRead), peakGrowthKb(ourRead));
+              readerPeakGrowthKb(bareRead), readerPeakGrowthKb(ourRead));
   reporter.printRatio("SpreadsheetParse", "BareQuaZipReader");
   const QString screenFile = dir.filePath(QStringLiteral("screen.xlsx"));
   if (writeWorkbook(screenFile, kPreviewRows).empty()) {
