@@ -32,4 +32,36 @@ const QiroCurrency& currencyForCode(std::optional<std::string_view> code) {
   return defaultCurrency;
 }
 
+AmountsByCurrency::AmountsByCurrency(std::string_view ownCode) : own_currency_(&currencyForCode(ownCode)) {}
+
+void AmountsByCurrency::add(std::int64_t amount, const std::optional<std::string>& code) {
+  const QiroCurrency& currency = code && !code->empty() ? currencyForCode(*code) : *own_currency_;
+  if (currency == *own_currency_) {
+    own_ += amount;
+    return;
+  }
+  auto it = elsewhere_.begin();
+  while (it != elsewhere_.end() && it->first != currency.code) ++it;
+  if (it == elsewhere_.end()) it = elsewhere_.insert(it, {std::string(currency.code), money::Sum()});
+  it->second += amount;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> AmountsByCurrency::elsewhere() const {
+  std::vector<std::pair<std::string, std::int64_t>> out;
+  out.reserve(elsewhere_.size());
+  for (const auto& [code, sum] : elsewhere_) out.emplace_back(code, sum.valueOr(money::kMaxAmount));
+  return out;
+}
+
+std::string AmountsByCurrency::text() const {
+  std::string out;
+  if (own() != 0 || elsewhere_.empty()) out = own_currency_->format(own());
+  for (const auto& [code, amount] : elsewhere()) {
+    if (!out.empty()) out += " + ";
+    out += currencyForCode(code).format(amount);
+  }
+  return out;
+}
+
 }  // namespace qiro
+

@@ -6,8 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/utils/language.h"
+#include "core/utils/money_bound.h"
 
 namespace qiro {
 
@@ -55,5 +58,34 @@ inline constexpr const QiroCurrency& defaultCurrency = supportedCurrencies[0];
 // The row of the upper-cased code (not trimmed); XAF for none, an empty or
 // an unknown code.
 const QiroCurrency& currencyForCode(std::optional<std::string_view> code);
+
+// Amounts of one figure summed apart per currency, for a store whose figure
+// may hold records in another currency (an invoice issued in euros): the
+// store's own amounts never take another currency's. Each sum is bounded.
+//
+//   AmountsByCurrency owed(store->currency());
+//   for (const auto& v : invoices) owed.add(v.grandTotal, v.currency);
+//   owed.text()  // "12,000 FCFA + €120.00"
+class AmountsByCurrency {
+ public:
+  explicit AmountsByCurrency(std::string_view ownCode);
+
+  // An amount in `code`; none or an empty code is the store's own currency.
+  void add(std::int64_t amount, const std::optional<std::string>& code);
+
+  // The sum in the store's currency (clamped to the bound when it left it).
+  std::int64_t own() const { return own_.valueOr(money::kMaxAmount); }
+  // The sums in other currencies, in the order first met.
+  std::vector<std::pair<std::string, std::int64_t>> elsewhere() const;
+  bool empty() const { return own() == 0 && elsewhere_.empty(); }
+  // The store's sum, then each other currency's after " + "; the store's
+  // sum is left out when it is 0 and another currency has one.
+  std::string text() const;
+
+ private:
+  const QiroCurrency* own_currency_;
+  money::Sum own_;
+  std::vector<std::pair<std::string, money::Sum>> elsewhere_;
+};
 
 }  // namespace qiro

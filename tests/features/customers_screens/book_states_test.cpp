@@ -2,6 +2,8 @@
 // profile's purchases, rights and edit.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "features/customers/presentation/book/credit_book_state.h"
 #include "features/customers/presentation/profile/customer_profile_state.h"
 #include "screens_fixture.h"
@@ -165,6 +167,28 @@ TEST_F(BookStatesTest, TheProfileCountsEachPurchaseOnceAndSkipsCancelledOnes) {
   EXPECT_EQ(list[3].toMap()["title"], "Sale");
   EXPECT_EQ(list[3].toMap()["dateLine"].toString().toStdString().substr(0, 11), "13 Sep 2020");
   EXPECT_TRUE(list[3].toMap()["dateLine"].toString().endsWith("Matched by name"));
+}
+
+TEST_F(BookStatesTest, AnInvoiceInAnotherCurrencyIsSpentApartAndShownInItsOwn) {
+  loadStore();
+  addNamed("cust", "Awa", "1", 0);
+  const auto invoice = [&](const char* id, std::int64_t total, std::optional<std::string> currency) {
+    await(db().customStatement(
+        "INSERT INTO invoices (id, store_id, number, customer_id, customer_name, grand_total, status, currency, "
+        "issued_at, updated_at) VALUES (?, 'st', ?, 'cust', 'Awa', ?, 'paid', ?, 1700000000000, 1700000000000)",
+        SqlArgs{std::string(id), std::string("INV-") + id, total, currency ? SqlValue(*currency) : SqlValue(nullptr)}));
+  };
+  invoice("fcfa", 10'000, std::nullopt);
+  invoice("euro", 120, "EUR");
+  invoice("same", 500, "xaf");
+  CustomerProfileState profile(services());
+  profile.setCustomerId("cust");
+  ASSERT_TRUE(spinUntil([&] { return !profile.purchasesLoading(); }));
+  EXPECT_EQ(profile.totalSpentText(), "10,500 FCFA + 120.00 €");
+  std::map<QString, QString> amounts;
+  for (const auto& row : profile.purchases()) amounts[row.toMap()["title"].toString()] = row.toMap()["amountText"].toString();
+  EXPECT_EQ(amounts["INV-euro"], "120.00 €");
+  EXPECT_EQ(amounts["INV-fcfa"], "10,000 FCFA");
 }
 
 TEST_F(BookStatesTest, TheProfileEditSavesOrShowsWhyNot) {

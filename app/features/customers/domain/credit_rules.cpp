@@ -113,14 +113,15 @@ std::string avatarLetterOf(const std::string& name) {
   return n.left(length).toUpper().toStdString();
 }
 
-std::int64_t totalSpent(const std::vector<CustomerPurchase>& purchases, const std::set<std::string>& settlingSales) {
-  money::Sum total;
+AmountsByCurrency totalSpent(const std::vector<CustomerPurchase>& purchases, const std::set<std::string>& settlingSales,
+                             std::string_view storeCurrency) {
+  AmountsByCurrency total(storeCurrency);
   for (const auto& p : purchases) {
     if (p.status && *p.status == "cancelled") continue;
     if (p.kind == PurchaseKind::sale && settlingSales.contains(p.id)) continue;
-    total += p.grandTotal;
+    total.add(p.grandTotal, p.currency);
   }
-  return total.valueOr(money::kMaxAmount);
+  return total;
 }
 
 std::optional<std::string> birthdayDateOf(const std::optional<std::string>& stored) {

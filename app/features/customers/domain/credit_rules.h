@@ -12,6 +12,7 @@
 #include "core/models/credit_transaction_model.h"
 #include "core/models/customer_model.h"
 #include "core/storage/database/records/sales_records.h"
+#include "core/utils/currency.h"
 
 namespace qiro::customers {
 
@@ -51,8 +52,10 @@ std::string avatarLetterOf(const std::string& name);
 
 // The sum of the purchases that are not "cancelled", leaving out the sales
 // whose ids are in `settlingSales` (the sales that settled a listed invoice,
-// already counted as that invoice).
-std::int64_t totalSpent(const std::vector<CustomerPurchase>& purchases, const std::set<std::string>& settlingSales);
+// already counted as that invoice); an invoice in another currency than the
+// store's (`storeCurrency`) is summed apart, in its own.
+AmountsByCurrency totalSpent(const std::vector<CustomerPurchase>& purchases, const std::set<std::string>& settlingSales,
+                             std::string_view storeCurrency);
 
 // A stored birthday read as an ISO-8601 date or date-time: "yyyy-MM-dd", or
 // nothing when empty or unreadable.

@@ -34,7 +34,8 @@ CustomerPurchase CustomerPurchase::fromSaleRow(const QueryRow& row) {
                           .grandTotal = intOf(row, "grand_total"),
                           .date = DateTime::fromSecondsSinceEpoch(intOf(row, "recorded_at")),
                           .number = std::nullopt,
-                          .status = std::nullopt};
+                          .status = std::nullopt,
+                          .currency = std::nullopt};
 }
 
 CustomerPurchase CustomerPurchase::fromInvoiceRow(const QueryRow& row, PurchaseMatch match) {
@@ -44,7 +45,8 @@ CustomerPurchase CustomerPurchase::fromInvoiceRow(const QueryRow& row, PurchaseM
                           .grandTotal = intOf(row, "grand_total"),
                           .date = DateTime::fromMillisSinceEpoch(intOf(row, "issued_at")),
                           .number = textOf(row, "number"),
-                          .status = textOf(row, "status")};
+                          .status = textOf(row, "status"),
+                          .currency = trimmedTextOf(row, "currency")};
 }
 
 SwapRecord SwapRecord::fromRow(const QueryRow& row) {

@@ -27,6 +27,9 @@ struct CustomerPurchase {
   DateTime date;                      // local time
   std::optional<std::string> number;  // invoices only
   std::optional<std::string> status;  // invoices only
+  // Invoices only: the invoice's own currency when it has one (else the
+  // store's).
+  std::optional<std::string> currency;
 
   // A `local_sales` row (recorded_at in Unix seconds): kind sale, match byName.
   static CustomerPurchase fromSaleRow(const QueryRow& row);

@@ -225,13 +225,21 @@ QVariantList CustomerProfileState::purchases() const {
                               {"purchaseId", QString::fromStdString(p.id)},
                               {"title", title},
                               {"dateLine", dateLine},
-                              {"amountText", money(p.grandTotal)},
+                              {"amountText", purchaseAmountText(p)},
                               {"cancelled", p.status && *p.status == "cancelled"}});
   }
   return out;
 }
 
-QString CustomerProfileState::totalSpentText() const { return money(totalSpent(purchaseList(), settlingSales_)); }
+QString CustomerProfileState::purchaseAmountText(const CustomerPurchase& purchase) const {
+  // An invoice issued in another currency shows in its own.
+  if (purchase.currency) return QString::fromStdString(currencyForCode(*purchase.currency).format(purchase.grandTotal));
+  return money(purchase.grandTotal);
+}
+
+QString CustomerProfileState::totalSpentText() const {
+  return QString::fromStdString(totalSpent(purchaseList(), settlingSales_, currencyOf(services_.stores).code).text());
+}
 
 bool CustomerProfileState::showMatchNote() const {
   for (const auto& p : purchaseList()) {

@@ -129,6 +129,7 @@ class CustomerProfileState : public CustomerScreenState {
   // The edit sheet opens: no earlier failure shows in it.
   Q_INVOKABLE void beginEdit();
   const std::vector<CustomerPurchase>& purchaseList() const;
+  QString purchaseAmountText(const CustomerPurchase& purchase) const;
 
   // Queries the purchases again (the view calls it on every tab change).
   Q_INVOKABLE void refreshPurchases();

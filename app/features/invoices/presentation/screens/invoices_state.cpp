@@ -65,16 +65,7 @@ InvoicesState::~InvoicesState() { source_.stop(); }
 
 bool InvoicesState::allowed() const { return services_.mayWorkWithInvoices(); }
 
-QString InvoicesState::owedText() const {
-  const auto store = services_.currentStore();
-  std::string text;
-  if (owed_ != 0 || owedElsewhere_.empty()) text = currencyForCode(store ? store->currency() : "XAF").format(owed_);
-  for (const auto& [code, amount] : owedElsewhere_) {
-    if (!text.empty()) text += " + ";
-    text += currencyForCode(code).format(amount);
-  }
-  return QString::fromStdString(text);
-}
+QString InvoicesState::owedText() const { return QString::fromStdString(owed_.text()); }
 
 void InvoicesState::setFilter(const QString& filter) {
   if (filter == filter_) return;
@@ -88,8 +79,7 @@ void InvoicesState::follow() {
   const auto store = services_.currentStore();
   storeId_ = store ? std::optional<std::string>(store->id()) : std::nullopt;
   loaded_ = false;
-  owed_ = 0;
-  owedElsewhere_.clear();
+  owed_ = AmountsByCurrency(defaultCurrency.code);
   all_.clear();
   source_ = Watch<std::vector<Invoice>>();
   // The shown list is a watch of its own, fed from the store's list and the filter.
@@ -117,27 +107,13 @@ void InvoicesState::follow() {
 
 void InvoicesState::show() {
   const auto store = services_.currentStore();
-  const std::string storeCurrency(currencyForCode(store ? store->currency() : "XAF").code);
-  money::Sum owed;
-  std::vector<std::pair<std::string, money::Sum>> elsewhere;
+  AmountsByCurrency owed(store ? std::string_view(store->currency()) : defaultCurrency.code);
   std::vector<Invoice> kept;
   for (const Invoice& v : all_) {
-    if (v.status == InvoiceStatus::unpaid) {
-      // An invoice without a currency is in the store's.
-      const std::string code(v.currency ? currencyForCode(*v.currency).code : storeCurrency);
-      if (code == storeCurrency) {
-        owed += v.grandTotal;
-      } else {
-        auto it = std::find_if(elsewhere.begin(), elsewhere.end(), [&](const auto& e) { return e.first == code; });
-        if (it == elsewhere.end()) it = elsewhere.insert(elsewhere.end(), {code, money::Sum()});
-        it->second += v.grandTotal;
-      }
-    }
+    if (v.status == InvoiceStatus::unpaid) owed.add(v.grandTotal, v.currency);
     if (filter_ == "all" || filter_ == QString::fromUtf8(toText(v.status).data())) kept.push_back(v);
   }
-  owed_ = owed.valueOr(money::kMaxAmount);
-  owedElsewhere_.clear();
-  for (const auto& [code, sum] : elsewhere) owedElsewhere_.emplace_back(code, sum.valueOr(money::kMaxAmount));
+  owed_ = std::move(owed);
   if (shown_) shown_->deliver(std::move(kept));
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/storage/database/watched_list_model.h"
+#include "core/utils/currency.h"
 #include "features/invoices/domain/invoice.h"
 #include "features/invoices/presentation/screens/invoice_services.h"
 
@@ -52,13 +53,13 @@ class InvoicesState : public QObject {
   bool loaded() const { return loaded_; }
   QString filter() const { return filter_; }
   void setFilter(const QString& filter);
-  bool showOwed() const { return owed_ != 0 || !owedElsewhere_.empty(); }
+  bool showOwed() const { return !owed_.empty(); }
   QString owedText() const;
   bool empty() const { return loaded_ && model_->rowCount() == 0; }
   QObject* invoices() const { return model_; }
   InvoiceListModel& model() const { return *model_; }
   // What is owed in the store's currency.
-  std::int64_t owed() const { return owed_; }
+  std::int64_t owed() const { return owed_.own(); }
 
  signals:
   void changed();
@@ -72,9 +73,8 @@ class InvoicesState : public QObject {
   std::optional<std::string> storeId_;
   QString filter_ = QStringLiteral("unpaid");
   bool loaded_ = false;
-  std::int64_t owed_ = 0;
-  // What is owed in other currencies (their codes), in the order first met.
-  std::vector<std::pair<std::string, std::int64_t>> owedElsewhere_;
+  // What unpaid invoices owe, summed per currency.
+  AmountsByCurrency owed_{defaultCurrency.code};
   std::vector<Invoice> all_;
   Watch<std::vector<Invoice>> source_;
   std::shared_ptr<Watch<std::vector<Invoice>>::State> shown_;
