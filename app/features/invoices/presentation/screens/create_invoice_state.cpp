@@ -98,10 +98,7 @@ QStringList CreateInvoiceState::methodLabels() const {
 QString CreateInvoiceState::missingNote() const {
   if (!missingDetails(details_, method_)) return {};
   const std::string label(methodLabel(method_, services_.language()));
-  if (services_.language() == Language::french) {
-    return cid::qs("Ajoutez vos coordonnées " + label + " dans les Réglages pour que les clients sachent où payer.");
-  }
-  return cid::qs("Add your " + label + " details in Settings so customers know where to pay.");
+  return invoiceText("invcMissingDetails", services_.language()).arg(cid::qs(label));
 }
 
 void CreateInvoiceState::setDiscountText(const QString& typed) {
@@ -122,15 +119,14 @@ void CreateInvoiceState::setDiscountText(const QString& typed) {
 QString CreateInvoiceState::discountHint() const {
   const auto store = services_.currentStore();
   const std::string symbol(currencyForCode(store ? store->currency() : "XAF").symbol);
-  return cid::qs((services_.language() == Language::french ? "Montant de la remise" : "Discount amount") +
-                 std::string(" (") + symbol + ")");
+  return invoiceText("invcDiscountAmount", services_.language()).arg(cid::qs(symbol));
 }
 
 QString CreateInvoiceState::dueText() const {
-  const bool french = services_.language() == Language::french;
-  if (!dueDate_) return french ? QStringLiteral("Date d'échéance") : QStringLiteral("Due date");
+  const Language language = services_.language();
+  if (!dueDate_) return invoiceText("invcDueDate", language);
   // The date formatter's default locale: English in both languages.
-  return (french ? QStringLiteral("Échéance ") : QStringLiteral("Due ")) + mediumDate(*dueDate_, Language::english);
+  return invoiceText("invcDueOn", language).arg(mediumDate(*dueDate_, Language::english));
 }
 
 QString CreateInvoiceState::pickerDay() const {
@@ -306,9 +302,8 @@ void CreateInvoiceState::issue() { detach(runIssue()); }
 
 Task<> CreateInvoiceState::runIssue() {
   if (busy_) co_return;
-  const bool french = services_.language() == Language::french;
   if (lines_.empty()) {
-    error_ = french ? QStringLiteral("Ajoutez au moins un article") : QStringLiteral("Add at least one item");
+    error_ = invoiceText("invcAddAtLeastOne", services_.language());
     emit changed();
     co_return;
   }
@@ -346,12 +341,12 @@ Task<> CreateInvoiceState::runIssue() {
     co_return;
   }
   if (!issued) {
-    error_ = french ? QStringLiteral("Une erreur est survenue") : QStringLiteral("Something went wrong");
+    error_ = invoiceText("invcSomethingWrong", services_.language());
     emit changed();
     co_return;
   }
   emit changed();
-  emit snack(cid::qs((french ? "Facture " : "Invoice ") + issued->number + (french ? " émise" : " issued")),
+  emit snack(invoiceText("invcIssued", services_.language()).arg(cid::qs(issued->number)),
              kSnackSuccess);
   emit closeRequested();
 }

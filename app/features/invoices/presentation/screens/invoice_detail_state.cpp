@@ -53,8 +53,7 @@ std::string InvoiceDetailState::money(std::int64_t amount) const {
 
 QString InvoiceDetailState::title() const {
   if (!invoice_) return {};
-  return (services_.language() == Language::french ? QStringLiteral("Facture ") : QStringLiteral("Invoice ")) +
-         idd::qs(invoice_->number);
+  return invoiceText("invcNumbered", services_.language()).arg(idd::qs(invoice_->number));
 }
 
 QString InvoiceDetailState::statusText() const {
@@ -69,8 +68,7 @@ QString InvoiceDetailState::statusColor() const {
 QString InvoiceDetailState::dueText() const {
   if (!invoice_ || !invoice_->dueDate) return {};
   const Language language = services_.language();
-  return (language == Language::french ? QStringLiteral("Échéance ") : QStringLiteral("Due ")) +
-         mediumDate(*invoice_->dueDate, language);
+  return invoiceText("invcDueOn", language).arg(mediumDate(*invoice_->dueDate, language));
 }
 
 bool InvoiceDetailState::hasCustomer() const { return invoice_ && idd::notBlank(invoice_->customerName); }
@@ -162,7 +160,6 @@ void InvoiceDetailState::fail(std::exception_ptr error) {
 Task<> InvoiceDetailState::runSettle() {
   if (busy_ || !services_.book || !invoice_) co_return;
   const auto alive = alive_;
-  const bool french = services_.language() == Language::french;
   busy_ = true;
   emit changed();
   std::optional<std::string> salesperson;
@@ -187,13 +184,12 @@ Task<> InvoiceDetailState::runSettle() {
   }
   if (!*alive) co_return;
   co_await showChangeOutcome(sale.has_value(),
-                             french ? QStringLiteral("Facture réglée") : QStringLiteral("Invoice settled"));
+                             invoiceText("invcSettled", services_.language()));
 }
 
 Task<> InvoiceDetailState::runCancel() {
   if (busy_ || !services_.book || !invoice_) co_return;
   const auto alive = alive_;
-  const bool french = services_.language() == Language::french;
   busy_ = true;
   emit changed();
   bool cancelled = false;
@@ -206,7 +202,7 @@ Task<> InvoiceDetailState::runCancel() {
   }
   if (!*alive) co_return;
   co_await showChangeOutcome(cancelled,
-                             french ? QStringLiteral("Facture annulée") : QStringLiteral("Invoice cancelled"));
+                             invoiceText("invcCancelled", services_.language()));
 }
 
 // A settle or a cancel once the book has answered: its own message, or the
@@ -216,10 +212,7 @@ Task<> InvoiceDetailState::showChangeOutcome(bool done, QString doneText) {
   if (done) {
     emit snack(doneText, kSnackSuccess);
   } else {
-    emit snack(services_.language() == Language::french
-                   ? QStringLiteral("Cette facture a déjà été réglée ou annulée.")
-                   : QStringLiteral("This invoice was already settled or cancelled."),
-               kSnackWarning);
+    emit snack(invoiceText("invcAlreadyChanged", services_.language()), kSnackWarning);
   }
   emit changed();
   co_await load();
@@ -273,16 +266,14 @@ Task<> InvoiceDetailState::runShare() {
     if (!*alive) co_return;
     if (services_.present) {
       co_await services_.present(std::move(bytes), idd::qs(invoice.number + ".pdf"),
-                                 (french ? QStringLiteral("Facture ") : QStringLiteral("Invoice ")) +
-                                     idd::qs(invoice.number));
+                                 invoiceText("invcNumbered", services_.language()).arg(idd::qs(invoice.number)));
     }
   } catch (const std::exception& e) {
     if (!*alive) co_return;
     logLine("InvoiceDetail", std::string("the invoice was not generated: ") + e.what());
     busy_ = false;
     emit changed();
-    emit snack(french ? QStringLiteral("Impossible de générer la facture. Réessayez.")
-                      : QStringLiteral("Could not generate the invoice. Try again."),
+    emit snack(invoiceText("invcNotGenerated", services_.language()),
                kSnackError);
     co_return;
   }

@@ -7,6 +7,7 @@
 #include "core/error/error_presentation.h"
 #include "features/invoices/data/invoice_repository.h"
 #include "features/invoices/domain/invoice.h"
+#include "features/invoices/presentation/screens/invoice_views.h"
 
 namespace qiro::invoices {
 
@@ -76,8 +77,7 @@ Task<> InvoicePaymentDetailsState::runSave() {
   if (!*alive) co_return;
   saving_ = false;
   emit changed();
-  emit snack(services_.language() == Language::french ? QStringLiteral("Coordonnées de paiement enregistrées")
-                                                      : QStringLiteral("Payment details saved"),
+  emit snack(invoiceText("invcDetailsSaved", services_.language()),
              kSnackSuccess);
   emit closeRequested();
 }

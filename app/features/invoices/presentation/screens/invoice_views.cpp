@@ -3,8 +3,10 @@
 #include <QDate>
 #include <QLocale>
 
+#include "core/l10n/feature_texts.h"
 #include "core/utils/currency.h"
 #include "core/utils/text.h"
+#include "features/invoices/presentation/screens/invoices_texts.h"
 
 namespace qiro::invoices {
 
@@ -15,17 +17,20 @@ InvoiceBadge badgeOf(const Invoice& invoice, const DateTime& now) {
   return InvoiceBadge::unpaid;
 }
 
+QString invoiceText(std::string_view key, Language language) {
+  return l10n::featureText(kInvoicesTexts, key, language);
+}
+
 QString badgeText(InvoiceBadge badge, Language language) {
-  const bool fr = language == Language::french;
   switch (badge) {
     case InvoiceBadge::cancelled:
-      return fr ? QStringLiteral("Annulée") : QStringLiteral("Cancelled");
+      return invoiceText("invcBadgeCancelled", language);
     case InvoiceBadge::paid:
-      return fr ? QStringLiteral("Payée") : QStringLiteral("Paid");
+      return invoiceText("invcBadgePaid", language);
     case InvoiceBadge::overdue:
-      return fr ? QStringLiteral("En retard") : QStringLiteral("Overdue");
+      return invoiceText("invcBadgeOverdue", language);
     case InvoiceBadge::unpaid:
-      return fr ? QStringLiteral("Impayée") : QStringLiteral("Unpaid");
+      return invoiceText("invcBadgeUnpaid", language);
   }
   return {};
 }
@@ -74,7 +79,7 @@ QString mediumDate(const DateTime& day, Language language) {
 std::string lineName(const std::optional<std::string>& productName, const std::optional<std::string>& imei,
                      Language language) {
   std::string name = productName ? text::trimmed(*productName) : std::string();
-  if (name.empty()) name = language == Language::french ? "Article" : "Item";
+  if (name.empty()) name = invoiceText("invcItemFallback", language).toStdString();
   const std::string digits = imei ? text::trimmed(*imei) : std::string();
   if (!digits.empty()) name += " (" + (digits.size() > 6 ? digits.substr(digits.size() - 6) : digits) + ")";
   return name;

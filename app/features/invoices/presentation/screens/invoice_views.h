@@ -5,12 +5,16 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/utils/date_time.h"
 #include "core/utils/language.h"
 #include "features/invoices/domain/invoice.h"
 
 namespace qiro::invoices {
+
+// The invoice screens' text under `key` (invoices_texts.h) in `language`.
+QString invoiceText(std::string_view key, Language language);
 
 // The badge, tested in this order: cancelled, paid, overdue, unpaid.
 enum class InvoiceBadge { cancelled, paid, overdue, unpaid };

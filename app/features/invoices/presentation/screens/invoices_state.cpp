@@ -29,7 +29,7 @@ InvoiceListModel::InvoiceListModel(std::function<Language()> language, std::func
             [language](const Invoice& v) {
               const std::string name = v.customerName ? text::trimmed(*v.customerName) : std::string();
               if (!name.empty()) return ild::qText(name);
-              return QVariant(language() == Language::french ? QStringLiteral("Client") : QStringLiteral("Customer"));
+              return QVariant(invoiceText("invcRowCustomer", language()));
             }},
            {"amount",
             [storeCurrency](const Invoice& v) {

@@ -39,6 +39,15 @@ inline constexpr auto kInvoicesTexts = std::to_array<l10n::FeatureText>({
     {"invcHowPay", {"How will they pay?", "Comment vont-ils payer ?"}},
     {"invcTotalSection", {"Total", "Total"}},
     {"invcDueDate", {"Due date", "Date d'échéance"}},
+    {"invcDueOn", {"Due %1", "Échéance %1"}},
+    {"invcDiscountAmount", {"Discount amount (%1)", "Montant de la remise (%1)"}},
+    {"invcAddAtLeastOne", {"Add at least one item", "Ajoutez au moins un article"}},
+    {"invcSomethingWrong", {"Something went wrong", "Une erreur est survenue"}},
+    {"invcIssued", {"Invoice %1 issued", "Facture %1 émise"}},
+    {"invcItemFallback", {"Item", "Article"}},
+    {"invcMissingDetails",
+     {"Add your %1 details in Settings so customers know where to pay.",
+      "Ajoutez vos coordonnées %1 dans les Réglages pour que les clients sachent où payer."}},
     {"invcNotes", {"Notes", "Notes"}},
     {"invcSubtotal", {"Subtotal", "Sous-total"}},
     {"invcDiscount", {"Discount", "Remise"}},
@@ -49,7 +58,13 @@ inline constexpr auto kInvoicesTexts = std::to_array<l10n::FeatureText>({
     {"invcPickerOk", {"OK", "OK"}},
     {"invcPickerCancel", {"Cancel", "Annuler"}},
     // detail
+    {"invcNumbered", {"Invoice %1", "Facture %1"}},
     {"invcShare", {"Share invoice", "Partager la facture"}},
+    {"invcSettled", {"Invoice settled", "Facture réglée"}},
+    {"invcCancelled", {"Invoice cancelled", "Facture annulée"}},
+    {"invcAlreadyChanged",
+     {"This invoice was already settled or cancelled.", "Cette facture a déjà été réglée ou annulée."}},
+    {"invcNotGenerated", {"Could not generate the invoice. Try again.", "Impossible de générer la facture. Réessayez."}},
     {"invcHeld",
      {"These items are held for this invoice until it is paid or cancelled.",
       "Ces articles sont réservés pour cette facture jusqu'au paiement ou à l'annulation."}},
@@ -81,6 +96,7 @@ inline constexpr auto kInvoicesTexts = std::to_array<l10n::FeatureText>({
     {"invcHintBankAccountName", {"Account name", "Nom du compte"}},
     {"invcHintBankAccountNumber", {"Account number", "Numéro de compte"}},
     {"invcSave", {"Save", "Enregistrer"}},
+    {"invcDetailsSaved", {"Payment details saved", "Coordonnées de paiement enregistrées"}},
 });
 
 // Registered with the views' texts in invoices_text_registration.cpp.
