@@ -183,29 +183,29 @@ Result<std::unique_ptr<Box>> Box::openUnguarded(const std::filesystem::path& dir
   if (!data.empty() && !readFully(file.get(), data.data(), data.size(), 0)) {
     return sysError("cannot read", paths.box);
   }
-  auto scanned = boxformat::scan(data);
+  std::unique_ptr<Box> box(new Box(lowerCase(name), std::move(paths), file.release(), lock.release()));
+  // Frames take effect as they are read: a later frame of a key replaces its
+  // value, a deletion removes it, and each replaced or removed value counts
+  // as dead.
+  auto& entries = box->entries_;
+  std::size_t dead = 0;
+  auto scanned = boxformat::scan(data, [&entries, &dead](boxformat::Frame&& frame) {
+    if (!frame.value) {
+      dead += entries.erase(frame.key);
+      return;
+    }
+    Entry entry{std::move(*frame.value), frame.offset, frame.length};
+    auto [it, added] = entries.try_emplace(std::move(frame.key), std::move(entry));
+    if (!added) {
+      ++dead;
+      it->second = std::move(entry);
+    }
+  });
   if (!scanned) {
     return fail(scanned.error().kind, "box \"" + lowerCase(name) + "\" cannot be read: " + scanned.error().message);
   }
-
-  std::unique_ptr<Box> box(new Box(lowerCase(name), std::move(paths), file.release(), lock.release()));
-  for (auto& frame : scanned->frames) {
-    auto it = box->entries_.find(frame.key);
-    if (!frame.value) {
-      if (it != box->entries_.end()) {
-        box->entries_.erase(it);
-        ++box->dead_;
-      }
-      continue;
-    }
-    if (it != box->entries_.end()) {
-      ++box->dead_;
-      it->second = Entry{std::move(*frame.value), frame.offset, frame.length};
-    } else {
-      box->entries_.emplace(std::move(frame.key), Entry{std::move(*frame.value), frame.offset, frame.length});
-    }
-  }
-  box->end_ = scanned->validEnd;
+  box->dead_ = dead;
+  box->end_ = *scanned;
   if (box->end_ < data.size()) {
     logLine("Box", "box \"" + box->name_ + "\": cut a torn tail of " + std::to_string(data.size() - box->end_) +
                        " bytes at offset " + std::to_string(box->end_));
@@ -238,6 +238,8 @@ std::vector<BoxKey> Box::keys() const {
   std::vector<BoxKey> out;
   out.reserve(entries_.size());
   for (const auto& [k, _] : entries_) out.push_back(k);
+  // In key order, whatever order the table keeps.
+  std::sort(out.begin(), out.end());
   return out;
 }
 

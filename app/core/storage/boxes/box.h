@@ -4,13 +4,13 @@
 // file, so no second opener (in this or another process) gets in.
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/error/result.h"
@@ -103,7 +103,7 @@ class Box {
   BoxPaths paths_;
   int fd_ = -1;
   int lockFd_ = -1;
-  std::map<BoxKey, Entry> entries_;
+  std::unordered_map<BoxKey, Entry> entries_;
   std::size_t dead_ = 0;
   std::uint64_t end_ = 0;
   bool compacting_ = false;

@@ -18,16 +18,23 @@ std::string describe(const BoxKey& key) {
 namespace boxformat {
 namespace {
 
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
+// Tables for the CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320),
+// eight bytes a step: table k gives the checksum contribution of a byte
+// followed by k zero bytes.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr CrcTables makeCrcTables() {
+  CrcTables t{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = (c & 1U) ? (0xEDB88320U ^ (c >> 1)) : (c >> 1);
-    table[i] = c;
+    t[0][i] = c;
   }
-  return table;
+  for (std::size_t k = 1; k < t.size(); ++k) {
+    for (std::uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFFU];
+  }
+  return t;
 }
-constexpr auto kCrcTable = makeCrcTable();
+constexpr CrcTables kCrcTables = makeCrcTables();
 
 void putU32(BoxBytes& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -320,8 +327,17 @@ std::uint32_t readU32(const std::uint8_t* p) {
 }  // namespace
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
+  const auto& t = kCrcTables;
+  const std::uint8_t* p = bytes.data();
+  std::size_t n = bytes.size();
   crc = ~crc;
-  for (auto b : bytes) crc = kCrcTable[(crc ^ b) & 0xFFU] ^ (crc >> 8);
+  for (; n >= 8; p += 8, n -= 8) {
+    const std::uint32_t lo = readU32(p) ^ crc;
+    const std::uint32_t hi = readU32(p + 4);
+    crc = t[7][lo & 0xFFU] ^ t[6][(lo >> 8) & 0xFFU] ^ t[5][(lo >> 16) & 0xFFU] ^ t[4][lo >> 24] ^
+          t[3][hi & 0xFFU] ^ t[2][(hi >> 8) & 0xFFU] ^ t[1][(hi >> 16) & 0xFFU] ^ t[0][hi >> 24];
+  }
+  for (; n > 0; ++p, --n) crc = t[0][(crc ^ *p) & 0xFFU] ^ (crc >> 8);
   return ~crc;
 }
 
@@ -332,7 +348,14 @@ bool isValidUtf8(std::string_view text) {
   while (i < n) {
     const unsigned char c = s[i];
     if (c < 0x80) {
+      // Runs of ASCII go eight bytes a step.
       ++i;
+      while (i + 8 <= n) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, s + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+        i += 8;
+      }
       continue;
     }
     std::size_t len = 0;
@@ -395,8 +418,7 @@ Result<> appendFrame(BoxBytes& out, const BoxKey& key, const BoxValue* value) {
   return {};
 }
 
-Result<Scan> scan(std::span<const std::uint8_t> data) {
-  Scan result;
+Result<std::uint64_t> scan(std::span<const std::uint8_t> data, const std::function<void(Frame&&)>& onFrame) {
   std::uint64_t offset = 0;
   auto atFrame = [&offset](const Error& e, std::string_view what = {}) {
     return fail(e.kind, "frame at offset " + std::to_string(offset) + ": " + std::string(what) + e.message);
@@ -432,10 +454,17 @@ Result<Scan> scan(std::span<const std::uint8_t> data) {
       if (!v) return atFrame(v.error());
       f.value = std::move(*v);
     }
-    result.frames.push_back(std::move(f));
+    onFrame(std::move(f));
     offset += length;
   }
-  result.validEnd = offset;
+  return offset;
+}
+
+Result<Scan> scan(std::span<const std::uint8_t> data) {
+  Scan result;
+  auto end = scan(data, [&result](Frame&& f) { result.frames.push_back(std::move(f)); });
+  if (!end) return fail(end.error());
+  result.validEnd = *end;
   return result;
 }
 

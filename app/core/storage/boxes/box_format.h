@@ -10,6 +10,7 @@
 // Integers are stored as doubles and read back by truncation toward zero.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -59,12 +60,16 @@ struct Scan {
   std::uint64_t validEnd = 0;
 };
 
-// Reads frames from the start. Stops at the first frame that is cut short or
+// Reads frames from the start, handing each accepted frame to `onFrame` in
+// file order; answers where the accepted frames end. Stops at the first frame that is cut short or
 // fails its checksum (that is not an error). A frame that passes its checksum
 // but holds an unknown key or value type, runs past its end, nests deeper
 // than kMaxNesting or has text that is not UTF-8 is an error
 // (ErrorKind::Permanent). Memory used grows with the bytes read, whatever
 // counts a frame claims.
+// An error may come after some frames were handed over.
+Result<std::uint64_t> scan(std::span<const std::uint8_t> data, const std::function<void(Frame&&)>& onFrame);
+// The same, collecting the frames.
 Result<Scan> scan(std::span<const std::uint8_t> data);
 
 }  // namespace boxformat

@@ -48,6 +48,47 @@ TEST(BoxFormat, Crc32MatchesTheStandardCheckValue) {
   EXPECT_EQ(boxformat::crc32({reinterpret_cast<const std::uint8_t*>(check.data()), check.size()}), 0xCBF43926U);
 }
 
+// The checksum bit by bit, as the standard defines it.
+std::uint32_t crc32BitByBit(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0) {
+  crc = ~crc;
+  for (auto b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc & 1U) ? (0xEDB88320U ^ (crc >> 1)) : (crc >> 1);
+  }
+  return ~crc;
+}
+
+TEST(BoxFormat, Crc32AgreesWithTheBitwiseDefinitionAtEveryLengthAndAlignment) {
+  Bytes data(96);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 131 + 7);
+  for (std::size_t start = 0; start < 8; ++start) {
+    for (std::size_t length = 0; start + length <= data.size(); ++length) {
+      const auto part = std::span<const std::uint8_t>(data).subspan(start, length);
+      ASSERT_EQ(boxformat::crc32(part), crc32BitByBit(part)) << "start " << start << " length " << length;
+    }
+  }
+  // A checksum carried on over a second piece equals the checksum of both.
+  const auto all = std::span<const std::uint8_t>(data);
+  for (std::size_t cut = 0; cut <= data.size(); cut += 5) {
+    EXPECT_EQ(boxformat::crc32(all.subspan(cut), boxformat::crc32(all.first(cut))), crc32BitByBit(all)) << cut;
+  }
+}
+
+TEST(BoxFormat, Utf8IsCheckedWhereverItStandsInARunOfAscii) {
+  const std::string bad[] = {"\xc3\x28", "\xff", "\xc0\xaf", "\xed\xa0\x80", "\xe2\x82", "\xf4\x90\x80\x80"};
+  for (std::size_t before = 0; before <= 17; ++before) {
+    for (std::size_t after : {0, 1, 9}) {
+      const std::string head(before, 'a');
+      const std::string tail(after, 'z');
+      EXPECT_TRUE(boxformat::isValidUtf8(head + "\xc3\xa9" + tail)) << before << "/" << after;
+      EXPECT_TRUE(boxformat::isValidUtf8(head + "\xf0\x9f\x98\x80" + tail)) << before << "/" << after;
+      for (const auto& b : bad) {
+        EXPECT_FALSE(boxformat::isValidUtf8(head + b + tail)) << before << "/" << after << " " << testing::PrintToString(b);
+      }
+    }
+  }
+}
+
 TEST(BoxFormat, EveryValueKindRoundTrips) {
   const BoxValue nested = BoxMap{{"inner", BoxList{1, "x", nullptr}}};
   const struct Case {
