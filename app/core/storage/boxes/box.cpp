@@ -184,21 +184,28 @@ Result<std::unique_ptr<Box>> Box::openUnguarded(const std::filesystem::path& dir
     return sysError("cannot read", paths.box);
   }
   std::unique_ptr<Box> box(new Box(lowerCase(name), std::move(paths), file.release(), lock.release()));
+  box->loaded_ = std::move(data);
+  const auto* base = box->loaded_.data();
   // Frames take effect as they are read: a later frame of a key replaces its
   // value, a deletion removes it, and each replaced or removed value counts
-  // as dead.
+  // as dead. Values stay encoded until they are read.
   auto& entries = box->entries_;
+  entries.reserve(boxformat::countFrames(box->loaded_));
   std::size_t dead = 0;
-  auto scanned = boxformat::scan(data, [&entries, &dead](boxformat::Frame&& frame) {
-    if (!frame.value) {
+  auto scanned = boxformat::scan(box->loaded_, [&entries, &dead, base](boxformat::FrameView&& frame) {
+    if (frame.value.empty()) {
       dead += entries.erase(frame.key);
       return;
     }
-    Entry entry{std::move(*frame.value), frame.offset, frame.length};
-    auto [it, added] = entries.try_emplace(std::move(frame.key), std::move(entry));
+    const Entry entry{.value = {},
+                      .encodedLength = static_cast<std::uint32_t>(frame.value.size()),
+                      .encodedAt = static_cast<std::size_t>(frame.value.data() - base),
+                      .offset = frame.offset,
+                      .length = frame.length};
+    auto [it, added] = entries.try_emplace(std::move(frame.key), entry);
     if (!added) {
       ++dead;
-      it->second = std::move(entry);
+      it->second = entry;
     }
   });
   if (!scanned) {
@@ -206,8 +213,8 @@ Result<std::unique_ptr<Box>> Box::openUnguarded(const std::filesystem::path& dir
   }
   box->dead_ = dead;
   box->end_ = *scanned;
-  if (box->end_ < data.size()) {
-    logLine("Box", "box \"" + box->name_ + "\": cut a torn tail of " + std::to_string(data.size() - box->end_) +
+  if (box->end_ < box->loaded_.size()) {
+    logLine("Box", "box \"" + box->name_ + "\": cut a torn tail of " + std::to_string(box->loaded_.size() - box->end_) +
                        " bytes at offset " + std::to_string(box->end_));
     if (::ftruncate(box->fd_, static_cast<off_t>(box->end_)) != 0) {
       return sysError("cannot cut the torn tail of", box->paths_.box);
@@ -224,9 +231,20 @@ Box::~Box() {
   if (lockFd_ >= 0) ::close(lockFd_);  // closing releases the lock
 }
 
+const BoxValue& Box::valueOf(const Entry& entry) const {
+  if (entry.encodedLength != 0) {
+    auto decoded = boxformat::decodeValue(std::span(loaded_).subspan(entry.encodedAt, entry.encodedLength));
+    // The opening checked these bytes; only memory can run out here.
+    if (!decoded) throw BoxError(decoded.error());
+    entry.value = std::move(*decoded);
+    entry.encodedLength = 0;
+  }
+  return entry.value;
+}
+
 const BoxValue* Box::get(const BoxKey& key) const {
   auto it = entries_.find(key);
-  return it == entries_.end() ? nullptr : &it->second.value;
+  return it == entries_.end() ? nullptr : &valueOf(it->second);
 }
 
 BoxValue Box::get(const BoxKey& key, BoxValue defaultValue) const {
@@ -267,7 +285,8 @@ Result<> Box::appendFrame(const BoxKey& key, std::optional<BoxValue> value) {
   const std::uint64_t offset = end_;
   if (value) {
     if (previous) ++dead_;
-    entries_[key] = Entry{std::move(*value), offset, static_cast<std::uint32_t>(frame.size())};
+    entries_[key] =
+        Entry{.value = std::move(*value), .offset = offset, .length = static_cast<std::uint32_t>(frame.size())};
   } else {
     entries_.erase(key);
     ++dead_;

@@ -65,7 +65,9 @@ class Box {
   const std::string& name() const { return name_; }
   const BoxPaths& paths() const { return paths_; }
 
-  // Reads come from memory.
+  // Reads come from memory. The values read at opening are decoded on their
+  // first read (the opening checked that they decode), so a box, like its
+  // writes, belongs to one thread at a time.
   bool contains(const BoxKey& key) const { return entries_.contains(key); }
   const BoxValue* get(const BoxKey& key) const;
   BoxValue get(const BoxKey& key, BoxValue defaultValue) const;
@@ -88,7 +90,12 @@ class Box {
 
  private:
   struct Entry {
-    BoxValue value;
+    // While `encodedLength` is not 0, the value is still the bytes at
+    // `encodedAt` in `loaded_`.
+    mutable BoxValue value;
+    mutable std::uint32_t encodedLength = 0;
+    std::size_t encodedAt = 0;
+    // The entry's latest frame in the box file.
     std::uint64_t offset = 0;
     std::uint32_t length = 0;
   };
@@ -98,12 +105,15 @@ class Box {
   Result<> appendFrame(const BoxKey& key, std::optional<BoxValue> value);
   Result<> writeAtEnd(const BoxBytes& bytes);
   bool compactionDue() const;
+  const BoxValue& valueOf(const Entry& entry) const;
 
   std::string name_;
   BoxPaths paths_;
   int fd_ = -1;
   int lockFd_ = -1;
   std::unordered_map<BoxKey, Entry> entries_;
+  // The box file as read at opening, where values not yet read are kept.
+  BoxBytes loaded_;
   std::size_t dead_ = 0;
   std::uint64_t end_ = 0;
   bool compacting_ = false;

@@ -250,6 +250,51 @@ class Reader {
     }
   }
 
+  // Checks one value as value() would read it, refusing the same bytes with
+  // the same errors, without building anything.
+  Result<> skip(int depth) {
+    if (depth > kMaxNesting) return unreadable("value nested too deeply");
+    auto type = u8();
+    if (!type) return fail(type.error());
+    switch (*type) {
+      case 0:
+        return {};
+      case 1:
+        return discard(integer());
+      case 2:
+        return advance(8);
+      case 3:
+        return advance(1);
+      case 4: {
+        auto n = u32();
+        if (!n) return fail(n.error());
+        return skipText(*n);
+      }
+      case 5:
+      case 8:
+        return skipFixed(1);
+      case 6:
+        return skipEach(8, [this] { return discard(integer()); });
+      case 7:
+        return skipFixed(8);
+      case 9:
+        return skipEach(4, [this]() -> Result<> {
+          auto len = u32();
+          if (!len) return fail(len.error());
+          return skipText(*len);
+        });
+      case 10:
+        return skipEach(1, [this, depth] { return skip(depth + 1); });
+      case 11:
+        return skipEach(2, [this, depth]() -> Result<> {
+          if (auto k = skip(depth + 1); !k) return k;
+          return skip(depth + 1);
+        });
+      default:
+        return unreadable("unsupported value type " + std::to_string(*type));
+    }
+  }
+
  private:
   static std::unexpected<Error> unreadable(std::string message) {
     return fail(ErrorKind::Permanent, std::move(message));
@@ -308,6 +353,40 @@ class Reader {
       }
     }
     return BoxValue(std::move(map));
+  }
+
+  template <class T>
+  static Result<> discard(const Result<T>& r) {
+    if (!r) return fail(r.error());
+    return {};
+  }
+  Result<> advance(std::size_t n) {
+    if (remaining() < n) return pastEnd();
+    pos_ += n;
+    return {};
+  }
+  Result<> skipText(std::size_t n) {
+    if (remaining() < n) return pastEnd();
+    const std::string_view s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
+    pos_ += n;
+    if (!isValidUtf8(s)) return unreadable("text is not valid UTF-8");
+    return {};
+  }
+  // A count of elements of exactly `size` bytes each, all of them present.
+  Result<> skipFixed(std::size_t size) {
+    auto n = count(size);
+    if (!n) return fail(n.error());
+    pos_ += static_cast<std::size_t>(*n) * size;
+    return {};
+  }
+  template <class SkipOne>
+  Result<> skipEach(std::size_t minElementSize, SkipOne skipOne) {
+    auto n = count(minElementSize);
+    if (!n) return fail(n.error());
+    for (std::uint32_t i = 0; i < *n; ++i) {
+      if (auto r = skipOne(); !r) return r;
+    }
+    return {};
   }
 
   // Places a list or map of values reserves before its elements arrive.
@@ -418,7 +497,7 @@ Result<> appendFrame(BoxBytes& out, const BoxKey& key, const BoxValue* value) {
   return {};
 }
 
-Result<std::uint64_t> scan(std::span<const std::uint8_t> data, const std::function<void(Frame&&)>& onFrame) {
+Result<std::uint64_t> scan(std::span<const std::uint8_t> data, const std::function<void(FrameView&&)>& onFrame) {
   std::uint64_t offset = 0;
   auto atFrame = [&offset](const Error& e, std::string_view what = {}) {
     return fail(e.kind, "frame at offset " + std::to_string(offset) + ": " + std::string(what) + e.message);
@@ -434,7 +513,7 @@ Result<std::uint64_t> scan(std::span<const std::uint8_t> data, const std::functi
     Reader reader(frame.subspan(4, length - 8));
     auto keyType = reader.u8();
     if (!keyType) return atFrame(keyType.error());
-    Frame f{.offset = offset, .length = length, .key = {}, .value = std::nullopt};
+    FrameView f{.offset = offset, .length = length, .key = {}, .value = {}};
     if (*keyType == 0) {
       auto n = reader.u32();
       if (!n) return atFrame(n.error());
@@ -450,9 +529,9 @@ Result<std::uint64_t> scan(std::span<const std::uint8_t> data, const std::functi
                                             std::to_string(*keyType));
     }
     if (reader.remaining() > 0) {
-      auto v = reader.value(0);
-      if (!v) return atFrame(v.error());
-      f.value = std::move(*v);
+      const std::size_t valueAt = frame.size() - 4 - reader.remaining();
+      if (auto v = reader.skip(0); !v) return atFrame(v.error());
+      f.value = frame.subspan(valueAt, frame.size() - 4 - reader.remaining() - valueAt);
     }
     onFrame(std::move(f));
     offset += length;
@@ -460,10 +539,35 @@ Result<std::uint64_t> scan(std::span<const std::uint8_t> data, const std::functi
   return offset;
 }
 
+std::size_t countFrames(std::span<const std::uint8_t> data) {
+  std::size_t frames = 0;
+  for (std::uint64_t offset = 0; data.size() - offset >= 4; ++frames) {
+    const std::uint32_t length = readU32(data.data() + offset);
+    if (length < kMinFrameLength || length > data.size() - offset) break;
+    offset += length;
+  }
+  return frames;
+}
+
+Result<BoxValue> decodeValue(std::span<const std::uint8_t> bytes) { return Reader(bytes).value(0); }
+
 Result<Scan> scan(std::span<const std::uint8_t> data) {
   Scan result;
-  auto end = scan(data, [&result](Frame&& f) { result.frames.push_back(std::move(f)); });
+  std::optional<Error> failed;
+  auto end = scan(data, [&result, &failed](FrameView&& view) {
+    Frame f{.offset = view.offset, .length = view.length, .key = std::move(view.key), .value = std::nullopt};
+    if (!view.value.empty()) {
+      auto v = decodeValue(view.value);
+      if (!v) {
+        if (!failed) failed = std::move(v.error());
+        return;
+      }
+      f.value = std::move(*v);
+    }
+    result.frames.push_back(std::move(f));
+  });
   if (!end) return fail(end.error());
+  if (failed) return fail(std::move(*failed));
   result.validEnd = *end;
   return result;
 }

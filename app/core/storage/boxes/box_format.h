@@ -54,22 +54,40 @@ struct Frame {
   std::optional<BoxValue> value;  // nullopt: the frame deletes the key
 };
 
+// A frame as found in the file: its value still encoded.
+struct FrameView {
+  std::uint64_t offset = 0;
+  std::uint32_t length = 0;
+  BoxKey key;
+  // The value's bytes (type byte and payload) within the scanned data;
+  // empty: the frame deletes the key.
+  std::span<const std::uint8_t> value;
+};
+
 struct Scan {
   std::vector<Frame> frames;
   // Where the accepted frames end; a torn or corrupt tail starts here.
   std::uint64_t validEnd = 0;
 };
 
-// Reads frames from the start, handing each accepted frame to `onFrame` in
-// file order; answers where the accepted frames end. Stops at the first frame that is cut short or
+// Reads frames from the start. Stops at the first frame that is cut short or
 // fails its checksum (that is not an error). A frame that passes its checksum
 // but holds an unknown key or value type, runs past its end, nests deeper
 // than kMaxNesting or has text that is not UTF-8 is an error
 // (ErrorKind::Permanent). Memory used grows with the bytes read, whatever
 // counts a frame claims.
-// An error may come after some frames were handed over.
-Result<std::uint64_t> scan(std::span<const std::uint8_t> data, const std::function<void(Frame&&)>& onFrame);
-// The same, collecting the frames.
+//
+// This form checks every value without decoding it and hands each accepted
+// frame to `onFrame` in file order; it answers where the accepted frames
+// end. An error may come after some frames were handed over.
+Result<std::uint64_t> scan(std::span<const std::uint8_t> data, const std::function<void(FrameView&&)>& onFrame);
+// How many frames scan() will look at, at most: the frames whose lengths
+// chain from the start to the end of the data, checksums unchecked.
+std::size_t countFrames(std::span<const std::uint8_t> data);
+// Decodes a value that scan() handed over (it cannot fail on those bytes
+// but for lack of memory).
+Result<BoxValue> decodeValue(std::span<const std::uint8_t> bytes);
+// Scans and decodes every frame.
 Result<Scan> scan(std::span<const std::uint8_t> data);
 
 }  // namespace boxformat

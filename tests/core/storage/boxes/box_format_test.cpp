@@ -77,13 +77,14 @@ TEST(BoxFormat, Crc32AgreesWithTheBitwiseDefinitionAtEveryLengthAndAlignment) {
 TEST(BoxFormat, Utf8IsCheckedWhereverItStandsInARunOfAscii) {
   const std::string bad[] = {"\xc3\x28", "\xff", "\xc0\xaf", "\xed\xa0\x80", "\xe2\x82", "\xf4\x90\x80\x80"};
   for (std::size_t before = 0; before <= 17; ++before) {
-    for (std::size_t after : {0, 1, 9}) {
+    for (const std::size_t after : {0U, 1U, 9U}) {
       const std::string head(before, 'a');
       const std::string tail(after, 'z');
       EXPECT_TRUE(boxformat::isValidUtf8(head + "\xc3\xa9" + tail)) << before << "/" << after;
       EXPECT_TRUE(boxformat::isValidUtf8(head + "\xf0\x9f\x98\x80" + tail)) << before << "/" << after;
       for (const auto& b : bad) {
-        EXPECT_FALSE(boxformat::isValidUtf8(head + b + tail)) << before << "/" << after << " " << testing::PrintToString(b);
+        EXPECT_FALSE(boxformat::isValidUtf8(head + b + tail))
+            << before << "/" << after << " " << testing::PrintToString(b);
       }
     }
   }
@@ -206,6 +207,12 @@ TEST(BoxFormat, UnreadableFramesFailTheScan) {
     auto scanned = boxformat::scan(test::frameAround(c.body));
     ASSERT_FALSE(scanned.has_value());
     EXPECT_NE(scanned.error().message.find(c.message), std::string::npos) << scanned.error().message;
+    // The check alone, as an opening makes it without decoding, refuses the same.
+    std::size_t handed = 0;
+    auto checked = boxformat::scan(test::frameAround(c.body), [&handed](boxformat::FrameView&&) { ++handed; });
+    ASSERT_FALSE(checked.has_value());
+    EXPECT_NE(checked.error().message.find(c.message), std::string::npos) << checked.error().message;
+    EXPECT_EQ(handed, 0U);
   }
 }
 

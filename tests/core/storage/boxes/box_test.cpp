@@ -169,6 +169,39 @@ TEST_F(BoxTest, AFileWrittenEarlierOpensWithTheSameValues) {
   EXPECT_EQ(test::readFile(paths().box), file);
 }
 
+// Values read at opening are decoded on their first read: they must come
+// out right whatever happened to the box in between.
+TEST_F(BoxTest, ValuesFromTheFileReadRightAfterLaterWritesAndACompaction) {
+  auto valueOf = [](int i) {
+    return BoxValue(BoxMap{{"i", i}, {"label", "n\u00b0" + std::to_string(i)}, {"list", BoxList{i, nullptr}}});
+  };
+  {
+    auto box = open();
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(box->put("k" + std::to_string(i), valueOf(i)));
+    ASSERT_TRUE(box->put(std::string("k0"), valueOf(1000)));
+  }
+  auto box = open();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(*box->get(std::string("k5")), valueOf(5));
+  ASSERT_TRUE(box->put(std::string("k6"), "replaced"));
+  ASSERT_TRUE(box->remove(std::string("k7")));
+  ASSERT_TRUE(box->compact());
+  for (int i = 0; i < 100; ++i) {
+    const std::string key = "k" + std::to_string(i);
+    const BoxValue expected = i == 0 ? valueOf(1000) : i == 6 ? BoxValue("replaced") : valueOf(i);
+    if (i == 7) {
+      EXPECT_EQ(box->get(key), nullptr);
+      continue;
+    }
+    const BoxValue* got = box->get(key);
+    ASSERT_NE(got, nullptr) << key;
+    EXPECT_EQ(*got, expected) << key;
+    EXPECT_EQ(box->get(key), got) << key << ": a second read gives the same value";
+  }
+  box.reset();
+  EXPECT_EQ(*open()->get(std::string("k99")), valueOf(99));
+}
+
 TEST_F(BoxTest, RepeatedPutsKeepEveryFrameAndDeletingAnAbsentKeyWritesNothing) {
   auto box = open();
   ASSERT_TRUE(box->put(std::string("a"), 1));
@@ -415,35 +448,45 @@ TEST_F(BoxTest, CompactionStopsWhenTheBoxFileEndsEarly) {
 }
 
 TEST_F(BoxTest, AFailedWriteRollsBackTheFileAndTheMemory) {
-  auto box = open();
-  ASSERT_TRUE(box->put(std::string("a"), "kept"));
-  const auto end = box->fileEnd();
+  // The overwritten value was put in this session, or comes from the file
+  // (not decoded yet when the write fails).
+  for (const bool fromFile : {false, true}) {
+    const std::string name = fromFile ? "reopened" : "cache";
+    SCOPED_TRACE(name);
+    auto box = open(name);
+    ASSERT_TRUE(box->put(std::string("a"), "kept"));
+    if (fromFile) {
+      box.reset();
+      box = open(name);
+    }
+    const auto end = box->fileEnd();
 
-  // Limit the file size so that the next frame only partly fits.
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limited = saved;
-  limited.rlim_cur = end + 10;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  auto overwrite = box->put(std::string("a"), std::string(100, 'x'));
-  auto fresh = box->put(std::string("b"), std::string(100, 'y'));
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, previousHandler);
+    // Limit the file size so that the next frame only partly fits.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = end + 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    auto overwrite = box->put(std::string("a"), std::string(100, 'x'));
+    auto fresh = box->put(std::string("b"), std::string(100, 'y'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previousHandler);
 
-  EXPECT_FALSE(overwrite.has_value());
-  EXPECT_FALSE(fresh.has_value());
-  EXPECT_EQ(*box->get(std::string("a")), BoxValue("kept"));
-  EXPECT_EQ(box->get(std::string("b")), nullptr);
-  EXPECT_EQ(box->deadEntries(), 0U);
-  EXPECT_EQ(box->fileEnd(), end);
-  EXPECT_EQ(test::readFile(paths().box).size(), end);
+    EXPECT_FALSE(overwrite.has_value());
+    EXPECT_FALSE(fresh.has_value());
+    EXPECT_EQ(*box->get(std::string("a")), BoxValue("kept"));
+    EXPECT_EQ(box->get(std::string("b")), nullptr);
+    EXPECT_EQ(box->deadEntries(), 0U);
+    EXPECT_EQ(box->fileEnd(), end);
+    EXPECT_EQ(test::readFile(paths(name).box).size(), end);
 
-  ASSERT_TRUE(box->put(std::string("c"), 1));
-  box.reset();
-  auto again = open();
-  EXPECT_EQ(again->size(), 2U);
-  EXPECT_EQ(*again->get(std::string("a")), BoxValue("kept"));
+    ASSERT_TRUE(box->put(std::string("c"), 1));
+    box.reset();
+    auto again = open(name);
+    EXPECT_EQ(again->size(), 2U);
+    EXPECT_EQ(*again->get(std::string("a")), BoxValue("kept"));
+  }
 }
 
 TEST_F(BoxTest, APutThatCannotBeEncodedChangesNothing) {
