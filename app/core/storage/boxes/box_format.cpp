@@ -135,6 +135,11 @@ Result<> putValue(BoxBytes& out, const BoxValue& value, int depth) {
       value.storage());
 }
 
+std::uint32_t readU32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
 // Reads within one frame's bytes; every read checks the bounds. What a frame
 // can make the reader allocate is bounded by the bytes it holds: counts are
 // checked against the bytes left, and lists and maps, whose elements may
@@ -251,48 +256,23 @@ class Reader {
   }
 
   // Checks one value as value() would read it, refusing the same bytes with
-  // the same errors, without building anything.
-  Result<> skip(int depth) {
-    if (depth > kMaxNesting) return unreadable("value nested too deeply");
-    auto type = u8();
-    if (!type) return fail(type.error());
-    switch (*type) {
-      case 0:
-        return {};
-      case 1:
-        return discard(integer());
-      case 2:
-        return advance(8);
-      case 3:
-        return advance(1);
-      case 4: {
-        auto n = u32();
-        if (!n) return fail(n.error());
-        return skipText(*n);
-      }
-      case 5:
-      case 8:
-        return skipFixed(1);
-      case 6:
-        return skipEach(8, [this] { return discard(integer()); });
-      case 7:
-        return skipFixed(8);
-      case 9:
-        return skipEach(4, [this]() -> Result<> {
-          auto len = u32();
-          if (!len) return fail(len.error());
-          return skipText(*len);
-        });
-      case 10:
-        return skipEach(1, [this, depth] { return skip(depth + 1); });
-      case 11:
-        return skipEach(2, [this, depth]() -> Result<> {
-          if (auto k = skip(depth + 1); !k) return k;
-          return skip(depth + 1);
-        });
-      default:
-        return unreadable("unsupported value type " + std::to_string(*type));
+  // the same errors, without building anything. The walk itself only notes
+  // what is wrong; the error is made once, here.
+  Result<> skip() {
+    if (skipValue(0)) return {};
+    switch (flaw_) {
+      case Flaw::TooDeep:
+        return unreadable("value nested too deeply");
+      case Flaw::NotUtf8:
+        return unreadable("text is not valid UTF-8");
+      case Flaw::OutOfRange:
+        return unreadable("integer value out of range");
+      case Flaw::UnknownType:
+        return unreadable("unsupported value type " + std::to_string(unknownType_));
+      case Flaw::PastEnd:
+        break;
     }
+    return pastEnd();
   }
 
  private:
@@ -355,38 +335,95 @@ class Reader {
     return BoxValue(std::move(map));
   }
 
-  template <class T>
-  static Result<> discard(const Result<T>& r) {
-    if (!r) return fail(r.error());
-    return {};
+  enum class Flaw : std::uint8_t { PastEnd, TooDeep, NotUtf8, OutOfRange, UnknownType };
+
+  bool flawed(Flaw flaw) {
+    flaw_ = flaw;
+    return false;
   }
-  Result<> advance(std::size_t n) {
-    if (remaining() < n) return pastEnd();
+  bool skipBytes(std::size_t n) {
+    if (remaining() < n) return flawed(Flaw::PastEnd);
     pos_ += n;
-    return {};
+    return true;
   }
-  Result<> skipText(std::size_t n) {
-    if (remaining() < n) return pastEnd();
+  bool takeU32(std::uint32_t& n) {
+    if (remaining() < 4) return flawed(Flaw::PastEnd);
+    n = readU32(bytes_.data() + pos_);
+    pos_ += 4;
+    return true;
+  }
+  // As count(): a count of elements of at least `minSize` bytes each.
+  bool takeCount(std::size_t minSize, std::uint32_t& n) {
+    if (!takeU32(n)) return false;
+    if (static_cast<std::uint64_t>(n) * minSize > remaining()) return flawed(Flaw::PastEnd);
+    return true;
+  }
+  bool skipText(std::size_t n) {
+    if (remaining() < n) return flawed(Flaw::PastEnd);
     const std::string_view s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
     pos_ += n;
-    if (!isValidUtf8(s)) return unreadable("text is not valid UTF-8");
-    return {};
+    return isValidUtf8(s) || flawed(Flaw::NotUtf8);
   }
-  // A count of elements of exactly `size` bytes each, all of them present.
-  Result<> skipFixed(std::size_t size) {
-    auto n = count(size);
-    if (!n) return fail(n.error());
-    pos_ += static_cast<std::size_t>(*n) * size;
-    return {};
+  // As integer().
+  bool skipInteger() {
+    if (remaining() < 8) return flawed(Flaw::PastEnd);
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(bytes_[pos_ + i]) << (8 * i);
+    pos_ += 8;
+    const double t = std::trunc(std::bit_cast<double>(bits));
+    if (!std::isfinite(t) || t < -kTwoTo63 || t >= kTwoTo63) return flawed(Flaw::OutOfRange);
+    return true;
   }
-  template <class SkipOne>
-  Result<> skipEach(std::size_t minElementSize, SkipOne skipOne) {
-    auto n = count(minElementSize);
-    if (!n) return fail(n.error());
-    for (std::uint32_t i = 0; i < *n; ++i) {
-      if (auto r = skipOne(); !r) return r;
+  bool skipValue(int depth) {
+    if (depth > kMaxNesting) return flawed(Flaw::TooDeep);
+    if (remaining() < 1) return flawed(Flaw::PastEnd);
+    const std::uint8_t type = bytes_[pos_++];
+    std::uint32_t n = 0;
+    switch (type) {
+      case 0:
+        return true;
+      case 1:
+        return skipInteger();
+      case 2:
+        return skipBytes(8);
+      case 3:
+        return skipBytes(1);
+      case 4:
+        return takeU32(n) && skipText(n);
+      case 5:
+      case 8:
+        return takeCount(1, n) && skipBytes(n);
+      case 6:
+        if (!takeCount(8, n)) return false;
+        for (std::uint32_t i = 0; i < n; ++i) {
+          if (!skipInteger()) return false;
+        }
+        return true;
+      case 7:
+        return takeCount(8, n) && skipBytes(static_cast<std::size_t>(n) * 8);
+      case 9:
+        if (!takeCount(4, n)) return false;
+        for (std::uint32_t i = 0; i < n; ++i) {
+          std::uint32_t len = 0;
+          if (!takeU32(len) || !skipText(len)) return false;
+        }
+        return true;
+      case 10:
+        if (!takeCount(1, n)) return false;
+        for (std::uint32_t i = 0; i < n; ++i) {
+          if (!skipValue(depth + 1)) return false;
+        }
+        return true;
+      case 11:
+        if (!takeCount(2, n)) return false;
+        for (std::uint32_t i = 0; i < n; ++i) {
+          if (!skipValue(depth + 1) || !skipValue(depth + 1)) return false;
+        }
+        return true;
+      default:
+        unknownType_ = type;
+        return flawed(Flaw::UnknownType);
     }
-    return {};
   }
 
   // Places a list or map of values reserves before its elements arrive.
@@ -396,12 +433,9 @@ class Reader {
   static constexpr std::string_view kPastEnd = "value runs past the end of its frame";
   std::span<const std::uint8_t> bytes_;
   std::size_t pos_ = 0;
+  Flaw flaw_ = Flaw::PastEnd;
+  std::uint8_t unknownType_ = 0;
 };
-
-std::uint32_t readU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 }  // namespace
 
@@ -530,7 +564,7 @@ Result<std::uint64_t> scan(std::span<const std::uint8_t> data, const std::functi
     }
     if (reader.remaining() > 0) {
       const std::size_t valueAt = frame.size() - 4 - reader.remaining();
-      if (auto v = reader.skip(0); !v) return atFrame(v.error());
+      if (auto v = reader.skip(); !v) return atFrame(v.error());
       f.value = frame.subspan(valueAt, frame.size() - 4 - reader.remaining() - valueAt);
     }
     onFrame(std::move(f));
