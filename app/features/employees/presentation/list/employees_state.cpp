@@ -78,7 +78,6 @@ void EmployeesState::onStoreChanged() {
 }
 
 EmployeeCard EmployeesState::cardOf(const EmployeeModel& m) const {
-  const Language language = services_.language();
   EmployeeCard card;
   card.id = m.id;
   card.avatar = esd::qs(avatarText(m));
