@@ -255,6 +255,18 @@ Task<HttpResult> HttpClient::transmit(const HttpRequest& request) {
                        activity();
                      }
                    });
+  // Nothing reads the reply before it has finished, so what it holds is all
+  // that arrived. (Its download progress is not used: Qt reports that at
+  // most every 100 ms and may keep the last piece's report back.) The
+  // length is the announced one; Qt drops it for an answer it decompresses.
+  if (request.onReceiveProgress) {
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [watch, reply, told = request.onReceiveProgress] {
+                       if (watch->finished.isSet()) return;
+                       const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                       told(reply->bytesAvailable(), length.isValid() ? length.toLongLong() : -1);
+                     });
+  }
   QObject::connect(reply, &QNetworkReply::finished, reply, [watch] { watch->finished.set(true); });
   if (connectTimeout) {
     watch->timer = clock().singleShot(*connectTimeout, [expire] { expire(HttpFailureKind::connectionTimeout); });

@@ -7,8 +7,10 @@
 #include <QByteArray>
 
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -75,6 +77,11 @@ struct HttpRequest {
   // bytes after that. For the few long calls, such as a bulk import.
   std::optional<std::chrono::milliseconds> sendTimeout;
   std::optional<std::chrono::milliseconds> receiveTimeout;
+  // Told, on the UI thread, of the answer's body as it arrives: the bytes
+  // received so far and the body's whole length (-1 while unknown, as for
+  // a chunked or compressed answer). A repetition after a token refresh
+  // starts again from 0.
+  std::function<void(std::int64_t received, std::int64_t total)> onReceiveProgress;
 };
 
 // A successful answer (status 2xx).

@@ -2,6 +2,9 @@
 // in a zone without daylight saving and in Europe/Paris over both changes.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "core/storage/database/statement_threads.h"  // tests/core/storage/database
 #include "features/reports/reports_fixture.h"
 
 namespace qiro::test {
@@ -151,6 +154,57 @@ TEST_F(LocalReportsTest, AMirroredSaleCountsOnce) {
   const AnalyticsState s = localNow();
   EXPECT_EQ(s.dailyRevenue, 4000);
   EXPECT_EQ(s.dailyTransactions, 1);
+}
+
+// The rows of the local figures and the money card's totals are read on
+// the database's reader thread, none on the window's, and come out as a
+// read there gives them: the store's sales of the span with their lines,
+// its expenses and refunds, less the sale of an invoice in another currency.
+TEST_F(LocalReportsTest, TheReadsRunOffTheWindowsThread) {
+  product("p1", 700);
+  sale("a", 5000, localAt(2024, 2, 20, 9), "momo_mtn");
+  line("a", "p1", "Savon", 2, 0, 2000);
+  sale("b", 3000, localAt(2024, 2, 3));
+  sale("in-euros", 120, localAt(2024, 2, 20, 8));
+  sale("other-store", 900, localAt(2024, 2, 20, 8), "cash", "s2");
+  sale("january", 800, localAt(2024, 1, 31, 23));
+  insert("invoices",
+         "INSERT INTO invoices (id, store_id, number, grand_total, currency, status, sale_id, issued_at, updated_at) "
+         "VALUES ('inv', 's1', 'INV-1', 120, 'EUR', 'paid', 'in-euros', 1, 1)",
+         {});
+  expense(600, localAt(2024, 2, 20, 8));
+  refund("b", 1000, localAt(2024, 2, 20, 10));
+
+  StatementThreads trail;
+  auto database = openDatabase();  // the same file, its connections opened under the trail
+  reports::ReportLocalSource source{*database};
+  const reports::Window month = reports::monthWindowOf(localAt(2024, 2, 20));
+  const auto ui = std::this_thread::get_id();
+  const reports::LocalRows rows = await(source.rows("s1", month));
+  const std::vector<reports::MethodTotal> totals = await(source.moneyByMethod("s1", month));
+
+  std::size_t reads = 0;
+  std::vector<std::string> readHere;
+  for (const auto& run : trail.taken()) {
+    if (run.sql.find("store_id = ?") == std::string::npos) continue;  // opening the connections
+    ++reads;
+    if (run.thread == ui) readHere.push_back(run.sql);
+  }
+  EXPECT_GT(reads, 0u);
+  EXPECT_EQ(readHere, std::vector<std::string>{});
+
+  std::vector<std::string> ids;
+  for (const auto& sale : rows.sales) ids.push_back(sale.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"a", "b"}));
+  ASSERT_EQ(rows.lines.size(), 1u);
+  ASSERT_EQ(rows.lines.at("a").size(), 1u);
+  EXPECT_EQ(rows.lines.at("a")[0].productCost, 700);
+  EXPECT_EQ(rows.lines.at("a")[0].totalPrice, 2000);
+  ASSERT_EQ(rows.expenses.size(), 1u);
+  EXPECT_EQ(rows.expenses[0].amount, 600);
+  ASSERT_EQ(rows.refunds.size(), 1u);
+  EXPECT_EQ(rows.refunds[0].amount, 1000);
+  EXPECT_EQ(totals, (std::vector<reports::MethodTotal>{{"momo_mtn", 5000, 1}, {"cash", 3000, 1}}));
 }
 
 class ParisReportsTest : public ReportsTest {

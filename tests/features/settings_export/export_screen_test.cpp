@@ -5,8 +5,15 @@
 #include <QDir>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
 
+#include "core/network/api_client.h"
 #include "export_fixture.h"
 #include "features/settings/presentation/export/export_data_state.h"
 #include "features/settings_screens/settings_fixture.h"
@@ -138,6 +145,148 @@ TEST_F(ExportScreenTest, AScreenClosedBeforeTheAnswerBuildsNothing) {
   server.release();
   test::spinUntil([] { return false; }, std::chrono::milliseconds(300));
   EXPECT_TRUE(exportFiles().isEmpty());
+}
+
+// The export answer (a small one, padded to 2 MiB by a member no table
+// reads) sent in four pieces, each once the test lets it go: with its
+// length announced or chunked without one.
+class PacedAnswer : public std::enable_shared_from_this<PacedAnswer> {
+ public:
+  static constexpr std::size_t kPieces = 4;
+
+  PacedAnswer() {
+    Json answer = smallExportAnswer();
+    answer["padding"] = std::string(2 * 1024 * 1024, 'x');
+    body_ = Json{{"data", std::move(answer)}}.dump();
+  }
+
+  void serve(httplib::Response& res, bool withLength) {
+    constexpr const char* kType = "application/json; charset=utf-8";  // sent uncompressed
+    if (withLength) {
+      res.set_content_provider(body_.size(), kType,
+                               [self = shared_from_this()](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 return self->writePieceAt(offset, sink);
+                               });
+    } else {
+      res.set_chunked_content_provider(kType, [self = shared_from_this()](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= self->body_.size()) {
+          sink.done();
+          return true;
+        }
+        return self->writePieceAt(offset, sink);
+      });
+    }
+  }
+  // Lets the pieces up to `count` go.
+  void allow(std::size_t count) {
+    {
+      std::scoped_lock lock(mutex_);
+      allowed_ = count;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  bool writePieceAt(std::size_t offset, httplib::DataSink& sink) {
+    const std::size_t size = (body_.size() + kPieces - 1) / kPieces;
+    const std::size_t piece = offset / size;
+    {
+      std::unique_lock lock(mutex_);
+      if (!cv_.wait_for(lock, std::chrono::seconds(10), [&] { return allowed_ > piece; })) return false;
+    }
+    return sink.write(body_.data() + offset, std::min(size, body_.size() - offset));
+  }
+
+  std::string body_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::size_t allowed_ = 0;
+};
+
+// While the answer arrives the bar moves forward within "Collecting your
+// data…", from 2 % towards 10 %, whether or not its length is known.
+TEST_F(ExportScreenTest, TheBarMovesWhileTheAnswerArrives) {
+  signInOwner();
+  for (const bool withLength : {true, false}) {
+    SCOPED_TRACE(withLength ? "length announced" : "chunked");
+    auto paced = std::make_shared<PacedAnswer>();
+    server.on("GET", kExportPath,
+              [paced, withLength](const httplib::Request&, httplib::Response& res) { paced->serve(res, withLength); });
+    auto state = openScreen();
+    std::vector<ExportProgress> seen;
+    QObject::connect(state.get(), &ExportDataState::changed, [&] {
+      if (state->progressReport()) seen.push_back(*state->progressReport());
+    });
+    state->run();
+    for (std::size_t piece = 1; piece <= PacedAnswer::kPieces; ++piece) {
+      const double before = state->progress();
+      paced->allow(piece);
+      if (piece < PacedAnswer::kPieces) {
+        EXPECT_TRUE(test::spinUntil([&] { return state->progress() > before; })) << "piece " << piece;
+      }
+    }
+    ASSERT_TRUE(test::spinUntil([&] { return !state->running(); }));
+    ASSERT_EQ(state->status(), "file") << state->errorText().toStdString();
+
+    std::vector<double> fetching;
+    for (const auto& p : seen) {
+      if (p.stage == ExportStage::fetching) fetching.push_back(p.fraction);
+    }
+    ASSERT_GE(fetching.size(), PacedAnswer::kPieces);
+    EXPECT_DOUBLE_EQ(fetching.front(), 0.02);
+    EXPECT_EQ(std::adjacent_find(fetching.begin(), fetching.end(), std::greater_equal<>()), fetching.end())
+        << "only forward";
+    EXPECT_LT(fetching.back(), 0.1);  // 10 % is the whole answer's, and reads "Building the file…"
+    const auto building = std::find_if(seen.begin(), seen.end(),
+                                       [](const ExportProgress& p) { return p.stage == ExportStage::building; });
+    ASSERT_NE(building, seen.end());
+    EXPECT_DOUBLE_EQ(building->fraction, 0.1);
+    EXPECT_TRUE(std::all_of(seen.begin(), building,
+                            [](const ExportProgress& p) { return p.stage == ExportStage::fetching; }));
+  }
+}
+
+// With the application client's time-outs, an answer is waited for as long
+// as its bytes keep coming, each within the receive time-out of the last;
+// one that stops for longer is given up.
+TEST_F(ExportScreenTest, ASlowAnswerIsWaitedForWhileItsBytesKeepComing) {
+  signInOwner();
+  struct Case {
+    const char* name;
+    std::chrono::seconds gap;  // after each piece but the last
+    const char* status;
+  };
+  const Case cases[] = {
+      {"50 s after each piece, 150 s in all", std::chrono::seconds(50), "file"},
+      {"silent for 61 s after the first piece", std::chrono::seconds(61), "error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpClient timed{HttpClient::Options{.baseUrl = server.baseUrl(),
+                                         .connectTimeout = ApiClient::kConnectTimeout,
+                                         .receiveTimeout = ApiClient::kReceiveTimeout}};
+    auto paced = std::make_shared<PacedAnswer>();
+    server.on("GET", kExportPath,
+              [paced](const httplib::Request&, httplib::Response& res) { paced->serve(res, true); });
+    SettingsServices timedServices = services();
+    timedServices.http = &timed;
+    auto state = std::make_unique<ExportDataState>(
+        timedServices,
+        DataExportOptions{.folder = [this]() -> Result<std::filesystem::path> { return files.path(); }}, nullptr);
+    state->run();
+    for (std::size_t piece = 1; piece <= PacedAnswer::kPieces; ++piece) {
+      const double before = state->progress();
+      paced->allow(piece);
+      if (piece == PacedAnswer::kPieces) break;
+      ASSERT_TRUE(test::spinUntil([&] { return state->progress() > before; })) << "piece " << piece;
+      fakeClock.advance(c.gap);
+      if (c.gap > ApiClient::kReceiveTimeout) break;  // given up: nothing more is read
+    }
+    ASSERT_TRUE(test::spinUntil([&] { return !state->running(); }));
+    EXPECT_EQ(state->status(), c.status) << state->errorText().toStdString();
+    paced->allow(PacedAnswer::kPieces);
+    test::finishRequestsInFlight(timed);
+  }
 }
 
 TEST_F(ExportScreenTest, SizesReadInBytesKilobytesAndMegabytes) {

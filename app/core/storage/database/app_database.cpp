@@ -489,6 +489,16 @@ Task<std::vector<QueryRow>> AppDatabase::customSelect(std::string sql, SqlArgs a
   return now([&] { return selectNow(sql, args); });
 }
 
+Task<std::vector<QueryRow>> AppDatabase::customSelectAway(std::string sql, SqlArgs args) {
+  auto rows = std::make_shared<std::vector<QueryRow>>();
+  std::function<void(db::StatementSource&)> read = [rows, sql = std::move(sql),
+                                                    args = std::move(args)](db::StatementSource& source) {
+    *rows = readQueryRows(source, sql, args);
+  };
+  co_await readElsewhere(std::move(read));
+  co_return std::move(*rows);
+}
+
 Task<int> AppDatabase::customUpdate(std::string sql, SqlArgs args, TableSet updates, UpdateKind kind) {
   return now([&] {
     const int n = runUpdateNow(sql, args);

@@ -218,6 +218,11 @@ class AppDatabase {
   Task<> customStatement(std::string sql, SqlArgs args = {});
   // Result rows by column name; `readsFrom` is what a watched form re-runs on.
   Task<std::vector<QueryRow>> customSelect(std::string sql, SqlArgs args = {}, TableSet readsFrom = {});
+  // The same rows, read on the watches' reader thread when the database is
+  // a file (here otherwise): for a read too long for the UI thread. It sees
+  // what was committed when it begins, so it is no read for a transaction
+  // body.
+  Task<std::vector<QueryRow>> customSelectAway(std::string sql, SqlArgs args = {});
   // Returns the number of affected rows and notifies `updates` with `kind`.
   Task<int> customUpdate(std::string sql, SqlArgs args, TableSet updates,
                                 UpdateKind kind = UpdateKind::Update);

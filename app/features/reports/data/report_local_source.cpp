@@ -113,39 +113,9 @@ LocalRows localRowsOf(const SpanRead& read) {
   return out;
 }
 
-}  // namespace report_local_source_detail
-
-ReportLocalSource::ReportLocalSource(AppDatabase& database) : db_(database) {}
-
-Task<LocalRows> ReportLocalSource::rows(std::string storeId, Window span) {
-  using namespace report_local_source_detail;
-  // Made into rows (the mirrored sales merged, the lines grouped) on the
-  // thread pool: a year of a busy store's sales would hold the window.
-  auto read = std::make_shared<SpanRead>();
-  SqlArgs saleArgs = secondsSpan(storeId, span);
-  read->sales = co_await db_.customSelect(kSpanSales, std::move(saleArgs));
-  SqlArgs lineArgs = secondsSpan(storeId, span);
-  read->lines = co_await db_.customSelect(kSpanLines, std::move(lineArgs));
-  SqlArgs expenseArgs = secondsSpan(storeId, span);
-  read->expenses = co_await db_.customSelect(kSpanExpenses, std::move(expenseArgs));
-  // Refund times are epoch milliseconds.
-  SqlArgs refundArgs{storeId, static_cast<long long>(span.start.millisSinceEpoch()),
-                     static_cast<long long>(span.end.millisSinceEpoch())};
-  read->refunds = co_await db_.customSelect(kSpanRefunds, std::move(refundArgs));
-  read->otherCurrencySales = co_await db_.sales().otherCurrencySaleIds(storeId, currency_);
-  std::function<LocalRows()> make = [read] {
-    LocalRows rows = localRowsOf(*read);
-    *read = {};
-    return rows;
-  };
-  co_return co_await onWorker(std::move(make));
-}
-
-Task<std::vector<MethodTotal>> ReportLocalSource::moneyByMethod(std::string storeId, Window span) {
-  using namespace report_local_source_detail;
-  SqlArgs args = secondsSpan(storeId, span);
-  const std::set<std::string> elsewhere = co_await db_.sales().otherCurrencySaleIds(storeId, currency_);
-  const std::vector<SpanSale> sales = countedSales(co_await db_.customSelect(kSpanSales, std::move(args)), elsewhere);
+// The sales' totals per stored payment-method text, largest first, equal
+// sums in the order first met.
+std::vector<MethodTotal> methodTotalsOf(const std::vector<SpanSale>& sales) {
   std::vector<std::pair<std::optional<std::string>, MethodTotal>> groups;  // in the order met
   for (const SpanSale& s : sales) {
     auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == s.method; });
@@ -161,7 +131,56 @@ Task<std::vector<MethodTotal>> ReportLocalSource::moneyByMethod(std::string stor
   std::vector<MethodTotal> out;
   out.reserve(groups.size());
   for (auto& g : groups) out.push_back(std::move(g.second));
-  co_return out;
+  return out;
+}
+
+}  // namespace report_local_source_detail
+
+ReportLocalSource::ReportLocalSource(AppDatabase& database) : db_(database) {}
+
+Task<LocalRows> ReportLocalSource::rows(std::string storeId, Window span) {
+  using namespace report_local_source_detail;
+  // Read on the database's reader thread and made into rows (the mirrored
+  // sales merged, the lines grouped) on the thread pool: a year of a busy
+  // store's sales would hold the window. Nothing of this object is touched
+  // after the first wait.
+  AppDatabase& db = db_;
+  const std::string currency = currency_;
+  auto read = std::make_shared<SpanRead>();
+  SqlArgs saleArgs = secondsSpan(storeId, span);
+  read->sales = co_await db.customSelectAway(kSpanSales, std::move(saleArgs));
+  SqlArgs lineArgs = secondsSpan(storeId, span);
+  read->lines = co_await db.customSelectAway(kSpanLines, std::move(lineArgs));
+  SqlArgs expenseArgs = secondsSpan(storeId, span);
+  read->expenses = co_await db.customSelectAway(kSpanExpenses, std::move(expenseArgs));
+  // Refund times are epoch milliseconds.
+  SqlArgs refundArgs{storeId, static_cast<long long>(span.start.millisSinceEpoch()),
+                     static_cast<long long>(span.end.millisSinceEpoch())};
+  read->refunds = co_await db.customSelectAway(kSpanRefunds, std::move(refundArgs));
+  read->otherCurrencySales = co_await db.sales().otherCurrencySaleIds(storeId, currency);
+  std::function<LocalRows()> make = [read] {
+    LocalRows rows = localRowsOf(*read);
+    *read = {};
+    return rows;
+  };
+  co_return co_await onWorker(std::move(make));
+}
+
+Task<std::vector<MethodTotal>> ReportLocalSource::moneyByMethod(std::string storeId, Window span) {
+  using namespace report_local_source_detail;
+  // Read on the reader thread and summed on the thread pool, as rows() is.
+  AppDatabase& db = db_;
+  const std::string currency = currency_;
+  auto read = std::make_shared<SpanRead>();
+  read->otherCurrencySales = co_await db.sales().otherCurrencySaleIds(storeId, currency);
+  SqlArgs args = secondsSpan(storeId, span);
+  read->sales = co_await db.customSelectAway(kSpanSales, std::move(args));
+  std::function<std::vector<MethodTotal>()> sum = [read] {
+    const std::vector<SpanSale> sales = countedSales(read->sales, read->otherCurrencySales);
+    *read = {};
+    return methodTotalsOf(sales);
+  };
+  co_return co_await onWorker(std::move(sum));
 }
 
 }  // namespace qiro::reports

@@ -3,6 +3,8 @@
 // few grouped queries per span rather than one query per sale: the store's
 // sales of the span (mirrored rows merged), the lines of those sales with
 // their active product's cost, and the expenses and refunds of the span.
+// The reads run on the database's reader thread and what is made of them on
+// the thread pool; only the results come back to the UI thread.
 #include <string>
 #include <vector>
 

@@ -163,6 +163,57 @@ TEST_F(WatchReaderTest, AReReadRunsOffTheWindowsThreadAndDeliversTheSameRows) {
   EXPECT_EQ(seen.back(), ids(await(db().customSelect(sql, {"st"}))));
 }
 
+// A raw select sent away runs its statement on the reader thread and gives
+// what customSelect gives here; a database in memory has no reader thread
+// and reads here.
+TEST_F(WatchReaderTest, ARawSelectAwayRunsOffTheWindowsThreadAndGivesTheSameRows) {
+  ThreadTrail trail;
+  const auto ui = std::this_thread::get_id();
+  const std::string sql =
+      "SELECT id, grand_total, remote_id, ran_on() AS tag FROM local_sales WHERE store_id = ? ORDER BY id";
+  const auto cells = [](const std::vector<QueryRow>& rows) {
+    std::vector<std::pair<std::vector<std::string>, std::vector<SqlValue>>> out;
+    for (const auto& r : rows) out.emplace_back(r.names(), r.values());
+    return out;
+  };
+
+  struct Case {
+    const char* name;
+    bool inMemory;
+  };
+  for (const Case& c : {Case{"file", false}, Case{"in memory", true}}) {
+    SCOPED_TRACE(c.name);
+    LadderFlag flag;
+    std::unique_ptr<AppDatabase> memory;
+    if (c.inMemory) {
+      memory = std::make_unique<AppDatabase>(
+          [] { return std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE); },
+          AppDatabaseOptions{.ladderFlag = &flag});
+    }
+    AppDatabase& database = c.inMemory ? *memory : db();
+    for (const char* id : {"b", "a", "c"}) await(database.insert(awaySale(id)));
+    const LocalSalesCompanion elsewhere{
+        .id = "x", .storeId = "other", .subtotal = 7, .grandTotal = 7, .remoteId = "r-x"};
+    await(database.insert(elsewhere));
+    trail.reset();
+
+    const auto away = await(database.customSelectAway(sql, {"st"}));
+    const auto awayThreads = trail.taken();
+    const auto here = await(database.customSelect(sql, {"st"}));
+    ASSERT_EQ(trail.taken(), std::vector<std::thread::id>(3, ui));
+    ASSERT_EQ(away.size(), 3u);
+    EXPECT_EQ(cells(away), cells(here));
+    ASSERT_EQ(awayThreads.size(), 3u);
+    for (const auto& thread : awayThreads) {
+      if (c.inMemory) {
+        EXPECT_EQ(thread, ui);
+      } else {
+        EXPECT_NE(thread, ui);
+      }
+    }
+  }
+}
+
 // However long a re-read keeps the reader thread busy, the next change is
 // read again as soon as it has ended: only what a result costs the UI
 // thread is paced.

@@ -379,8 +379,10 @@ Watch<std::set<std::string>> SalesStore::watchRefundedSaleIds(const std::string&
 }
 
 Task<std::set<std::string>> SalesStore::otherCurrencySaleIds(std::string storeId, std::string currency) {
-  const SqlArgs args{storeId, currency};
-  co_return columnTexts(co_await db_.customSelect(kOtherCurrencySaleIds.str(), args), "sale_id");
+  SqlArgs args{storeId, currency};
+  std::string sql = kOtherCurrencySaleIds.str();
+  const std::vector<QueryRow> rows = co_await db_.customSelectAway(std::move(sql), std::move(args));
+  co_return columnTexts(rows, "sale_id");
 }
 
 Watch<std::set<std::string>> SalesStore::watchOtherCurrencySaleIds(const std::string& storeId,

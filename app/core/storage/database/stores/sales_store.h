@@ -174,8 +174,8 @@ class SalesStore {
 
   // The store's sales that settled an invoice in a currency other than
   // `currency` (the store's): such a sale keeps its invoice's currency, so
-  // figures in the store's currency leave it out. The watch follows the
-  // invoices.
+  // figures in the store's currency leave it out. Read off the UI thread
+  // (see AppDatabase::customSelectAway). The watch follows the invoices.
   Task<std::set<std::string>> otherCurrencySaleIds(std::string storeId, std::string currency);
   Watch<std::set<std::string>> watchOtherCurrencySaleIds(const std::string& storeId, const std::string& currency,
                                                          OnData<std::set<std::string>> onData = {},

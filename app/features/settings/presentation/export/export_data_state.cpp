@@ -5,6 +5,8 @@
 #include <QVariantMap>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "core/bloc/locale_cubit.h"
@@ -24,6 +26,12 @@ namespace export_data_state_detail {
 
 constexpr double kFetching = 0.02;
 constexpr double kAnswered = 0.1;
+// Without the answer's length, the bytes received fill half of the fetching
+// stage's share at this many, and more of it with every byte after.
+constexpr double kHalfShareBytes = 8.0 * 1024 * 1024;
+// A smaller move of the bar is not shown: a large answer arrives in
+// thousands of pieces.
+constexpr double kShownStep = 0.002;
 constexpr const char* kLogTag = "export";
 
 struct FormatTile {
@@ -50,6 +58,18 @@ const FormatTile& tileOf(ExportFormat format) {
     if (tile.format == format) return tile;
   }
   return kTiles[1];
+}
+
+// Where the bar stands while the answer arrives: within the fetching
+// stage's share, [kFetching, kAnswered), the part of the answer received
+// when its length is known; otherwise a part that grows with every byte and
+// never reaches the end of the share. The whole answer is no position of
+// its own: kAnswered follows it.
+std::optional<double> fetchedFraction(std::int64_t received, std::int64_t total) {
+  if (received <= 0 || (total > 0 && received >= total)) return std::nullopt;
+  const double got = static_cast<double>(received);
+  const double part = total > 0 ? got / static_cast<double>(total) : got / (got + kHalfShareBytes);
+  return kFetching + (kAnswered - kFetching) * part;
 }
 
 // The export answer: the body, or its `data` member when the body is the
@@ -202,7 +222,18 @@ Task<> ExportDataState::runExport() {
     fail();
     co_return;
   }
-  HttpResult answered = co_await services_.http->get("/account/export");
+  // The bar moves within the fetching stage as the answer arrives, only
+  // forward (a repetition after a token refresh starts again from 0).
+  HttpRequest request;
+  request.path = "/account/export";
+  request.onReceiveProgress = [this, alive](std::int64_t received, std::int64_t total) {
+    if (!alive || !progress_ || progress_->stage != ExportStage::fetching) return;
+    const std::optional<double> fraction = d::fetchedFraction(received, total);
+    if (!fraction || *fraction < progress_->fraction + d::kShownStep) return;
+    progress_ = ExportProgress{*fraction, ExportStage::fetching};
+    emit changed();
+  };
+  HttpResult answered = co_await services_.http->send(std::move(request));
   if (!alive) co_return;
   if (!answered || !d::answerOf(answered->data).is_object()) {
     if (!answered) logLine(d::kLogTag, std::string("the export could not be fetched: ") + answered.error().what());

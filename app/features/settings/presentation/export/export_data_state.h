@@ -5,8 +5,11 @@
 // "Export" fetches GET /account/export (a missing body or anything but an
 // object fails), builds the ten tables and has DataExportService write the
 // file in the chosen format, showing each progress report; any failure ends
-// in the one error text. Exporting is the owner's: for any other role it
-// fails the same way and sends nothing.
+// in the one error text. While the answer arrives the bar moves from 2 %
+// towards 10 % with its bytes (the client's receive time-out counts from
+// the last byte, so a large answer that keeps coming is waited for).
+// Exporting is the owner's: for any other role it fails the same way and
+// sends nothing.
 //
 // The status area shows the first of: the error, the finished file (its
 // size and format), the progress. Choosing a format or "Export another
