@@ -18,6 +18,7 @@
 #include "core/bloc/store_bloc.h"
 #include "core/bloc/theme_cubit.h"
 #include "core/di/ladder_flag.h"
+#include "core/design/qt_translations.h"
 #include "core/design/texts.h"
 #include "core/di/service_registry.h"
 #include "core/storage/boxes/box_store.h"
@@ -248,6 +249,7 @@ extern "C" Q_DECL_EXPORT int qiro_main(const QiroEntryContext* context) {
         qiro::logLine("bootstrap", std::string("authentication state unavailable: ") + e.what());
       }
       registerBundledFonts(fonts);
+      sl.get<qiro::design::QtTranslations>();
       sl.get<qiro::AppUpdateCubit>().checkNow();
       try {
         sl.get<qiro::SyncWorker>().initialize();

@@ -193,6 +193,30 @@ QtObject {
     }
 
     // ---- Component themes of standard controls ------------------------------
+    // The windows Qt builds itself (its file window) draw with the palette of
+    // its controls; these are its roles in the theme (FileDialogs.open gives
+    // them to the window).
+    readonly property QtObject qtWindow: QtObject {
+        readonly property color window: theme.surface
+        readonly property color windowText: theme.textOnSurface
+        readonly property color base: theme.dark ? QiroPalette.darkRaised : QiroPalette.white
+        readonly property color alternateBase: theme.raised
+        readonly property color text: theme.textOnSurface
+        readonly property color button: theme.raised
+        readonly property color buttonText: theme.textOnSurface
+        readonly property color brightText: QiroPalette.white
+        readonly property color highlight: QiroPalette.accent
+        readonly property color highlightedText: QiroPalette.white
+        readonly property color light: theme.raised
+        readonly property color midlight: theme.line
+        readonly property color mid: theme.line
+        readonly property color dark: theme.line
+        readonly property color shadow: QiroPalette.black
+        readonly property color placeholderText: QiroPalette.grey
+        readonly property color link: QiroPalette.accent
+        readonly property color toolTipBase: theme.raised
+        readonly property color toolTipText: theme.textOnSurface
+    }
     readonly property QtObject appBar: QtObject {
         readonly property color background: theme.dark ? QiroPalette.night : QiroPalette.white
         readonly property color foreground: theme.dark ? QiroPalette.nearWhite : QiroPalette.ink

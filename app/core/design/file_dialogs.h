@@ -7,8 +7,11 @@
 // that QML file first (once per engine and file) and opens the dialog only
 // when it loads; otherwise it shows "The file window could not be opened."
 // (in the user's language) in the snack bar above `from`, logs why, leaves
-// the screen as it was and answers false.
+// the screen as it was and answers false. Qt's own window is opened in the
+// theme's colours (Theme.qtWindow) with its texts in the language of the
+// moment (see QtTranslations).
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -45,9 +48,13 @@ class FileDialogs : public QObject {
  private:
   // Whether `implementation_` compiles in `engine`; the reason when not.
   std::pair<bool, QString> loads(QQmlEngine* engine);
+  // Theme.qtWindow of `engine` (the design module's singleton, which lives
+  // as long as the engine); nullptr when it cannot be read.
+  QObject* qtWindowColours(QQmlEngine* engine);
 
   QUrl implementation_{QString::fromLatin1(kQtImplementation)};
   std::map<std::pair<QQmlEngine*, QUrl>, std::pair<bool, QString>> checked_;
+  std::map<QQmlEngine*, QPointer<QObject>> qtWindowColours_;
 };
 
 }  // namespace qiro::design

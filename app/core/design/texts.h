@@ -29,13 +29,16 @@ struct DesignText {
   BilingualText text;
 };
 
-inline constexpr std::array<DesignText, 6> kDesignTexts{{
+inline constexpr std::array<DesignText, 8> kDesignTexts{{
     {"quantity", {"Quantity", "Quantité"}},
     {"inStock", {" in stock", " en stock"}},
     {"apply", {"Apply", "Appliquer"}},
     {"max", {"Max", "Max"}},
     {"quantityHint", {"0", "0"}},
     {"fileWindowFailed", {"The file window could not be opened.", "La fenêtre des fichiers n'a pas pu s'ouvrir."}},
+    // Labels of Qt's own file window that Qt's French catalogues lack.
+    {"qtFileName", {"File name", "Nom du fichier"}},
+    {"qtFilter", {"Filter", "Filtre"}},
 }};
 
 // The text under `key` in `language`; empty for an unknown key.

@@ -8,6 +8,7 @@
 #include "core/bloc/theme_cubit.h"
 #include "core/config/settings.h"
 #include "core/design/motion.h"
+#include "core/design/qt_translations.h"
 #include "core/design/texts.h"
 #include "core/di/feature_services.h"
 #include "core/maintenance/maintenance_cubit.h"
@@ -84,6 +85,16 @@ void initDependencies(ServiceLocator& sl) {
     QObject::connect(&locale, &LocaleCubit::localeChanged, texts.get(),
                      [&locale, follower = texts.get()] { follower->setLanguage(locale.languageCode()); });
     return texts;
+  });
+  // Qt's own windows (its file window) follow the user's language too; made
+  // once the first frame is drawn.
+  sl.registerLazySingleton<design::QtTranslations>([](ServiceLocator& sl) {
+    auto qtTexts = std::make_unique<design::QtTranslations>();
+    LocaleCubit& locale = sl.get<LocaleCubit>();
+    qtTexts->setLanguage(locale.languageCode());
+    QObject::connect(&locale, &LocaleCubit::localeChanged, qtTexts.get(),
+                     [&locale, follower = qtTexts.get()] { follower->setLanguage(locale.languageCode()); });
+    return qtTexts;
   });
   sl.registerLazySingleton<design::Motion>([](ServiceLocator&) { return std::make_unique<design::Motion>(nullptr); });
 

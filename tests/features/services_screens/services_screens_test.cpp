@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "core/bloc/locale_cubit.h"
 #include "core/bloc/store_bloc.h"
 #include "core/di/service_registry.h"
 #include "core/router/recording_navigator.h"
@@ -38,6 +40,7 @@ class ServicesScreensTest : public test::ServicesTest {
     s.jobs = &jobs();
     s.secure = &storage;
     s.navigator = &navigator;
+    s.locale = locale;
     if (withMembers) {
       s.members = [this](std::string) -> Task<std::optional<std::vector<WorkerMember>>> { co_return members; };
     }
@@ -62,6 +65,7 @@ class ServicesScreensTest : public test::ServicesTest {
   qiro::testing::RecordingNavigator navigator{"/jobs"};
   bool withMembers = false;
   std::optional<std::vector<WorkerMember>> members;
+  LocaleCubit* locale = nullptr;  // none: English
 };
 
 // Collects what a state says in its snack bars, as "kind: text".
@@ -535,6 +539,94 @@ TEST_F(ServicesScreensTest, AFailedChangeSaysSoAndKeepsTheJobShown) {
   state->setStatus("in_progress");
   drainEvents();
   EXPECT_EQ(state->status(), "in_progress");
+}
+
+// ---- the language ----------------------------------------------------------------
+
+// The value of `role` in the jobs list's row titled `title`.
+QString jobRole(JobsState& state, const std::string& title, const QByteArray& role) {
+  JobListModel& model = state.model();
+  const int r = model.roleNames().key(role);
+  for (int i = 0; i < model.rowCount(); ++i) {
+    if (model.rows()[static_cast<std::size_t>(i)].displayTitle() == title) return model.data(model.index(i), r).toString();
+  }
+  return QStringLiteral("no row ") + QString::fromStdString(title);
+}
+
+// Every text the screens' states make comes from the tables in the user's
+// language, and follows a switch of language while the screens are open:
+// the lists and labels are told to read their texts again.
+TEST_F(ServicesScreensTest, TheScreensTextsAreFrenchInFrenchAndFollowASwitch) {
+  LocaleCubit french{SettingsSources{.openSettings = [this] { return boxes.open(cache::kSettingsBox); },
+                                     .platformLanguage = {}},
+                     false};
+  locale = &french;
+  ServicesState noStore(services(), nullptr);
+  loadStore();
+  for (const auto& [title, status] : std::vector<std::pair<std::string, std::string>>{
+           {"Opened", "open"}, {"Started", "in_progress"}, {"Done", "ready"},
+           {"Checked out", "completed"}, {"Dropped", "cancelled"}}) {
+    const JobModel job = await(jobs().createJob(std::nullopt, std::nullopt, title, "st1"));
+    exec("UPDATE local_service_jobs SET status = ? WHERE id = ?", {status, job.id});
+  }
+  const JobModel owing = await(jobs().createJob(std::nullopt, std::nullopt, std::string("Owing"), "st1"));
+  await(jobs().saveItems(owing.id, "st1", {JobItemModel{.id = "l1", .jobId = owing.id, .itemType = "service",
+                                                        .itemName = "Brakes", .quantity = 1, .unitPrice = 2000,
+                                                        .totalPrice = 2000}}));
+  JobsState active(services(), nullptr);
+  JobsState closed(services(), nullptr);
+  closed.setShowClosed(true);
+  drainEvents();
+  ServiceEditorState editor(services(), nullptr);
+  auto detail = openDetail(owing.id);
+  auto unknown = openDetail("nope");
+
+  struct Case {
+    const char* what;
+    std::function<QString()> read;
+    const char* english;
+    const char* french;
+  };
+  const std::vector<Case> cases = {
+      {"open chip", [&] { return jobRole(active, "Opened", "statusLabel"); }, "Open", "Ouvert"},
+      {"in progress chip", [&] { return jobRole(active, "Started", "statusLabel"); }, "In progress", "En cours"},
+      {"ready chip", [&] { return jobRole(active, "Done", "statusLabel"); }, "Ready", "Prêt"},
+      {"completed chip", [&] { return jobRole(closed, "Checked out", "statusLabel"); }, "Completed", "Terminé"},
+      {"cancelled chip", [&] { return jobRole(closed, "Dropped", "statusLabel"); }, "Cancelled", "Annulé"},
+      {"no current store", [&] { return noStore.error(); }, "Failed to load services",
+       "Échec du chargement des services"},
+      {"editor title", [&] { return editor.title(); }, "Add service", "Ajouter un service"},
+      {"editor price label", [&] { return editor.priceLabel(); }, "Price (FCFA)", "Prix (FCFA)"},
+      {"job loading", [&] { return unknown->title(); }, "Job", "Travail"},
+      {"complete button", [&] { return detail->completeLabel(); }, "Complete & checkout", "Terminer et encaisser"},
+      {"remaining note", [&] { return detail->remainingNote(); }, "Record the remaining 2,000 FCFA before completing.",
+       "Enregistrez le reste de 2,000 FCFA avant de terminer."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.read().toStdString(), c.english) << c.what;
+
+  QSignalSpy activeRows(&active.model(), &QAbstractItemModel::dataChanged);
+  QSignalSpy closedRows(&closed.model(), &QAbstractItemModel::dataChanged);
+  QSignalSpy catalogueTold(&noStore, &ServicesState::changed);
+  QSignalSpy editorTold(&editor, &ServiceEditorState::changed);
+  QSignalSpy detailTold(detail.get(), &JobDetailState::changed);
+  QSignalSpy loadingTold(unknown.get(), &JobDetailState::changed);
+  ASSERT_TRUE(french.setLocale("fr"));
+  for (const Case& c : cases) EXPECT_EQ(c.read().toStdString(), c.french) << c.what;
+  for (QSignalSpy* told : {&activeRows, &closedRows, &catalogueTold, &editorTold, &detailTold, &loadingTold}) {
+    EXPECT_GT(told->count(), 0) << told->signal().toStdString();
+  }
+  const QModelIndex last = active.model().index(active.model().rowCount() - 1);
+  ASSERT_FALSE(activeRows.isEmpty());
+  EXPECT_EQ(activeRows.back().at(0).toModelIndex().row(), 0);
+  EXPECT_EQ(activeRows.back().at(1).toModelIndex(), last);
+
+  // What the screens say after a switch is French too.
+  addService("s1", "Phone unlock", 5000);
+  ServicesState catalogue(services(), nullptr);
+  auto said = noticesOf(catalogue);
+  catalogue.deleteService("s1");
+  drainEvents();
+  EXPECT_EQ(*said, (std::vector<std::string>{"success: Service supprimé"}));
 }
 
 TEST_F(ServicesScreensTest, AnUnknownJobStaysLoading) {

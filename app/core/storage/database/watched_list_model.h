@@ -83,6 +83,13 @@ class WatchedListModel : public QAbstractListModel {
     endResetModel();
   }
 
+  // Every shown row's values are read again: for roles that depend on more
+  // than the row (the language of a label), when that changes.
+  void rereadValues() {
+    if (rows_.empty()) return;
+    emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1));
+  }
+
   int rowCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
   }

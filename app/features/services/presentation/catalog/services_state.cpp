@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/bloc/locale_cubit.h"
 #include "core/l10n/feature_texts.h"
 #include "core/utils/money_input.h"
 #include "core/utils/task.h"
@@ -29,6 +30,7 @@ ServicesState::ServicesState(QObject* parent) : ServicesState(ServicesScreenServ
 
 ServicesState::ServicesState(ServicesScreenServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
+  if (services_.locale) connect(services_.locale, &LocaleCubit::localeChanged, this, &ServicesState::changed);
   reload();
 }
 
@@ -101,11 +103,13 @@ Task<> ServicesState::load() {
   const std::string storeId = services_.currentStoreId();
   if (storeId.empty() || !services_.catalogue) {
     loading_ = false;
-    error_ = services_.text("svcLoadFailed");
+    noStore_ = true;
+    error_.clear();
     emit changed();
     co_return;
   }
   loading_ = true;
+  noStore_ = false;
   error_.clear();
   emit changed();
   const auto answer = co_await services_.catalogue->getServices(storeId);
@@ -143,7 +147,9 @@ ServiceEditorState::ServiceEditorState(QObject* parent)
     : ServiceEditorState(ServicesScreenServices::inForce(), parent) {}
 
 ServiceEditorState::ServiceEditorState(ServicesScreenServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {}
+    : QObject(parent), services_(std::move(services)) {
+  if (services_.locale) connect(services_.locale, &LocaleCubit::localeChanged, this, &ServiceEditorState::changed);
+}
 
 ServiceEditorState::~ServiceEditorState() { *alive_ = false; }
 

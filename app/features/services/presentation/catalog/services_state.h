@@ -46,7 +46,7 @@ class ServicesState : public QObject {
   ~ServicesState() override;
 
   bool loading() const { return loading_; }
-  QString error() const { return error_; }
+  QString error() const { return noStore_ ? services_.text("svcLoadFailed") : error_; }
   QString searchText() const { return search_; }
   void setSearchText(const QString& text);
   QVariantList services() const;
@@ -72,6 +72,8 @@ class ServicesState : public QObject {
   ServicesScreenServices services_;
   bool loading_ = true;
   QString error_;
+  // The load failed for want of a current store: its text follows the language.
+  bool noStore_ = false;
   QString search_;
   std::vector<StoreServiceModel> list_;
   std::uint64_t reads_ = 0;

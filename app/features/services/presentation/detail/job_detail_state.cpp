@@ -8,6 +8,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/bloc/locale_cubit.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/utils/json.h"
 #include "core/utils/log.h"
@@ -47,7 +48,9 @@ namespace jdd = job_detail_detail;
 JobDetailState::JobDetailState(QObject* parent) : JobDetailState(ServicesScreenServices::inForce(), parent) {}
 
 JobDetailState::JobDetailState(ServicesScreenServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {}
+    : QObject(parent), services_(std::move(services)) {
+  if (services_.locale) connect(services_.locale, &LocaleCubit::localeChanged, this, &JobDetailState::changed);
+}
 
 JobDetailState::~JobDetailState() { *alive_ = false; }
 
@@ -157,6 +160,7 @@ std::optional<std::int64_t> JobDetailState::answerOrSay(const QString& typed, st
 
 Task<> JobDetailState::bootstrap() {
   const std::shared_ptr<bool> alive = alive_;
+  meName_ = services_.text("jobMe").toStdString();
   if (services_.secure) {
     try {
       const std::optional<std::string> stored =
@@ -191,7 +195,7 @@ Task<> JobDetailState::bootstrap() {
       for (const WorkerMember& m : *members) {
         std::string name = m.fullName;
         if (text::trimmed(name).empty()) name = m.email.value_or("");
-        if (name.empty()) name = "Worker";
+        if (name.empty()) name = services_.text("jobWorker").toStdString();
         jdd::putWorker(workers_, m.id, std::move(name));
       }
     }

@@ -157,7 +157,7 @@ class JobDetailState : public QObject {
   bool busy_ = false;
   bool started_ = false;
   std::string meId_;
-  std::string meName_ = "Me";
+  std::string meName_;  // "Me" until the signed-in user is read
   std::vector<std::pair<std::string, std::string>> workers_;
   std::vector<JobCatalogOption> catalog_;
   std::optional<JobCatalogOption> pending_;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/bloc/locale_cubit.h"
 #include "core/bloc/store_bloc.h"
 #include "core/router/app_router.h"
 #include "core/utils/log.h"
@@ -55,6 +56,11 @@ JobsState::JobsState(ServicesScreenServices services, QObject* parent)
   connect(model_.get(), &QAbstractItemModel::modelReset, this, &JobsState::changed);
   if (services_.stores) connect(services_.stores, &StoreBloc::stateChanged, this, [this] {
       if (services_.currentStoreId() != storeId_) refresh();
+    });
+  // The status chips are labelled in the language of the moment.
+  if (services_.locale) connect(services_.locale, &LocaleCubit::localeChanged, this, [this] {
+      model_->rereadValues();
+      emit changed();
     });
   refresh();
 }
