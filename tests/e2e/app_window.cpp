@@ -500,32 +500,39 @@ void AppWindowTest::pushRoute(const QString& path) {
   ASSERT_TRUE(waitForLocation(path)) << "wanted " << path.toStdString() << ", at " << location().toStdString();
 }
 
-void AppWindowTest::captureScreens(const QString& name) {
+void AppWindowTest::inEachThemeAndLanguage(const std::function<void(const char* mode, const char* code)>& look) {
   QQmlComponent component(engine());
   component.setData("import QtQml\nimport Qiro.Bloc\nQtObject {\n"
                     "function theme() { return ThemeCubit.mode }\n"
                     "function language() { return LocaleCubit.languageCode }\n"
                     "function apply(mode, code) { ThemeCubit.setMode(mode); LocaleCubit.setLanguage(code) } }",
-                    QUrl(QStringLiteral("qrc:/e2e/CaptureScreens.qml")));
+                    QUrl(QStringLiteral("qrc:/e2e/ThemeAndLanguage.qml")));
   std::unique_ptr<QObject> switcher(component.create());
   ASSERT_TRUE(switcher) << component.errorString().toStdString();
   QVariant theme, language;
   QMetaObject::invokeMethod(switcher.get(), "theme", Q_RETURN_ARG(QVariant, theme));
   QMetaObject::invokeMethod(switcher.get(), "language", Q_RETURN_ARG(QVariant, language));
-
-  const QDir folder(QStringLiteral(QIRO_SCREENSHOT_DIR "/live"));
-  ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
   for (const char* mode : {"light", "dark"}) {
     for (const char* code : {"en", "fr"}) {
+      if (HasFatalFailure()) break;
+      SCOPED_TRACE(std::string(mode) + " " + code);
       QMetaObject::invokeMethod(switcher.get(), "apply", Q_ARG(QVariant, QString::fromLatin1(mode)),
                                 Q_ARG(QVariant, QString::fromLatin1(code)));
       settle(400ms);  // the theme's colour transitions finish
-      const QString file = folder.filePath(QStringLiteral("%1-%2-%3.png").arg(name, QLatin1String(mode), QLatin1String(code)));
-      EXPECT_TRUE(window()->grabWindow().save(file)) << file.toStdString();
+      look(mode, code);
     }
   }
   QMetaObject::invokeMethod(switcher.get(), "apply", Q_ARG(QVariant, theme), Q_ARG(QVariant, language));
   settle(400ms);
+}
+
+void AppWindowTest::captureScreens(const QString& name) {
+  const QDir folder(QStringLiteral(QIRO_SCREENSHOT_DIR "/live"));
+  ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+  inEachThemeAndLanguage([&](const char* mode, const char* code) {
+    const QString file = folder.filePath(QStringLiteral("%1-%2-%3.png").arg(name, QLatin1String(mode), QLatin1String(code)));
+    EXPECT_TRUE(window()->grabWindow().save(file)) << file.toStdString();
+  });
 }
 
 }  // namespace qiro::e2e

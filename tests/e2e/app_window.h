@@ -140,6 +140,11 @@ class AppWindowTest : public ::testing::Test {
   // language are switched in turn through the application's own settings and
   // put back afterwards. A record for people; it checks nothing.
   void captureScreens(const QString& name);
+  // Switches the window to each theme and language in turn ("light"/"dark",
+  // "en"/"fr") through the application's own settings, lets the theme's
+  // transitions finish, and calls `look` in each; the theme and the language
+  // are put back afterwards. Stops at a fatal failure.
+  void inEachThemeAndLanguage(const std::function<void(const char* mode, const char* code)>& look);
 
   devbackend::DevBackend& backend() { return *backend_; }
   // Requests the application sent to the backend for `method` and `path`

@@ -33,47 +33,29 @@ class ExportWindowTest : public FileDialogWindowTest {
   // build/screenshots/live/ExportSaveDialog-<light|dark>-<en|fr>.png; each
   // dialog is closed with Escape, and the theme and language put back.
   void lookAtTheSaveDialogEverywhere() {
-    QQmlComponent component(engine());
-    component.setData("import QtQml\nimport Qiro.Bloc\nQtObject {\n"
-                      "function theme() { return ThemeCubit.mode }\n"
-                      "function language() { return LocaleCubit.languageCode }\n"
-                      "function apply(mode, code) { ThemeCubit.setMode(mode); LocaleCubit.setLanguage(code) } }",
-                      QUrl(QStringLiteral("qrc:/e2e/ExportSaveDialogLooks.qml")));
-    std::unique_ptr<QObject> switcher(component.create());
-    ASSERT_TRUE(switcher) << component.errorString().toStdString();
-    QVariant theme, language;
-    QMetaObject::invokeMethod(switcher.get(), "theme", Q_RETURN_ARG(QVariant, theme));
-    QMetaObject::invokeMethod(switcher.get(), "language", Q_RETURN_ARG(QVariant, language));
     QObject* dialog = find(QStringLiteral("exportDataScreen"))->findChild<QObject*>(QStringLiteral("exportSaveDialog"));
     ASSERT_NE(dialog, nullptr);
     const QDir folder(QStringLiteral(QIRO_SCREENSHOT_DIR "/live"));
     ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
-    for (const char* mode : {"light", "dark"}) {
-      for (const char* code : {"en", "fr"}) {
-        SCOPED_TRACE(std::string(mode) + " " + code);
-        QMetaObject::invokeMethod(switcher.get(), "apply", Q_ARG(QVariant, QString::fromLatin1(mode)),
-                                  Q_ARG(QVariant, QString::fromLatin1(code)));
-        settle(400ms);  // the theme's colour transitions finish
-        QQuickItem* share = waitFor(QStringLiteral("exportShareButton"));
-        ASSERT_NE(share, nullptr);
-        click(share);
-        ASSERT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); }));
-        const bool french = QByteArray(code) == "fr";
-        // Its own texts as well as the screen's: the button and the filter's label.
-        EXPECT_TRUE(waitUntil([&] {
-          return findByPrefixShowing(QString(), french ? QStringLiteral("Enregistrer") : QStringLiteral("Save")) &&
-                 findByPrefixShowing(QString(), french ? QStringLiteral("Filtre") : QStringLiteral("Filter"));
-        }));
-        settle(300ms);
-        const QString file = folder.filePath(QStringLiteral("ExportSaveDialog-%1-%2.png").arg(QLatin1String(mode), QLatin1String(code)));
-        EXPECT_TRUE(window()->grabWindow().save(file)) << file.toStdString();
-        key(0xff1b);  // Escape
-        ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
-      }
-    }
-    QMetaObject::invokeMethod(switcher.get(), "apply", Q_ARG(QVariant, theme), Q_ARG(QVariant, language));
-    settle(400ms);
+    inEachThemeAndLanguage([&](const char* mode, const char* code) {
+      QQuickItem* share = waitFor(QStringLiteral("exportShareButton"));
+      ASSERT_NE(share, nullptr);
+      click(share);
+      ASSERT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); }));
+      const bool french = QByteArray(code) == "fr";
+      // Its own texts as well as the screen's: the button and the filter's label.
+      EXPECT_TRUE(waitUntil([&] {
+        return findByPrefixShowing(QString(), french ? QStringLiteral("Enregistrer") : QStringLiteral("Save")) &&
+               findByPrefixShowing(QString(), french ? QStringLiteral("Filtre") : QStringLiteral("Filter"));
+      }));
+      settle(300ms);
+      const QString file = folder.filePath(QStringLiteral("ExportSaveDialog-%1-%2.png").arg(QLatin1String(mode), QLatin1String(code)));
+      EXPECT_TRUE(window()->grabWindow().save(file)) << file.toStdString();
+      key(0xff1b);  // Escape
+      ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+    });
   }
+
 
   static QString run(const QString& program, const QStringList& arguments) {
     QProcess process;
