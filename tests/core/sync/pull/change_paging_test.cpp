@@ -6,6 +6,7 @@
 // is read through to its last page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -100,7 +101,11 @@ TEST(ChangePaging, AnswersToACursorAreReadWhilePagesComeFull) {
 // page over and over, a cursor that does not move, a cursor a megabyte long.
 // Each pull ends soon, keeps what its pages wrote and, when it stopped short
 // of the end, says why and keeps the cursor it sent.
-TEST(ChangePaging, ACraftedAnswerEndsThePullSoon) {
+// One collection per test: a run of full pages to the bound writes tens of
+// thousands of rows, too many for every collection in one test.
+class ACraftedAnswer : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ACraftedAnswer, EndsThePullSoon) {
   struct Case {
     const char* name;
     std::function<std::string(int page)> ids;  // the first record id of a page of 500
@@ -121,35 +126,41 @@ TEST(ChangePaging, ACraftedAnswerEndsThePullSoon) {
        [](int page) { return page == 1 ? std::string(1 << 20, 'x') : std::string("c1"); }, 2, 520,
        "cursor is 1048576 bytes long"},
   };
-  for (const auto& collection : collections()) {
-    if (collection.readsWholeAnswer) continue;
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(collection.name) + ": " + c.name);
-      PullHarness h;
-      h.setCursor(collection.cursorKey, "c0");
-      const bool megabyte = std::string_view(c.name).find("megabyte") != std::string_view::npos;
-      h.servePages(collection.path, [&collection, &c, megabyte](int page) {
-        // The cursor case ends after its second page, a short one.
-        const int n = megabyte && page > 1 ? (page == 2 ? 20 : 0) : 500;
-        const std::string first = c.ids(page);
-        const std::string records =
-            jsonList(0, n, [&](int i) { return collection.record(first + "_" + std::to_string(i)); });
-        return std::string(R"({"data":{")") + collection.listKey + R"(":)" + records +
-               R"(,"delta":{"applied":true,"cursor":")" + c.cursor(page) + R"("}}})";
-      });
-      h.run(collection.pull(h.ctx()));
+  const auto found = std::find_if(collections().begin(), collections().end(),
+                                  [](const PagedCollection& each) { return each.name == GetParam(); });
+  ASSERT_NE(found, collections().end());
+  const PagedCollection& collection = *found;
+  ASSERT_FALSE(collection.readsWholeAnswer);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(collection.name) + ": " + c.name);
+    PullHarness h;
+    h.setCursor(collection.cursorKey, "c0");
+    const bool megabyte = std::string_view(c.name).find("megabyte") != std::string_view::npos;
+    h.servePages(collection.path, [&collection, &c, megabyte](int page) {
+      // The cursor case ends after its second page, a short one.
+      const int n = megabyte && page > 1 ? (page == 2 ? 20 : 0) : 500;
+      const std::string first = c.ids(page);
+      const std::string records =
+          jsonList(0, n, [&](int i) { return collection.record(first + "_" + std::to_string(i)); });
+      return std::string(R"({"data":{")") + collection.listKey + R"(":)" + records +
+             R"(,"delta":{"applied":true,"cursor":")" + c.cursor(page) + R"("}}})";
+    });
+    h.run(collection.pull(h.ctx()));
 
-      EXPECT_EQ(h.requests(collection.path).size(), c.requests);
-      EXPECT_EQ(h.count(collection.table), c.rows);
-      if (c.failure) {
-        EXPECT_TRUE(h.logs.contains(c.failure));
-        EXPECT_EQ(h.cursor(collection.cursorKey), "c0");
-      } else {
-        EXPECT_FALSE(h.logs.contains("failed"));
-      }
+    EXPECT_EQ(h.requests(collection.path).size(), c.requests);
+    EXPECT_EQ(h.count(collection.table), c.rows);
+    if (c.failure) {
+      EXPECT_TRUE(h.logs.contains(c.failure));
+      EXPECT_EQ(h.cursor(collection.cursorKey), "c0");
+    } else {
+      EXPECT_FALSE(h.logs.contains("failed"));
     }
   }
 }
+
+// Every collection read by the changes since a cursor.
+INSTANTIATE_TEST_SUITE_P(ChangePaging, ACraftedAnswer, ::testing::Values("invoices", "jobs", "swaps"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
 }  // namespace qiro::test
