@@ -4,6 +4,10 @@ namespace qiro::test {
 
 RawDb::RawDb(const std::filesystem::path& file) {
   if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+  // The application's connections write beside this one (a merge in slices,
+  // the log's checkpoint): a momentary lock of theirs is waited for, as the
+  // application's own connections wait, not reported as a failure.
+  sqlite3_busy_timeout(db_, 5000);
 }
 
 RawDb::~RawDb() { sqlite3_close_v2(db_); }
