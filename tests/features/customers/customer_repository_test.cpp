@@ -359,9 +359,9 @@ TEST_F(CustomerBookTest, WatchesFollowTheBook) {
   await(book().giveCreditToCustomer(CreditGrant{.amount = 300, .customerId = made.id, .storeId = "st"}));
   ASSERT_TRUE(spinUntil([&] { return !delivered.empty() && delivered.back().size() == 2 &&
                                      delivered.back().front() == "Awa:300"; }));
-  int creditsDelivered = 0;
-  auto credits = book().watchStoreCredits("st", [&](const auto& list) { creditsDelivered = int(list.size()); });
-  EXPECT_EQ(creditsDelivered, 1);
+  customers::CreditStatuses statuses;
+  auto credits = book().watchCreditStatuses("st", [&](const auto& delivered) { statuses = delivered; });
+  EXPECT_EQ(statuses, (customers::CreditStatuses{{made.id, {"outstanding"}}}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,10 +97,10 @@ Figures figuresOf(std::vector<double> ms) {
 std::vector<double> oursBook(DatabasePair& pair) {
   customers::CustomerRepository book(*pair.db, {});
   std::vector<CustomerModel> list;
-  std::vector<CreditTransactionModel> credits;
+  std::optional<customers::CreditStatuses> statuses;
   int customerDeliveries = 0, creditDeliveries = 0;
   auto customersWatch = book.watchCustomers(kStore, [&](const auto& l) { list = l, ++customerDeliveries; });
-  auto creditsWatch = book.watchStoreCredits(kStore, [&](const auto& l) { credits = l, ++creditDeliveries; });
+  auto creditsWatch = book.watchCreditStatuses(kStore, [&](const auto& s) { statuses = s, ++creditDeliveries; });
   std::vector<double> ms;
   for (int round = 0; round < kRounds; ++round) {
     const int before = customerDeliveries, creditsBefore = creditDeliveries;
@@ -109,7 +110,7 @@ std::vector<double> oursBook(DatabasePair& pair) {
     while (customerDeliveries == before || creditDeliveries == creditsBefore) {
       QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
-    const auto view = customers::creditBook(list, credits, customers::CreditFilter::outstanding);
+    const auto view = customers::creditBook(list, statuses, customers::CreditFilter::outstanding);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     if (view.total <= 0) std::abort();
   }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/sql_text.h"
 #include "core/storage/database/stores/sales_store.h"
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/database/sync_vocabulary.h"
@@ -27,6 +28,10 @@ constexpr const char* kInsertCredit =
     "VALUES (?, ?, ?, ?, ?, 0, ?, 'outstanding', ?, 'pending_create', ?, ?, ?)";
 
 constexpr const char* kSettlingSale = "SELECT sale_id FROM invoices WHERE id = ? AND store_id = ?";
+
+// Each customer's distinct credit statuses in a store.
+constexpr auto kCreditStatuses =
+    QIRO_SQL("SELECT DISTINCT customer_id, status FROM ", db::table::kCreditTransactions, " WHERE store_id = ?");
 
 std::string newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString(); }
 
@@ -91,12 +96,17 @@ CustomerRepository::CustomersWatch CustomerRepository::watchCustomers(std::strin
   return db_.watchMapped(t, std::move(spec), &crd::customersOf, std::move(onData), std::move(onError));
 }
 
-CustomerRepository::CreditsWatch CustomerRepository::watchStoreCredits(std::string storeId,
-                                                                       CreditsWatch::OnData onData,
-                                                                       CreditsWatch::OnError onError) {
-  const auto& t = AppDatabase::creditTransactionsTable;
-  SelectSpec spec{.where = t.storeId.equals(storeId), .orderBy = {t.creditDate.desc(), t.id.asc()}};
-  return db_.watchMapped(t, std::move(spec), &crd::creditsOf, std::move(onData), std::move(onError));
+CustomerRepository::StatusesWatch CustomerRepository::watchCreditStatuses(std::string storeId,
+                                                                          StatusesWatch::OnData onData,
+                                                                          StatusesWatch::OnError onError) {
+  auto statuses = [](const std::vector<QueryRow>& rows) {
+    CreditStatuses out;
+    for (const auto& row : rows) addCreditStatus(out, row.readText("customer_id"), row.readText("status"));
+    return out;
+  };
+  return db_.watchCustomSelectMapped(customer_repository_detail::kCreditStatuses.str(), SqlArgs{std::move(storeId)},
+                                     TableSet{std::string(db::table::kCreditTransactions)}, std::move(statuses),
+                                     std::move(onData), std::move(onError));
 }
 
 CustomerRepository::CreditsWatch CustomerRepository::watchCustomerCredits(std::string customerId,

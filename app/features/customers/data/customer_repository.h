@@ -34,6 +34,7 @@
 #include "core/storage/database/watch.h"
 #include "core/utils/date_time.h"
 #include "core/utils/task_fwd.h"
+#include "features/customers/domain/credit_rules.h"
 
 namespace qiro {
 class AppDatabase;
@@ -105,9 +106,11 @@ class CustomerRepository {
   // The store's customers, highest total_debt first (then by name, then id).
   CustomersWatch watchCustomers(std::string storeId, CustomersWatch::OnData onData = {},
                                 CustomersWatch::OnError onError = {});
-  // The store's credits, newest credit_date first.
-  CreditsWatch watchStoreCredits(std::string storeId, CreditsWatch::OnData onData = {},
-                                 CreditsWatch::OnError onError = {});
+  using StatusesWatch = Watch<CreditStatuses>;
+  // The statuses of the store's credits by customer: what the credit book's
+  // filters need, without reading every credit.
+  StatusesWatch watchCreditStatuses(std::string storeId, StatusesWatch::OnData onData = {},
+                                    StatusesWatch::OnError onError = {});
   // One customer's credits, whatever their store, newest first.
   CreditsWatch watchCustomerCredits(std::string customerId, CreditsWatch::OnData onData = {},
                                     CreditsWatch::OnError onError = {});

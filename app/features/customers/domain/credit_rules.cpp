@@ -47,18 +47,20 @@ std::optional<CreditFilter> creditFilterOf(std::string_view key) {
   return std::nullopt;
 }
 
-CreditBookView creditBook(const std::vector<CustomerModel>& customers,
-                          const std::optional<std::vector<CreditTransactionModel>>& credits, CreditFilter filter) {
-  std::map<std::string, std::set<std::string>> statuses;
-  if (credits) {
-    for (const auto& credit : *credits) statuses[credit.customerId].insert(credit_rules_detail::lowered(credit.status));
-  }
+void addCreditStatus(CreditStatuses& statuses, const std::string& customerId, const std::string& status) {
+  statuses[customerId].insert(credit_rules_detail::lowered(status));
+}
+
+CreditBookView creditBook(const std::vector<CustomerModel>& customers, const std::optional<CreditStatuses>& statuses,
+                          CreditFilter filter) {
+  static const CreditStatuses noStatuses;
+  const CreditStatuses& known = statuses ? *statuses : noStatuses;
   static const std::set<std::string> none;
   CreditBookView view;
   money::Sum total;
   for (const auto& customer : customers) {
-    const auto found = statuses.find(customer.id);
-    const std::set<std::string>& set = found == statuses.end() ? none : found->second;
+    const auto found = known.find(customer.id);
+    const std::set<std::string>& set = found == known.end() ? none : found->second;
     bool kept = false;
     switch (filter) {
       case CreditFilter::all:

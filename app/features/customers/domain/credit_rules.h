@@ -3,6 +3,7 @@
 // amounts, the credit book's filters and total, the customer search, trust
 // colours and a profile's total spent. Pure functions, no storage.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,12 +31,16 @@ struct CreditBookView {
   std::int64_t total = 0;                // their whole debts (at most money::kMaxAmount)
 };
 
+// Each customer's credit statuses, lower-cased, by customer id.
+using CreditStatuses = std::map<std::string, std::set<std::string>>;
+// Adds one credit's status to its customer's set.
+void addCreditStatus(CreditStatuses& statuses, const std::string& customerId, const std::string& status);
+
 // The customers that pass `filter`, in their order, and the sum of their
-// debts. Each customer's status set is the lower-cased statuses of its
-// credits in `credits`; nullopt credits (not delivered yet) leave every set
-// empty.
-CreditBookView creditBook(const std::vector<CustomerModel>& customers,
-                          const std::optional<std::vector<CreditTransactionModel>>& credits, CreditFilter filter);
+// debts. Each customer's status set is its entry in `statuses`; nullopt
+// statuses (not delivered yet) leave every set empty.
+CreditBookView creditBook(const std::vector<CustomerModel>& customers, const std::optional<CreditStatuses>& statuses,
+                          CreditFilter filter);
 
 // The search query of the customer list: the typed text trimmed and lower-cased.
 std::string customerQueryOf(std::string_view typed);

@@ -49,7 +49,7 @@ void CreditBookState::follow() {
   creditWatch_.stop();
   storeId_ = currentStoreId();
   customerList_.reset();
-  credits_.reset();
+  statuses_.reset();
   if (storeId_.empty() || !services_.book) {
     rebuild();
     return;
@@ -60,14 +60,13 @@ void CreditBookState::follow() {
     customerList_ = list;
     rebuild();
   });
-  creditWatch_ =
-      services_.book->watchStoreCredits(storeId_, [this, alive](const std::vector<CreditTransactionModel>& list) {
-        if (!alive) return;
-        credits_ = list;
-        rebuild();
-      });
+  creditWatch_ = services_.book->watchCreditStatuses(storeId_, [this, alive](const CreditStatuses& statuses) {
+    if (!alive) return;
+    statuses_ = statuses;
+    rebuild();
+  });
   if (customerWatch_.latest()) customerList_ = *customerWatch_.latest();
-  if (creditWatch_.latest()) credits_ = *creditWatch_.latest();
+  if (creditWatch_.latest()) statuses_ = *creditWatch_.latest();
   rebuild();
 }
 
@@ -79,7 +78,7 @@ void CreditBookState::setFilter(const QString& key) {
 
 void CreditBookState::rebuild() {
   const CreditFilter filter = creditFilterOf(filter_.toStdString()).value_or(CreditFilter::all);
-  view_ = customerList_ ? creditBook(*customerList_, credits_, filter) : CreditBookView{};
+  view_ = customerList_ ? creditBook(*customerList_, statuses_, filter) : CreditBookView{};
   feed_->deliver(customerRowsOf(view_.customers, [this](std::int64_t v) { return money(v); }));
   emit changed();
 }

@@ -64,9 +64,9 @@ class CreditBookState : public CustomerScreenState {
   std::string storeId_;
   QString filter_ = QStringLiteral("all");
   Watch<std::vector<CustomerModel>> customerWatch_;
-  Watch<std::vector<CreditTransactionModel>> creditWatch_;
+  Watch<CreditStatuses> creditWatch_;
   std::optional<std::vector<CustomerModel>> customerList_;
-  std::optional<std::vector<CreditTransactionModel>> credits_;
+  std::optional<CreditStatuses> statuses_;
   CreditBookView view_;
   std::shared_ptr<Watch<std::vector<CustomerRow>>::State> feed_;
   CustomerRowModel* rows_;
