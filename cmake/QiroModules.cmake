@@ -14,9 +14,12 @@
 #     The screens of a feature: a QML module from every folder of DIR but the
 #     excluded ones, or nothing while DIR holds no source yet.
 #
-#   qiro_add_test(<name> [DIRS d...] [DEPS t...])
+#   qiro_add_test(<name> [NO_LEAK_CHECK] [DIRS d...] [DEPS t...])
 #     A GoogleTest executable from every *_test.cpp / .cpp below DIRS
 #     (default: the current directory), registered with CTest. Runs offscreen.
+#     NO_LEAK_CHECK: built with the sanitizers, its tests check memory errors
+#     but not leaks (for suites whose system libraries LeakSanitizer cannot
+#     walk; say which and why where it is used).
 
 # A dropped task (a forgotten co_await) is an error, not a warning.
 set(QIRO_TEST_OPTIMIZATION "$<$<NOT:$<CONFIG:Debug>>:-Og>" CACHE STRING "Optimisation flags for test code")
@@ -122,7 +125,7 @@ function(qiro_add_feature_ui name)
 endfunction()
 
 function(qiro_add_test name)
-  cmake_parse_arguments(T "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(T "NO_LEAK_CHECK" "" "DIRS;DEPS" ${ARGN})
   if(NOT T_DIRS)
     set(T_DIRS "${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
@@ -139,11 +142,17 @@ function(qiro_add_test name)
   target_link_libraries(${name} PRIVATE ${T_DEPS} qiro_test_support GTest::gtest GTest::gmock)
   # Listing the tests starts the program: on a loaded machine, or built with
   # the sanitizers, that takes longer than CMake's default of 5 s.
+  set(leaks)
+  if(QIRO_SANITIZE AND T_NO_LEAK_CHECK)
+    # A later option of the same name wins over the one scripts/test sets.
+    set(leaks ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 120)
+               TIMEOUT ${QIRO_TEST_TIMEOUT}
+               ${leaks})
 endfunction()
 
 include(GoogleTest)

@@ -1,6 +1,8 @@
 #include "core/utils/event_loop_turns.h"
 
+#include <QCoreApplication>
 #include <QCoroTimer>
+#include <QThread>
 #include <QTimer>
 
 #include <chrono>
@@ -26,7 +28,11 @@ bool turnTaken() { return turnTakenAt && TurnClock::now() - *turnTakenAt < kTake
 void takeTurn() {
   const auto at = TurnClock::now();
   turnTakenAt = at;
-  auto* freeing = new QTimer;
+  // Owned by the application where it can be: a timer whose event loop ends
+  // before it fires is then deleted with the application instead of lost.
+  QObject* application = QCoreApplication::instance();
+  auto* freeing =
+      new QTimer(application != nullptr && application->thread() == QThread::currentThread() ? application : nullptr);
   freeing->setSingleShot(true);
   QObject::connect(freeing, &QTimer::timeout, freeing, [freeing, at] {
     if (turnTakenAt == at) turnTakenAt.reset();

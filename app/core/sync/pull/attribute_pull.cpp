@@ -79,6 +79,7 @@ Task<int> writeProductAttributes(PullContext& ctx, std::optional<AttributeAnswer
 Task<> pullProductAttributes(PullContext& ctx) {
   try {
     const std::vector<LocalProduct> products = co_await ctx.db.products().getProductsForStoreAway(ctx.storeId);
+    if (ctx.stopped()) co_return;  // the read ended in a later turn
     int total = 0;
     // Requests started in product order (each runs to its first wait when
     // made); the oldest is awaited and written before the next starts.

@@ -224,6 +224,7 @@ Task<> runProducts(PullContext& ctx, OutputRows& output) {
   // Every pull reads the store's whole catalogue: on the reader thread.
   SelectSpec spec{.where = AppDatabase::localProducts.storeId.equals(ctx.storeId)};
   std::vector<LocalProduct> local = co_await ctx.db.selectAway(AppDatabase::localProducts, std::move(spec));
+  if (ctx.stopped()) throw PullStopped();  // the read ended in a later turn
   if (local.empty() && ctx.onFirstProductsWritten) {
     co_await runFirstProducts(ctx);
     co_return;

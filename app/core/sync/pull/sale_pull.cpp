@@ -400,10 +400,14 @@ namespace {
 
 Task<> runSales(PullContext& ctx, SaleMerge& merge) {
   // A store's whole history and catalogue: read on the reader thread.
+  // Each read away ends in a later turn: the service, and the database with
+  // it, may have gone meanwhile.
   std::vector<LocalSale> localSales = co_await ctx.db.sales().getSalesForStoreAway(ctx.storeId);
+  if (ctx.stopped()) throw PullStopped();
   const RemoteIdIndex<LocalSale> index(std::move(localSales));
   for (const LocalSale& sale : index.rows()) merge.localById.emplace(sale.id, &sale);
   const std::vector<LocalProduct> products = co_await ctx.db.products().getProductsForStoreAway(ctx.storeId);
+  if (ctx.stopped()) throw PullStopped();
   for (const LocalProduct& product : products) merge.productCosts.emplace(product.id, product.costPrice);
 
   QueryParams extra{{"storeId", ctx.storeId}};

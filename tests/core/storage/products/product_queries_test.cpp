@@ -331,10 +331,12 @@ TEST_F(ProductQueriesTest, AnEditMadeWhileAMergeIsUnderwayIsKept) {
   await(db().products().syncProducts(catalogue));
   for (auto& p : catalogue) p.sellingPrice = 25;
   bool merged = false;
-  qiro::detach([&]() -> Task<> {
+  // A named closure: the coroutine reads its captures after this statement.
+  auto merge = [&]() -> Task<> {
     co_await db().products().mergePulledProducts("s1", std::move(catalogue));
     merged = true;
-  }());
+  };
+  qiro::detach(merge());
   // The merge writes its first slice; a later product is edited before its own.
   auto* loop = QAbstractEventDispatcher::instance();
   const QDeadlineTimer deadline(5000);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "pull_harness.h"
@@ -247,7 +248,15 @@ TEST(InitialSync, FollowersHearHowManyProductsAStoresFirstPullWrote) {
         heard.push_back(storeId + ":" + (written ? std::to_string(*written) : "end"));
       });
   runStore(h, "store-1");
-  EXPECT_EQ(heard, (std::vector<std::string>{"store-1:0", "store-1:500", "store-1:501", "store-1:end"}));
+  // Slices are sized by time: a slow machine hears more counts between the
+  // first and the last, each larger than the one before.
+  ASSERT_GE(heard.size(), 3u);
+  EXPECT_EQ(heard.front(), "store-1:0");
+  EXPECT_EQ(heard[heard.size() - 2], "store-1:501");
+  EXPECT_EQ(heard.back(), "store-1:end");
+  for (std::size_t i = 1; i + 1 < heard.size(); ++i) {
+    EXPECT_LT(std::stoi(heard[i - 1].substr(8)), std::stoi(heard[i].substr(8))) << heard[i];
+  }
   EXPECT_EQ(h.count("local_products"), 501);
 
   // A store that has products merges them as before, and tells nothing.
