@@ -55,7 +55,7 @@ Task<> runPaged(PullContext& ctx, std::string_view segment, Merge merge, std::st
 Task<> runSwaps(PullContext& ctx) {
   QueryParams query = co_await ctx.delta.query(ctx.storeId, "swaps");
   std::string path = apiPath({"stores", ctx.storeId, "swaps"});
-  PagePlan plan = changesPlan(query);
+  PagePlan plan = changesPlan(ctx, query);
   int written = 0;
   const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
     std::vector<Json> page = objectRecords(records);

@@ -23,7 +23,7 @@ Task<> pullInvoices(PullContext& ctx) {
   try {
     QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(kInvoiceCollection));
     std::string path = apiPath({"stores", ctx.storeId, "invoices"});
-    PagePlan plan = changesPlan(query);
+    PagePlan plan = changesPlan(ctx, query);
     int written = 0;
     const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
       std::vector<Json> page;

@@ -133,7 +133,7 @@ Task<int> writeNewJobs(PullContext& ctx, const Json& records) {
 Task<> runServiceJobs(PullContext& ctx) {
   QueryParams query = co_await ctx.delta.query(ctx.storeId, "service_jobs");
   std::string path = apiPath({"stores", ctx.storeId, "jobs"});
-  PagePlan plan = changesPlan(query);
+  PagePlan plan = changesPlan(ctx, query);
   int count = 0;
   const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
     count += co_await writeNewJobs(ctx, records);

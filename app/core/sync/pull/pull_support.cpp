@@ -253,11 +253,11 @@ Task<Json> fetchPages(PullContext& ctx, std::string path, QueryParams query, std
   co_return firstCursorPart;
 }
 
-PagePlan changesPlan(const QueryParams& query) {
+PagePlan changesPlan(const PullContext& ctx, const QueryParams& query) {
   const bool sentCursor =
       std::any_of(query.begin(), query.end(), [](const auto& entry) { return entry.first == "updatedSince"; });
   PagePlan plan;
-  plan.maxPages = kChangePagesPerRun;
+  plan.maxPages = ctx.changePagesPerRun;
   plan.failPastLastPage = true;
   plan.more = [sentCursor, limit = plan.limit](int, std::size_t count) {
     return sentCursor && count >= static_cast<std::size_t>(limit);

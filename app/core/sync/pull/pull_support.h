@@ -68,6 +68,12 @@ namespace qiro {
 class AppDatabase;
 class ApiClient;
 
+// The pages one run of an incremental pull reads at most (50,000 changes,
+// more than a busy store makes between two runs, so that a device back from
+// days offline still catches up in one run): a server that answers full
+// pages without end cannot keep a run writing.
+inline constexpr int kChangePagesPerRun = 100;
+
 // What a collection pull works with during one run of the store pull. All
 // pulls of a run share one context; it is not changed while they run.
 struct PullContext {
@@ -89,6 +95,8 @@ struct PullContext {
   // read (PullStopped), so nothing touches the client or the database after
   // them.
   std::optional<LifeToken::Watch> owner = std::nullopt;
+  // The pages one run of an incremental pull reads at most (tests lower it).
+  int changePagesPerRun = kChangePagesPerRun;
 
   // Writes "[InitialSync] " + message as one debug line.
   void log(std::string_view message) const;
@@ -278,18 +286,13 @@ struct PagePlan {
   bool failPastLastPage = false;
 };
 
-// The pages one run of an incremental pull reads at most (50,000 changes,
-// more than a busy store makes between two runs, so that a device back from
-// days offline still catches up in one run): a server that answers full
-// pages without end cannot keep a run writing.
-inline constexpr int kChangePagesPerRun = 100;
-
 // The "while a page comes full" plan of an incremental pull: pages of 500
 // for as long as the answers to a cursor come full, at most
-// kChangePagesPerRun of them (more fails the run, see failPastLastPage), or
-// the first page alone when `query` carries no cursor (the answer is then the
-// whole collection as of now, and the next run asks with the cursor it gave).
-PagePlan changesPlan(const QueryParams& query);
+// the context's changePagesPerRun of them (more fails the run, see
+// failPastLastPage), or the first page alone when `query` carries no cursor
+// (the answer is then the whole collection as of now, and the next run asks
+// with the cursor it gave).
+PagePlan changesPlan(const PullContext& ctx, const QueryParams& query);
 
 // A walk stopped at the last page its plan allows while the pages still came
 // full; its text says so.

@@ -101,11 +101,13 @@ TEST(ChangePaging, AnswersToACursorAreReadWhilePagesComeFull) {
 // page over and over, a cursor that does not move, a cursor a megabyte long.
 // Each pull ends soon, keeps what its pages wrote and, when it stopped short
 // of the end, says why and keeps the cursor it sent.
-// One collection per test: a run of full pages to the bound writes tens of
-// thousands of rows, too many for every collection in one test.
+// One collection per test.
 class ACraftedAnswer : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ACraftedAnswer, EndsThePullSoon) {
+  // The bound of a run, lowered from its 100 pages so that the full pages it
+  // stops after are written in seconds.
+  constexpr int kPages = 5;
   struct Case {
     const char* name;
     std::function<std::string(int page)> ids;  // the first record id of a page of 500
@@ -116,8 +118,7 @@ TEST_P(ACraftedAnswer, EndsThePullSoon) {
   };
   const Case cases[] = {
       {"new full pages without end", [](int page) { return "p" + std::to_string(page); },
-       [](int) { return std::string("c1"); }, kChangePagesPerRun, 500 * kChangePagesPerRun,
-       "stopped after 100 full pages"},
+       [](int) { return std::string("c1"); }, kPages, 500 * kPages, "stopped after 5 full pages"},
       {"the same page again", [](int) { return std::string("p1"); }, [](int) { return std::string("c1"); }, 2, 500,
        nullptr},
       {"a cursor that does not move", [](int page) { return "p" + std::to_string(page); },
@@ -135,6 +136,8 @@ TEST_P(ACraftedAnswer, EndsThePullSoon) {
     SCOPED_TRACE(std::string(collection.name) + ": " + c.name);
     PullHarness h;
     h.setCursor(collection.cursorKey, "c0");
+    PullContext& ctx = h.ctx();
+    ctx.changePagesPerRun = kPages;
     const bool megabyte = std::string_view(c.name).find("megabyte") != std::string_view::npos;
     h.servePages(collection.path, [&collection, &c, megabyte](int page) {
       // The cursor case ends after its second page, a short one.
@@ -145,7 +148,7 @@ TEST_P(ACraftedAnswer, EndsThePullSoon) {
       return std::string(R"({"data":{")") + collection.listKey + R"(":)" + records +
              R"(,"delta":{"applied":true,"cursor":")" + c.cursor(page) + R"("}}})";
     });
-    h.run(collection.pull(h.ctx()));
+    h.run(collection.pull(ctx));
 
     EXPECT_EQ(h.requests(collection.path).size(), c.requests);
     EXPECT_EQ(h.count(collection.table), c.rows);

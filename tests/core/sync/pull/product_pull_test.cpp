@@ -3,7 +3,9 @@
 // catalogue's replace-or-upsert.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -293,16 +295,17 @@ TEST(ProductPull, AStoresFirstPullWritesEachPageAsItArrives) {
     const char* name;
     bool hadProducts;       // a local product before the run
     bool secondPageBad;     // a record of the second page has a field of the wrong kind
-    std::vector<std::size_t> told;  // the counts told after each page
-    std::int64_t rows;      // the store's products afterwards
+    std::int64_t rows;      // the store's products afterwards (at most, for a failed first pull)
     std::optional<std::string> cursor;
   };
   const std::vector<Case> cases{
-      {"first pull", false, false, {500, 501}, 501, "c1"},
-      // The first page stays; the next run asks for everything again.
-      {"first pull failing on page 2", false, true, {500}, 500, std::nullopt},
+      {"first pull", false, false, 501, "c1"},
+      // What the first page's slices wrote by then stays (they are sized by
+      // time: a slow machine may have written less of it); the next run asks
+      // for everything again.
+      {"first pull failing on page 2", false, true, 500, std::nullopt},
       // With local rows to merge, all or nothing as before.
-      {"later pull failing on page 2", true, true, {}, 1, std::nullopt},
+      {"later pull failing on page 2", true, true, 1, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -320,8 +323,22 @@ TEST(ProductPull, AStoresFirstPullWritesEachPageAsItArrives) {
     ctx.onFirstProductsWritten = [&told](std::size_t written) { told.push_back(written); };
     w.h.run(pullProducts(ctx));
 
-    EXPECT_EQ(told, c.told);
-    EXPECT_EQ(w.h.count("local_products"), c.rows);
+    const std::int64_t rows = w.h.count("local_products");
+    if (c.hadProducts || c.cursor) {
+      EXPECT_EQ(rows, c.rows);
+    } else {
+      EXPECT_GE(rows, 1);
+      EXPECT_LE(rows, c.rows);
+    }
+    // Followers hear the growing count after each slice, the last one the
+    // products written; nothing when there were products to merge with.
+    if (c.hadProducts) {
+      EXPECT_TRUE(told.empty());
+    } else {
+      ASSERT_FALSE(told.empty());
+      EXPECT_TRUE(std::adjacent_find(told.begin(), told.end(), std::greater_equal<>()) == told.end());
+      EXPECT_EQ(told.back(), static_cast<std::size_t>(rows));
+    }
     EXPECT_EQ(w.h.cursor("products"), c.cursor);
     if (!c.secondPageBad) {
       // A later page's record of a product already written replaces it.

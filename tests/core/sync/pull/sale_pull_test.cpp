@@ -392,8 +392,18 @@ TEST(SalePull, ADevicesFirstPullWritesEachPageAsItArrives) {
     }
     w.pull(true);
 
-    EXPECT_EQ(w.h.count("local_sales"), c.sales);
-    EXPECT_EQ(w.h.count("local_sale_items"), c.lines);
+    const std::int64_t sales = w.h.count("local_sales");
+    if (c.cursor) {
+      EXPECT_EQ(sales, c.sales);
+    } else {
+      // A failed run keeps what its slices had written by then: the slices
+      // are sized by time, so a slow machine may have written less of the
+      // first page (the next run asks for the whole history again).
+      EXPECT_GE(sales, 1);
+      EXPECT_LE(sales, c.sales);
+      EXPECT_FALSE(w.h.rowById("local_sales", "R500").has_value());
+    }
+    EXPECT_EQ(w.h.count("local_sale_items"), c.lines - (c.sales - sales));
     EXPECT_EQ(w.h.cursor("sales"), c.cursor);
     EXPECT_EQ(w.linesOf("R0"), 1);
     if (c.cursor) {
