@@ -40,7 +40,13 @@ QUrl featureThemeFile(const char* name) {
 QObject* buildFeatureTheme(QQmlEngine* engine, const char* name) {
   QQmlComponent component(engine, featureThemeFile(name), QQmlComponent::PreferSynchronous);
   QObject* theme = component.create();
-  if (!theme) logLine("design", std::string(name) + " could not be built: " + component.errorString().toStdString());
+  if (!theme) {
+    logLine("design", std::string(name) + " could not be built: " + component.errorString().toStdString());
+    return nullptr;
+  }
+  // What a component creates is the caller's; handed over as a singleton it
+  // is the engine's, deleted with it.
+  QQmlEngine::setObjectOwnership(theme, QQmlEngine::JavaScriptOwnership);
   return theme;
 }
 

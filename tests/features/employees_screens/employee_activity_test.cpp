@@ -70,6 +70,11 @@ class HeldActivityRepository final : public EmployeeActivityRepository {
     if (!outcome) throw std::runtime_error(outcome.error());
     co_return *outcome;
   }
+  // An answer a test left unset ends its request, so that no request is
+  // left suspended when the test ends (the state it answers is gone by then).
+  ~HeldActivityRepository() override {
+    for (const auto& answer : answers) answer.set(left("the test ended"));
+  }
   std::vector<ActivityCall> calls;
   std::vector<Completion<Either<EmployeeActivitySummary>>> answers{6};
 };

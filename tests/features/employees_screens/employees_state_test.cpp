@@ -75,6 +75,7 @@ TEST_F(EmployeesStateTest, PhasesFollowTheCubit) {
   auto idle = make();  // no store: nothing asked, the empty state
   EXPECT_EQ(idle->phase(), "empty");
   EXPECT_TRUE(repo.log.empty());
+  idle.reset();  // the list's one answer is for the state below
 
   loadStore();
   auto state = make();

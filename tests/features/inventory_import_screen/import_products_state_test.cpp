@@ -289,7 +289,7 @@ TEST_F(ImportProductsStateTest, AFileThatCannotBeReadShowsTheBannerAndStaysOnThe
        "stock.csv", "This sheet has too many columns to read. Keep only the columns of your products and try again."},
       // Read by the .xls reader program, which cannot.
       {"an .xls file the reader cannot read",
-       QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 not a workbook inside", 32), "stock.xls",
+       QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 not a workbook inside"), "stock.xls",
        "This file could not be read"},
   };
   SpreadsheetParser::setXlsReaderPath(QIRO_XLS_READER);
@@ -366,6 +366,7 @@ TEST_F(ImportProductsStateTest, WhileBusyAClickOnALaterStepIsIgnored) {
   EXPECT_EQ(sent.size(), 1);
   EXPECT_EQ(state->mode(), "skip");
   EXPECT_TRUE(navigator.calls().empty());
+  importAnswer.set(left("Invalid data received from server"));  // the request ends with the test
 }
 
 TEST_F(ImportProductsStateTest, ImportSendsTheRowsWithTheModeToTheCurrentStoreAndShowsTheResult) {

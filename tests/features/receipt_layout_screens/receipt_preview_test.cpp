@@ -39,17 +39,9 @@ class ReceiptPreviewTest : public ::testing::Test {
   ReceiptPreviewServices services() {
     ReceiptPreviewServices s;
     s.clock = &fake;
-    s.generate = [this](documents::ReceiptRequest request) -> Task<QByteArray> {
-      const std::size_t n = requests.size();
-      requests.push_back(std::move(request));
-      const Millis wait = n < waits.size() ? waits[n] : Millis{0};
-      if (wait > Millis{0}) co_await fake.sleep(wait);
-      if (failNext) {
-        failNext = false;
-        throw std::runtime_error("no fonts");
-      }
-      co_return QByteArray::number(static_cast<int>(n + 1));
-    };
+    // The generation outlives the closure when the preview goes first: the
+    // fixture travels as an argument, kept in the coroutine's own frame.
+    s.generate = [this](documents::ReceiptRequest request) { return generate(this, std::move(request)); };
     s.rasterise = [](const QByteArray& pdf) { return pngOfWidth(pdf.toInt()); };
     return s;
   }
@@ -61,6 +53,18 @@ class ReceiptPreviewTest : public ::testing::Test {
     return in;
   }
   int shownWidth(const ReceiptPreviewState& preview) const { return preview.picture().width(); }
+
+  static Task<QByteArray> generate(ReceiptPreviewTest* self, documents::ReceiptRequest request) {
+    const std::size_t n = self->requests.size();
+    self->requests.push_back(std::move(request));
+    const Millis wait = n < self->waits.size() ? self->waits[n] : Millis{0};
+    if (wait > Millis{0}) co_await self->fake.sleep(wait);
+    if (self->failNext) {
+      self->failNext = false;
+      throw std::runtime_error("no fonts");
+    }
+    co_return QByteArray::number(static_cast<int>(n + 1));
+  }
 
   FakeClock fake;
   ScopedClock scoped{fake};
