@@ -9,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/models/credit_transaction_model.h"
 #include "core/models/customer_model.h"
 #include "core/storage/database/watch.h"
 #include "features/customers/domain/credit_rules.h"
