@@ -8,6 +8,11 @@
 #include <limits>
 #include <unordered_map>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define QIRO_BOX_CRC_CLMUL 1
+#endif
+
 namespace qiro {
 
 std::string describe(const BoxKey& key) {
@@ -140,6 +145,10 @@ std::uint32_t readU32(const std::uint8_t* p) {
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
+std::uint64_t readU64(const std::uint8_t* p) {
+  return static_cast<std::uint64_t>(readU32(p)) | (static_cast<std::uint64_t>(readU32(p + 4)) << 32);
+}
+
 // Reads within one frame's bytes; every read checks the bounds. What a frame
 // can make the reader allocate is bounded by the bytes it holds: counts are
 // checked against the bytes left, and lists and maps, whose elements may
@@ -164,8 +173,7 @@ class Reader {
   }
   Result<double> f64() {
     if (remaining() < 8) return pastEnd();
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(bytes_[pos_ + i]) << (8 * i);
+    const std::uint64_t bits = readU64(bytes_.data() + pos_);
     pos_ += 8;
     return std::bit_cast<double>(bits);
   }
@@ -367,8 +375,7 @@ class Reader {
   // As integer().
   bool skipInteger() {
     if (remaining() < 8) return flawed(Flaw::PastEnd);
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(bytes_[pos_ + i]) << (8 * i);
+    const std::uint64_t bits = readU64(bytes_.data() + pos_);
     pos_ += 8;
     const double t = std::trunc(std::bit_cast<double>(bits));
     if (!std::isfinite(t) || t < -kTwoTo63 || t >= kTwoTo63) return flawed(Flaw::OutOfRange);
@@ -439,11 +446,11 @@ class Reader {
 
 }  // namespace
 
-std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
+namespace {
+
+// The register (inverted) carried over `n` bytes by the tables.
+std::uint32_t crc32Tables(const std::uint8_t* p, std::size_t n, std::uint32_t crc) {
   const auto& t = kCrcTables;
-  const std::uint8_t* p = bytes.data();
-  std::size_t n = bytes.size();
-  crc = ~crc;
   for (; n >= 8; p += 8, n -= 8) {
     const std::uint32_t lo = readU32(p) ^ crc;
     const std::uint32_t hi = readU32(p + 4);
@@ -451,12 +458,117 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
           t[3][hi & 0xFFU] ^ t[2][(hi >> 8) & 0xFFU] ^ t[1][(hi >> 16) & 0xFFU] ^ t[0][hi >> 24];
   }
   for (; n > 0; ++p, --n) crc = t[0][(crc ^ *p) & 0xFFU] ^ (crc >> 8);
-  return ~crc;
+  return crc;
 }
+
+#ifdef QIRO_BOX_CRC_CLMUL
+// The same register carried over `n` bytes (at least 64, a multiple of 16)
+// by carry-less multiplication: four 16-byte lanes are folded forward 64
+// bytes a step, then into one lane, which takes the remaining blocks; the
+// 128 bits left are reduced to 64, then (Barrett) to the 32-bit register.
+// The constants, for P = 0x104C11DB7: k1 = x^(4*128+32), k2 = x^(4*128-32),
+// k3 = x^(128+32), k4 = x^(128-32) and k5 = x^64, each mod P, bit-reflected
+// and shifted left once; P and mu = floor(x^64 / P) bit-reflected.
+#define QIRO_CLMUL_TARGET __attribute__((target("pclmul,sse4.1")))
+
+// x's low half times k's low half plus x's high half times k's high half:
+// x carried forward by the distance k stands for, then `next` added.
+QIRO_CLMUL_TARGET inline __m128i fold(__m128i x, __m128i k, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+QIRO_CLMUL_TARGET std::uint32_t crc32Folded(const std::uint8_t* p, std::size_t n, std::uint32_t crc) {
+  const __m128i k1k2 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
+  const __m128i k3k4 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+  const __m128i k5 = _mm_set_epi64x(0, 0x163cd6124);
+  const __m128i polyMu = _mm_set_epi64x(0x1f7011641, 0x1db710641);
+  const __m128i low32 = _mm_setr_epi32(-1, 0, -1, 0);
+  auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+
+  __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i x2 = load(p + 16);
+  __m128i x3 = load(p + 32);
+  __m128i x4 = load(p + 48);
+  p += 64;
+  n -= 64;
+  for (; n >= 64; p += 64, n -= 64) {
+    x1 = fold(x1, k1k2, load(p));
+    x2 = fold(x2, k1k2, load(p + 16));
+    x3 = fold(x3, k1k2, load(p + 32));
+    x4 = fold(x4, k1k2, load(p + 48));
+  }
+  x1 = fold(x1, k3k4, x2);
+  x1 = fold(x1, k3k4, x3);
+  x1 = fold(x1, k3k4, x4);
+  for (; n >= 16; p += 16, n -= 16) x1 = fold(x1, k3k4, load(p));
+
+  // 128 bits to 64.
+  __m128i t = _mm_clmulepi64_si128(x1, k3k4, 0x10);
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), t);
+  t = _mm_srli_si128(x1, 4);
+  x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), k5, 0x00), t);
+  // 64 bits to 32.
+  t = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), polyMu, 0x10), low32);
+  t = _mm_clmulepi64_si128(t, polyMu, 0x00);
+  return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
+}
+#undef QIRO_CLMUL_TARGET
+
+bool canFold() {
+  static const bool yes = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  return yes;
+}
+#endif
+
+}  // namespace
+
+std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
+  const std::uint8_t* p = bytes.data();
+  std::size_t n = bytes.size();
+  crc = ~crc;
+#ifdef QIRO_BOX_CRC_CLMUL
+  if (n >= 64 && canFold()) {
+    const std::size_t folded = n & ~std::size_t{15};
+    crc = crc32Folded(p, folded, crc);
+    p += folded;
+    n -= folded;
+  }
+#endif
+  return ~crc32Tables(p, n, crc);
+}
+
+namespace {
+
+// Whether no byte has its high bit set. Short texts (keys, labels) are
+// checked without a loop: fewer than eight bytes as two overlapping pieces,
+// longer ones a word at a time, the last word overlapping the one before.
+bool isAscii(const unsigned char* s, std::size_t n) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  if (n >= 8) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&word, s + i, 8);
+      if ((word & kHigh) != 0) return false;
+    }
+    std::memcpy(&word, s + n - 8, 8);
+    return (word & kHigh) == 0;
+  }
+  if (n >= 4) {
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+    std::memcpy(&head, s, 4);
+    std::memcpy(&tail, s + n - 4, 4);
+    return ((head | tail) & 0x80808080U) == 0;
+  }
+  return n == 0 || ((s[0] | s[n / 2] | s[n - 1]) & 0x80U) == 0;
+}
+
+}  // namespace
 
 bool isValidUtf8(std::string_view text) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
+  if (isAscii(s, n)) return true;
   std::size_t i = 0;
   while (i < n) {
     const unsigned char c = s[i];

@@ -43,9 +43,46 @@ TEST(BoxFormat, FramesAreByteExact) {
   }
 }
 
-TEST(BoxFormat, Crc32MatchesTheStandardCheckValue) {
-  const std::string check = "123456789";
-  EXPECT_EQ(boxformat::crc32({reinterpret_cast<const std::uint8_t*>(check.data()), check.size()}), 0xCBF43926U);
+// The bytes i * 131 + 7 for i from 0: no run of equal bytes or period
+// shorter than 256 hides a lane folded at the wrong distance.
+Bytes pattern(std::size_t n) {
+  Bytes data(n);
+  for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<std::uint8_t>(i * 131 + 7);
+  return data;
+}
+
+// Values of the zlib/PNG checksum as other implementations give them, at
+// lengths on both sides of where the wide path starts (64 bytes) and of its
+// 16- and 64-byte steps.
+TEST(BoxFormat, Crc32GivesTheStandardValues) {
+  auto text = [](std::string_view s) { return Bytes(s.begin(), s.end()); };
+  const struct Case {
+    const char* name;
+    Bytes data;
+    std::uint32_t expected;
+  } cases[] = {
+      {"nothing", {}, 0x00000000U},
+      {"a", text("a"), 0xE8B7BE43U},
+      {"abc", text("abc"), 0x352441C2U},
+      {"the check value", text("123456789"), 0xCBF43926U},
+      {"a sentence", text("The quick brown fox jumps over the lazy dog"), 0x414FA339U},
+      {"32 zero bytes", Bytes(32, 0x00), 0x190A55ADU},
+      {"32 bytes 0xFF", Bytes(32, 0xFF), 0xFF6CAB0BU},
+      {"64 zero bytes", Bytes(64, 0x00), 0x758D6336U},
+      {"pattern of 64", pattern(64), 0x38E4DBB5U},
+      {"pattern of 79", pattern(79), 0x118A99CBU},
+      {"pattern of 80", pattern(80), 0x89CDCB09U},
+      {"pattern of 127", pattern(127), 0x8276C596U},
+      {"pattern of 128", pattern(128), 0xCC816B20U},
+      {"pattern of 200", pattern(200), 0x2A0C0115U},
+      {"pattern of 4099", pattern(4099), 0xDFADE85AU},
+      {"4096 zero bytes", Bytes(4096, 0x00), 0xC71C0011U},
+      {"4096 bytes 0xFF", Bytes(4096, 0xFF), 0xF154670AU},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(boxformat::crc32(c.data), c.expected);
+  }
 }
 
 // The checksum bit by bit, as the standard defines it.
@@ -59,9 +96,10 @@ std::uint32_t crc32BitByBit(std::span<const std::uint8_t> bytes, std::uint32_t c
 }
 
 TEST(BoxFormat, Crc32AgreesWithTheBitwiseDefinitionAtEveryLengthAndAlignment) {
-  Bytes data(96);
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 131 + 7);
-  for (std::size_t start = 0; start < 8; ++start) {
+  // Past 64 bytes the lanes are folded 64 bytes a step, then 16, then the
+  // tail goes a byte at a time: every split of a length among them.
+  const Bytes data = pattern(300);
+  for (std::size_t start = 0; start < 16; ++start) {
     for (std::size_t length = 0; start + length <= data.size(); ++length) {
       const auto part = std::span<const std::uint8_t>(data).subspan(start, length);
       ASSERT_EQ(boxformat::crc32(part), crc32BitByBit(part)) << "start " << start << " length " << length;

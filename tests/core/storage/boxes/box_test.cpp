@@ -256,6 +256,49 @@ TEST_F(BoxTest, ATornTailIsCutAndTheNextPutStartsThere) {
   EXPECT_EQ(*again->get(std::string("d")), BoxValue(true));
 }
 
+// One flipped bit anywhere in a frame after its length fails its checksum:
+// the opening keeps the frames before it and cuts the rest as a torn tail.
+// Frames of several sizes, so that short frames and long ones (checked 16
+// and 64 bytes a step) are both caught wherever the damage lies.
+TEST_F(BoxTest, AFrameWithAFlippedBitEndsTheBoxThere) {
+  const std::size_t textSizes[] = {3, 60, 100, 1000};
+  for (const std::size_t textSize : textSizes) {
+    Bytes first;
+    Bytes damaged;
+    Bytes last;
+    const BoxValue one(1);
+    const BoxValue text(std::string(textSize, 'x'));
+    (void)boxformat::appendFrame(first, std::string("a"), &one);
+    (void)boxformat::appendFrame(damaged, std::string("b"), &text);
+    (void)boxformat::appendFrame(last, std::string("c"), &one);
+    const std::size_t at[] = {4, 5, 9, damaged.size() / 2, damaged.size() - 5, damaged.size() - 1};
+    for (const std::size_t byte : at) {
+      for (const int bit : {0, 7}) {
+        SCOPED_TRACE("frame of " + std::to_string(damaged.size()) + " bytes, byte " + std::to_string(byte) + " bit " +
+                     std::to_string(bit));
+        Bytes file = test::concat({first, damaged, last});
+        file[first.size() + byte] ^= static_cast<std::uint8_t>(1U << bit);
+        test::writeFile(paths().box, file);
+        test::LogCapture log;
+        auto box = open();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->size(), 1U);
+        EXPECT_EQ(*box->get(std::string("a")), one);
+        EXPECT_FALSE(box->contains(std::string("b")));
+        EXPECT_FALSE(box->contains(std::string("c")));
+        EXPECT_EQ(box->fileEnd(), first.size());
+        EXPECT_TRUE(log.contains("torn tail"));
+      }
+    }
+    // Unharmed, the same file opens whole.
+    test::writeFile(paths().box, test::concat({first, damaged, last}));
+    auto box = open();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->size(), 3U);
+    EXPECT_EQ(*box->get(std::string("b")), text);
+  }
+}
+
 TEST_F(BoxTest, AnUnreadableFrameFailsTheOpeningAndLeavesTheFileAlone) {
   const Bytes good = [] {
     Bytes b;
