@@ -46,6 +46,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/storage/database/change_notifications.h"
@@ -223,6 +224,17 @@ class AppDatabase {
   // what was committed when it begins, so it is no read for a transaction
   // body.
   Task<std::vector<QueryRow>> customSelectAway(std::string sql, SqlArgs args = {});
+  // The rows read in place, without rows by column name in between:
+  // `readRow(statement)` runs once per result row while the statement stands
+  // on it and reads the cells it needs by position (db::readCell,
+  // db::requiredCell). For reads that fill the caller's own map.
+  template <class ReadRow>
+  Task<> customSelectEach(std::string sql, SqlArgs args, ReadRow readRow);
+  // The rows as records, each made in place by `readRow(statement)` as
+  // above, with room made at once for about as many as the statement's last
+  // read gave.
+  template <class ReadRow, class R = std::invoke_result_t<ReadRow&, const db::Statement&>>
+  Task<std::vector<R>> customSelectRecords(std::string sql, SqlArgs args, ReadRow readRow);
   // Returns the number of affected rows and notifies `updates` with `kind`.
   Task<int> customUpdate(std::string sql, SqlArgs args, TableSet updates,
                                 UpdateKind kind = UpdateKind::Update);
@@ -334,6 +346,14 @@ class AppDatabase {
   std::vector<typename T::Row> selectRowsNow(const SelectSpec& spec, std::size_t expectedRows = 0);
   template <class T>
   static std::vector<typename T::Row> readRows(db::Statement& s, const SelectSpec& spec, std::size_t expectedRows);
+  // Steps the bound statement to its end with `onRow(s)` on every row and
+  // notes how many rows it gave. A row that cannot be read (`onRow` throws)
+  // resets it: it must not keep the read open.
+  template <class OnRow>
+  static void eachRow(db::Statement& s, OnRow& onRow);
+  // The records `readRow(s)` makes of every row of the bound statement.
+  template <class R, class ReadRow>
+  static std::vector<R> readRecords(db::Statement& s, std::size_t expectedRows, ReadRow& readRow);
 
   template <class T>
   static Task<T> settled(T value) {
@@ -466,6 +486,24 @@ std::vector<typename T::Row> AppDatabase::readRows(db::Statement& s, const Selec
     s.bindInt(index++, *spec.limit);
     if (spec.offset) s.bindInt(index++, *spec.offset);
   }
+  auto map = [](const db::Statement& row) { return db::mapStatementRow<typename T::Row>(row); };
+  return readRecords<typename T::Row>(s, expectedRows, map);
+}
+
+template <class OnRow>
+void AppDatabase::eachRow(db::Statement& s, OnRow& onRow) {
+  std::size_t rows = 0;
+  try {
+    for (; s.step(); ++rows) onRow(std::as_const(s));
+  } catch (...) {
+    s.reset();
+    throw;
+  }
+  s.noteRowCount(rows);
+}
+
+template <class R, class ReadRow>
+std::vector<R> AppDatabase::readRecords(db::Statement& s, std::size_t expectedRows, ReadRow& readRow) {
   // Without a guess (a new watch), about as many rows as this statement's
   // last read: a whole sales history is then one allocation instead of a
   // chain of doublings, each moving every row to memory fresh from the
@@ -473,19 +511,34 @@ std::vector<typename T::Row> AppDatabase::readRows(db::Statement& s, const Selec
   if (expectedRows == 0 && s.lastRowCount() > 0) {
     expectedRows = s.lastRowCount() + s.lastRowCount() / 16 + 8;
   }
-  std::vector<typename T::Row> rows;
+  std::vector<R> rows;
   rows.reserve(db::roomForRows(expectedRows));
-  try {
-    while (s.step()) rows.push_back(db::mapStatementRow<typename T::Row>(s));
-  } catch (...) {
-    s.reset();  // a row that cannot be read must not keep the read open
-    throw;
-  }
-  s.noteRowCount(rows.size());
+  auto keep = [&rows, &readRow](const db::Statement& row) { rows.push_back(readRow(row)); };
+  eachRow(s, keep);
   // Far fewer rows than the guess (the same statement for a smaller store):
   // the room left over is given back.
   if (rows.capacity() > 2 * rows.size() + 64) rows.shrink_to_fit();
   return rows;
+}
+
+template <class ReadRow>
+Task<> AppDatabase::customSelectEach(std::string sql, SqlArgs args, ReadRow readRow) {
+  return now([&] {
+    checkAccess();
+    auto& s = statements().prepared(sql);
+    s.bindAll(args);
+    eachRow(s, readRow);
+  });
+}
+
+template <class ReadRow, class R>
+Task<std::vector<R>> AppDatabase::customSelectRecords(std::string sql, SqlArgs args, ReadRow readRow) {
+  return now([&] {
+    checkAccess();
+    auto& s = statements().prepared(sql);
+    s.bindAll(args);
+    return readRecords<R>(s, 0, readRow);
+  });
 }
 
 template <db::GeneratedTable T>

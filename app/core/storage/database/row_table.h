@@ -163,6 +163,15 @@ std::optional<T> readCell(const Statement& s, int i) {
   }
 }
 
+// The cell of a column the query never leaves NULL, read as `readCell` reads
+// it; throws DatabaseError, as QueryRow's typed reads do, when it is NULL or
+// cannot be read as that type.
+template <class T>
+T requiredCell(const Statement& s, int i) {
+  if (auto v = readCell<T>(s, i)) return std::move(*v);
+  throw DatabaseError("Column \"" + s.columnName(i) + "\" is NULL or not of the expected type");
+}
+
 std::string dateTimeText(TimePoint t);  // local time, "yyyy-MM-dd HH:mm:ss.zzz"
 
 inline void appendText(std::string& out, const std::string& v) { out += v; }

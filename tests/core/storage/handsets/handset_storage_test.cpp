@@ -109,7 +109,9 @@ TEST_F(HandsetStorageTest, UnitReadersFilterAndOrder) {
   // Unlabelled first, then label, then price.
   EXPECT_EQ(ids(await(db().handsets().loadUnitsForProduct("p1", false))), (std::vector<std::string>{"c", "b", "a", "d"}));
   EXPECT_EQ(ids(await(db().handsets().loadUnitsForProduct("p1", true))), (std::vector<std::string>{"c", "b", "a"}));
-  EXPECT_EQ(ids(await(db().handsets().loadAvailableUnitsForStore("s1"))), (std::vector<std::string>{"e", "b", "c", "a"}));
+  std::vector<std::string> available;
+  for (const HandsetUnitRow& unit : await(db().handsets().loadAvailableUnitsForStore("s1"))) available.push_back(unit.id);
+  EXPECT_EQ(available, (std::vector<std::string>{"e", "b", "c", "a"}));
   EXPECT_EQ(await(db().handsets().countAvailableUnitsByProduct("s1")), (std::map<std::string, std::int64_t>{{"p1", 3}, {"p2", 1}}));
   auto sold = ids(await(db().handsets().loadUnitsBySaleId("sale1")));
   std::sort(sold.begin(), sold.end());
@@ -134,7 +136,7 @@ TEST_F(HandsetStorageTest, ListReadersStopAtTheirLimits) {
   ASSERT_EQ(units.size(), 300u);
   ASSERT_EQ(swaps.size(), 100u);
   ASSERT_EQ(passports.size(), 50u);
-  EXPECT_EQ(units.front().readText("id"), "u300");  // newest first
+  EXPECT_EQ(units.front().id, "u300");  // newest first
   EXPECT_EQ(swaps.front().readText("id"), "w300");
   EXPECT_EQ(passports.front().readText("imei"), "i300");
 }

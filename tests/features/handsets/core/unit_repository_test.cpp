@@ -339,5 +339,43 @@ TEST_F(UnitRepositoryTest, ReadersCapTheAvailableListButCountEveryUnit) {
   EXPECT_EQ(await(units.byId("zz")), std::nullopt);
 }
 
+// The available list reads its rows by position into typed records; each
+// unit must come out as the by-id reader, which reads the row by column
+// name, makes it, whatever the stored cells hold.
+TEST_F(UnitRepositoryTest, TheAvailableListReadsEveryStoredCellAsTheUnitReaderDoes) {
+  struct Case {
+    const char* name;
+    const char* values;  // imei, variant_label, cost_price, selling_price, attributes_json, acquired_from,
+                         // note, created_at, updated_at
+  };
+  const Case cases[] = {
+      {"every column filled", R"('356938035643809', '128 GB', 80000, 99000, '{"storage":"128"}', 'traded_in',
+                                 'boxed', 1700000000000, 1700000000500)"},
+      {"optional texts absent", "NULL, NULL, 0, 0, '{}', NULL, NULL, 1, 2"},
+      {"attributes not JSON, an unknown acquisition", "'', '', 1, 2, 'oops', 'gift', '', 3, 4"},
+      {"attributes a JSON list", "NULL, NULL, 1, 2, '[1,2]', 'refurbished', NULL, 5, 6"},
+      {"prices as fractions and as words", "NULL, NULL, 99.9, 'ten', '{}', 'new', NULL, 7, 8"},
+      {"a number for the IMEI, bytes for the note", "490154203237518, NULL, 1, 2, '{}', 'swapped_in', X'6869', 9, 10"},
+      {"times as a fraction and as a word", "NULL, NULL, 1, 2, '{}', NULL, NULL, 1700000000000.75, 'later'"},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    exec("INSERT INTO product_units (id, product_id, store_id, status, imei, variant_label, cost_price, selling_price, "
+         "attributes_json, acquired_from, note, created_at, updated_at) VALUES ('u" +
+         std::to_string(i) + "', 'p1', 's1', 'in_stock', " + cases[i].values + ")");
+  }
+  const std::vector<ProductUnit> available = await(units.availableForStore("s1"));
+  ASSERT_EQ(available.size(), std::size(cases));
+  for (const ProductUnit& unit : available) {
+    const Case& c = cases[std::stoul(unit.id.substr(1))];
+    SCOPED_TRACE(c.name);
+    const std::optional<ProductUnit> byId = await(units.byId(unit.id));
+    ASSERT_TRUE(byId.has_value());
+    EXPECT_EQ(unit.toJson(), byId->toJson());
+    EXPECT_EQ(unit.createdAt, byId->createdAt);
+    EXPECT_EQ(unit.updatedAt, byId->updatedAt);
+    EXPECT_TRUE(unit == *byId);
+  }
+}
+
 }  // namespace
 }  // namespace qiro::test

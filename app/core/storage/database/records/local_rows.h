@@ -16,6 +16,28 @@ namespace qiro {
 // key and a NULL value are alike.
 using RowMap = std::map<std::string, SqlValue, std::less<>>;
 
+// A handset unit as `product_units` holds it, read straight from the
+// statement. Cells that are NULL, or cannot be read as their type, are
+// absent (prices then 0). Times are epoch milliseconds.
+struct HandsetUnitRow {
+  std::string id;
+  std::string productId;
+  std::string storeId;
+  std::optional<std::string> imei;
+  std::optional<std::string> variantKey;
+  std::optional<std::string> variantLabel;
+  std::int64_t costPrice = 0;
+  std::int64_t sellingPrice = 0;
+  std::optional<std::string> attributesJson;
+  std::optional<std::string> status;
+  std::optional<std::string> soldSaleId;
+  std::optional<std::string> acquiredFrom;
+  std::optional<std::string> note;
+  std::optional<std::int64_t> createdAt;
+  std::optional<std::int64_t> updatedAt;
+  bool operator==(const HandsetUnitRow&) const = default;
+};
+
 // One stored category template of a store.
 struct CategoryTemplateEntry {
   std::string id;

@@ -142,9 +142,11 @@ Task<std::map<std::string, std::int64_t>> CatalogueStore::countProductsByCategor
 
 Task<std::map<std::string, std::string>> CatalogueStore::loadCategoryIdsForStore(std::string storeId) {
   const SqlArgs args{storeId};
-  const auto rows = co_await db_.customSelect(kCategoryIdsOfStore.str(), args);
   std::map<std::string, std::string> ids;
-  for (const auto& r : rows) ids[r.readText("product_id")] = r.readText("category_id");
+  auto read = [&ids](const db::Statement& row) {
+    ids[db::requiredCell<std::string>(row, 0)] = db::requiredCell<std::string>(row, 1);
+  };
+  co_await db_.customSelectEach(kCategoryIdsOfStore.str(), args, read);
   co_return ids;
 }
 

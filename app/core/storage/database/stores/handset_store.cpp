@@ -140,9 +140,11 @@ constexpr auto kUnitById = QIRO_SQL("SELECT * FROM ", table::kProductUnits, " WH
 constexpr auto kUnitsOfProduct =
     QIRO_SQL("SELECT * FROM ", table::kProductUnits,
              " WHERE product_id = ? AND (? = 0 OR status = 'in_stock') ORDER BY variant_label ASC, selling_price ASC");
+// Its columns are read by position, in the order of HandsetUnitRow.
 constexpr auto kAvailableUnits =
-    QIRO_SQL("SELECT * FROM ", table::kProductUnits,
-             " WHERE store_id = ? AND status = 'in_stock' ORDER BY created_at DESC LIMIT 300");
+    QIRO_SQL("SELECT id, product_id, store_id, imei, variant_key, variant_label, cost_price, selling_price, "
+             "attributes_json, status, sold_sale_id, acquired_from, note, created_at, updated_at FROM ",
+             table::kProductUnits, " WHERE store_id = ? AND status = 'in_stock' ORDER BY created_at DESC LIMIT 300");
 constexpr auto kAvailableByProduct =
     QIRO_SQL("SELECT product_id, COUNT(*) AS n FROM ", table::kProductUnits,
              " WHERE store_id = ? AND status = 'in_stock' GROUP BY product_id");
@@ -167,6 +169,27 @@ constexpr auto kSellsPhones = QIRO_SQL("SELECT 1 AS found FROM ", table::kProduc
                                        " WHERE store_id = ? AND category_id = ? LIMIT 1");
 
 constexpr std::string_view kBuiltInPhonesCategory = "qiro.builtin.phones";
+
+// A row of kAvailableUnits.
+HandsetUnitRow unitRowOf(const db::Statement& row) {
+  const auto text = [&row](int i) { return db::readCell<std::string>(row, i); };
+  const auto integer = [&row](int i) { return db::readCell<std::int64_t>(row, i); };
+  return HandsetUnitRow{.id = db::requiredCell<std::string>(row, 0),
+                        .productId = db::requiredCell<std::string>(row, 1),
+                        .storeId = db::requiredCell<std::string>(row, 2),
+                        .imei = text(3),
+                        .variantKey = text(4),
+                        .variantLabel = text(5),
+                        .costPrice = integer(6).value_or(0),
+                        .sellingPrice = integer(7).value_or(0),
+                        .attributesJson = text(8),
+                        .status = text(9),
+                        .soldSaleId = text(10),
+                        .acquiredFrom = text(11),
+                        .note = text(12),
+                        .createdAt = integer(13),
+                        .updatedAt = integer(14)};
+}
 
 }  // namespace
 
@@ -220,9 +243,9 @@ Watch<std::vector<QueryRow>> HandsetStore::watchUnitsForProduct(std::string prod
   return db_.watchCustomSelect(kUnitsOfProduct.str(), std::move(args), unitTables());
 }
 
-Task<std::vector<QueryRow>> HandsetStore::loadAvailableUnitsForStore(std::string storeId) {
+Task<std::vector<HandsetUnitRow>> HandsetStore::loadAvailableUnitsForStore(std::string storeId) {
   const SqlArgs args{storeId};
-  co_return co_await db_.customSelect(kAvailableUnits.str(), args);
+  co_return co_await db_.customSelectRecords(kAvailableUnits.str(), args, unitRowOf);
 }
 
 Task<std::map<std::string, std::int64_t>> HandsetStore::countAvailableUnitsByProduct(std::string storeId) {

@@ -2,7 +2,8 @@
 // Handset units, device passports and swaps.
 //
 // Rows cross as column-name maps: writers take a RowMap keyed by column name,
-// readers return the query's rows. Times are epoch milliseconds, money whole
+// readers return the query's rows (the store's in-stock units, read for the
+// stock advice, as typed records). Times are epoch milliseconds, money whole
 // units. Local writers mark rows for upload ("pending_create" when new,
 // "pending_update" when changed); the pull-side writers insert "synced" rows
 // and replace only rows still "synced", so unsent local changes win.
@@ -53,7 +54,7 @@ class HandsetStore {
   // every merge of pulled units.
   Watch<std::vector<QueryRow>> watchUnitsForProduct(std::string productId, bool inStockOnly);
   // The store's in-stock units, newest first, at most 300.
-  Task<std::vector<QueryRow>> loadAvailableUnitsForStore(std::string storeId);
+  Task<std::vector<HandsetUnitRow>> loadAvailableUnitsForStore(std::string storeId);
   // Product id -> number of the store's in-stock units.
   Task<std::map<std::string, std::int64_t>> countAvailableUnitsByProduct(std::string storeId);
   Task<std::vector<QueryRow>> loadUnitsBySaleId(std::string saleId);

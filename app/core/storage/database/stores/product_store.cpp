@@ -105,9 +105,11 @@ Task<int> ProductStore::updateProductFields(std::string productId, LocalProducts
 
 Task<std::map<std::string, std::string>> ProductStore::productNamesForStore(std::string storeId) {
   const SqlArgs args{std::move(storeId)};
-  const auto rows = co_await db_.customSelect(kNamesForStore.str(), args);
   std::map<std::string, std::string> names;
-  for (const QueryRow& row : rows) names.emplace(row.readText("id"), row.readText("name"));
+  auto read = [&names](const db::Statement& row) {
+    names.emplace(db::requiredCell<std::string>(row, 0), db::requiredCell<std::string>(row, 1));
+  };
+  co_await db_.customSelectEach(kNamesForStore.str(), args, read);
   co_return names;
 }
 

@@ -526,8 +526,11 @@ Watch<std::vector<ProductVariantGroup>> ProductUnitRepository::watchInStockGroup
 }
 
 Task<std::vector<ProductUnit>> ProductUnitRepository::availableForStore(std::string storeId) {
-  const std::vector<QueryRow> rows = co_await db_.handsets().loadAvailableUnitsForStore(std::move(storeId));
-  co_return product_unit_repository_detail::unitsOf(rows);
+  std::vector<HandsetUnitRow> rows = co_await db_.handsets().loadAvailableUnitsForStore(std::move(storeId));
+  std::vector<ProductUnit> units;
+  units.reserve(rows.size());
+  for (HandsetUnitRow& row : rows) units.push_back(ProductUnit::fromRow(std::move(row)));
+  co_return units;
 }
 
 Task<std::map<std::string, std::int64_t>> ProductUnitRepository::availableCounts(std::string storeId) {
@@ -549,16 +552,16 @@ Task<std::vector<StaleUnit>> ProductUnitRepository::staleStockForStore(std::stri
 }
 
 Task<std::vector<ModelAvailability>> ProductUnitRepository::storeAvailability(AvailabilityQuery query) {
-  const std::vector<ProductUnit> units = co_await availableForStore(query.storeId);
+  std::vector<ProductUnit> units = co_await availableForStore(query.storeId);
   std::vector<ModelAvailability> models;
   if (units.empty()) co_return models;
   // By product, in the order each first occurs (newest unit first).
   std::vector<std::string> order;
   std::map<std::string, std::vector<ProductUnit>> byProduct;
-  for (const ProductUnit& unit : units) {
+  for (ProductUnit& unit : units) {
     auto [it, added] = byProduct.try_emplace(unit.productId);
     if (added) order.push_back(unit.productId);
-    it->second.push_back(unit);
+    it->second.push_back(std::move(unit));
   }
   const std::string needle = text::lowerAscii(text::trimmedView(query.query));
   for (const std::string& productId : order) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <iterator>
 #include <utility>
 
@@ -74,6 +75,17 @@ std::vector<std::pair<std::string, std::string>> variantParts(const Json& attrib
   return parts;
 }
 
+// The stored attributes text as the unit's map: absent, not JSON or not a
+// JSON object reads as an empty map.
+Json attributesOf(const std::optional<std::string>& stored) {
+  std::optional<Json> attributes = json::tryParse(stored.value_or("{}"));
+  return attributes && attributes->is_object() ? std::move(*attributes) : Json::object();
+}
+
+std::optional<std::string_view> wordOf(const std::optional<std::string>& stored) {
+  return stored ? std::optional<std::string_view>(*stored) : std::nullopt;
+}
+
 }  // namespace product_unit_detail
 
 std::string_view toText(UnitStatus status) {
@@ -117,17 +129,36 @@ ProductUnit ProductUnit::fromRow(const RowMap& row) {
   unit.variantLabel = optionalText(row, "variant_label");
   unit.costPrice = integerOrZero(row, "cost_price");
   unit.sellingPrice = integerOrZero(row, "selling_price");
-  const std::optional<Json> attributes = json::tryParse(optionalText(row, "attributes_json").value_or("{}"));
-  unit.attributes = attributes && attributes->is_object() ? *attributes : Json::object();
-  const std::optional<std::string> status = optionalText(row, "status");
-  unit.status = unitStatusFromText(status ? std::optional<std::string_view>(*status) : std::nullopt);
+  unit.attributes = product_unit_detail::attributesOf(optionalText(row, "attributes_json"));
+  unit.status = unitStatusFromText(product_unit_detail::wordOf(optionalText(row, "status")));
   unit.soldSaleId = optionalText(row, "sold_sale_id");
-  const std::optional<std::string> acquired = optionalText(row, "acquired_from");
-  unit.acquiredFrom = unitAcquisitionFromText(acquired ? std::optional<std::string_view>(*acquired) : std::nullopt);
+  unit.acquiredFrom = unitAcquisitionFromText(product_unit_detail::wordOf(optionalText(row, "acquired_from")));
   unit.note = optionalText(row, "note");
   unit.createdAt = timeOf(row, "created_at");
   unit.updatedAt = timeOf(row, "updated_at");
   return unit;
+}
+
+ProductUnit ProductUnit::fromRow(HandsetUnitRow&& row) {
+  const auto timeOf = [](std::optional<std::int64_t> millis) -> std::optional<TimePoint> {
+    if (!millis) return std::nullopt;
+    return TimePoint{std::chrono::milliseconds{*millis}};
+  };
+  return ProductUnit{.id = std::move(row.id),
+                     .productId = std::move(row.productId),
+                     .storeId = std::move(row.storeId),
+                     .imei = std::move(row.imei),
+                     .variantKey = std::move(row.variantKey),
+                     .variantLabel = std::move(row.variantLabel),
+                     .costPrice = row.costPrice,
+                     .sellingPrice = row.sellingPrice,
+                     .attributes = product_unit_detail::attributesOf(row.attributesJson),
+                     .status = unitStatusFromText(product_unit_detail::wordOf(row.status)),
+                     .soldSaleId = std::move(row.soldSaleId),
+                     .acquiredFrom = unitAcquisitionFromText(product_unit_detail::wordOf(row.acquiredFrom)),
+                     .note = std::move(row.note),
+                     .createdAt = timeOf(row.createdAt),
+                     .updatedAt = timeOf(row.updatedAt)};
 }
 
 RowMap ProductUnit::toRow() const {

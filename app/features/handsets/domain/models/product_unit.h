@@ -60,6 +60,8 @@ struct ProductUnit {
   // Throws DatabaseError when id, product_id or store_id is missing.
   static ProductUnit fromRow(const RowMap& row);
   static ProductUnit fromRow(const QueryRow& row);
+  // The same from a row read as a typed record (its texts are moved in).
+  static ProductUnit fromRow(HandsetUnitRow&& row);
 
   // The row written by the repository (no sync status, no updated_at).
   RowMap toRow() const;
