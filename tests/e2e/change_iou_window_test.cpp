@@ -146,6 +146,8 @@ TEST_F(ChangeIouWindowTest, AnIouIssuedAfterASaleIsRedeemedByItsCode) {
 
   click(QStringLiteral("saleDoneIou"));
   ASSERT_TRUE(waitForLocation(QStringLiteral("/change-iou/issue"))) << location().toStdString();
+  // The router is there before the page has entered.
+  EXPECT_NE(waitFor(QStringLiteral("iouHint")), nullptr);
   EXPECT_EQ(textOf(QStringLiteral("iouHint")), QStringLiteral("Set how much change to owe the customer."));
   const QString code = issue("500", "Ada Test");
   ASSERT_EQ(code.size(), 4) << code.toStdString();

@@ -73,7 +73,8 @@ TEST_F(ImportWindowTest, TheOwnerImportsAWorkbookAndTheListShowsItsProducts) {
   click(QStringLiteral("importChooseFile"));
   ASSERT_TRUE(answerFileDialog(QString::fromUtf8(kWorkbook)));
   ASSERT_NE(waitFor(QStringLiteral("importMapping")), nullptr) << progress();
-  EXPECT_NE(find(QStringLiteral("importMappingRow_imei")), nullptr);
+  // The rows follow the page: the columns are matched once the sheet is read.
+  EXPECT_NE(waitFor(QStringLiteral("importMappingRow_imei")), nullptr);
   captureScreens(QStringLiteral("ImportProductsScreen-mapping"));
   click(QStringLiteral("importContinue"));
 
