@@ -1,8 +1,12 @@
 // The export schema: ten tables from any answer, rows from objects and
-// arrays, and the PDF's cell texts by kind.
+// arrays, the PDF's cell texts by kind, and the date texts of the CSV.
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "features/settings/data/export/export_schema.h"
 
@@ -12,6 +16,27 @@ namespace {
 QString cell(const Json& value, ExportFieldType type) {
   return formatExportCell(&value, type, exportDateFormatter(), exportMoneyFormatter("XAF"));
 }
+
+// TZ for the scope's life, as the device's time zone.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~ScopedTimeZone() {
+    if (old_) {
+      ::setenv("TZ", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
 
 TEST(ExportSchemaTest, AnEmptyAnswerGivesTenTitledTablesWithoutRows) {
   const auto tables = buildExportTables(Json::object(), Language::english);
@@ -131,6 +156,58 @@ TEST(ExportSchemaTest, CellsRenderByKind) {
   };
   for (const auto& c : cases) EXPECT_EQ(cell(c.value, c.type), c.expected) << c.name;
   EXPECT_EQ(formatExportCell(nullptr, T::text, exportDateFormatter(), exportMoneyFormatter("XAF")), "");
+}
+
+TEST(ExportSchemaTest, DateTextsAreTheLocalTimesQtGivesAroundClockChanges) {
+  // Times every 7 minutes (so every minute of the hour comes round), at :00
+  // and at :59.999, over the days around each zone's clock changes, written
+  // without a zone, in UTC and with an offset either side of it. Each text
+  // ExportDateTexts writes is the one QDateTime's own conversion gives; it
+  // may decline a time (the general path writes it), but never one at local
+  // noon, far from any change.
+  struct Zone {
+    const char* name;
+    std::vector<QDate> days;
+  };
+  const std::vector<Zone> zones{
+      {"Europe/Paris", {QDate(2024, 3, 31), QDate(2024, 10, 27), QDate(1970, 1, 1)}},
+      {"America/New_York", {QDate(2024, 3, 10), QDate(2024, 11, 3)}},
+      {"Australia/Lord_Howe", {QDate(2024, 4, 7), QDate(2024, 10, 6)}},  // by half an hour, mid UTC hour
+      {"Asia/Kolkata", {QDate(2024, 3, 5)}},                            // +05:30, no change
+  };
+  struct Form {
+    const char* suffix;
+    std::optional<QTimeZone> zone;  // none: local
+  };
+  const std::vector<Form> forms{{"", std::nullopt},
+                                {"Z", QTimeZone::utc()},
+                                {"+05:30", QTimeZone(5 * 3600 + 30 * 60)},
+                                {"-03:00", QTimeZone(-3 * 3600)}};
+  for (const Zone& zone : zones) {
+    const ScopedTimeZone scoped(zone.name);
+    ExportDateTexts texts;  // one for the zone, so that later times reuse its hours
+    for (const QDate& day : zone.days) {
+      for (QDateTime at(day.addDays(-1), QTime(0, 0), QTimeZone::utc()); at.date() <= day.addDays(1);
+           at = at.addSecs(7 * 60)) {
+        for (const QTime time : {at.time(), at.time().addMSecs(59'999)}) {
+          for (const Form& form : forms) {
+            const QString written = at.date().toString(Qt::ISODate) + QLatin1Char('T') +
+                                    time.toString(QStringLiteral("HH:mm:ss.zzz")) + QLatin1String(form.suffix);
+            const QDateTime local = form.zone ? QDateTime(at.date(), time, *form.zone).toLocalTime()
+                                              : QDateTime(at.date(), time);
+            const std::string expected = local.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+            std::string out = "|";
+            if (texts.append(out, Json(written.toStdString()))) {
+              EXPECT_EQ(out.substr(1), expected) << zone.name << " " << written.toStdString();
+            } else {
+              EXPECT_EQ(out, "|") << zone.name << " " << written.toStdString();
+              EXPECT_NE(local.time().hour(), 12) << zone.name << " " << written.toStdString() << " declined";
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(ExportSchemaTest, MoneyFollowsTheCurrencysDecimalsAndSymbolSide) {

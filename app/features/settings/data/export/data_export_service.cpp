@@ -353,17 +353,60 @@ void writeCell(RowWriter& row, int column, const Json* value, ExportFieldType ty
   row.text(column, exportPlainText(*value));
 }
 
-// One CSV cell appended as UTF-8: integers and plain texts straight from
-// the JSON value; everything else as DataExportService::csvValue writes it.
-void appendCsvCell(std::string& out, const Json* value, ExportFieldType type, const ExportDateFormatter& date) {
+// Whether a CSV cell must be quoted: it holds a comma, a quote or a line
+// break (a plain loop: find_first_of searches the set once per character).
+bool needsCsvQuotes(std::string_view cell) {
+  for (const char c : cell) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
+// The members a table's columns read from its rows, as exportCellValue
+// finds them. The rows of one table mostly list their members in the same
+// order, so each column first tries the place its member had in the row
+// before (an object's keys are unique) and searches only when that misses.
+class ColumnMembers {
+ public:
+  explicit ColumnMembers(const std::vector<ResolvedColumn>& columns) : columns_(columns), places_(columns.size(), 0) {}
+
+  const Json* value(const Json& row, std::size_t column) {
+    if (!row.is_object()) return nullptr;
+    const Json::object_t& members = row.get_ref<const Json::object_t&>();
+    const std::string& key = columns_[column].key;
+    std::size_t& place = places_[column];
+    if (place < members.size()) {
+      const auto guess = members.begin() + static_cast<std::ptrdiff_t>(place);
+      if (guess->first == key) return &guess->second;
+    }
+    const auto it = members.find(key);
+    if (it == members.end()) return nullptr;
+    place = static_cast<std::size_t>(it - members.begin());
+    return &it->second;
+  }
+
+ private:
+  const std::vector<ResolvedColumn>& columns_;
+  std::vector<std::size_t> places_;
+};
+
+// One CSV cell appended as UTF-8: integers, plain texts and (through
+// `dates`, given only when `date` is exportDateFormatter()) date-times in
+// the usual form straight from the JSON value; everything else as
+// DataExportService::csvValue writes it.
+void appendCsvCell(std::string& out, const Json* value, ExportFieldType type, const ExportDateFormatter& date,
+                   ExportDateTexts* dates) {
   if (!value || value->is_null()) return;
-  if (type != ExportFieldType::date) {
+  if (type == ExportFieldType::date) {
+    // A date's text holds nothing to quote or guard.
+    if (dates && dates->append(out, *value)) return;
+  } else {
     if (value->is_number_integer()) {
       char digits[24];
       const auto [end, ec] = value->is_number_unsigned()
                                  ? std::to_chars(digits, digits + sizeof digits, value->get<std::uint64_t>())
                                  : std::to_chars(digits, digits + sizeof digits, value->get<std::int64_t>());
-      out.append(digits, end);
+      out.append(digits, static_cast<std::size_t>(end - digits));
       return;
     }
     if (value->is_string()) {
@@ -371,7 +414,7 @@ void appendCsvCell(std::string& out, const Json* value, ExportFieldType type, co
       const bool formula = !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos &&
                            writtenAsText(*value, type);
       if (!formula) {
-        if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+        if (!needsCsvQuotes(cell)) {
           out += cell;
           return;
         }
@@ -445,6 +488,8 @@ Task<QByteArray> DataExportService::buildCsv(const std::vector<ExportTable>& tab
                                              ExportDateFormatter date) {
   namespace d = data_export_detail;
   std::string text = "\xEF\xBB\xBF";
+  std::optional<ExportDateTexts> dates;
+  if (isExportDateFormatter(date)) dates.emplace();
   for (std::size_t t = 0; t < tables.size(); ++t) {
     const ExportTable& table = tables[t];
     if (!table.rows.empty()) {
@@ -455,13 +500,13 @@ Task<QByteArray> DataExportService::buildCsv(const std::vector<ExportTable>& tab
         if (c > 0) text += ',';
         text += csvQuoted(table.columns[c].header).toStdString();
       }
+      d::ColumnMembers members(table.columns);
       std::size_t sinceTurn = 0;
       for (const Json& row : table.rows) {
         text += "\r\n";
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
           if (c > 0) text += ',';
-          const ResolvedColumn& column = table.columns[c];
-          d::appendCsvCell(text, exportCellValue(row, column.key), column.type, date);
+          d::appendCsvCell(text, members.value(row, c), table.columns[c].type, date, dates ? &*dates : nullptr);
         }
         if (++sinceTurn == static_cast<std::size_t>(kRowsPerTurn)) {
           sinceTurn = 0;

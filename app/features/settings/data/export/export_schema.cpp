@@ -202,6 +202,37 @@ QString groupedDecimal(double value, int decimals) {
   return (negative ? QStringLiteral("-") : QString()) + whole + fraction;
 }
 
+// "yyyy-MM-dd HH:mm" (a year of 1 to 9999) into `out`.
+void appendMinuteText(std::string& out, int year, int month, int day, int hour, int minute) {
+  char text[16];
+  auto two = [&text](int at, int value) {
+    text[at] = static_cast<char>('0' + value / 10);
+    text[at + 1] = static_cast<char>('0' + value % 10);
+  };
+  two(0, year / 100);
+  two(2, year % 100);
+  text[4] = '-';
+  two(5, month);
+  text[7] = '-';
+  two(8, day);
+  text[10] = ' ';
+  two(11, hour);
+  text[13] = ':';
+  two(14, minute);
+  out.append(text, sizeof text);
+}
+
+// As toString("yyyy-MM-dd HH:mm") writes it, without reading the pattern
+// for every cell of a big export.
+QString minuteText(const QDateTime& time) {
+  const QDate d = time.date();
+  const QTime t = time.time();
+  if (!d.isValid() || d.year() < 0 || d.year() > 9999) return time.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+  char text[20];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute());
+  return QString::fromLatin1(text);
+}
+
 }  // namespace export_schema_detail
 
 const std::vector<ExportSection>& exportSections() {
@@ -228,17 +259,12 @@ std::vector<ExportTable> buildExportTables(const Json& answer, Language language
   return tables;
 }
 
-ExportDateFormatter exportDateFormatter() {
-  // As toString("yyyy-MM-dd HH:mm") writes it, without reading the pattern
-  // for every cell of a big export.
-  return [](const QDateTime& time) {
-    const QDate d = time.date();
-    const QTime t = time.time();
-    if (!d.isValid() || d.year() < 0 || d.year() > 9999) return time.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    char text[20];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute());
-    return QString::fromLatin1(text);
-  };
+ExportDateFormatter exportDateFormatter() { return &export_schema_detail::minuteText; }
+
+bool isExportDateFormatter(const ExportDateFormatter& date) {
+  using Text = QString (*)(const QDateTime&);
+  const Text* text = date.target<Text>();
+  return text && *text == &export_schema_detail::minuteText;
 }
 
 ExportMoneyFormatter exportMoneyFormatter(std::string_view currencyCode) {
@@ -266,46 +292,114 @@ int digitsAt(std::string_view text, std::size_t at, std::size_t count) {
 }
 
 // The usual form, read without Qt's general parser: yyyy-MM-ddTHH:mm,
-// optional :ss and a fraction of up to nine digits, then nothing, "Z" or an
-// offset ±HH:mm. nullopt for anything else (the general parser decides).
-std::optional<QDateTime> quickIsoDateTime(std::string_view text) {
+// optional :ss and a fraction of up to nine digits (its first three kept),
+// then nothing, "Z" or an offset ±HH:mm. nullopt for anything else (the
+// general parser decides).
+struct IsoFields {
+  enum class Zone { none, utc, offset };
+  int year = 0, month = 0, day = 0;
+  int hour = 0, minute = 0, second = 0, millis = 0;
+  Zone zone = Zone::none;
+  int offsetSeconds = 0;  // east of UTC
+
+  QDate date() const { return QDate(year, month, day); }
+  QTime time() const { return QTime(hour, minute, second, millis); }
+};
+
+std::optional<IsoFields> quickIsoFields(std::string_view text) {
   if (text.size() < 16 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') ||
       text[13] != ':') {
     return std::nullopt;
   }
-  const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
-  const int hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2);
-  if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0) return std::nullopt;
+  IsoFields fields;
+  fields.year = digitsAt(text, 0, 4), fields.month = digitsAt(text, 5, 2), fields.day = digitsAt(text, 8, 2);
+  fields.hour = digitsAt(text, 11, 2), fields.minute = digitsAt(text, 14, 2);
+  if (fields.year < 0 || fields.month < 0 || fields.day < 0 || fields.hour < 0 || fields.minute < 0) {
+    return std::nullopt;
+  }
   std::size_t at = 16;
-  int second = 0;
-  int millis = 0;
   if (at < text.size() && text[at] == ':') {
-    second = digitsAt(text, at + 1, 2);
-    if (second < 0) return std::nullopt;
+    fields.second = digitsAt(text, at + 1, 2);
+    if (fields.second < 0) return std::nullopt;
     at += 3;
     if (at < text.size() && text[at] == '.') {
       std::size_t digits = 0;
       int scale = 100;
       while (at + 1 + digits < text.size() && text[at + 1 + digits] >= '0' && text[at + 1 + digits] <= '9') {
-        if (digits < 3) millis += (text[at + 1 + digits] - '0') * scale, scale /= 10;
+        if (digits < 3) fields.millis += (text[at + 1 + digits] - '0') * scale, scale /= 10;
         ++digits;
       }
       if (digits == 0 || digits > 9) return std::nullopt;
       at += 1 + digits;
     }
   }
-  const QDate date(year, month, day);
-  const QTime time(hour, minute, second, millis);
-  if (!date.isValid() || !time.isValid()) return std::nullopt;
-  if (at == text.size()) return QDateTime(date, time);
-  if (text[at] == 'Z' && at + 1 == text.size()) return QDateTime(date, time, QTimeZone::utc()).toLocalTime();
+  if (!QDate::isValid(fields.year, fields.month, fields.day) ||
+      !QTime::isValid(fields.hour, fields.minute, fields.second, fields.millis)) {
+    return std::nullopt;
+  }
+  if (at == text.size()) return fields;
+  if (text[at] == 'Z' && at + 1 == text.size()) {
+    fields.zone = IsoFields::Zone::utc;
+    return fields;
+  }
   if ((text[at] == '+' || text[at] == '-') && text.size() == at + 6 && text[at + 3] == ':') {
     const int hours = digitsAt(text, at + 1, 2), minutes = digitsAt(text, at + 4, 2);
     if (hours < 0 || minutes < 0 || hours > 23 || minutes > 59) return std::nullopt;
-    const int offset = (text[at] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60);
-    return QDateTime(date, time, Qt::OffsetFromUTC, offset).toLocalTime();
+    fields.zone = IsoFields::Zone::offset;
+    fields.offsetSeconds = (text[at] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60);
+    return fields;
   }
   return std::nullopt;
+}
+
+std::optional<QDateTime> quickIsoDateTime(std::string_view text) {
+  const auto fields = quickIsoFields(text);
+  if (!fields) return std::nullopt;
+  switch (fields->zone) {
+    case IsoFields::Zone::none:
+      return QDateTime(fields->date(), fields->time());
+    case IsoFields::Zone::utc:
+      return QDateTime(fields->date(), fields->time(), QTimeZone::utc()).toLocalTime();
+    case IsoFields::Zone::offset:
+      return QDateTime(fields->date(), fields->time(), Qt::OffsetFromUTC, fields->offsetSeconds).toLocalTime();
+  }
+  return std::nullopt;
+}
+
+constexpr std::int64_t kMsPerMinute = 60'000;
+constexpr std::int64_t kMsPerHour = 3'600'000;
+constexpr std::int64_t kMsPerDay = 86'400'000;
+constexpr qint64 kEpochJulianDay = 2'440'588;  // 1970-01-01
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
+
+// A date and time of day as milliseconds since 1970-01-01 00:00 of the same
+// clock.
+std::int64_t msOf(const QDate& date, const QTime& time) {
+  return (date.toJulianDay() - kEpochJulianDay) * kMsPerDay + time.msecsSinceStartOfDay();
+}
+
+// Whether Qt takes every time of the local hour `hour` of `day` as written:
+// its first and last millisecond are kept and lie an hour apart.
+bool keepsLocalHour(const QDate& day, int hour) {
+  const QTime first(hour, 0), last(hour, 59, 59, 999);
+  const QDateTime from(day, first), to(day, last);
+  return from.isValid() && to.isValid() && from.date() == day && from.time() == first && to.date() == day &&
+         to.time() == last && from.msecsTo(to) == kMsPerHour - 1;
+}
+
+// The local offset Qt gives throughout the UTC hour `hour` (hours since the
+// epoch), in ms; nullopt when it changes within the hour.
+std::optional<std::int64_t> localOffsetThroughout(std::int64_t hour) {
+  std::optional<std::int64_t> offset;
+  for (const std::int64_t instant : {hour * kMsPerHour, hour * kMsPerHour + kMsPerHour - 1}) {
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc()).toLocalTime();
+    if (!local.isValid()) return std::nullopt;
+    const std::int64_t here = msOf(local.date(), local.time()) - instant;
+    if (offset && *offset != here) return std::nullopt;
+    offset = here;
+  }
+  return offset;
 }
 
 }  // namespace export_schema_detail
@@ -364,6 +458,35 @@ std::optional<ExportNumberText> readExportNumber(std::string_view text) {
     }
   }
   return number;
+}
+
+bool ExportDateTexts::append(std::string& out, const Json& value) {
+  namespace d = export_schema_detail;
+  if (!value.is_string()) return false;
+  const auto fields = d::quickIsoFields(value.get_ref<const std::string&>());
+  if (!fields) return false;
+  if (fields->zone == d::IsoFields::Zone::none) {
+    const std::int64_t hour = ((fields->year * 16 + fields->month) * 32 + fields->day) * 24 + fields->hour;
+    auto [kept, added] = keptLocalHours_.try_emplace(hour, false);
+    if (added) kept->second = d::keepsLocalHour(fields->date(), fields->hour);
+    if (!kept->second) return false;
+    d::appendMinuteText(out, fields->year, fields->month, fields->day, fields->hour, fields->minute);
+    return true;
+  }
+  const std::int64_t instant = d::msOf(fields->date(), fields->time()) - fields->offsetSeconds * std::int64_t{1000};
+  const std::int64_t hour = d::floorDiv(instant, d::kMsPerHour);
+  auto [offset, added] = utcHourOffsets_.try_emplace(hour);
+  if (added) offset->second = d::localOffsetThroughout(hour);
+  if (!offset->second) return false;
+  const std::int64_t local = instant + *offset->second;
+  const std::int64_t day = d::floorDiv(local, d::kMsPerDay);
+  const std::int64_t ofDay = local - day * d::kMsPerDay;
+  int year = 0, month = 0, dayOfMonth = 0;
+  QDate::fromJulianDay(day + d::kEpochJulianDay).getDate(&year, &month, &dayOfMonth);
+  if (year < 1 || year > 9999) return false;
+  d::appendMinuteText(out, year, month, dayOfMonth, static_cast<int>(ofDay / d::kMsPerHour),
+                      static_cast<int>(ofDay / d::kMsPerMinute % 60));
+  return true;
 }
 
 QString exportPlainText(const Json& value) {

@@ -11,10 +11,12 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/utils/bootstrap_strings.h"
@@ -65,6 +67,8 @@ using ExportMoneyFormatter = std::function<QString(double)>;
 
 // "yyyy-MM-dd HH:mm" of a local date-time.
 ExportDateFormatter exportDateFormatter();
+// Whether `date` is the formatter exportDateFormatter() gives.
+bool isExportDateFormatter(const ExportDateFormatter& date);
 // The grouped amount with the currency's decimals and symbol (US-English
 // number conventions), as QiroCurrency::format writes whole amounts.
 ExportMoneyFormatter exportMoneyFormatter(std::string_view currencyCode);
@@ -73,6 +77,28 @@ ExportMoneyFormatter exportMoneyFormatter(std::string_view currencyCode);
 // designator or offset converted, one without taken as local); nullopt for
 // anything that does not parse.
 std::optional<QDateTime> parseExportDateTime(const Json& value);
+
+// exportDateFormatter()'s text of parseExportDateTime(value), for the many
+// date cells of one export without a QDateTime each. The usual ISO form
+// (yyyy-MM-ddTHH:mm[:ss[.fraction]] with nothing, "Z" or ±HH:mm after it) is read
+// here, and Qt's local time is asked once per hour and kept: for a time
+// without a zone, whether Qt keeps every time of that local hour as written
+// (it moves a time inside a gap where the clocks jump forward); for a time
+// with a zone, the local offset throughout that hour in UTC. An hour in which
+// the offset changes, and any other form, is left to the general path, so
+// the text is always the one QDateTime's conversion gives. This assumes that
+// no zone changes its offset twice within one hour, and that the process's
+// time zone stays the same while one instance is in use.
+class ExportDateTexts {
+ public:
+  // Appends the text and returns true; false, with nothing appended, when the
+  // value is not in the usual form or falls in an hour of a clock change.
+  bool append(std::string& out, const Json& value);
+
+ private:
+  std::unordered_map<std::int64_t, bool> keptLocalHours_;  // by local date and hour
+  std::unordered_map<std::int64_t, std::optional<std::int64_t>> utcHourOffsets_;  // ms, by UTC hour
+};
 
 // A number read from a text: a decimal integer or fraction (white space
 // around allowed). `integral` tells an integer text.
