@@ -11,8 +11,6 @@
 namespace qiro {
 namespace {
 
-constexpr std::int64_t kMirrorWindowSeconds = 30;
-
 // The trimmed server id; else, for a synced row, the trimmed local id. A
 // view into the row.
 std::optional<std::string_view> canonicalKey(const SaleMetricsView& s) {
@@ -61,7 +59,7 @@ class MirrorIndex {
     const auto group = times_.find(signatureOf(sale));
     if (group == times_.end()) return false;
     // Whole seconds, truncated toward zero: 30.9 s still matches, 31 s not.
-    constexpr std::int64_t kLimit = (kMirrorWindowSeconds + 1) * 1'000'000;
+    constexpr std::int64_t kLimit = kMirrorReachSeconds * 1'000'000;
     const std::int64_t at = sale.recordedAt.microsSinceEpoch();
     const auto& times = group->second;
     const auto first = std::upper_bound(times.begin(), times.end(), at - kLimit);

@@ -25,6 +25,13 @@ struct SaleMetricsView {
   DateTime recordedAt;
 };
 
+// A row without a key (no server id, not synced) under the older "sale_" id
+// form is a copy of a kept row with a key recorded less than this long
+// before or after it, with the same salesperson and amounts. Whether a row is
+// kept therefore depends only on the rows sharing its key (the trimmed server
+// id, else for a synced row the trimmed id) and on the keyed rows this close.
+inline constexpr std::int64_t kMirrorReachSeconds = 31;
+
 // The positions in `sales` of the rows to keep, newest `recordedAt` first.
 // Fewer than two sales are kept as they are, in their order.
 std::vector<std::size_t> dedupeSaleIndices(const std::vector<SaleMetricsView>& sales);

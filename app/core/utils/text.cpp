@@ -75,6 +75,28 @@ std::string_view trimmedView(std::string_view s) {
   return s.substr(begin, end - begin);
 }
 
+std::string_view whiteSpaceCharacters() {
+  static const std::string characters = [] {
+    std::string out;
+    // decodeAt reads at most three bytes: no white space lies beyond U+FFFF.
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+      if (!isWhiteSpace(c)) continue;
+      if (c < 0x80) {
+        out += char(c);
+      } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+      } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+      }
+    }
+    return out;
+  }();
+  return characters;
+}
+
 std::string lowerAscii(std::string_view s) {
   std::string out(s);
   for (char& c : out) {

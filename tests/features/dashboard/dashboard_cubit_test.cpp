@@ -4,10 +4,12 @@
 
 #include <QSignalSpy>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/storage/database/stores/sales_store.h"
+#include "core/utils/text.h"
 #include "features/dashboard/dashboard_fixture.h"
 #include "features/dashboard/domain/dashboard_cubit.h"
 
@@ -157,6 +159,153 @@ TEST_F(DashboardCubitTest, SalesOfInvoicesInAnotherCurrencyAreNotTheStoresMoney)
   EXPECT_EQ(s.todayRevenue, 6300);
   EXPECT_EQ(s.todaySalesCount, 3);
   EXPECT_EQ(s.weeklyRevenue[3], 6300.0);
+}
+
+// The figures read only the week's sales and the rows their de-duplication
+// weighs; each case gives the figures of the whole history. Monday is
+// 8 December, today Thursday 11 December.
+TEST_F(DashboardCubitTest, TheWeeksReadGivesTheFiguresOfTheWholeHistory) {
+  struct Row {
+    std::string id;
+    std::optional<std::string> remoteId;
+    std::string status;
+    DateTime at;
+    std::int64_t total;
+    std::optional<std::string> salesperson = std::nullopt;
+    bool refunded = false;
+    const char* currency = nullptr;  // of the invoice the sale settled
+  };
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    std::int64_t todayRevenue;
+    std::int64_t todayCount;
+    std::vector<double> week;
+  };
+  const DateTime thursday = localAt(2025, 12, 11, 9);
+  const DateTime sunday = localAt(2025, 12, 7, 12);
+  const std::vector<double> none(7, 0.0);
+  const Case cases[] = {
+      {"a remapped row from before the week outranks the week's row",
+       {{"A", std::nullopt, "synced", thursday, 1000}, {"B", "A", "synced", sunday, 1000}}, 0, 0, none},
+      {"so does one whose server id is padded with white space",
+       {{"A", std::nullopt, "synced", thursday, 1000}, {"B", " A\u00a0", "synced", sunday, 1000}}, 0, 0, none},
+      {"a synced row from before the week, id padded after, outranks a pending one",
+       {{"A", "A", "pending_update", thursday, 1000}, {"A\u00a0", std::nullopt, "synced", sunday, 1000}}, 0, 0,
+       none},
+      {"the same with a tab after the id",
+       {{"A", "A", "pending_update", thursday, 1000}, {"A\t", std::nullopt, "synced", sunday, 1000}}, 0, 0, none},
+      {"the same with a space before the id",
+       {{"A", "A", "pending_update", thursday, 1000}, {" A", std::nullopt, "synced", sunday, 1000}}, 0, 0, none},
+      {"a row from before the week of another key leaves the week's row counted",
+       {{"A", std::nullopt, "synced", thursday, 1000}, {"AB", "AB", "synced", sunday, 1000}}, 1000, 1,
+       {0, 0, 0, 1000, 0, 0, 0}},
+      {"a legacy copy on Monday is a copy of a sale 25 s before midnight",
+       {{"K", std::nullopt, "synced", localAt(2025, 12, 7, 23, 59, 40), 700, "e1"},
+        {"sale_1", std::nullopt, "pending_create", localAt(2025, 12, 8, 0, 0, 5), 700, "e1"}},
+       0, 0, none},
+      {"a legacy copy 35 s later is a sale of its own",
+       {{"K", std::nullopt, "synced", localAt(2025, 12, 7, 23, 59, 40), 700, "e1"},
+        {"sale_1", std::nullopt, "pending_create", localAt(2025, 12, 8, 0, 0, 15), 700, "e1"}},
+       0, 0, {700, 0, 0, 0, 0, 0, 0}},
+      {"the week starts at Monday's midnight",
+       {{"M", std::nullopt, "synced", localAt(2025, 12, 8), 300},
+        {"S", std::nullopt, "synced", localAt(2025, 12, 7, 23, 59, 59), 400}},
+       0, 0, {300, 0, 0, 0, 0, 0, 0}},
+      {"today starts at midnight",
+       {{"T", std::nullopt, "synced", localAt(2025, 12, 11), 200},
+        {"W", std::nullopt, "synced", localAt(2025, 12, 10, 23, 59, 59), 100}},
+       200, 1, {0, 0, 100, 200, 0, 0, 0}},
+      {"refunded sales and sales in another currency are left out",
+       {{"R", std::nullopt, "synced", localAt(2025, 12, 11, 8), 900, std::nullopt, true},
+        {"E", std::nullopt, "synced", localAt(2025, 12, 11, 8, 30), 120, std::nullopt, false, "EUR"},
+        {"F", std::nullopt, "synced", localAt(2025, 12, 11, 8, 45), 80, std::nullopt, false, "xaf"},
+        {"X", std::nullopt, "synced", thursday, 50}},
+       130, 2, {0, 0, 0, 130, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* table : {"local_sales", "sale_refunds_table", "invoices"}) exec(std::string("DELETE FROM ") + table);
+    for (const Row& r : c.rows) {
+      insert("local_sales",
+             "INSERT INTO local_sales (id, store_id, salesperson_id, subtotal, grand_total, remote_id, sync_status, "
+             "recorded_at) VALUES (?, 's1', ?, ?, ?, ?, ?, ?)",
+             SqlArgs{r.id, r.salesperson, r.total, r.total, r.remoteId, r.status, r.at.secondsSinceEpoch()});
+      if (r.refunded) refund(r.id);
+      if (r.currency) {
+        insert("invoices",
+               "INSERT INTO invoices (id, store_id, number, grand_total, currency, status, sale_id, issued_at, "
+               "updated_at) VALUES (?, 's1', ?, ?, ?, 'paid', ?, 1, 1)",
+               SqlArgs{"inv-" + r.id, "INV-" + r.id, r.total, r.currency, r.id});
+      }
+    }
+    DashboardCubit cubit(db());
+    cubit.bindStore("s1");
+    const DashboardState& s = settled(cubit);
+    ASSERT_TRUE(s.isLoaded());
+    EXPECT_EQ(s.todayRevenue, c.todayRevenue);
+    EXPECT_EQ(s.todaySalesCount, c.todayCount);
+    EXPECT_EQ(s.weeklyRevenue, c.week);
+  }
+}
+
+// The week's read trims the keys of its sales in SQL: TRIM given the white
+// space the application trims cuts every kind of it as the application does.
+class SqlTrimTest : public DatabaseTest {};
+
+TEST_F(SqlTrimTest, CutsTheWhiteSpaceTheApplicationTrims) {
+  const std::string texts[] = {
+      "plain",        " \t\n\v\f\rid\r\n ",       "\u0085\u00a0id\u1680",  "\u2000\u2005\u200aid\u2028\u2029",
+      "\u202fid\u205f", "\u3000id\ufeff",           "in \u00a0side",       "\u200bid\u200b",
+      "é",            "\u00a0\u3000",                 "",
+  };
+  for (const std::string& t : texts) {
+    const auto rows = await(db().customSelect("SELECT TRIM(?, ?) AS cut", SqlArgs{t, text::whiteSpaceCharacters()}));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().readOptionalText("cut").value_or("NULL"), text::trimmed(t)) << t;
+  }
+}
+
+// Bound on Thursday, the clock set back to the week before and forward again:
+// each time the figures are those of the clock's week, and none computed
+// from a read that does not reach back to its Monday is shown.
+TEST_F(DashboardCubitTest, AClockInAnotherWeekReadsThatWeeksSales) {
+  sale("last-week", 1000, localAt(2025, 12, 3, 9));
+  sale("this-week", 500, localAt(2025, 12, 11, 9));
+  DashboardCubit cubit(db());
+  cubit.bindStore("s1");
+  ASSERT_TRUE(settled(cubit).isLoaded());
+  EXPECT_EQ(cubit.state().todayRevenue, 500);
+
+  std::vector<std::int64_t> shown;
+  QObject::connect(&cubit, &DashboardCubit::stateChanged, [&] { shown.push_back(cubit.state().todayRevenue); });
+  fake.setNow(localAt(2025, 12, 3, 12).toTimePoint());
+  sale("back-then", 200, localAt(2025, 12, 3, 11));
+  ASSERT_TRUE(spinUntil([&] { return cubit.state().todayRevenue == 1200; }));
+  EXPECT_EQ(cubit.state().todaySalesCount, 2);
+  EXPECT_EQ(cubit.state().weeklyRevenue, (std::vector<double>{0, 0, 1200, 0, 0, 0, 0}));
+  EXPECT_EQ(shown, std::vector<std::int64_t>{1200});
+
+  fake.setNow(localAt(2025, 12, 11, 10).toTimePoint());
+  sale("now-again", 25, localAt(2025, 12, 11, 9, 30));
+  ASSERT_TRUE(spinUntil([&] { return cubit.state().todayRevenue == 525; }));
+  EXPECT_EQ(cubit.state().weeklyRevenue, (std::vector<double>{0, 0, 0, 525, 0, 0, 0}));
+}
+
+// Lines are read for all of today's sales at once; the best sellers still
+// meet them sale by sale, newest sale first, each sale's lines in the order
+// they were recorded (ties keep that order).
+TEST_F(DashboardCubitTest, BestSellersOfEqualRevenueKeepTheOrderTheyAreMet) {
+  sale("a-early", 500, localAt(2025, 12, 11, 8));
+  line("a-early", "p3", "Huile", 1, 0, 500);
+  sale("z-late", 1000, localAt(2025, 12, 11, 9));
+  line("z-late", "p2", "Sel", 1, 0, 500);
+  line("z-late", "p1", "Riz", 1, 0, 500);
+  DashboardCubit cubit(db());
+  cubit.bindStore("s1");
+  ASSERT_TRUE(settled(cubit).isLoaded());
+  EXPECT_EQ(cubit.state().topProducts,
+            (std::vector<TopProduct>{{"Sel", 1, 500}, {"Riz", 1, 500}, {"Huile", 1, 500}}));
 }
 
 TEST_F(DashboardCubitTest, LowStockKeepsTrackedActiveProductsUncutInWatchOrder) {

@@ -2,9 +2,11 @@
 
 #include <QTimer>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -52,11 +54,19 @@ bool isLowStock(const LocalProduct& p) {
   return p.isActive && !p.deletedAt && p.tracksStock && p.lowStockThreshold >= p.quantity;
 }
 
+// From when the sales are read for the figures at `now`: the week's Monday,
+// less the reach of a legacy copy of a sale (a copy recorded in the week may
+// be matched against a row recorded just before it).
+TimePoint salesNeededFrom(const DateTime& now) {
+  return weekMonday(now).toTimePoint() - std::chrono::seconds(kMirrorReachSeconds);
+}
+
 }  // namespace dashboard_cubit_detail
 
 struct DashboardCubit::Inputs {
   std::shared_ptr<const std::vector<LocalProduct>> products;
   std::shared_ptr<const std::vector<LocalSale>> sales;
+  TimePoint salesFrom{};  // the sales cover the figures of the weeks from here on
   std::shared_ptr<const std::set<std::string>> refunded;
   // Sales that settled invoices in another currency: not the store's money.
   std::shared_ptr<const std::set<std::string>> otherCurrency;
@@ -116,8 +126,9 @@ void DashboardCubit::bind(const std::string& storeId, const std::string& currenc
     publish(DashboardState::failed(ApiException::safeMessage(error)));
   };
   // Each delivery replaces one input (never changed in place) and recomputes.
-  // The store's products and sales, a whole catalogue and history, are read
-  // first off the UI thread; the refunds, few, while the watch opens.
+  // The store's products and the week's sales, a whole catalogue and
+  // thousands of rows, are read first off the UI thread; the refunds, few,
+  // while the watch opens.
   watches->products = db_.products().watchSharedProductsForStore(
       storeId,
       [this, alive](const ProductStore::SharedProducts& rows) {
@@ -128,16 +139,7 @@ void DashboardCubit::bind(const std::string& storeId, const std::string& currenc
         recompute();
       },
       onError, FirstRead::away);
-  watches->sales = db_.sales().watchSharedSalesForStore(
-      storeId,
-      [this, alive](const SalesStore::SharedSales& rows) {
-        if (alive.expired() || closed_) return;
-        auto next = std::make_shared<Inputs>(*inputs_);
-        next->sales = rows;
-        inputs_ = std::move(next);
-        recompute();
-      },
-      onError, FirstRead::away);
+  watchSales(*watches, dashboard_cubit_detail::salesNeededFrom(DateTime::fromTimePoint(clock().now())));
   watches->refunded = db_.sales().watchRefundedSaleIds(
       storeId,
       [this, alive](const std::set<std::string>& ids) {
@@ -159,6 +161,26 @@ void DashboardCubit::bind(const std::string& storeId, const std::string& currenc
       },
       onError);
   watches_ = std::move(watches);
+}
+
+void DashboardCubit::watchSales(Watches& watches, TimePoint from) {
+  salesFrom_ = from;
+  std::weak_ptr<bool> alive = alive_;
+  watches.sales = db_.sales().watchSharedSalesForStoreSince(
+      storeId_, from,
+      [this, alive, from](const SalesStore::SharedSales& rows) {
+        if (alive.expired() || closed_) return;
+        auto next = std::make_shared<Inputs>(*inputs_);
+        next->sales = rows;
+        next->salesFrom = from;
+        inputs_ = std::move(next);
+        recompute();
+      },
+      [this, alive](std::exception_ptr error) {
+        if (alive.expired() || closed_) return;
+        publish(DashboardState::failed(ApiException::safeMessage(error)));
+      },
+      FirstRead::away);
 }
 
 void DashboardCubit::publish(DashboardState state) {
@@ -216,6 +238,11 @@ Task<> DashboardCubit::compute(std::uint64_t ticket, std::string storeId, std::s
   DashboardState next;
   try {
     const DateTime now = DateTime::fromTimePoint(clock().now());
+    // A new week (or a clock set back) moves the sales read; rows that do not
+    // reach back to this week's start wait for the new read.
+    const TimePoint needed = salesNeededFrom(now);
+    if (needed != salesFrom_ && watches_) watchSales(*watches_, needed);
+    if (inputs->salesFrom > needed) co_return;
     std::function<SalesOverview()> overviewOf = [inputs, now] {
       SalesOverview overview;
       const DayWindow today = localDay(now);
@@ -247,17 +274,26 @@ Task<> DashboardCubit::compute(std::uint64_t ticket, std::string storeId, std::s
     SalesOverview overview = co_await onWorker(std::move(overviewOf));
     if (!*alive || generation_ != ticket || storeId_ != storeId || closed_) co_return;
 
-    // Today's sales, few, with their lines read here.
+    // Today's sales, few, with their lines read here in one go.
+    std::vector<std::string> todayIds;
+    todayIds.reserve(overview.today.size());
+    for (const LocalSale* sale : overview.today) todayIds.push_back(sale->id);
+    const std::vector<LocalSaleItem> lines = co_await db_.sales().getItemsOfSales(std::move(todayIds));
+    if (!*alive) co_return;
+    std::unordered_map<std::string_view, std::vector<const LocalSaleItem*>> linesOf;
+    for (const LocalSaleItem& line : lines) linesOf[line.saleId].push_back(&line);
+
     money::Sum revenue;
     money::Sum profit;
     std::int64_t count = 0;
     TopProductTable best;
+    static const std::vector<const LocalSaleItem*> kNoLines;
     for (const LocalSale* counts : overview.today) {
       const LocalSale& sale = *counts;
-      const std::vector<LocalSaleItem> items = co_await db_.sales().getSaleItems(sale.id);
-      if (!*alive) co_return;
+      const auto read = linesOf.find(sale.id);
       money::Sum goodsCost;
-      for (const LocalSaleItem& item : items) {
+      for (const LocalSaleItem* line : read == linesOf.end() ? kNoLines : read->second) {
+        const LocalSaleItem& item = *line;
         std::int64_t unitCost = item.costPrice;
         if (unitCost < 1) {
           const auto found = overview.costs.find(item.productId);

@@ -3,7 +3,11 @@
 // database only. Binding a store opens three watches (the store's active
 // products, its sales, the ids of its fully refunded sales); every delivery
 // of any of them recomputes every figure, so the dashboard follows each
-// sale, refund, stock change and pulled row without a refresh.
+// sale, refund, stock change and pulled row without a refresh. The sales
+// watch reads only what the week's figures need: the sales from the week's
+// Monday on and the rows their de-duplication weighs (sales_store.h); a
+// computation whose week starts elsewhere opens it again from there, and
+// publishes nothing until it covers that week.
 //
 // The state is `loading` until all three watches have delivered since the
 // last bind; then `loaded` after each computation, or `failed` with the
@@ -65,6 +69,9 @@ class DashboardCubit : public QObject {
  private:
   struct Inputs;
   void bind(const std::string& storeId, const std::string& currency);
+  struct Watches;
+  // Opens the sales watch of the bound store from `from` on.
+  void watchSales(Watches& watches, TimePoint from);
   void publish(DashboardState state);
   void recompute();
   Task<> compute(std::uint64_t ticket, std::string storeId, std::shared_ptr<const Inputs> inputs);
@@ -78,7 +85,7 @@ class DashboardCubit : public QObject {
   bool shown_ = true;
   bool stale_ = false;  // a computation waits for the screen to show
   std::shared_ptr<Inputs> inputs_;
-  struct Watches;
+  TimePoint salesFrom_{};  // of the open sales watch
   std::unique_ptr<Watches> watches_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -44,6 +44,39 @@ constexpr auto kOtherCurrencySaleIds =
              " WHERE store_id = ? AND sale_id IS NOT NULL AND currency IS NOT NULL AND TRIM(currency) <> '' AND "
              "UPPER(TRIM(currency)) <> UPPER(?)");
 
+// The rows a de-duplication of a store's sales from a time on needs: the
+// sales recorded since, and every other row of the store whose key (the
+// trimmed server id, else for a synced row the trimmed id:
+// sale_deduplication.h) is the key of one of them. ?1 store, ?2 Unix
+// seconds, ?3 "!", ?4 "\x7f", ?5 "\xff", ?6 "~", ?7 the white space
+// trimming removes.
+//
+// The keys of the rows since are trimmed by SQL's TRIM, the same cut for
+// well-formed UTF-8. Every white-space character begins with a byte below
+// "!" or from "\x7f" on. An id trimmed to a key is then the key itself,
+// the key followed by such a byte (both looked up by the primary key), or
+// an id beginning with such a byte (the few of them, taken whatever their
+// key). A server id has no index: the store's older rows are scanned once
+// for those that are a key, or that do not begin and end with printable
+// ASCII other than space (taken whatever their key). So rows are taken
+// that the keys do not need, never fewer than they need. The rows come in
+// rowid order, as a scan of the store's rows meets them: rows recorded at
+// the same second keep the order the whole history's read gives them.
+constexpr auto kSalesSinceWithTheirKeys = QIRO_SQL(
+    "rowid IN (WITH since AS MATERIALIZED (SELECT rowid AS row, COALESCE(NULLIF(TRIM(remote_id, ?7), ''), "
+    "CASE WHEN sync_status = ", sync::sql(RowSyncStatus::Synced), " THEN NULLIF(TRIM(id, ?7), '') END) AS key FROM ",
+    table::kLocalSales, " WHERE store_id = ?1 AND recorded_at >= ?2), "
+    "keys AS MATERIALIZED (SELECT DISTINCT key FROM since WHERE key IS NOT NULL) "
+    "SELECT row FROM since "
+    "UNION ALL SELECT s.rowid FROM keys k JOIN ", table::kLocalSales,
+    " s ON s.id >= k.key AND s.id < k.key || ?3 WHERE +s.store_id = ?1 "
+    "UNION ALL SELECT s.rowid FROM keys k JOIN ", table::kLocalSales,
+    " s ON s.id >= k.key || ?4 AND s.id < k.key || ?5 WHERE +s.store_id = ?1 "
+    "UNION ALL SELECT rowid FROM ", table::kLocalSales, " WHERE (id < ?3 OR id >= ?4) AND +store_id = ?1 "
+    "UNION ALL SELECT rowid FROM ", table::kLocalSales,
+    " WHERE store_id = ?1 AND recorded_at < ?2 AND remote_id <> '' AND (remote_id IN (SELECT key FROM keys) "
+    "OR NOT (remote_id >= ?3 AND remote_id < ?4 AND substr(remote_id, -1) BETWEEN ?3 AND ?6)))");
+
 constexpr auto kMarkRefundSynced =
     QIRO_SQL("UPDATE ", table::kSaleRefunds, " SET sync_status = ", sync::sql(RowSyncStatus::Synced),
              ", remote_id = ? WHERE id = ?");
@@ -180,6 +213,21 @@ Watch<SalesStore::SharedSales> SalesStore::watchSharedSalesForStore(const std::s
                          std::move(onData), std::move(onError), first);
 }
 
+Watch<SalesStore::SharedSales> SalesStore::watchSharedSalesForStoreSince(const std::string& storeId,
+                                                                        TimePoint since, OnData<SharedSales> onData,
+                                                                        OnError onError, FirstRead first) {
+  const auto& sales = AppDatabase::localSales;
+  const SqlValue from(static_cast<long long>(db::toUnixSeconds(since)));
+  const SqlValue blanks(std::string(text::whiteSpaceCharacters()));
+  SelectSpec spec{.where = Expr{kSalesSinceWithTheirKeys.str(),
+                                SqlArgs{storeId, from, "!", "\x7f", "\xff", "~", blanks}},
+                  .orderBy = {sales.recordedAt.desc()}};
+  auto share = [](std::vector<LocalSale>&& rows) {
+    return std::make_shared<const std::vector<LocalSale>>(std::move(rows));
+  };
+  return db_.watchMapped(sales, std::move(spec), std::move(share), std::move(onData), std::move(onError), first);
+}
+
 Watch<std::optional<LocalSale>> SalesStore::watchSale(const std::string& saleId,
                                                       OnData<std::optional<LocalSale>> onData, OnError onError) {
   const auto& sales = AppDatabase::localSales;
@@ -195,6 +243,23 @@ Task<std::vector<LocalSaleItem>> SalesStore::getSaleItems(std::string saleId) {
   const auto& items = AppDatabase::localSaleItems;
   SelectSpec spec{.where = items.saleId.equals(saleId)};
   co_return co_await db_.select(items, std::move(spec));
+}
+
+Task<std::vector<LocalSaleItem>> SalesStore::getItemsOfSales(std::vector<std::string> saleIds) {
+  // One statement per slice of ids, well within SQLite's limit on bound
+  // values. Whether SQLite reads them by the sale id index or by a scan, a
+  // sale's lines come in storage order, as getSaleItems reads them.
+  constexpr std::size_t kIdsPerRead = 500;
+  const auto& items = AppDatabase::localSaleItems;
+  std::vector<LocalSaleItem> lines;
+  for (std::size_t at = 0; at < saleIds.size(); at += kIdsPerRead) {
+    const std::vector<std::string> slice(saleIds.begin() + std::ptrdiff_t(at),
+                                         saleIds.begin() + std::ptrdiff_t(std::min(saleIds.size(), at + kIdsPerRead)));
+    SelectSpec spec{.where = items.saleId.isIn(slice)};
+    std::vector<LocalSaleItem> read = co_await db_.select(items, std::move(spec));
+    lines.insert(lines.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+  }
+  co_return lines;
 }
 
 Task<std::vector<PaymentMethodTotal>> SalesStore::salesByPaymentMethod(std::string storeId, TimePoint start,

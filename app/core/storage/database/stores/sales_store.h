@@ -114,12 +114,22 @@ class SalesStore {
   using SharedSales = std::shared_ptr<const std::vector<LocalSale>>;
   Watch<SharedSales> watchSharedSalesForStore(const std::string& storeId, OnData<SharedSales> onData = {},
                                               OnError onError = {}, FirstRead first = FirstRead::now);
+  // The same rows narrowed to what de-duplicating the sales recorded at
+  // `since` or later needs (sale_deduplication.h): those sales and every
+  // other sale sharing its key with one of them, with perhaps a few more
+  // older ones. Newest first, as above; rows of one second in the same order.
+  Watch<SharedSales> watchSharedSalesForStoreSince(const std::string& storeId, TimePoint since,
+                                                   OnData<SharedSales> onData = {}, OnError onError = {},
+                                                   FirstRead first = FirstRead::now);
   // The sale with this id, or nullopt while there is none; re-delivered on
   // every change of `local_sales`.
   Watch<std::optional<LocalSale>> watchSale(const std::string& saleId, OnData<std::optional<LocalSale>> onData = {},
                                             OnError onError = {});
   // The sale's lines in the order they were recorded.
   Task<std::vector<LocalSaleItem>> getSaleItems(std::string saleId);
+  // The lines of these sales, each sale's in the order they were recorded
+  // (as getSaleItems gives them); the sales come in no set order.
+  Task<std::vector<LocalSaleItem>> getItemsOfSales(std::vector<std::string> saleIds);
 
   // Count and sum of grand totals per stored payment-method text over
   // [start, end) in whole seconds, largest sum first.
