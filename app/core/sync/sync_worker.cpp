@@ -38,9 +38,8 @@ std::string kindAndOperation(const SyncQueueData& row) { return row.entityType +
 // True when the entry is no longer under the id and local id the drain read:
 // the re-key of a record uploaded earlier in the same batch moved it.
 Task<bool> movedSinceRead(AppDatabase& db, const SyncQueueData& row) {
-  Expr where = AppDatabase::syncQueue.id.equals(row.id);
-  const auto current = co_await db.selectSingle(AppDatabase::syncQueue, std::move(where));
-  co_return !current || current->localId != row.localId;
+  const std::optional<std::string> localId = co_await db.sync().queuedLocalId(row.id);
+  co_return localId != row.localId;
 }
 
 }  // namespace

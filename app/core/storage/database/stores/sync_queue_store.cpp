@@ -49,6 +49,10 @@ constexpr auto kReleaseStaleStarts = QIRO_SQL("UPDATE ", table::kSyncQueue, " SE
 constexpr auto kFindRow = QIRO_SQL("SELECT rowid, entity_type, operation, local_id, payload, status, started_at FROM ",
                                    table::kSyncQueue, " WHERE id = ?");
 
+constexpr auto kFindRowId = QIRO_SQL("SELECT rowid FROM ", table::kSyncQueue, " WHERE id = ?");
+
+constexpr auto kFindLocalId = QIRO_SQL("SELECT local_id FROM ", table::kSyncQueue, " WHERE id = ?");
+
 constexpr auto kInProgressRows = QIRO_SQL("SELECT id FROM ", table::kSyncQueue, " WHERE status = ", kInProgress);
 
 // An entry marked started that was not sent goes back to 'pending'.
@@ -364,13 +368,16 @@ Task<SyncQueueStore::FlightEnd> SyncQueueStore::endFlight(const SyncQueueData& s
     // newer entry of the new id, which then stays.
     const auto after = flights_.find(sent.id);
     const bool keep = !result.current || (after != flights_.end() && after->second.changed);
-    std::vector<QueryRow> now = rows;
-    if (writeBack) {
+    std::optional<std::int64_t> rowidNow;
+    if (!writeBack) {
+      if (!rows.empty()) rowidNow = rows.front().readInt("rowid");
+    } else {
       const SqlArgs nowArg{currentRowId(sent.id)};
-      now = co_await db_.customSelect(kFindRow.str(), nowArg);
+      const auto now = co_await db_.customSelect(kFindRowId.str(), nowArg);
+      if (!now.empty()) rowidNow = now.front().readInt("rowid");
     }
-    if (now.empty()) co_return result;
-    const SqlArgs rowid{now.front().readInt("rowid")};
+    if (!rowidNow) co_return result;
+    const SqlArgs rowid{*rowidNow};
     if (!keep) {
       const TableSet queue{std::string(table::kSyncQueue)};
       co_await db_.customUpdate(kDeleteRow.str(), rowid, queue, UpdateKind::Delete);
@@ -382,6 +389,13 @@ Task<SyncQueueStore::FlightEnd> SyncQueueStore::endFlight(const SyncQueueData& s
   });
   flights_.erase(sent.id);
   co_return end;
+}
+
+Task<std::optional<std::string>> SyncQueueStore::queuedLocalId(std::string id) {
+  const SqlArgs idArg{std::move(id)};
+  const auto rows = co_await db_.customSelect(kFindLocalId.str(), idArg);
+  if (rows.empty()) co_return std::nullopt;
+  co_return rows.front().readText("local_id");
 }
 
 bool SyncQueueStore::isInFlight(std::string_view id) const { return flights_.find(id) != flights_.end(); }

@@ -136,6 +136,9 @@ class SyncQueueStore {
   // still to be sent. Returns whether it was current. A write-back that
   // throws rolls everything back and leaves the flight to the failure path.
   Task<bool> finishSyncItem(const SyncQueueData& sent, WriteBack writeBack);
+  // The local id of the row queued under `id` as the file holds it now;
+  // nothing when no row has that id. One indexed read of one column.
+  Task<std::optional<std::string>> queuedLocalId(std::string id);
   // Whether the row marked started under `id` is still in flight (neither
   // finished nor failed).
   bool isInFlight(std::string_view id) const;
