@@ -15,6 +15,18 @@
 
 namespace qiro::test {
 
+// Sets TZ, the device's time zone, for the scope's life.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone);
+  ~ScopedTimeZone();
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
 namespace detail {
 // Awaits `task` and keeps its value or its exception, so that a failing task
 // still ends the waiting loop.

@@ -63,7 +63,7 @@ class DashboardCubitTest : public DatabaseTest {
     return cubit.state();
   }
 
-  DashboardTimeZone zone{"Africa/Douala"};
+  qiro::test::ScopedTimeZone zone{"Africa/Douala"};
   FakeClock fake;
   ScopedClock scopedClock{fake};
 };

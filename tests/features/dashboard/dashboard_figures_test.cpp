@@ -9,7 +9,7 @@
 namespace qiro::dashboard {
 namespace {
 
-using test::DashboardTimeZone;
+using test::ScopedTimeZone;
 using test::localAt;
 
 TEST(DashboardHealthTest, ScoreFollowsLowStockAndTodaysSales) {
@@ -28,7 +28,7 @@ TEST(DashboardHealthTest, ScoreFollowsLowStockAndTodaysSales) {
 }
 
 TEST(DashboardWeekTest, SlotsAreCalendarDaysFromMonday) {
-  DashboardTimeZone zone("Africa/Douala");
+  ScopedTimeZone zone("Africa/Douala");
   struct Case {
     const char* name;
     DateTime now;
@@ -67,7 +67,7 @@ TEST(DashboardWeekTest, LabelAndTodayAreThoseOfTheLocalWeek) {
       {"Europe/Paris", [] { return localAt(2026, 3, 29, 23, 30); }, "Mar 23 \u2013 Mar 29", 7},
   };
   for (const Case& c : cases) {
-    DashboardTimeZone zone(c.zone);
+    ScopedTimeZone zone(c.zone);
     SCOPED_TRACE(std::string(c.zone) + " " + c.label);
     EXPECT_EQ(weekRangeLabel(c.now()), c.label);
     EXPECT_EQ(isoWeekday(c.now()), c.weekday);
@@ -75,7 +75,7 @@ TEST(DashboardWeekTest, LabelAndTodayAreThoseOfTheLocalWeek) {
 }
 
 TEST(DashboardWeekTest, TodayIsTheLocalCalendarDayAcrossDaylightSaving) {
-  DashboardTimeZone zone("Europe/Paris");
+  ScopedTimeZone zone("Europe/Paris");
   struct Case {
     const char* name;
     DateTime now;

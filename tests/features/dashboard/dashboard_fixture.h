@@ -16,31 +16,9 @@
 #include "core/utils/bootstrap_strings.h"
 #include "core/utils/clock.h"
 #include "core/utils/date_time.h"
+#include "support/test_support.h"
 
 namespace qiro::test {
-
-// TZ for the scope's life, as the device's time zone.
-class DashboardTimeZone {
- public:
-  explicit DashboardTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~DashboardTimeZone() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-  DashboardTimeZone(const DashboardTimeZone&) = delete;
-  DashboardTimeZone& operator=(const DashboardTimeZone&) = delete;
-
- private:
-  std::optional<std::string> old_;
-};
 
 // A local wall time in the zone in force.
 inline DateTime localAt(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {

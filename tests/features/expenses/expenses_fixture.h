@@ -23,27 +23,6 @@ namespace qiro::expenses::test {
 
 using qiro::test::run;
 
-// TZ for the fixture's life.
-class ExpenseTimeZone {
- public:
-  explicit ExpenseTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ExpenseTimeZone() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 inline TimePoint localTime(int year, int month, int day, int hour = 12) {
   return DateTime::local({.year = year, .month = month, .day = day, .hour = hour}).toTimePoint();
 }
@@ -87,7 +66,7 @@ class ExpensesTest : public ::testing::Test {
     return out;
   }
 
-  ExpenseTimeZone zone{"Africa/Douala"};
+  qiro::test::ScopedTimeZone zone{"Africa/Douala"};
   FakeClock fake{localTime(2026, 3, 15)};
   ScopedClock scopedClock{fake};
   qiro::test::TempDir dir;

@@ -45,7 +45,7 @@ class GamificationTest : public BackendTest {
   }
   QVariantMap category(GamificationScreenState& screen, int i) { return screen.categories().at(i).toMap(); }
 
-  DashboardTimeZone zone{"Africa/Douala"};
+  qiro::test::ScopedTimeZone zone{"Africa/Douala"};
   FakeClock fake;
   ScopedClock scopedClock{fake};
   GamificationRepository repository{api};

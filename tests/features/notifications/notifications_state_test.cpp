@@ -18,28 +18,8 @@ namespace {
 
 using qiro::test::run;
 
-class NotifTimeZone {
- public:
-  explicit NotifTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~NotifTimeZone() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(NotificationTimes, LocalTimeForAZoneAndAsWrittenWithout) {
-  NotifTimeZone douala("Africa/Douala");
+  qiro::test::ScopedTimeZone douala("Africa/Douala");
   const std::vector<std::pair<std::optional<std::string>, QString>> cases{
       {"2026-03-05T09:07:00Z", "5/3/2026 10:07"},
       {"2026-03-05T09:07:00.000Z", "5/3/2026 10:07"},

@@ -80,7 +80,7 @@ TEST_F(ReportRepositoryTest, AServerErrorOrNoServerGivesTheUsersText) {
 }
 
 TEST_F(ReportRepositoryTest, TheRequestsCarryTheStoreAndThePeriod) {
-  DashboardTimeZone zone{"Europe/Paris"};
+  qiro::test::ScopedTimeZone zone{"Europe/Paris"};
   server.answer("GET", "/api/v1/reports/daily", 200, R"({})");
   server.answer("GET", "/api/v1/reports/monthly", 200, R"({})");
   server.answer("GET", "/api/v1/reports/yearly", 200, R"({})");

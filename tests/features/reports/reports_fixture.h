@@ -64,7 +64,7 @@ class ReportsTest : public BackendTest {
     return reports::localState(await(local.rows("s1", span)), now);
   }
 
-  DashboardTimeZone zone;
+  qiro::test::ScopedTimeZone zone;
   FakeClock fake;
   ScopedClock scopedClock{fake};
   reports::ReportLocalSource local{db()};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "features/settings/data/export/export_schema.h"
+#include "support/test_support.h"
 
 namespace qiro::settings {
 namespace {
@@ -16,27 +17,6 @@ namespace {
 QString cell(const Json& value, ExportFieldType type) {
   return formatExportCell(&value, type, exportDateFormatter(), exportMoneyFormatter("XAF"));
 }
-
-// TZ for the scope's life, as the device's time zone.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ScopedTimeZone() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
 
 TEST(ExportSchemaTest, AnEmptyAnswerGivesTenTitledTablesWithoutRows) {
   const auto tables = buildExportTables(Json::object(), Language::english);
@@ -184,7 +164,7 @@ TEST(ExportSchemaTest, DateTextsAreTheLocalTimesQtGivesAroundClockChanges) {
                                 {"+05:30", QTimeZone(5 * 3600 + 30 * 60)},
                                 {"-03:00", QTimeZone(-3 * 3600)}};
   for (const Zone& zone : zones) {
-    const ScopedTimeZone scoped(zone.name);
+    const qiro::test::ScopedTimeZone scoped(zone.name);
     ExportDateTexts texts;  // one for the zone, so that later times reuse its hours
     for (const QDate& day : zone.days) {
       for (QDateTime at(day.addDays(-1), QTime(0, 0), QTimeZone::utc()); at.date() <= day.addDays(1);

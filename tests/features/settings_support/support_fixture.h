@@ -29,29 +29,6 @@
 
 namespace qiro::settings::testing {
 
-// TZ for the scope's life, as the device's time zone.
-class SupportTimeZone {
- public:
-  explicit SupportTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~SupportTimeZone() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-  SupportTimeZone(const SupportTimeZone&) = delete;
-  SupportTimeZone& operator=(const SupportTimeZone&) = delete;
-
- private:
-  std::optional<std::string> old_;
-};
-
 class SupportCrashReporter final : public CrashReporter {
  public:
   void recordNonFatal(const std::string& error, const std::optional<std::string>&,
@@ -86,7 +63,7 @@ class SupportTest : public ::testing::Test {
     return seen.empty() ? Json() : Json::parse(seen.back().body);
   }
 
-  SupportTimeZone zone{"Africa/Douala"};
+  qiro::test::ScopedTimeZone zone{"Africa/Douala"};
   test::TempDir dir;
   BoxStore boxes{dir.path()};
   ScopedBoxStore scopedBoxes{boxes};

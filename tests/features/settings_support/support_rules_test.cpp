@@ -12,7 +12,7 @@ namespace qiro::settings::testing {
 namespace {
 
 TEST(SupportRulesTest, TicketTimesInLocalTimeByLocalDates) {
-  SupportTimeZone zone("Africa/Douala");  // UTC+1
+  qiro::test::ScopedTimeZone zone("Africa/Douala");  // UTC+1
   // 2026-03-10 10:00 in Douala.
   const DateTime now = DateTime::utc({.year = 2026, .month = 3, .day = 10, .hour = 9});
   struct Case {
@@ -40,7 +40,7 @@ TEST(SupportRulesTest, TicketTimesInLocalTimeByLocalDates) {
 }
 
 TEST(SupportRulesTest, TicketRowsReadWhatIsThere) {
-  SupportTimeZone zone("Africa/Douala");
+  qiro::test::ScopedTimeZone zone("Africa/Douala");
   const DateTime now = DateTime::utc({.year = 2026, .month = 3, .day = 10, .hour = 9});
   const Json list = Json::parse(R"([
     {"id": "a", "subject": "Printer", "status": "open", "lastMessage": "Hello", "unreadCount": 2,

@@ -10,29 +10,9 @@
 #include <vector>
 
 #include "core/sync/sync_harness.h"
+#include "support/test_support.h"
 
 namespace qiro::test {
-
-// Sets TZ for the test's life, as the device's time zone.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ScopedTimeZone() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
 
 // The texts of the refusals (SyncError) that the real handler of an entity
 // type raises from now on, in order; the refusals still reach the worker.
