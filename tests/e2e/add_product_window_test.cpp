@@ -43,6 +43,8 @@ TEST_F(AddProductWindowTest, TheOwnerAddsACatalogueProductWithAPictureAndTheBack
   // The sidebar rebuilds its entries whenever the store's state changes,
   // which it does while the first pull runs: the click waits for the pull.
   ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("heroRevenue")) == QStringLiteral("11,000 FCFA"); }, 20s));
+  // Today's figures can show before the pull's last collections are written.
+  ASSERT_TRUE(waitForStorePull());
   settle(300ms);
   click(QStringLiteral("navItem:/inventory"));
   ASSERT_TRUE(waitForLocation(QStringLiteral("/inventory"))) << location().toStdString();
