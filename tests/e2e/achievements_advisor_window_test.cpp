@@ -145,8 +145,11 @@ TEST_F(AchievementsAdvisorWindowTest, TheOwnerReadsTheRecordAndKeepsAnAdvisorCha
   // Another store: its own, empty, conversation shows the suggestions.
   click(QStringLiteral("dashboardTitle"));
   QQuickItem* other = nullptr;
+  // Right after a start the store state writes its choice of the current
+  // store: the rows are dimmed and take no tap until that ends.
   ASSERT_TRUE(waitUntil([&] {
-    return (other = findByPrefixShowing(QStringLiteral("pickerStore_"), QString::fromUtf8(demo::kSecondStoreName))) != nullptr;
+    other = findByPrefixShowing(QStringLiteral("pickerStore_"), QString::fromUtf8(demo::kSecondStoreName));
+    return other && other->opacity() > 0.99;
   }));
   click(other);
   ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("dashboardTitle")) == QString::fromUtf8(demo::kSecondStoreName); }, 20s));
