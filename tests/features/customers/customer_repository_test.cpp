@@ -364,5 +364,92 @@ TEST_F(CustomerBookTest, WatchesFollowTheBook) {
   EXPECT_EQ(statuses, (customers::CreditStatuses{{made.id, {"outstanding"}}}));
 }
 
+// The book's watches read only what the lists and filters use, in place;
+// awkward rows must come out as the whole rows give them: ties in debt and
+// name broken byte-wise, names and statuses outside ASCII, repeated and
+// mixed-case statuses, another store's rows, a credit without its customer.
+TEST_F(CustomerBookTest, TheBooksNarrowReadsGiveWhatTheWholeRowsGive) {
+  struct Customer {
+    const char* id;
+    const char* store;
+    const char* name;
+    const char* phone;
+    std::int64_t debt;
+    const char* trust;
+  };
+  const std::vector<Customer> customers{
+      {"c1", "st", "awa", "690", 500, "good"},
+      {"c2", "st", "Awa", "", 500, "slow"},            // upper case sorts before lower case
+      {"c0", "st", "Awa", "691", 500, "unknown"},      // same debt and name: by id
+      {"c3", "st", "Émile", "692", 500, "defaulted"},  // beyond ASCII sorts after it
+      {"c4", "st", "", "693", 0, "unknown"},
+      {"c5", "st", "Zoé", "694", money::kMaxAmount, "good"},
+      {"c6", "st", "Ben", "695", 0, "good"},
+      {"c7", "other", "Awa", "690", 900, "good"},  // another store's
+  };
+  for (const auto& c : customers) {
+    const CustomersTableCompanion row{.id = c.id, .storeId = c.store, .name = c.name, .phone = c.phone,
+                                      .totalDebt = c.debt, .trustLevel = c.trust,
+                                      .notes = std::optional<std::string>("a note"),
+                                      .email = std::optional<std::string>("a@b.c"),
+                                      .remoteId = std::optional<std::string>("r-1"),
+                                      .createdAt = kCreated, .updatedAt = kCreated};
+    await(db().insert(row));
+  }
+  struct Credit {
+    const char* id;
+    const char* store;
+    const char* customer;
+    const char* status;
+  };
+  const std::vector<Credit> credits{
+      {"k1", "st", "c1", "OUTSTANDING"}, {"k2", "st", "c1", "outstanding"}, {"k3", "st", "c1", "Partial"},
+      {"k4", "st", "c2", "settled"},     {"k5", "st", "c2", "SETTLED"},     {"k6", "st", "c3", "ÉCHUE"},
+      {"k7", "st", "c3", "settled"},     {"k8", "st", "c5", "Settled"},     {"k9", "st", "gone", "partial"},
+      {"k10", "other", "c4", "outstanding"},  // another store's credit of this store's customer
+      {"k11", "st", "c0", "overdue"},
+  };
+  for (const auto& c : credits) {
+    await(db().customStatement(
+        "INSERT INTO credit_transactions_table (id, store_id, customer_id, original_amount, amount_paid, "
+        "remaining_balance, status, credit_date, updated_at) VALUES (?, ?, ?, 100, 0, 100, ?, 0, 0)",
+        SqlArgs{std::string(c.id), std::string(c.store), std::string(c.customer), std::string(c.status)}));
+  }
+
+  // What the whole rows give: every column read, statuses lower-cased by Qt.
+  const auto& t = db().customersTable;
+  SelectSpec order{.where = t.storeId.equals("st"), .orderBy = {t.totalDebt.desc(), t.name.asc(), t.id.asc()}};
+  std::vector<CustomerModel> wholeCustomers;
+  for (const auto& row : await(db().select(t, std::move(order)))) {
+    auto model = CustomerModel::fromDrift(row);
+    model.notes = model.email = model.address = model.birthday = model.remoteId = std::nullopt;
+    wholeCustomers.push_back(std::move(model));
+  }
+  customers::CreditStatuses wholeStatuses;
+  const auto& ct = db().creditTransactionsTable;
+  SelectSpec ofStore{.where = ct.storeId.equals("st")};
+  for (const auto& row : await(db().select(ct, std::move(ofStore)))) {
+    wholeStatuses[row.customerId].insert(QString::fromStdString(row.status).toLower().toStdString());
+  }
+
+  auto listed = book().watchCustomers("st");
+  auto statuses = book().watchCreditStatuses("st");
+  ASSERT_TRUE(listed.latest());
+  ASSERT_TRUE(statuses.latest());
+  std::vector<std::string> ids;
+  for (const auto& c : *listed.latest()) ids.push_back(c.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"c5", "c0", "c2", "c1", "c3", "c4", "c6"}));
+  EXPECT_EQ(*listed.latest(), wholeCustomers);
+  EXPECT_EQ(*statuses.latest(), wholeStatuses);
+  EXPECT_EQ(statuses.latest()->at("c3"), (std::set<std::string>{"échue", "settled"}));
+  for (const auto filter : {customers::CreditFilter::all, customers::CreditFilter::outstanding,
+                            customers::CreditFilter::partial, customers::CreditFilter::settled}) {
+    const auto narrow = customers::creditBook(*listed.latest(), statuses.latest(), filter);
+    const auto whole = customers::creditBook(wholeCustomers, wholeStatuses, filter);
+    EXPECT_EQ(narrow.customers, whole.customers) << int(filter);
+    EXPECT_EQ(narrow.total, whole.total) << int(filter);
+  }
+}
+
 }  // namespace
 }  // namespace qiro::test

@@ -246,6 +246,15 @@ class AppDatabase {
   template <class Map, class V = std::invoke_result_t<Map&, const std::vector<QueryRow>&>>
   Watch<V> watchCustomSelectMapped(std::string sql, SqlArgs args, TableSet readsFrom, Map map,
                                    typename Watch<V>::OnData onData = {}, typename Watch<V>::OnError onError = {});
+  // The rows read in place into one value, as customSelectEach reads them:
+  // each read starts from `V{}` (with room for about as many rows as the last
+  // read gave, when V has `reserve`) and calls `readRow(value, statement)`
+  // once per result row; the value is delivered as it is. A read may run on
+  // the reader thread: `readRow` owns what it uses. For a watch whose rows
+  // would otherwise be copied twice (by column name, then into records).
+  template <class V, class ReadRow>
+  Watch<V> watchCustomSelectInto(std::string sql, SqlArgs args, TableSet readsFrom, ReadRow readRow,
+                                 typename Watch<V>::OnData onData = {}, typename Watch<V>::OnError onError = {});
 
   // Waits until no checkpoint of the log is asked for or running; how many
   // ran so far (none for a database without a file). For tests.
@@ -712,6 +721,27 @@ Watch<V> AppDatabase::watchCustomSelectMapped(std::string sql, SqlArgs args, Tab
   };
   return makeWatch<Rows, V>(std::move(readsFrom), std::move(fetch), std::move(mapped), std::move(onData),
                             std::move(onError));
+}
+
+template <class V, class ReadRow>
+Watch<V> AppDatabase::watchCustomSelectInto(std::string sql, SqlArgs args, TableSet readsFrom, ReadRow readRow,
+                                            typename Watch<V>::OnData onData, typename Watch<V>::OnError onError) {
+  Fetch<V> fetch = [sql = std::move(sql), args = std::move(args), readRow = std::move(readRow)](
+                       db::StatementSource& source, std::size_t expectedRows) {
+    auto& s = source.prepared(sql);
+    s.bindAll(args);
+    V value{};
+    if constexpr (requires { value.reserve(expectedRows); }) {
+      if (expectedRows == 0 && s.lastRowCount() > 0) expectedRows = s.lastRowCount() + s.lastRowCount() / 16 + 8;
+      value.reserve(db::roomForRows(expectedRows));
+    }
+    auto onRow = [&value, &readRow](const db::Statement& row) { readRow(value, row); };
+    eachRow(s, onRow);
+    return value;
+  };
+  std::function<V(V&&)> keep = [](V&& value) { return std::move(value); };
+  return makeWatch<V, V>(std::move(readsFrom), std::move(fetch), std::move(keep), std::move(onData),
+                         std::move(onError));
 }
 
 template <class Body, class V>

@@ -56,6 +56,12 @@ class Statement {
   std::int64_t columnInt(int i) const { return sqlite3_column_int64(stmt_, i); }
   double columnReal(int i) const { return sqlite3_column_double(stmt_, i); }
   std::string columnText(int i) const;
+  // The cell's text in place (a number as its digits, NULL as empty): valid
+  // until the statement steps or is reset.
+  std::string_view columnTextView(int i) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))) : std::string_view();
+  }
   SqlValue column(int i) const;
 
   sqlite3_stmt* raw() const { return stmt_; }

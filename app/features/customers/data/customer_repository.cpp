@@ -8,6 +8,7 @@
 
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/sql_text.h"
+#include "core/storage/database/statement.h"
 #include "core/storage/database/stores/sales_store.h"
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/database/sync_vocabulary.h"
@@ -29,9 +30,24 @@ constexpr const char* kInsertCredit =
 
 constexpr const char* kSettlingSale = "SELECT sale_id FROM invoices WHERE id = ? AND store_id = ?";
 
-// Each customer's distinct credit statuses in a store.
+// The status of each of a store's credits. One plain pass over the table:
+// the few distinct statuses of a customer are kept as the rows are read,
+// which costs less than SQLite sorting every pair to drop the repeats.
 constexpr auto kCreditStatuses =
-    QIRO_SQL("SELECT DISTINCT customer_id, status FROM ", db::table::kCreditTransactions, " WHERE store_id = ?");
+    QIRO_SQL("SELECT customer_id, status FROM ", db::table::kCreditTransactions, " WHERE store_id = ?");
+
+// A store's customers as their lists show them, in the book's order; the
+// columns left out (the profile's) are never read by a list.
+constexpr auto kListedCustomers =
+    QIRO_SQL("SELECT id, name, phone, total_debt, trust_level FROM ", db::table::kCustomers,
+             " WHERE store_id = ? ORDER BY total_debt DESC, name ASC, id ASC");
+
+// A cell of a NOT NULL text column in place; a NULL fails the read as the
+// typed reads fail it.
+std::string_view requiredTextView(const db::Statement& row, int column) {
+  if (row.isNull(column)) (void)db::requiredCell<std::string>(row, column);  // throws
+  return row.columnTextView(column);
+}
 
 std::string newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString(); }
 
@@ -63,13 +79,6 @@ SyncQueueCompanion queueEntry(std::string id, sync::EntityType type, sync::Opera
   return entry;
 }
 
-std::vector<CustomerModel> customersOf(const std::vector<CustomersTableData>& rows) {
-  std::vector<CustomerModel> out;
-  out.reserve(rows.size());
-  for (const auto& r : rows) out.push_back(CustomerModel::fromDrift(r));
-  return out;
-}
-
 std::vector<CreditTransactionModel> creditsOf(const std::vector<CreditTransactionsTableData>& rows) {
   std::vector<CreditTransactionModel> out;
   out.reserve(rows.size());
@@ -91,22 +100,30 @@ void CustomerRepository::requestSync() {
 CustomerRepository::CustomersWatch CustomerRepository::watchCustomers(std::string storeId,
                                                                       CustomersWatch::OnData onData,
                                                                       CustomersWatch::OnError onError) {
-  const auto& t = AppDatabase::customersTable;
-  SelectSpec spec{.where = t.storeId.equals(storeId), .orderBy = {t.totalDebt.desc(), t.name.asc(), t.id.asc()}};
-  return db_.watchMapped(t, std::move(spec), &crd::customersOf, std::move(onData), std::move(onError));
+  // Each customer is made once, in place, from the statement's row.
+  auto readRow = [storeId](std::vector<CustomerModel>& list, const db::Statement& row) {
+    list.push_back(CustomerModel{.id = db::requiredCell<std::string>(row, 0),
+                                 .storeId = storeId,  // the row matched it
+                                 .name = db::requiredCell<std::string>(row, 1),
+                                 .phone = db::requiredCell<std::string>(row, 2),
+                                 .totalDebt = db::requiredCell<std::int64_t>(row, 3),
+                                 .trustLevel = db::requiredCell<std::string>(row, 4)});
+  };
+  SqlArgs args{storeId};
+  return db_.watchCustomSelectInto<std::vector<CustomerModel>>(
+      crd::kListedCustomers.str(), std::move(args), TableSet{std::string(db::table::kCustomers)}, std::move(readRow),
+      std::move(onData), std::move(onError));
 }
 
 CustomerRepository::StatusesWatch CustomerRepository::watchCreditStatuses(std::string storeId,
                                                                           StatusesWatch::OnData onData,
                                                                           StatusesWatch::OnError onError) {
-  auto statuses = [](const std::vector<QueryRow>& rows) {
-    CreditStatuses out;
-    for (const auto& row : rows) addCreditStatus(out, row.readText("customer_id"), row.readText("status"));
-    return out;
+  auto readRow = [](CreditStatuses& statuses, const db::Statement& row) {
+    addCreditStatus(statuses, crd::requiredTextView(row, 0), crd::requiredTextView(row, 1));
   };
-  return db_.watchCustomSelectMapped(customer_repository_detail::kCreditStatuses.str(), SqlArgs{std::move(storeId)},
-                                     TableSet{std::string(db::table::kCreditTransactions)}, std::move(statuses),
-                                     std::move(onData), std::move(onError));
+  return db_.watchCustomSelectInto<CreditStatuses>(crd::kCreditStatuses.str(), SqlArgs{std::move(storeId)},
+                                                   TableSet{std::string(db::table::kCreditTransactions)},
+                                                   std::move(readRow), std::move(onData), std::move(onError));
 }
 
 CustomerRepository::CreditsWatch CustomerRepository::watchCustomerCredits(std::string customerId,

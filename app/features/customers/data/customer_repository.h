@@ -103,7 +103,10 @@ class CustomerRepository {
   using CustomersWatch = Watch<std::vector<CustomerModel>>;
   using CreditsWatch = Watch<std::vector<CreditTransactionModel>>;
 
-  // The store's customers, highest total_debt first (then by name, then id).
+  // The store's customers, highest total_debt first (then by name, then id),
+  // with what their lists show: id, store, name, phone, total_debt and trust
+  // level. Notes, email, address, birthday and remote id are left empty (a
+  // profile reads them with watchCustomer).
   CustomersWatch watchCustomers(std::string storeId, CustomersWatch::OnData onData = {},
                                 CustomersWatch::OnError onError = {});
   using StatusesWatch = Watch<CreditStatuses>;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -13,7 +14,18 @@ namespace qiro::customers {
 
 namespace credit_rules_detail {
 
-std::string lowered(const std::string& s) { return QString::fromStdString(s).toLower().toStdString(); }
+// Lower-cased as Qt lower-cases; plain ASCII (the statuses, most names and
+// phones) without the trip through UTF-16.
+std::string lowered(std::string_view s) {
+  if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string out(s);
+    for (char& c : out) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+  }
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toLower().toStdString();
+}
 
 bool allSettled(const std::set<std::string>& statuses) {
   if (statuses.empty()) return false;
@@ -47,8 +59,10 @@ std::optional<CreditFilter> creditFilterOf(std::string_view key) {
   return std::nullopt;
 }
 
-void addCreditStatus(CreditStatuses& statuses, const std::string& customerId, const std::string& status) {
-  statuses[customerId].insert(credit_rules_detail::lowered(status));
+void addCreditStatus(CreditStatuses& statuses, std::string_view customerId, std::string_view status) {
+  auto it = statuses.find(customerId);
+  if (it == statuses.end()) it = statuses.emplace(std::string(customerId), std::set<std::string>{}).first;
+  it->second.insert(credit_rules_detail::lowered(status));
 }
 
 CreditBookView creditBook(const std::vector<CustomerModel>& customers, const std::optional<CreditStatuses>& statuses,

@@ -3,11 +3,12 @@
 // amounts, the credit book's filters and total, the customer search, trust
 // colours and a profile's total spent. Pure functions, no storage.
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/models/credit_transaction_model.h"
@@ -31,10 +32,16 @@ struct CreditBookView {
   std::int64_t total = 0;                // their whole debts (at most money::kMaxAmount)
 };
 
-// Each customer's credit statuses, lower-cased, by customer id.
-using CreditStatuses = std::map<std::string, std::set<std::string>>;
+// A hash of texts that finds a std::string key from a string_view.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+// Each customer's credit statuses, lower-cased, by customer id. Hashed: a
+// store's statuses are gathered credit by credit, one look-up each.
+using CreditStatuses = std::unordered_map<std::string, std::set<std::string>, TextHash, std::equal_to<>>;
 // Adds one credit's status to its customer's set.
-void addCreditStatus(CreditStatuses& statuses, const std::string& customerId, const std::string& status);
+void addCreditStatus(CreditStatuses& statuses, std::string_view customerId, std::string_view status);
 
 // The customers that pass `filter`, in their order, and the sum of their
 // debts. Each customer's status set is its entry in `statuses`; nullopt

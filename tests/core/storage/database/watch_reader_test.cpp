@@ -104,8 +104,14 @@ TEST_P(WatchReadPlacementTest, DeliversWhatIsCommittedInTheOrderOfTheWrites) {
       "SELECT COUNT(*) AS n FROM local_sales WHERE store_id = ?", {"st"}, {"local_sales"},
       [](const std::vector<QueryRow>& r) { return r.front().readInt("n"); },
       [&](const std::int64_t& n) { counted.push_back(n); });
+  std::vector<std::vector<std::string>> inPlace;
+  auto readInPlace = db().watchCustomSelectInto<std::vector<std::string>>(
+      "SELECT id FROM local_sales WHERE store_id = ? ORDER BY id", {"st"}, {"local_sales"},
+      [](std::vector<std::string>& ids, const db::Statement& row) { ids.push_back(row.columnText(0)); },
+      [&](const std::vector<std::string>& ids) { inPlace.push_back(ids); });
   ASSERT_EQ(typed.size(), 1u);  // the first read is always at once
   ASSERT_EQ(counted.size(), 1u);
+  ASSERT_EQ(inPlace.size(), 1u);
 
   constexpr int kWrites = 12;
   std::vector<std::string> expected;
@@ -117,6 +123,7 @@ TEST_P(WatchReadPlacementTest, DeliversWhatIsCommittedInTheOrderOfTheWrites) {
   }
   ASSERT_TRUE(spinUntil([&] { return !typed.empty() && typed.back() == expected; }));
   ASSERT_TRUE(spinUntil([&] { return !counted.empty() && counted.back() == kWrites; }));
+  ASSERT_TRUE(spinUntil([&] { return inPlace.back() == expected; }));
   // Each result holds every row of the one before it: none goes back.
   for (std::size_t i = 1; i < typed.size(); ++i) {
     EXPECT_TRUE(std::includes(typed[i].begin(), typed[i].end(), typed[i - 1].begin(), typed[i - 1].end())) << i;
