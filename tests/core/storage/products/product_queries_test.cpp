@@ -353,6 +353,38 @@ TEST_F(ProductQueriesTest, AnEditMadeWhileAMergeIsUnderwayIsKept) {
   EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM local_products WHERE selling_price = 25"), 599);
 }
 
+// The application may close while a catalogue is being merged (the window
+// closed during a pull): the merge waiting for its next turn ends with an
+// error and touches nothing of the closed database.
+TEST_F(ProductQueriesTest, AMergeUnderwayWhenTheDatabaseClosesEndsWithAnError) {
+  std::vector<LocalProduct> catalogue;
+  for (int i = 0; i < 600; ++i) catalogue.push_back(pulled("P" + std::to_string(i), 10));
+  await(db().products().syncProducts(catalogue));
+  for (auto& p : catalogue) p.sellingPrice = 25;
+  bool ended = false;
+  std::string error;
+  auto merge = [&]() -> Task<> {
+    try {
+      co_await db().products().mergePulledProducts("s1", std::move(catalogue));
+    } catch (const DatabaseError& e) {
+      error = e.what();
+    }
+    ended = true;
+  };
+  qiro::detach(merge());
+  auto* loop = QAbstractEventDispatcher::instance();
+  const QDeadlineTimer deadline(5000);
+  while (raw().scalar("SELECT selling_price FROM local_products WHERE id = 'P0'") != 25 && !deadline.hasExpired()) {
+    loop->processEvents(QEventLoop::AllEvents);  // one turn at a time
+  }
+  ASSERT_FALSE(ended);
+  db_.reset();
+  ASSERT_TRUE(spinUntil([&] { return ended; }));
+  EXPECT_NE(error.find("closed"), std::string::npos) << error;
+  // What was written before stays; the rest comes with the next merge.
+  EXPECT_EQ(RawDb(file()).scalar("SELECT COUNT(*) FROM local_products WHERE selling_price = 25"), 250);
+}
+
 // ---- re-keying a product -----------------------------------------------------------
 
 struct Reference {

@@ -129,6 +129,10 @@ Task<> ProductStore::syncProducts(std::vector<LocalProduct> products) {
 }
 
 Task<> ProductStore::mergePulledProducts(std::string storeId, std::vector<LocalProduct> pulled) {
+  const auto alive = life_.watch();
+  const auto stillOpen = [&alive] {
+    if (!alive) throw DatabaseError("The database was closed while a pulled catalogue was being merged");
+  };
   // Which of the store's rows each pulled product meets is worked out off the
   // UI thread, on the rows as they stand now (a whole catalogue of them).
   SelectSpec spec{.where = AppDatabase::localProducts.storeId.equals(storeId)};
@@ -152,6 +156,7 @@ Task<> ProductStore::mergePulledProducts(std::string storeId, std::vector<LocalP
     return canonicalIds;
   };
   const std::vector<std::optional<std::string>> canonicalIds = co_await onWorker(std::move(match));
+  stillOpen();
   local.reset();
   std::vector<LocalProduct>& rows = *incoming;
 
@@ -163,6 +168,7 @@ Task<> ProductStore::mergePulledProducts(std::string storeId, std::vector<LocalP
   constexpr std::size_t kSliceRows = 250;
   for (std::size_t from = 0; from < rows.size(); from += kSliceRows) {
     co_await ownTurn();
+    stillOpen();
     const std::size_t to = std::min(rows.size(), from + kSliceRows);
     co_await db_.transaction([&]() -> Task<> {
       std::vector<std::string> ids;

@@ -22,6 +22,7 @@
 #include "core/storage/database/sql_value.h"
 #include "core/storage/database/tables.h"
 #include "core/storage/database/watch.h"
+#include "core/utils/life_token.h"
 
 namespace qiro {
 
@@ -168,6 +169,9 @@ class ProductStore {
 
  private:
   AppDatabase& db_;
+  // A merge waits for worker threads and turns of the event loop, which do
+  // not end with the database: it checks this before it goes on.
+  LifeToken life_;
 };
 
 }  // namespace qiro
