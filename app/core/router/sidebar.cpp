@@ -161,10 +161,17 @@ SidebarModel::SidebarModel(StoreBloc* stores, LocaleCubit* locale, router::Sideb
 SidebarModel::~SidebarModel() { *alive_ = false; }
 
 void SidebarModel::reload() {
-  // Built at once without the facts; the facts rebuild it when they come.
-  facts_ = {};
-  rebuild();
+  // Built at once; the facts read again rebuild it when they come. Those of
+  // the store shown stay meanwhile: a store update or a session refresh
+  // that keeps the store must not empty the list and fill it again (its
+  // rows made twice, its scroll back at the top). Another store starts
+  // without any.
   const std::string storeId = stores_ ? stores_->currentStoreId().toStdString() : std::string();
+  if (storeId != factsStore_) {
+    facts_ = {};
+    factsStore_ = storeId;
+  }
+  rebuild();
   detach(fetchFacts(storeId));
 }
 
@@ -173,9 +180,10 @@ Task<> SidebarModel::fetchFacts(std::string storeId) {
   std::shared_ptr<bool> alive = alive_;
   // Copied: the model may go while the facts are read.
   const router::SidebarSources sources = sources_;
-  router::SidebarFacts facts = co_await router::sidebarFacts(sources, std::move(storeId));
+  router::SidebarFacts facts = co_await router::sidebarFacts(sources, storeId);
   if (!*alive || generation != generation_) co_return;
   facts_ = std::move(facts);
+  factsStore_ = storeId;
   rebuild();
 }
 

@@ -127,6 +127,7 @@ class SidebarModel : public QAbstractListModel {
   LocaleCubit* locale_;
   router::SidebarSources sources_;
   router::SidebarFacts facts_;
+  std::string factsStore_;  // whose facts facts_ holds
   std::vector<router::SidebarItem> items_;
   QString currentPath_;
   std::uint64_t generation_ = 0;

@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 
+#include <functional>
 #include <stdexcept>
 
 #include "core/bloc/store_bloc.h"
@@ -13,6 +14,7 @@
 #include "core/router/sidebar.h"
 #include "core/storage/boxes/box_store.h"
 #include "core/storage/cache/cache_keys.h"
+#include "core/storage/cache/hive_cache.h"
 #include "support/test_support.h"
 
 namespace qiro::router {
@@ -225,6 +227,35 @@ TEST_F(SidebarModelTest, AnUpdateThatChangesNoItemKeepsTheRows) {
   test::drainEvents();
   EXPECT_EQ(resets.size(), 1);
   EXPECT_TRUE(has(modelRoutes(model), "/swap"));
+}
+
+// The store's state emits without changing the store (the start chooses the
+// store already current, a store's settings change) and the session refreshes
+// the list: the items read from the facts stay meanwhile, so the rows are not
+// made twice and the list keeps its scroll.
+TEST_F(SidebarModelTest, AnEmissionThatKeepsTheStoreKeepsItsFactsWhileTheyAreReadAgain) {
+  ASSERT_TRUE(HiveCache::openBox());  // a switch keeps its choice there
+  sellsPhones = true;
+  test::run(stores.handle(LoadStores{{aStore("retail")}}));
+  SidebarModel model(&stores, nullptr, sources());
+  test::drainEvents();
+  ASSERT_TRUE(has(modelRoutes(model), "/swap"));
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Step> steps{
+      {"the current store chosen again", [&] { test::run(stores.handle(SwitchStore{"s1"})); }},
+      {"a session refresh", [&] { model.reload(); }},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    EXPECT_TRUE(has(modelRoutes(model), "/swap")) << step.what << ": while the facts are read again";
+    test::drainEvents();
+    EXPECT_TRUE(has(modelRoutes(model), "/swap")) << step.what;
+    EXPECT_EQ(resets.size(), 0) << step.what;
+  }
 }
 
 TEST_F(SidebarModelTest, AFinishedPullOfTheCurrentStoreReadsTheFactsAgain) {
