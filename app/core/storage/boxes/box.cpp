@@ -179,42 +179,45 @@ Result<std::unique_ptr<Box>> Box::openUnguarded(const std::filesystem::path& dir
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return sysError("cannot stat", paths.box);
 
-  BoxBytes data(static_cast<std::size_t>(st.st_size));
-  if (!data.empty() && !readFully(file.get(), data.data(), data.size(), 0)) {
+  const auto size = static_cast<std::size_t>(st.st_size);
+  auto data = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+  if (size > 0 && !readFully(file.get(), data.get(), size, 0)) {
     return sysError("cannot read", paths.box);
   }
   std::unique_ptr<Box> box(new Box(lowerCase(name), std::move(paths), file.release(), lock.release()));
   box->loaded_ = std::move(data);
-  const auto* base = box->loaded_.data();
+  const std::span<const std::uint8_t> loaded(box->loaded_.get(), size);
+  const auto* base = loaded.data();
   // Frames take effect as they are read: a later frame of a key replaces its
   // value, a deletion removes it, and each replaced or removed value counts
-  // as dead. Values stay encoded until they are read.
+  // as dead. Values stay encoded until they are read, and the keys' text
+  // stays in the loaded bytes.
   auto& entries = box->entries_;
-  entries.reserve(boxformat::countFrames(box->loaded_));
+  entries.reserve(boxformat::countFrames(loaded));
   std::size_t dead = 0;
-  auto scanned = boxformat::scan(box->loaded_, [&entries, &dead, base](boxformat::FrameView&& frame) {
+  boxformat::FrameScanner frames(loaded);
+  boxformat::FrameView frame;
+  while (true) {
+    auto more = frames.next(frame);
+    if (!more) {
+      return fail(more.error().kind, "box \"" + lowerCase(name) + "\" cannot be read: " + more.error().message);
+    }
+    if (!*more) break;
     if (frame.value.empty()) {
-      dead += entries.erase(frame.key);
-      return;
+      dead += entries.erase(frame.key) ? 1 : 0;
+      continue;
     }
-    const Entry entry{.value = {},
-                      .encodedLength = static_cast<std::uint32_t>(frame.value.size()),
-                      .encodedAt = static_cast<std::size_t>(frame.value.data() - base),
-                      .offset = frame.offset,
-                      .length = frame.length};
-    auto [it, added] = entries.try_emplace(std::move(frame.key), entry);
-    if (!added) {
-      ++dead;
-      it->second = entry;
-    }
-  });
-  if (!scanned) {
-    return fail(scanned.error().kind, "box \"" + lowerCase(name) + "\" cannot be read: " + scanned.error().message);
+    auto [entry, added] = entries.insert(frame.key, /*borrowText=*/true);
+    if (!added) ++dead;
+    entry->encodedLength = static_cast<std::uint32_t>(frame.value.size());
+    entry->encodedAt = static_cast<std::size_t>(frame.value.data() - base);
+    entry->offset = frame.offset;
+    entry->length = frame.length;
   }
   box->dead_ = dead;
-  box->end_ = *scanned;
-  if (box->end_ < box->loaded_.size()) {
-    logLine("Box", "box \"" + box->name_ + "\": cut a torn tail of " + std::to_string(box->loaded_.size() - box->end_) +
+  box->end_ = frames.end();
+  if (box->end_ < size) {
+    logLine("Box", "box \"" + box->name_ + "\": cut a torn tail of " + std::to_string(size - box->end_) +
                        " bytes at offset " + std::to_string(box->end_));
     if (::ftruncate(box->fd_, static_cast<off_t>(box->end_)) != 0) {
       return sysError("cannot cut the torn tail of", box->paths_.box);
@@ -231,9 +234,10 @@ Box::~Box() {
   if (lockFd_ >= 0) ::close(lockFd_);  // closing releases the lock
 }
 
-const BoxValue& Box::valueOf(const Entry& entry) const {
+const BoxValue& Box::valueOf(const BoxEntry& entry) const {
   if (entry.encodedLength != 0) {
-    auto decoded = boxformat::decodeValue(std::span(loaded_).subspan(entry.encodedAt, entry.encodedLength));
+    auto decoded =
+        boxformat::decodeValue(std::span<const std::uint8_t>(loaded_.get() + entry.encodedAt, entry.encodedLength));
     // The opening checked these bytes; only memory can run out here.
     if (!decoded) throw BoxError(decoded.error());
     entry.value = std::move(*decoded);
@@ -243,8 +247,8 @@ const BoxValue& Box::valueOf(const Entry& entry) const {
 }
 
 const BoxValue* Box::get(const BoxKey& key) const {
-  auto it = entries_.find(key);
-  return it == entries_.end() ? nullptr : &valueOf(it->second);
+  const BoxEntry* entry = entries_.find(BoxKeyView::of(key));
+  return entry == nullptr ? nullptr : &valueOf(*entry);
 }
 
 BoxValue Box::get(const BoxKey& key, BoxValue defaultValue) const {
@@ -255,7 +259,7 @@ BoxValue Box::get(const BoxKey& key, BoxValue defaultValue) const {
 std::vector<BoxKey> Box::keys() const {
   std::vector<BoxKey> out;
   out.reserve(entries_.size());
-  for (const auto& [k, _] : entries_) out.push_back(k);
+  entries_.forEach([&out](const BoxKeyView& key, const BoxEntry&) { out.push_back(key.toKey()); });
   // In key order, whatever order the table keeps.
   std::sort(out.begin(), out.end());
   return out;
@@ -266,7 +270,7 @@ Result<> Box::put(const BoxKey& key, BoxValue value) {
 }
 
 Result<> Box::remove(const BoxKey& key) {
-  if (!entries_.contains(key)) return {};
+  if (!contains(key)) return {};
   return appendFrame(key, std::nullopt);
 }
 
@@ -277,29 +281,29 @@ Result<> Box::appendFrame(const BoxKey& key, std::optional<BoxValue> value) {
     return fail(r.error().kind, "cannot write " + describe(key) + " to box \"" + name_ + "\": " + r.error().message);
   }
 
-  // Memory first, remembering what to restore.
-  auto it = entries_.find(key);
-  std::optional<Entry> previous;
-  if (it != entries_.end()) previous = it->second;
+  const BoxKeyView view = BoxKeyView::of(key);
   const std::size_t deadBefore = dead_;
-  const std::uint64_t offset = end_;
-  if (value) {
-    if (previous) ++dead_;
-    entries_[key] =
-        Entry{.value = std::move(*value), .offset = offset, .length = static_cast<std::uint32_t>(frame.size())};
+  if (!value) {
+    // A deletion frees nothing it might need back: the key goes once the
+    // frame is written.
+    if (auto w = writeAtEnd(frame); !w) return w;
+    if (entries_.erase(view)) ++dead_;
   } else {
-    entries_.erase(key);
-    ++dead_;
-  }
-
-  if (auto w = writeAtEnd(frame); !w) {
-    if (previous) {
-      entries_[key] = std::move(*previous);
-    } else {
-      entries_.erase(key);
+    // Memory first, keeping the previous value to restore in place.
+    auto [entry, added] = entries_.insert(view);
+    if (!added) ++dead_;
+    BoxEntry previous = std::exchange(
+        *entry,
+        BoxEntry{.value = std::move(*value), .length = static_cast<std::uint32_t>(frame.size()), .offset = end_});
+    if (auto w = writeAtEnd(frame); !w) {
+      if (added) {
+        entries_.erase(view);
+      } else {
+        *entry = std::move(previous);
+      }
+      dead_ = deadBefore;
+      return w;
     }
-    dead_ = deadBefore;
-    return w;
   }
 
   if (compactionDue()) {
@@ -334,9 +338,9 @@ Result<> Box::compact() {
     ~Reset() { flag = false; }
   } reset{compacting_};
 
-  std::vector<std::pair<const BoxKey*, Entry*>> live;
+  std::vector<std::pair<BoxKeyView, BoxEntry*>> live;
   live.reserve(entries_.size());
-  for (auto& [k, e] : entries_) live.emplace_back(&k, &e);
+  entries_.forEach([&live](const BoxKeyView& k, BoxEntry& e) { live.emplace_back(k, &e); });
   std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.second->offset < b.second->offset; });
 
   FdGuard out(::open(paths_.compaction.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kOwnerOnly));
@@ -355,8 +359,8 @@ Result<> Box::compact() {
     const std::size_t at = buffer.size();
     buffer.resize(at + entry->length);
     if (!readFully(fd_, buffer.data() + at, entry->length, entry->offset)) {
-      return abandon(
-          fail(ErrorKind::Permanent, "box file of \"" + name_ + "\" ends before the frame of " + describe(*key)));
+      return abandon(fail(ErrorKind::Permanent,
+                          "box file of \"" + name_ + "\" ends before the frame of " + describe(key.toKey())));
     }
     newOffsets.push_back(written + at);
     if (buffer.size() >= (1U << 20)) {

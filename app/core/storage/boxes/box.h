@@ -10,10 +10,10 @@
 #include <utility>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/error/result.h"
+#include "core/storage/boxes/box_entries.h"
 #include "core/storage/boxes/box_format.h"
 #include "core/storage/boxes/box_value.h"
 
@@ -68,7 +68,10 @@ class Box {
   // Reads come from memory. The values read at opening are decoded on their
   // first read (the opening checked that they decode), so a box, like its
   // writes, belongs to one thread at a time.
-  bool contains(const BoxKey& key) const { return entries_.contains(key); }
+  bool contains(const BoxKey& key) const { return entries_.find(BoxKeyView::of(key)) != nullptr; }
+  // The value stays at the address returned until its key is removed or the
+  // box closes, whatever happens to other keys (puts, removals, compaction);
+  // a later put of the same key changes the value found there.
   const BoxValue* get(const BoxKey& key) const;
   BoxValue get(const BoxKey& key, BoxValue defaultValue) const;
   std::vector<BoxKey> keys() const;
@@ -83,37 +86,28 @@ class Box {
   // the memory change is undone and the error is returned.
   Result<> put(const BoxKey& key, BoxValue value);
   // Appends a deletion frame when the key is present; nothing otherwise.
+  // The key leaves the memory once its frame is written.
   Result<> remove(const BoxKey& key);
 
   // Rewrites the file with the latest frame of every live key.
   Result<> compact();
 
  private:
-  struct Entry {
-    // While `encodedLength` is not 0, the value is still the bytes at
-    // `encodedAt` in `loaded_`.
-    mutable BoxValue value;
-    mutable std::uint32_t encodedLength = 0;
-    std::size_t encodedAt = 0;
-    // The entry's latest frame in the box file.
-    std::uint64_t offset = 0;
-    std::uint32_t length = 0;
-  };
-
   Box(std::string name, BoxPaths paths, int boxFd, int lockFd);
   static Result<std::unique_ptr<Box>> openUnguarded(const std::filesystem::path& dir, std::string_view name);
   Result<> appendFrame(const BoxKey& key, std::optional<BoxValue> value);
   Result<> writeAtEnd(const BoxBytes& bytes);
   bool compactionDue() const;
-  const BoxValue& valueOf(const Entry& entry) const;
+  const BoxValue& valueOf(const BoxEntry& entry) const;
 
   std::string name_;
   BoxPaths paths_;
   int fd_ = -1;
   int lockFd_ = -1;
-  std::unordered_map<BoxKey, Entry> entries_;
-  // The box file as read at opening, where values not yet read are kept.
-  BoxBytes loaded_;
+  // The box file as read at opening, where values not yet read and the text
+  // of the keys read then are kept; unchanged while the box is open.
+  std::unique_ptr<std::uint8_t[]> loaded_;
+  BoxEntries entries_;
   std::size_t dead_ = 0;
   std::uint64_t end_ = 0;
   bool compacting_ = false;

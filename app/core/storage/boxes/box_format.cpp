@@ -8,6 +8,14 @@
 #include <limits>
 #include <unordered_map>
 
+// The few helpers on the path of every frame and value are inlined whatever
+// the compiler's own estimate.
+#if defined(__GNUC__)
+#define QIRO_BOX_INLINE [[gnu::always_inline]] inline
+#else
+#define QIRO_BOX_INLINE inline
+#endif
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #define QIRO_BOX_CRC_CLMUL 1
@@ -140,14 +148,190 @@ Result<> putValue(BoxBytes& out, const BoxValue& value, int depth) {
       value.storage());
 }
 
-std::uint32_t readU32(const std::uint8_t* p) {
+QIRO_BOX_INLINE std::uint32_t readU32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::uint64_t readU64(const std::uint8_t* p) {
+QIRO_BOX_INLINE std::uint64_t readU64(const std::uint8_t* p) {
   return static_cast<std::uint64_t>(readU32(p)) | (static_cast<std::uint64_t>(readU32(p + 4)) << 32);
 }
+
+// Whether no byte has its high bit set. Short texts (keys, labels) are
+// checked without a loop: fewer than eight bytes as two overlapping pieces,
+// longer ones a word at a time, the last word overlapping the one before.
+QIRO_BOX_INLINE bool isAscii(const unsigned char* s, std::size_t n) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  if (n >= 8) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&word, s + i, 8);
+      if ((word & kHigh) != 0) return false;
+    }
+    std::memcpy(&word, s + n - 8, 8);
+    return (word & kHigh) == 0;
+  }
+  if (n >= 4) {
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+    std::memcpy(&head, s, 4);
+    std::memcpy(&tail, s + n - 4, 4);
+    return ((head | tail) & 0x80808080U) == 0;
+  }
+  return n == 0 || ((s[0] | s[n / 2] | s[n - 1]) & 0x80U) == 0;
+}
+
+// Whether `n` bytes at `s` are UTF-8: ASCII inline, anything else by the
+// decoder.
+QIRO_BOX_INLINE bool isUtf8(const std::uint8_t* s, std::size_t n) {
+  return isAscii(s, n) || isValidUtf8(std::string_view(reinterpret_cast<const char*>(s), n));
+}
+
+// As Reader::integer(): a double whose truncation an int64 holds, which is
+// any with an exponent below 63, or -2^63 itself.
+QIRO_BOX_INLINE bool fitsInteger(std::uint64_t bits) {
+  constexpr std::uint64_t kMinusTwoTo63 = 0xC3E0000000000000ULL;
+  return ((bits >> 52) & 0x7FFU) < 1023 + 63 || bits == kMinusTwoTo63;
+}
+
+constexpr std::string_view kPastEnd = "value runs past the end of its frame";
+
+// Walks one encoded value the way Reader::value() reads it and refuses the
+// same bytes, building nothing. Positions travel as pointers (kept in
+// registers, not in the object); a refusal answers nullptr and notes why, the
+// error text is made once by the caller.
+//
+// Elements of lists and maps are mostly scalars, which scalar() takes inline
+// without noting anything; whatever it does not take, wrong or not, goes
+// through value(), which finds the same flaw in the same place.
+class ValueCheck {
+ public:
+  enum class Flaw : std::uint8_t { PastEnd, TooDeep, NotUtf8, OutOfRange, UnknownType };
+
+  Flaw flaw = Flaw::PastEnd;
+  std::uint8_t unknownType = 0;
+
+  // What value() refused, in the words Reader::value() uses.
+  std::string message() const {
+    switch (flaw) {
+      case Flaw::TooDeep:
+        return "value nested too deeply";
+      case Flaw::NotUtf8:
+        return "text is not valid UTF-8";
+      case Flaw::OutOfRange:
+        return "integer value out of range";
+      case Flaw::UnknownType:
+        return "unsupported value type " + std::to_string(unknownType);
+      case Flaw::PastEnd:
+        break;
+    }
+    return std::string(kPastEnd);
+  }
+
+  // The end of the value that starts at `p`, or nullptr.
+  const std::uint8_t* value(const std::uint8_t* p, const std::uint8_t* end, int depth) {
+    if (depth > kMaxNesting) return flawed(Flaw::TooDeep);
+    if (p == end) return flawed(Flaw::PastEnd);
+    const std::uint8_t type = *p++;
+    std::uint32_t n = 0;
+    switch (type) {
+      case 0:
+        return p;
+      case 1:
+        if (left(p, end) < 8) return flawed(Flaw::PastEnd);
+        return fitsInteger(readU64(p)) ? p + 8 : flawed(Flaw::OutOfRange);
+      case 2:
+        return bytes(p, end, 8);
+      case 3:
+        return bytes(p, end, 1);
+      case 4:
+        return text(p, end);
+      case 5:
+      case 8:
+        p = count(p, end, 1, n);
+        return p == nullptr ? nullptr : p + n;  // the count was checked against the bytes left
+      case 6:
+        p = count(p, end, 8, n);
+        for (std::uint32_t i = 0; i < n && p != nullptr; ++i, p += 8) {
+          if (!fitsInteger(readU64(p))) return flawed(Flaw::OutOfRange);
+        }
+        return p;
+      case 7:
+        p = count(p, end, 8, n);
+        return p == nullptr ? nullptr : p + static_cast<std::size_t>(n) * 8;
+      case 9:
+        p = count(p, end, 4, n);
+        for (std::uint32_t i = 0; i < n && p != nullptr; ++i) p = text(p, end);
+        return p;
+      case 10:
+        p = count(p, end, 1, n);
+        for (std::uint32_t i = 0; i < n && p != nullptr; ++i) p = element(p, end, depth);
+        return p;
+      case 11:
+        p = count(p, end, 2, n);
+        for (std::uint64_t i = 0; i < 2ULL * n && p != nullptr; ++i) p = element(p, end, depth);
+        return p;
+      default:
+        unknownType = type;
+        return flawed(Flaw::UnknownType);
+    }
+  }
+
+ private:
+  static std::size_t left(const std::uint8_t* p, const std::uint8_t* end) { return static_cast<std::size_t>(end - p); }
+
+  const std::uint8_t* flawed(Flaw why) {
+    flaw = why;
+    return nullptr;
+  }
+  const std::uint8_t* bytes(const std::uint8_t* p, const std::uint8_t* end, std::size_t n) {
+    return left(p, end) < n ? flawed(Flaw::PastEnd) : p + n;
+  }
+  // As Reader::count(): a count of elements of at least `minSize` bytes each.
+  const std::uint8_t* count(const std::uint8_t* p, const std::uint8_t* end, std::size_t minSize, std::uint32_t& n) {
+    if (left(p, end) < 4) return flawed(Flaw::PastEnd);
+    n = readU32(p);
+    p += 4;
+    if (static_cast<std::uint64_t>(n) * minSize > left(p, end)) return flawed(Flaw::PastEnd);
+    return p;
+  }
+  // A length, then that many bytes of UTF-8.
+  const std::uint8_t* text(const std::uint8_t* p, const std::uint8_t* end) {
+    if (left(p, end) < 4) return flawed(Flaw::PastEnd);
+    const std::uint32_t n = readU32(p);
+    p += 4;
+    if (left(p, end) < n) return flawed(Flaw::PastEnd);
+    return isUtf8(p, n) ? p + n : flawed(Flaw::NotUtf8);
+  }
+  // The end of a sound null, integer, double, bool or text at `p`; nullptr
+  // for anything else.
+  QIRO_BOX_INLINE static const std::uint8_t* scalar(const std::uint8_t* p, const std::uint8_t* end) {
+    const std::size_t n = left(p, end);
+    if (n == 0) return nullptr;
+    switch (*p) {
+      case 0:
+        return p + 1;
+      case 1:
+        return n >= 9 && fitsInteger(readU64(p + 1)) ? p + 9 : nullptr;
+      case 2:
+        return n >= 9 ? p + 9 : nullptr;
+      case 3:
+        return n >= 2 ? p + 2 : nullptr;
+      case 4: {
+        if (n < 5) return nullptr;
+        const std::uint32_t length = readU32(p + 1);
+        return n - 5 >= length && isUtf8(p + 5, length) ? p + 5 + length : nullptr;
+      }
+      default:
+        return nullptr;
+    }
+  }
+  // An element of a list or map at `depth`, that is a value at `depth` + 1.
+  QIRO_BOX_INLINE const std::uint8_t* element(const std::uint8_t* p, const std::uint8_t* end, int depth) {
+    const std::uint8_t* after = depth < kMaxNesting ? scalar(p, end) : nullptr;
+    return after != nullptr ? after : value(p, end, depth + 1);
+  }
+};
 
 // Reads within one frame's bytes; every read checks the bounds. What a frame
 // can make the reader allocate is bounded by the bytes it holds: counts are
@@ -263,26 +447,6 @@ class Reader {
     }
   }
 
-  // Checks one value as value() would read it, refusing the same bytes with
-  // the same errors, without building anything. The walk itself only notes
-  // what is wrong; the error is made once, here.
-  Result<> skip() {
-    if (skipValue(0)) return {};
-    switch (flaw_) {
-      case Flaw::TooDeep:
-        return unreadable("value nested too deeply");
-      case Flaw::NotUtf8:
-        return unreadable("text is not valid UTF-8");
-      case Flaw::OutOfRange:
-        return unreadable("integer value out of range");
-      case Flaw::UnknownType:
-        return unreadable("unsupported value type " + std::to_string(unknownType_));
-      case Flaw::PastEnd:
-        break;
-    }
-    return pastEnd();
-  }
-
  private:
   static std::unexpected<Error> unreadable(std::string message) {
     return fail(ErrorKind::Permanent, std::move(message));
@@ -343,105 +507,12 @@ class Reader {
     return BoxValue(std::move(map));
   }
 
-  enum class Flaw : std::uint8_t { PastEnd, TooDeep, NotUtf8, OutOfRange, UnknownType };
-
-  bool flawed(Flaw flaw) {
-    flaw_ = flaw;
-    return false;
-  }
-  bool skipBytes(std::size_t n) {
-    if (remaining() < n) return flawed(Flaw::PastEnd);
-    pos_ += n;
-    return true;
-  }
-  bool takeU32(std::uint32_t& n) {
-    if (remaining() < 4) return flawed(Flaw::PastEnd);
-    n = readU32(bytes_.data() + pos_);
-    pos_ += 4;
-    return true;
-  }
-  // As count(): a count of elements of at least `minSize` bytes each.
-  bool takeCount(std::size_t minSize, std::uint32_t& n) {
-    if (!takeU32(n)) return false;
-    if (static_cast<std::uint64_t>(n) * minSize > remaining()) return flawed(Flaw::PastEnd);
-    return true;
-  }
-  bool skipText(std::size_t n) {
-    if (remaining() < n) return flawed(Flaw::PastEnd);
-    const std::string_view s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
-    pos_ += n;
-    return isValidUtf8(s) || flawed(Flaw::NotUtf8);
-  }
-  // As integer().
-  bool skipInteger() {
-    if (remaining() < 8) return flawed(Flaw::PastEnd);
-    const std::uint64_t bits = readU64(bytes_.data() + pos_);
-    pos_ += 8;
-    const double t = std::trunc(std::bit_cast<double>(bits));
-    if (!std::isfinite(t) || t < -kTwoTo63 || t >= kTwoTo63) return flawed(Flaw::OutOfRange);
-    return true;
-  }
-  bool skipValue(int depth) {
-    if (depth > kMaxNesting) return flawed(Flaw::TooDeep);
-    if (remaining() < 1) return flawed(Flaw::PastEnd);
-    const std::uint8_t type = bytes_[pos_++];
-    std::uint32_t n = 0;
-    switch (type) {
-      case 0:
-        return true;
-      case 1:
-        return skipInteger();
-      case 2:
-        return skipBytes(8);
-      case 3:
-        return skipBytes(1);
-      case 4:
-        return takeU32(n) && skipText(n);
-      case 5:
-      case 8:
-        return takeCount(1, n) && skipBytes(n);
-      case 6:
-        if (!takeCount(8, n)) return false;
-        for (std::uint32_t i = 0; i < n; ++i) {
-          if (!skipInteger()) return false;
-        }
-        return true;
-      case 7:
-        return takeCount(8, n) && skipBytes(static_cast<std::size_t>(n) * 8);
-      case 9:
-        if (!takeCount(4, n)) return false;
-        for (std::uint32_t i = 0; i < n; ++i) {
-          std::uint32_t len = 0;
-          if (!takeU32(len) || !skipText(len)) return false;
-        }
-        return true;
-      case 10:
-        if (!takeCount(1, n)) return false;
-        for (std::uint32_t i = 0; i < n; ++i) {
-          if (!skipValue(depth + 1)) return false;
-        }
-        return true;
-      case 11:
-        if (!takeCount(2, n)) return false;
-        for (std::uint32_t i = 0; i < n; ++i) {
-          if (!skipValue(depth + 1) || !skipValue(depth + 1)) return false;
-        }
-        return true;
-      default:
-        unknownType_ = type;
-        return flawed(Flaw::UnknownType);
-    }
-  }
-
   // Places a list or map of values reserves before its elements arrive.
   static constexpr std::size_t kReserveAhead = 16;
   // Maps up to this size look for a repeated key by a plain scan.
   static constexpr std::uint32_t kLinearMapSearch = 16;
-  static constexpr std::string_view kPastEnd = "value runs past the end of its frame";
   std::span<const std::uint8_t> bytes_;
   std::size_t pos_ = 0;
-  Flaw flaw_ = Flaw::PastEnd;
-  std::uint8_t unknownType_ = 0;
 };
 
 }  // namespace
@@ -537,34 +608,6 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
   return ~crc32Tables(p, n, crc);
 }
 
-namespace {
-
-// Whether no byte has its high bit set. Short texts (keys, labels) are
-// checked without a loop: fewer than eight bytes as two overlapping pieces,
-// longer ones a word at a time, the last word overlapping the one before.
-bool isAscii(const unsigned char* s, std::size_t n) {
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  if (n >= 8) {
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; i + 8 <= n; i += 8) {
-      std::memcpy(&word, s + i, 8);
-      if ((word & kHigh) != 0) return false;
-    }
-    std::memcpy(&word, s + n - 8, 8);
-    return (word & kHigh) == 0;
-  }
-  if (n >= 4) {
-    std::uint32_t head = 0;
-    std::uint32_t tail = 0;
-    std::memcpy(&head, s, 4);
-    std::memcpy(&tail, s + n - 4, 4);
-    return ((head | tail) & 0x80808080U) == 0;
-  }
-  return n == 0 || ((s[0] | s[n / 2] | s[n - 1]) & 0x80U) == 0;
-}
-
-}  // namespace
-
 bool isValidUtf8(std::string_view text) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
@@ -643,46 +686,59 @@ Result<> appendFrame(BoxBytes& out, const BoxKey& key, const BoxValue* value) {
   return {};
 }
 
-Result<std::uint64_t> scan(std::span<const std::uint8_t> data, const std::function<void(FrameView&&)>& onFrame) {
-  std::uint64_t offset = 0;
-  auto atFrame = [&offset](const Error& e, std::string_view what = {}) {
-    return fail(e.kind, "frame at offset " + std::to_string(offset) + ": " + std::string(what) + e.message);
-  };
-  while (true) {
-    const std::uint64_t rest = data.size() - offset;
-    if (rest < 4) break;
-    const std::uint32_t length = readU32(data.data() + offset);
-    if (length < kMinFrameLength || length > rest) break;
-    const auto frame = data.subspan(offset, length);
-    if (crc32(frame.first(length - 4)) != readU32(frame.data() + length - 4)) break;
+Result<bool> FrameScanner::next(FrameView& frame) {
+  const std::uint64_t offset = offset_;
+  const std::uint64_t rest = data_.size() - offset;
+  if (rest < 4) return false;
+  const std::uint8_t* start = data_.data() + offset;
+  const std::uint32_t length = readU32(start);
+  if (length < kMinFrameLength || length > rest) return false;
+  if (crc32({start, length - 4}) != readU32(start + length - 4)) return false;
 
-    Reader reader(frame.subspan(4, length - 8));
-    auto keyType = reader.u8();
-    if (!keyType) return atFrame(keyType.error());
-    FrameView f{.offset = offset, .length = length, .key = {}, .value = {}};
-    if (*keyType == 0) {
-      auto n = reader.u32();
-      if (!n) return atFrame(n.error());
-      f.key = *n;
-    } else if (*keyType == 1) {
-      auto n = reader.u8();
-      if (!n) return atFrame(n.error());
-      auto text = reader.text(*n);
-      if (!text) return atFrame(text.error(), "key ");
-      f.key = std::move(*text);
-    } else {
-      return fail(ErrorKind::Permanent, "frame at offset " + std::to_string(offset) + ": unsupported key type " +
-                                            std::to_string(*keyType));
-    }
-    if (reader.remaining() > 0) {
-      const std::size_t valueAt = frame.size() - 4 - reader.remaining();
-      if (auto v = reader.skip(); !v) return atFrame(v.error());
-      f.value = frame.subspan(valueAt, frame.size() - 4 - reader.remaining() - valueAt);
-    }
-    onFrame(std::move(f));
-    offset += length;
+  // The frame is whole; what it holds must now read as Reader would read it.
+  auto unreadable = [offset](std::string_view what) {
+    return fail(ErrorKind::Permanent, "frame at offset " + std::to_string(offset) + ": " + std::string(what));
+  };
+  const std::uint8_t* p = start + 4;
+  const std::uint8_t* end = start + length - 4;
+  if (p == end) return unreadable(kPastEnd);
+  const std::uint8_t keyType = *p++;
+  if (keyType == 0) {
+    if (end - p < 4) return unreadable(kPastEnd);
+    frame.key = BoxKeyView{.text = {}, .number = readU32(p), .isText = false};
+    p += 4;
+  } else if (keyType == 1) {
+    if (p == end) return unreadable(kPastEnd);
+    const std::size_t n = *p++;
+    if (static_cast<std::size_t>(end - p) < n) return unreadable("key " + std::string(kPastEnd));
+    if (!isUtf8(p, n)) return unreadable("key text is not valid UTF-8");
+    frame.key = BoxKeyView{.text = {reinterpret_cast<const char*>(p), n}, .number = 0, .isText = true};
+    p += n;
+  } else {
+    return unreadable("unsupported key type " + std::to_string(keyType));
   }
-  return offset;
+  frame.value = {};
+  if (p != end) {
+    ValueCheck check;
+    const std::uint8_t* valueEnd = check.value(p, end, 0);
+    if (valueEnd == nullptr) return unreadable(check.message());
+    frame.value = std::span<const std::uint8_t>(p, valueEnd);
+  }
+  frame.offset = offset;
+  frame.length = length;
+  offset_ += length;
+  return true;
+}
+
+Result<std::uint64_t> scan(std::span<const std::uint8_t> data, const std::function<void(FrameView&&)>& onFrame) {
+  FrameScanner frames(data);
+  FrameView frame;
+  while (true) {
+    auto more = frames.next(frame);
+    if (!more) return fail(more.error());
+    if (!*more) return frames.end();
+    onFrame(std::move(frame));
+  }
 }
 
 std::size_t countFrames(std::span<const std::uint8_t> data) {
@@ -701,7 +757,7 @@ Result<Scan> scan(std::span<const std::uint8_t> data) {
   Scan result;
   std::optional<Error> failed;
   auto end = scan(data, [&result, &failed](FrameView&& view) {
-    Frame f{.offset = view.offset, .length = view.length, .key = std::move(view.key), .value = std::nullopt};
+    Frame f{.offset = view.offset, .length = view.length, .key = view.key.toKey(), .value = std::nullopt};
     if (!view.value.empty()) {
       auto v = decodeValue(view.value);
       if (!v) {
@@ -720,3 +776,5 @@ Result<Scan> scan(std::span<const std::uint8_t> data) {
 
 }  // namespace boxformat
 }  // namespace qiro
+
+#undef QIRO_BOX_INLINE

@@ -27,6 +27,20 @@ namespace qiro {
 using BoxKey = std::variant<std::uint32_t, std::string>;
 std::string describe(const BoxKey& key);
 
+// A key without storage of its own: a number, or text held elsewhere.
+struct BoxKeyView {
+  std::string_view text;
+  std::uint32_t number = 0;
+  bool isText = false;
+
+  static BoxKeyView of(const BoxKey& key) {
+    if (const auto* n = std::get_if<std::uint32_t>(&key)) return {.text = {}, .number = *n, .isText = false};
+    return {.text = std::get<std::string>(key), .number = 0, .isText = true};
+  }
+  BoxKey toKey() const { return isText ? BoxKey(std::string(text)) : BoxKey(number); }
+  bool operator==(const BoxKeyView&) const = default;
+};
+
 namespace boxformat {
 
 constexpr std::size_t kMinFrameLength = 8;
@@ -54,11 +68,12 @@ struct Frame {
   std::optional<BoxValue> value;  // nullopt: the frame deletes the key
 };
 
-// A frame as found in the file: its value still encoded.
+// A frame as found in the file: its key and value still within the scanned
+// data, the value encoded.
 struct FrameView {
   std::uint64_t offset = 0;
   std::uint32_t length = 0;
-  BoxKey key;
+  BoxKeyView key;
   // The value's bytes (type byte and payload) within the scanned data;
   // empty: the frame deletes the key.
   std::span<const std::uint8_t> value;
@@ -81,6 +96,24 @@ struct Scan {
 // frame to `onFrame` in file order; it answers where the accepted frames
 // end. An error may come after some frames were handed over.
 Result<std::uint64_t> scan(std::span<const std::uint8_t> data, const std::function<void(FrameView&&)>& onFrame);
+
+// The same scan a frame at a time, for a caller that applies each frame as
+// it comes.
+class FrameScanner {
+ public:
+  explicit FrameScanner(std::span<const std::uint8_t> data) : data_(data) {}
+  // Puts the next accepted frame in `frame` and answers true; false once the
+  // accepted frames end (at end()); the error scan() gives for a frame that
+  // passes its checksum but cannot be read.
+  Result<bool> next(FrameView& frame);
+  // Where the frames read so far end.
+  std::uint64_t end() const { return offset_; }
+
+ private:
+  std::span<const std::uint8_t> data_;
+  std::uint64_t offset_ = 0;
+};
+
 // How many frames scan() will look at, at most: the frames whose lengths
 // chain from the start to the end of the data, checksums unchecked.
 std::size_t countFrames(std::span<const std::uint8_t> data);

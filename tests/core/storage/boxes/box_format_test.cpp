@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "box_test_util.h"
@@ -251,6 +252,77 @@ TEST(BoxFormat, UnreadableFramesFailTheScan) {
     ASSERT_FALSE(checked.has_value());
     EXPECT_NE(checked.error().message.find(c.message), std::string::npos) << checked.error().message;
     EXPECT_EQ(handed, 0U);
+  }
+}
+
+// The opening checks values without decoding them. Whatever the decoder
+// refuses the check must refuse with the same words, and whatever it reads
+// the check must let through, for a value standing alone and for the same
+// value as an element of a list or of a map (where the check goes its
+// quickest way), at the edges of each kind.
+TEST(BoxFormat, TheOpeningCheckAgreesWithTheDecoder) {
+  auto doubleBits = [](double d) {
+    Bytes b(8);
+    std::memcpy(b.data(), &d, 8);
+    return b;
+  };
+  auto rawBits = [](std::uint64_t bits) {
+    Bytes b;
+    for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    return b;
+  };
+  const double twoTo63 = 9223372036854775808.0;
+  const struct Value {
+    const char* name;
+    Bytes bytes;
+    const char* refusal;  // nullptr: read
+  } values[] = {
+      {"integer -2^63", test::concat({{1}, doubleBits(-twoTo63)}), nullptr},
+      {"integer just below 2^63", test::concat({{1}, doubleBits(std::nextafter(twoTo63, 0.0))}), nullptr},
+      {"integer 2^63", test::concat({{1}, doubleBits(twoTo63)}), "out of range"},
+      {"integer just below -2^63", test::concat({{1}, doubleBits(std::nextafter(-twoTo63, -1e300))}), "out of range"},
+      {"integer -0.9 truncates to 0", test::concat({{1}, doubleBits(-0.9)}), nullptr},
+      {"integer -0", test::concat({{1}, doubleBits(-0.0)}), nullptr},
+      {"integer from the smallest subnormal", test::concat({{1}, rawBits(1)}), nullptr},
+      {"integer infinity", test::concat({{1}, doubleBits(std::numeric_limits<double>::infinity())}), "out of range"},
+      {"integer minus infinity", test::concat({{1}, doubleBits(-std::numeric_limits<double>::infinity())}),
+       "out of range"},
+      {"integer NaN", test::concat({{1}, rawBits(0x7FF8000000000000ULL)}), "out of range"},
+      {"integer cut short", {1, 0, 0, 0}, "runs past"},
+      {"double NaN is a double", test::concat({{2}, rawBits(0x7FF8000000000000ULL)}), nullptr},
+      {"double cut short", {2, 0}, "runs past"},
+      {"bool with no byte", {3}, "runs past"},
+      {"text of seven ASCII bytes", {4, 7, 0, 0, 0, 'p', 'e', 'r', 'c', 'e', 'n', 't'}, nullptr},
+      {"text with a two-byte character", {4, 2, 0, 0, 0, 0xc3, 0xa9}, nullptr},
+      {"text with a stray continuation byte", {4, 3, 0, 0, 0, 'a', 0x80, 'b'}, "UTF-8"},
+      {"text longer than what follows", {4, 9, 0, 0, 0, 'a', 'b'}, "runs past"},
+      {"text with no length", {4, 1, 0}, "runs past"},
+      {"integer list with 2^63", test::concat({{6, 1, 0, 0, 0}, doubleBits(twoTo63)}), "out of range"},
+      {"integer list with -2^63", test::concat({{6, 1, 0, 0, 0}, doubleBits(-twoTo63)}), nullptr},
+      {"type 12", {12}, "unsupported value type 12"},
+  };
+  const struct Placement {
+    const char* name;
+    std::function<Bytes(const Bytes&)> around;
+  } placements[] = {
+      {"alone", [](const Bytes& v) { return v; }},
+      {"last in a list", [](const Bytes& v) { return test::concat({{10, 2, 0, 0, 0, 0}, v}); }},
+      {"value in a map", [](const Bytes& v) { return test::concat({{11, 1, 0, 0, 0, 4, 1, 0, 0, 0, 'k'}, v}); }},
+      {"key in a map", [](const Bytes& v) { return test::concat({{11, 1, 0, 0, 0}, v, {0}}); }},
+  };
+  for (const auto& placement : placements) {
+    for (const auto& value : values) {
+      SCOPED_TRACE(std::string(placement.name) + ": " + value.name);
+      const Bytes frame = test::frameAround(test::concat({test::textKey("k"), placement.around(value.bytes)}));
+      auto decoded = boxformat::scan(frame);
+      auto checked = boxformat::scan(frame, [](boxformat::FrameView&&) {});
+      ASSERT_EQ(decoded.has_value(), value.refusal == nullptr) << (decoded ? "" : decoded.error().message);
+      ASSERT_EQ(checked.has_value(), value.refusal == nullptr) << (checked ? "" : checked.error().message);
+      if (value.refusal != nullptr) {
+        EXPECT_NE(decoded.error().message.find(value.refusal), std::string::npos) << decoded.error().message;
+        EXPECT_EQ(checked.error().message, decoded.error().message);
+      }
+    }
   }
 }
 

@@ -8,7 +8,9 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
+#include <random>
 
 #include "allocation_meter.h"
 #include "box_test_util.h"
@@ -200,6 +202,85 @@ TEST_F(BoxTest, ValuesFromTheFileReadRightAfterLaterWritesAndACompaction) {
   }
   box.reset();
   EXPECT_EQ(*open()->get(std::string("k99")), valueOf(99));
+}
+
+// get() hands out a pointer that stays good until its key is removed:
+// through other keys added and removed well past the size the opening gave
+// the box, through compactions, and through puts of the same key, which
+// change the value found there.
+TEST_F(BoxTest, AValueStaysAtItsAddressUntilItsKeyIsRemoved) {
+  {
+    auto box = open();
+    ASSERT_TRUE(box->put(std::string("from the file"), "old"));
+  }
+  auto box = open();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->put(std::uint32_t{7}, "put later"));
+  const BoxValue* fromFile = box->get(std::string("from the file"));
+  const BoxValue* putLater = box->get(std::uint32_t{7});
+  ASSERT_NE(fromFile, nullptr);
+  ASSERT_NE(putLater, nullptr);
+
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(box->put("k" + std::to_string(i), i));
+    for (int i = 0; i < 1000; i += 2) ASSERT_TRUE(box->remove("k" + std::to_string(i)));
+  }
+  ASSERT_TRUE(box->compact());
+  EXPECT_EQ(box->get(std::string("from the file")), fromFile);
+  EXPECT_EQ(*fromFile, BoxValue("old"));
+  EXPECT_EQ(box->get(std::uint32_t{7}), putLater);
+  EXPECT_EQ(*putLater, BoxValue("put later"));
+
+  ASSERT_TRUE(box->put(std::string("from the file"), "new"));
+  EXPECT_EQ(box->get(std::string("from the file")), fromFile);
+  EXPECT_EQ(*fromFile, BoxValue("new"));
+}
+
+// Random puts and removals over numbers, short and long text keys (among
+// them the empty text and "7" beside the number 7), against a plain map:
+// the box must agree before and after each reopen, and as it goes on from
+// the table the reopening sized.
+TEST_F(BoxTest, PutsAndRemovalsAgreeWithAPlainMapAcrossReopens) {
+  std::vector<BoxKey> pool;
+  for (std::uint32_t n = 0; n < 100; ++n) pool.emplace_back(n);
+  for (int i = 0; i < 100; ++i) pool.emplace_back("t" + std::to_string(i));
+  for (int i = 0; i < 100; ++i) pool.emplace_back(std::string(16 + (i * 37) % 240, 'a' + i % 26) + std::to_string(i));
+  pool.emplace_back(std::string());
+  pool.emplace_back(std::string("7"));
+
+  std::map<BoxKey, BoxValue> model;
+  auto agree = [&model](const Box& box) {
+    ASSERT_EQ(box.size(), model.size());
+    std::vector<BoxKey> keys;
+    for (const auto& [k, _] : model) keys.push_back(k);
+    EXPECT_EQ(box.keys(), keys);
+    for (const auto& [k, v] : model) {
+      const BoxValue* got = box.get(k);
+      ASSERT_NE(got, nullptr) << describe(k);
+      EXPECT_EQ(*got, v) << describe(k);
+    }
+  };
+
+  std::mt19937 random(20240601);
+  for (int reopen = 0; reopen < 4; ++reopen) {
+    auto box = open();
+    ASSERT_NE(box, nullptr);
+    agree(*box);
+    for (int step = 0; step < 2000; ++step) {
+      const BoxKey& key = pool[random() % pool.size()];
+      if (random() % 3 == 0) {
+        ASSERT_TRUE(box->remove(key));
+        model.erase(key);
+        EXPECT_FALSE(box->contains(key)) << describe(key);
+      } else {
+        const BoxValue value(static_cast<std::int64_t>(step * 10 + reopen));
+        ASSERT_TRUE(box->put(key, value));
+        model[key] = value;
+        EXPECT_EQ(*box->get(key), value) << describe(key);
+      }
+    }
+    agree(*box);
+  }
 }
 
 TEST_F(BoxTest, RepeatedPutsKeepEveryFrameAndDeletingAnAbsentKeyWritesNothing) {
