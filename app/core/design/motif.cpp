@@ -144,10 +144,15 @@ QTransform motifCornerTransform(CardMotif motif, MotifCorner corner, QSizeF card
   return t;
 }
 
+bool motifShown(CardMotif motif, QSizeF card, const QColor& cardColor) {
+  return motif != CardMotif::none && card.width() > 0 && card.height() > 0 &&
+         QiroPalette::luminance(cardColor) <= kMotifMaxLuminance;
+}
+
 Drawing motifDrawing(CardMotif motif, MotifCorner corner, QSizeF card, const QColor& ink, const QColor& cardColor) {
   const qreal w = card.width();
   const qreal h = card.height();
-  if (motif == CardMotif::none || w <= 0 || h <= 0 || QiroPalette::luminance(cardColor) > kMotifMaxLuminance) return {};
+  if (!motifShown(motif, card, cardColor)) return {};
   QPainterPath path;
   switch (motif) {
     case CardMotif::bearing:
@@ -172,13 +177,29 @@ Drawing motifDrawing(CardMotif motif, MotifCorner corner, QSizeF card, const QCo
                    kMotifStrokeFactor * w, Qt::RoundCap, Qt::RoundJoin}};
 }
 
-MotifPainter::MotifPainter(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+MotifPainter::MotifPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  refresh();
+}
+
+void MotifPainter::refresh() {
+  const bool shown = motifShown(static_cast<CardMotif>(motif_), QSizeF(width(), height()), card_);
+  if (shown) {
+    setFlag(ItemHasContents);
+    update();
+  } else if (flags().testFlag(ItemHasContents)) {
+    // Marked for an update while it still has contents, the item's node is
+    // taken out at the next sync, when it no longer has any.
+    update();
+    setFlag(ItemHasContents, false);
+  }
+}
 
 void MotifPainter::setMotif(Motif motif) {
   if (motif == motif_) return;
   motif_ = motif;
   emit changed();
-  update();
+  refresh();
 }
 
 // A new corner repaints too: the drawing moves to another corner.
@@ -186,33 +207,33 @@ void MotifPainter::setCorner(Corner corner) {
   if (corner == corner_) return;
   corner_ = corner;
   emit changed();
-  update();
+  refresh();
 }
 
 void MotifPainter::setInkColor(const QColor& color) {
   if (color == ink_) return;
   ink_ = color;
   emit changed();
-  update();
+  refresh();
 }
 
 void MotifPainter::setCardColor(const QColor& color) {
   if (color == card_) return;
   card_ = color;
   emit changed();
-  update();
+  refresh();
 }
 
 void MotifPainter::setRadius(qreal radius) {
   if (qFuzzyCompare(radius, radius_)) return;
   radius_ = radius;
   emit changed();
-  update();
+  refresh();
 }
 
 void MotifPainter::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-  if (newGeometry.size() != oldGeometry.size()) update();
+  if (newGeometry.size() != oldGeometry.size()) refresh();
 }
 
 void MotifPainter::paint(QPainter* painter) {

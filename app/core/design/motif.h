@@ -28,11 +28,16 @@ inline constexpr qreal kMotifMaxLuminance = 0.82;
 // From the motif's frame to the card.
 QTransform motifCornerTransform(CardMotif motif, MotifCorner corner, QSizeF card);
 
+// Whether a card draws its motif: it has one, some area and is not light.
+bool motifShown(CardMotif motif, QSizeF card, const QColor& cardColor);
+
 // The strokes in card coordinates; empty when nothing is drawn.
 Drawing motifDrawing(CardMotif motif, MotifCorner corner, QSizeF card, const QColor& ink, const QColor& cardColor);
 
 // The painted layer of QiroMotifCard: the motif over the card's area,
-// clipped to the card's rounded rectangle of radius `radius`.
+// clipped to the card's rounded rectangle of radius `radius`. While no motif
+// is shown (a light card) it has no contents: no texture is painted, and
+// none is drawn over the card in every frame of its window.
 class MotifPainter : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
@@ -70,6 +75,9 @@ class MotifPainter : public QQuickPaintedItem {
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
  private:
+  // Takes a change of what is drawn: contents only while a motif is shown.
+  void refresh();
+
   Motif motif_ = None;
   Corner corner_ = TopRight;
   QColor ink_;

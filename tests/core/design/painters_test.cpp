@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <cmath>
 
@@ -168,6 +169,55 @@ TEST(Motif, PaintsFaintInkClippedToTheRoundedCard) {
   EXPECT_EQ(image.pixelColor(199, 0).alpha(), 0);
   // A zero-width card raises nothing and draws nothing.
   EXPECT_NO_THROW(render(item, QSize(0, 0)));
+}
+
+// A card that shows no motif has no contents: nothing is painted and no
+// transparent texture is drawn over the card in each frame. Under the item a
+// navy window; the motif's strokes of faint white show while the card is
+// dark and are gone, with the item's node, once it turns light.
+TEST(Motif, OnlyACardThatShowsItsMotifHasContents) {
+  QQuickWindow window;
+  window.setColor(QiroPalette::navy());
+  window.setGeometry(0, 0, 200, 120);
+  window.create();
+  MotifPainter item(window.contentItem());
+  item.setMotif(MotifPainter::Coin);
+  item.setInkColor(Qt::white);
+  item.setSize(QSizeF(200, 120));
+  const auto strokes = [&window] {
+    const QImage frame = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    int lighter = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+      for (int x = 0; x < frame.width(); ++x) lighter += frame.pixelColor(x, y) != QColor(QiroPalette::navy());
+    }
+    return lighter;
+  };
+
+  struct Case {
+    const char* card;
+    QColor colour;
+    bool contents;
+  };
+  const Case cases[] = {{"dark", QiroPalette::navy(), true},
+                        {"light", Qt::white, false},
+                        {"dark again", QColor("#707070"), true},
+                        {"light again", QColor("#f0f0f0"), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    item.setCardColor(c.colour);
+    EXPECT_EQ(item.flags().testFlag(QQuickItem::ItemHasContents), c.contents);
+    if (c.contents) {
+      EXPECT_GT(strokes(), 0);
+    } else {
+      EXPECT_EQ(strokes(), 0);
+    }
+  }
+  // Without area there is nothing to show either.
+  item.setCardColor(QiroPalette::navy());
+  item.setSize(QSizeF(0, 120));
+  EXPECT_FALSE(item.flags().testFlag(QQuickItem::ItemHasContents));
+  item.setSize(QSizeF(200, 120));
+  EXPECT_TRUE(item.flags().testFlag(QQuickItem::ItemHasContents));
 }
 
 // ---- Dot loader ----------------------------------------------------------------
