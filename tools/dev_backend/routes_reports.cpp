@@ -4,14 +4,40 @@
 // Days are the backend's local calendar days. A sale that was refunded
 // still counts in revenue; the refunds are reported beside it.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <regex>
+#include <string_view>
+#include <unordered_map>
 
 #include "routes.h"
 
 namespace qiro::devbackend {
+
+// A store's dated sales with their lines and costs, its expenses and its
+// refunds, as every report reads them.
+struct ReportFigures {
+  // A sale line as the best products count it: lines of one product (by
+  // id, else by name) make one entry.
+  struct Line {
+    std::string key;
+    std::string name;
+    std::int64_t quantity;
+    std::int64_t revenue;
+  };
+  struct Sale {
+    std::int64_t at;
+    std::int64_t total;
+    std::int64_t cost;
+    std::vector<Line> lines;
+  };
+  std::vector<Sale> sales;
+  std::vector<std::pair<std::int64_t, std::int64_t>> expenses;  // at, amount
+  std::vector<std::pair<std::int64_t, std::int64_t>> refunds;   // at, amount
+};
 
 namespace reports_routes_detail {
 
@@ -38,10 +64,16 @@ struct Span {
   bool holds(std::int64_t at) const { return at >= start && at < end; }
 };
 
+// A number as the bodies hold it: an integer as it is, a real truncated,
+// anything else 0.
+std::int64_t numberValue(const Json& value) {
+  if (!value.is_number()) return 0;
+  return value.is_number_integer() ? value.get<std::int64_t>() : std::int64_t(value.get<double>());
+}
+
 std::int64_t number(const Json& body, const char* key) {
   const auto found = body.find(key);
-  if (found == body.end() || !found->is_number()) return 0;
-  return found->is_number_integer() ? found->get<std::int64_t>() : std::int64_t(found->get<double>());
+  return found == body.end() ? 0 : numberValue(*found);
 }
 
 // A text member, "" when absent, null or of another type.
@@ -50,81 +82,125 @@ std::string textOf(const Json& body, const char* key) {
   return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-std::optional<std::int64_t> timeOf(const Json& body, const char* key) {
-  const auto found = body.find(key);
-  if (found == body.end() || !found->is_string()) return std::nullopt;
-  return parseIsoTime(found->get<std::string>());
+// A time as the bodies hold it: only a text is a time.
+std::optional<std::int64_t> timeValue(const Json& value) {
+  if (!value.is_string()) return std::nullopt;
+  return parseIsoTime(value.get<std::string>());
 }
 
-struct StoreFigures {
-  struct Sale {
-    std::int64_t at;
-    std::int64_t total;
-    std::int64_t cost;
-    Json items;
-  };
-  std::vector<Sale> sales;
-  std::vector<std::pair<std::int64_t, std::int64_t>> expenses;  // at, amount
-  std::vector<std::pair<std::int64_t, std::int64_t>> refunds;   // at, amount
-};
+// The mark of a store's records the figures are read from: it changes with
+// every record of those collections saved, deleted or removed.
+std::string figuresMark(State& st, const std::string& store) {
+  std::string mark;
+  SQLite::Statement q(st.db(), "SELECT COUNT(*), COALESCE(MAX(updated_at), 0) FROM records WHERE collection = ? AND store_id = ?");
+  for (const char* collection : {"products", "sales", "expenses", "refunds"}) {
+    q.reset();
+    q.bind(1, collection);
+    q.bind(2, store);
+    q.executeStep();
+    mark += std::to_string(q.getColumn(0).getInt64()) + ':' + std::to_string(q.getColumn(1).getInt64()) + ';';
+  }
+  return mark;
+}
 
-StoreFigures figuresOf(State& st, const std::string& store) {
-  StoreFigures f;
-  std::map<std::string, std::int64_t> productCosts;
-  for (const Record& p : st.records("products", store, std::nullopt, false)) {
-    const auto active = p.body.find("isActive");
-    if (active == p.body.end() || !active->is_boolean() || active->get<bool>()) {
-      productCosts[p.id] = number(p.body, "costPrice");
+// A store's live records of `collection` in change order, each as the array
+// of its body's members at `paths` (null where absent): SQLite picks them out
+// of the stored text, so that only they are decoded here (the whole bodies
+// of a large store took seconds to decode for each report).
+template <typename OnRow>
+void readMembers(State& st, const char* collection, const std::string& store, const char* paths, OnRow onRow) {
+  SQLite::Statement q(st.db(), std::string("SELECT json_extract(body, ") + paths +
+                                   ") FROM records WHERE collection = ? AND store_id = ? AND deleted = 0 "
+                                   "ORDER BY updated_at, id");
+  q.bind(1, collection);
+  q.bind(2, store);
+  while (q.executeStep()) onRow(Json::parse(q.getColumn(0).getString()));
+}
+
+ReportFigures readFigures(State& st, const std::string& store) {
+  ReportFigures f;
+  std::unordered_map<std::string, std::int64_t> productCosts;
+  SQLite::Statement products(st.db(),
+                             "SELECT id, json_extract(body, '$.isActive', '$.costPrice') FROM records "
+                             "WHERE collection = 'products' AND store_id = ? AND deleted = 0");
+  products.bind(1, store);
+  while (products.executeStep()) {
+    const Json members = Json::parse(products.getColumn(1).getString());
+    // Inactive only when the member is the boolean false.
+    if (!members[0].is_boolean() || members[0].get<bool>()) {
+      productCosts[products.getColumn(0).getString()] = numberValue(members[1]);
     }
   }
-  for (const Record& s : st.records("sales", store, std::nullopt, false)) {
-    const auto at = timeOf(s.body, "recordedAt");
-    if (!at) continue;
-    std::int64_t cost = 0;
-    const Json items = s.body.contains("items") && s.body["items"].is_array() ? s.body["items"] : Json::array();
-    for (const Json& item : items) {
+  readMembers(st, "sales", store, "'$.recordedAt', '$.grandTotal', '$.items'", [&](const Json& members) {
+    const auto at = timeValue(members[0]);
+    if (!at) return;
+    ReportFigures::Sale sale{*at, numberValue(members[1]), 0, {}};
+    if (!members[2].is_array()) {
+      f.sales.push_back(std::move(sale));
+      return;
+    }
+    sale.lines.reserve(members[2].size());
+    for (const Json& item : members[2]) {
       std::int64_t unit = number(item, "costPrice");
+      std::string id = textOf(item, "productId");
       if (unit < 1) {
-        const auto found = productCosts.find(textOf(item, "productId"));
+        const auto found = productCosts.find(id);
         unit = found == productCosts.end() ? 0 : found->second;
       }
-      cost += unit * number(item, "quantity");
+      const std::int64_t quantity = number(item, "quantity");
+      sale.cost += unit * quantity;
+      if (id.empty()) id = textOf(item, "storeServiceId");
+      std::string name = textOf(item, "productName");
+      std::string key = !id.empty() ? "id:" + id : "name:" + name;
+      sale.lines.push_back({std::move(key), std::move(name), quantity, number(item, "totalPrice")});
     }
-    f.sales.push_back({*at, number(s.body, "grandTotal"), cost, items});
-  }
-  for (const Record& e : st.records("expenses", store, std::nullopt, false)) {
-    if (const auto at = timeOf(e.body, "expenseDate")) f.expenses.emplace_back(*at, number(e.body, "amount"));
-  }
-  for (const Record& r : st.records("refunds", store, std::nullopt, false)) {
-    if (const auto at = timeOf(r.body, "refundedAt")) f.refunds.emplace_back(*at, number(r.body, "amount"));
-  }
+    f.sales.push_back(std::move(sale));
+  });
+  readMembers(st, "expenses", store, "'$.expenseDate', '$.amount'", [&](const Json& members) {
+    if (const auto at = timeValue(members[0])) f.expenses.emplace_back(*at, numberValue(members[1]));
+  });
+  readMembers(st, "refunds", store, "'$.refundedAt', '$.amount'", [&](const Json& members) {
+    if (const auto at = timeValue(members[0])) f.refunds.emplace_back(*at, numberValue(members[1]));
+  });
   return f;
+}
+
+// The figures of a store, read again only when its records have changed
+// since the last report (a day, a month and a year are asked together).
+std::shared_ptr<const ReportFigures> figuresOf(State& st, const std::string& store) {
+  std::string mark = figuresMark(st, store);
+  State::KeptFigures& kept = st.reportFigures()[store];
+  if (kept.figures && kept.mark == mark) return kept.figures;
+  const auto started = std::chrono::steady_clock::now();
+  kept.figures = std::make_shared<const ReportFigures>(readFigures(st, store));
+  kept.mark = std::move(mark);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  st.log("[reports] read " + std::to_string(kept.figures->sales.size()) + " sales of store " + store + " in " +
+         std::to_string(took.count()) + " ms");
+  return kept.figures;
 }
 
 // Revenue, profit, count, expenses, refunds and refund count of a span, and
 // its five best products by line revenue.
-Json totalsOf(const StoreFigures& f, const Span& span) {
+Json totalsOf(const ReportFigures& f, const Span& span) {
   std::int64_t revenue = 0, profit = 0, count = 0, expenses = 0, refunds = 0, refundCount = 0;
-  std::vector<std::string> order;
-  std::map<std::string, Json> products;
+  struct Entry {
+    const std::string* name;
+    std::int64_t quantity;
+    std::int64_t revenue;
+  };
+  std::vector<Entry> entries;  // in the order first met
+  std::unordered_map<std::string_view, std::size_t> entryOf;
   for (const auto& s : f.sales) {
     if (!span.holds(s.at)) continue;
     revenue += s.total;
     profit += s.total - s.cost;
     ++count;
-    for (const Json& item : s.items) {
-      // Lines of one product (by id, else by name) make one entry.
-      std::string id = textOf(item, "productId");
-      if (id.empty()) id = textOf(item, "storeServiceId");
-      const std::string key = !id.empty() ? "id:" + id : "name:" + textOf(item, "productName");
-      auto found = products.find(key);
-      if (found == products.end()) {
-        order.push_back(key);
-        products[key] = Json{{"name", textOf(item, "productName")}, {"quantity", 0}, {"revenue", 0}};
-        found = products.find(key);
-      }
-      found->second["quantity"] = found->second["quantity"].get<std::int64_t>() + number(item, "quantity");
-      found->second["revenue"] = found->second["revenue"].get<std::int64_t>() + number(item, "totalPrice");
+    for (const ReportFigures::Line& line : s.lines) {
+      const auto [found, added] = entryOf.try_emplace(line.key, entries.size());
+      if (added) entries.push_back({&line.name, 0, 0});
+      entries[found->second].quantity += line.quantity;
+      entries[found->second].revenue += line.revenue;
     }
   }
   for (const auto& [at, amount] : f.expenses) {
@@ -135,12 +211,10 @@ Json totalsOf(const StoreFigures& f, const Span& span) {
     refunds += amount;
     ++refundCount;
   }
-  std::vector<Json> ranked;
-  for (const std::string& key : order) ranked.push_back(products[key]);
-  std::stable_sort(ranked.begin(), ranked.end(), [](const Json& a, const Json& b) {
-    return a["revenue"].get<std::int64_t>() > b["revenue"].get<std::int64_t>();
-  });
-  if (ranked.size() > 5) ranked.resize(5);
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.revenue > b.revenue; });
+  if (entries.size() > 5) entries.resize(5);
+  Json ranked = Json::array();
+  for (const Entry& e : entries) ranked.push_back(Json{{"name", *e.name}, {"quantity", e.quantity}, {"revenue", e.revenue}});
   return Json{{"totalRevenue", revenue}, {"totalProfit", profit},     {"transactionCount", count},
               {"totalExpenses", expenses}, {"totalRefunds", refunds}, {"refundCount", refundCount},
               {"netProfit", profit - expenses}, {"topProducts", ranked}};
@@ -186,7 +260,8 @@ Reply dailyReport(Ctx& c) {
     throw ApiError(400, "INVALID_QUERY", "date is not a calendar date", {{"field", "date"}});
   }
   const Span span{start, localMidnightMs(year, month, day + 1)};
-  const StoreFigures f = figuresOf(c.state, store);
+  const std::shared_ptr<const ReportFigures> kept = figuresOf(c.state, store);
+  const ReportFigures& f = *kept;
   Json report = totalsOf(f, span);
   report.erase("netProfit");
   Json hours = Json::array();
@@ -204,7 +279,8 @@ Reply monthlyReport(Ctx& c) {
   const int year = integerQuery(c, "year", 1970, 9999);
   const int month = integerQuery(c, "month", 1, 12);
   const Span span{localMidnightMs(year, month, 1), localMidnightMs(year, month + 1, 1)};
-  const StoreFigures f = figuresOf(c.state, store);
+  const std::shared_ptr<const ReportFigures> kept = figuresOf(c.state, store);
+  const ReportFigures& f = *kept;
   Json report = totalsOf(f, span);
   report.erase("transactionCount");
   const int days = localFields(localMidnightMs(year, month + 1, 0)).tm_mday;
@@ -221,13 +297,19 @@ Reply yearlyReport(Ctx& c) {
   const int year = integerQuery(c, "year", 1971, 9999);
   const Span span{localMidnightMs(year, 1, 1), localMidnightMs(year + 1, 1, 1)};
   const Span previous{localMidnightMs(year - 1, 1, 1), span.start};
-  const StoreFigures f = figuresOf(c.state, store);
+  const std::shared_ptr<const ReportFigures> kept = figuresOf(c.state, store);
+  const ReportFigures& f = *kept;
   const Json totals = totalsOf(f, span);
   std::vector<std::int64_t> byMonth(12, 0);
+  std::int64_t monthStarts[13];
+  for (int m = 0; m < 13; ++m) monthStarts[m] = localMidnightMs(year, m + 1, 1);
   std::int64_t lastYear = 0;
   for (const auto& s : f.sales) {
     if (previous.holds(s.at)) lastYear += s.total;
-    if (span.holds(s.at)) byMonth[std::size_t(localFields(s.at).tm_mon)] += s.total;
+    if (!span.holds(s.at)) continue;
+    // The local month whose first midnight is the last one at or before the sale.
+    const std::int64_t* next = std::upper_bound(monthStarts, monthStarts + 13, s.at);
+    byMonth[std::size_t(next - monthStarts - 1)] += s.total;
   }
   int best = 1;
   std::int64_t bestRevenue = 0;

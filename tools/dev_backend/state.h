@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +85,9 @@ struct Record {
   bool deleted = false;
 };
 
+// What the reports make of a store's records (routes_reports.cpp).
+struct ReportFigures;
+
 class State {
  public:
   State(const Options& options, Clock& clock, std::function<void(const std::string&)> log);
@@ -140,6 +145,15 @@ class State {
   std::vector<Record> recordsWith(std::string_view collection, const std::string& storeId, const char* key,
                                   const std::string& value);
 
+  // The reports' figures of each store by store id, with the mark of the
+  // records they were read from: routes_reports.cpp reads them again only
+  // when the mark has changed.
+  struct KeptFigures {
+    std::string mark;
+    std::shared_ptr<const ReportFigures> figures;
+  };
+  std::map<std::string, KeptFigures>& reportFigures() { return reportFigures_; }
+
  private:
   void createSchema();
 
@@ -149,6 +163,7 @@ class State {
   SQLite::Database db_;
   std::string jwtSecret_;
   std::int64_t lastStamp_ = 0;
+  std::map<std::string, KeptFigures> reportFigures_;
 };
 
 }  // namespace qiro::devbackend
