@@ -147,7 +147,15 @@ constexpr std::array s38{S{sql::kCreateStoreMembers},
                          // A job's lines and payments are read by their job.
                          S{"CREATE INDEX IF NOT EXISTS idx_service_job_items_job ON local_service_job_items(job_id)"},
                          S{"CREATE INDEX IF NOT EXISTS idx_service_job_payments_job ON "
-                           "local_service_job_payments(job_id)"}};
+                           "local_service_job_payments(job_id)"},
+                         // The ledger reads a store's newest sales: without it, every
+                         // sale of the store was read and sorted to keep 100.
+                         S{"CREATE INDEX IF NOT EXISTS idx_local_sales_store_recorded ON local_sales(store_id, "
+                           "recorded_at)"},
+                         // A catalogue merge reads the movements not sent yet once per
+                         // slice of products: only they, not the store's whole ledger.
+                         S{"CREATE INDEX IF NOT EXISTS idx_stock_movements_unsent ON stock_movements(store_id, "
+                           "product_id) WHERE sync_status = 'pending_create'"}};
 
 #undef QIRO_ADD
 

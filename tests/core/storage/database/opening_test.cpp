@@ -81,7 +81,8 @@ const char* const kIndexes =
     "idx_stock_movements_store idx_stock_movements_dedupe idx_pending_photo_slot idx_invoice_number "
     "idx_invoice_status idx_invoice_items_invoice idx_invoice_items_unit idx_voice_drafts_store "
     "idx_voice_lines_draft idx_store_members_store idx_local_sale_items_sale idx_local_sale_items_product "
-    "idx_local_sale_items_unpriced idx_sync_queue_record idx_service_job_items_job idx_service_job_payments_job";
+    "idx_local_sale_items_unpriced idx_sync_queue_record idx_service_job_items_job idx_service_job_payments_job "
+    "idx_local_sales_store_recorded idx_stock_movements_unsent";
 
 const char* const kGeneratedOrder =
     "local_products local_services local_sales local_sale_items local_expenses sync_queue stock_history "
@@ -313,27 +314,34 @@ TEST_F(OpeningTest, LaterStartSeedsOnlyProductsWithoutAnyMovement) {
             (std::vector<std::string>{"opening_new=7", "sale_x_old=-1"}));
 }
 
-TEST_F(OpeningTest, AFileAlreadyAtTheCurrentVersionGainsTheSaleLineIndexes) {
+TEST_F(OpeningTest, AFileAlreadyAtTheCurrentVersionGainsTheSaleAndMovementIndexes) {
   writeFixture(file(), 38, kVersion3Schema);
   db();
   RawDb raw(file());
   struct Case {
     const char* index;
-    const char* column;
+    std::vector<std::string> columns;
     const char* query;  // read through the index rather than by a scan of every line
   };
   const std::vector<Case> cases{
-      {"idx_local_sale_items_sale", "sale_id", "SELECT * FROM local_sale_items WHERE sale_id = 's1'"},
-      {"idx_local_sale_items_product", "product_id", "SELECT * FROM local_sale_items WHERE product_id = 'p1'"},
+      {"idx_local_sale_items_sale", {"sale_id"}, "SELECT * FROM local_sale_items WHERE sale_id = 's1'"},
+      {"idx_local_sale_items_product", {"product_id"}, "SELECT * FROM local_sale_items WHERE product_id = 'p1'"},
       // The cost repair reads only the lines without a cost.
-      {"idx_local_sale_items_unpriced", "product_id",
+      {"idx_local_sale_items_unpriced", {"product_id"},
        "UPDATE local_sale_items SET cost_price = 1 WHERE cost_price = 0 AND product_id IN "
        "(SELECT id FROM local_products WHERE store_id = 'st' AND cost_price >= 1)"},
+      // The ledger's newest sales of a store, in order as the index holds them.
+      {"idx_local_sales_store_recorded", {"store_id", "recorded_at"},
+       "SELECT * FROM local_sales WHERE store_id = 'st' ORDER BY recorded_at DESC LIMIT 100"},
+      // A catalogue merge's movements not sent yet.
+      {"idx_stock_movements_unsent", {"store_id", "product_id"},
+       "SELECT product_id, COALESCE(SUM(delta), 0) AS n FROM stock_movements WHERE store_id = 'st' AND "
+       "sync_status = 'pending_create' GROUP BY product_id"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
-    EXPECT_EQ(raw.strings(std::string("SELECT name FROM pragma_index_info('") + c.index + "')"),
-              std::vector<std::string>{c.column});
+    EXPECT_EQ(raw.strings(std::string("SELECT name FROM pragma_index_info('") + c.index + "') ORDER BY seqno"),
+              c.columns);
     sqlite3_stmt* plan = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(raw.handle(), (std::string("EXPLAIN QUERY PLAN ") + c.query).c_str(), -1, &plan,
                                  nullptr),
@@ -342,6 +350,7 @@ TEST_F(OpeningTest, AFileAlreadyAtTheCurrentVersionGainsTheSaleLineIndexes) {
     while (sqlite3_step(plan) == SQLITE_ROW) detail += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
     sqlite3_finalize(plan);
     EXPECT_NE(detail.find(c.index), std::string::npos) << detail;
+    EXPECT_EQ(detail.find("TEMP B-TREE"), std::string::npos) << detail;  // nor sorted afterwards
   }
 }
 
