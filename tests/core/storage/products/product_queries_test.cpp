@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 
+#include <functional>
 #include <stdexcept>
 
 #include "ledger_fixture.h"
@@ -323,6 +324,42 @@ TEST_F(ProductQueriesTest, AMergeOfManyProductsWritesEveryOneWithItsQueuedSales)
   EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM local_products WHERE store_id = 's1'"), 600);
   EXPECT_EQ(raw().strings("SELECT quantity FROM local_products WHERE id = 'P599'"), std::vector<std::string>{"8"});
   EXPECT_EQ(raw().strings("SELECT quantity FROM local_products WHERE id = 'P0'"), std::vector<std::string>{"10"});
+}
+
+// Each opening of the point of sale or the inventory merges the server's
+// catalogue again: a product that comes out as its row stands is not written
+// again, so the store's product lists are not read again for nothing. A
+// changed product is written, and every ledger still follows its count.
+TEST_F(ProductQueriesTest, AMergeWritesOnlyTheProductsThatChange) {
+  std::vector<LocalProduct> catalogue;
+  for (int i = 0; i < 300; ++i) catalogue.push_back(pulled("P" + std::to_string(i), 10));
+  await(db().products().mergePulledProducts("s1", catalogue));
+  int productWrites = 0;
+  const auto listener = db().tableUpdates({.tables = {"local_products"}},
+                                          [&](const std::vector<TableUpdate>&) { ++productWrites; });
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<LocalProduct>&)> change;
+    bool written;
+    std::vector<std::string> p7;  // price, count and ledger of P7 afterwards
+  };
+  const std::vector<Case> cases{
+      {"the same catalogue", [](std::vector<LocalProduct>&) {}, false, {"20|10|10"}},
+      {"one price changed", [](std::vector<LocalProduct>& c) { c[7].sellingPrice = 25; }, true, {"25|10|10"}},
+      {"one count changed", [](std::vector<LocalProduct>& c) { c[7].quantity = 4; }, true, {"25|4|4"}},
+      {"the same again", [](std::vector<LocalProduct>&) {}, false, {"25|4|4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change(catalogue);
+    productWrites = 0;
+    await(db().products().mergePulledProducts("s1", catalogue));
+    EXPECT_EQ(productWrites > 0, c.written);
+    EXPECT_EQ(raw().strings("SELECT selling_price || '|' || quantity || '|' || (SELECT SUM(delta) FROM "
+                            "stock_movements WHERE product_id = 'P7') FROM local_products WHERE id = 'P7'"),
+              c.p7);
+  }
+  EXPECT_EQ(raw().scalar("SELECT COUNT(*) FROM local_products WHERE store_id = 's1'"), 300);
 }
 
 TEST_F(ProductQueriesTest, AnEditMadeWhileAMergeIsUnderwayIsKept) {

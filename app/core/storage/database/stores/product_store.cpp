@@ -184,14 +184,26 @@ Task<> ProductStore::mergePulledProducts(std::string storeId, std::vector<LocalP
         }
       }
       const auto deltas = co_await unsentStockDeltas(storeId);
+      // A product that comes out exactly as its row stands is not written
+      // again: a later pull of an unchanged catalogue (each opening of the
+      // point of sale or the inventory refreshes it) then changes nothing,
+      // and no list reads the whole catalogue again for it. Every ledger is
+      // still brought to its count, as syncProducts does.
       std::vector<LocalProduct> slice;
       slice.reserve(to - from);
+      std::vector<bool> unchanged;
+      unchanged.reserve(to - from);
       for (std::size_t i = from; i < to; ++i) {
         const auto row = canonicalIds[i] ? current.find(*canonicalIds[i]) : current.end();
-        slice.push_back(mergePulledProduct(std::move(rows[i]), row == current.end() ? nullptr : &row->second));
+        const LocalProduct* standing = row == current.end() ? nullptr : &row->second;
+        slice.push_back(mergePulledProduct(std::move(rows[i]), standing));
         addUnsentStock(slice.back(), deltas);
+        unchanged.push_back(standing && slice.back() == *standing);
       }
-      co_await syncProducts(std::move(slice));
+      for (std::size_t i = 0; i < slice.size(); ++i) {
+        if (!unchanged[i]) co_await db_.insert(slice[i], InsertMode::InsertOrReplace);
+      }
+      for (const auto& product : slice) co_await seedOpeningBalance(product.id, product.quantity, product.storeId);
     });
   }
 }
