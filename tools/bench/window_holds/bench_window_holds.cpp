@@ -632,6 +632,11 @@ int runIsolated(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    // scripts/bench runs every benchmark: without an X server there is no window to measure.
+    std::printf("bench_window_holds: no X display (run it under xvfb-run -a); skipped\n");
+    return 0;
+  }
   if (qEnvironmentVariableIsEmpty("QIRO_BENCH_INSIDE")) return runIsolated(argc, argv);
   return measure(argc, argv);
 }
