@@ -332,7 +332,10 @@ TEST_F(ProductQueriesTest, AMergeOfManyProductsWritesEveryOneWithItsQueuedSales)
 // changed product is written, and every ledger still follows its count.
 TEST_F(ProductQueriesTest, AMergeWritesOnlyTheProductsThatChange) {
   std::vector<LocalProduct> catalogue;
-  for (int i = 0; i < 300; ++i) catalogue.push_back(pulled("P" + std::to_string(i), 10));
+  for (int i = 0; i < 300; ++i) {
+    catalogue.push_back(pulled("P" + std::to_string(i), 10));
+    catalogue.back().updatedAt += 250ms;  // the server's times carry milliseconds; rows keep seconds
+  }
   await(db().products().mergePulledProducts("s1", catalogue));
   int productWrites = 0;
   const auto listener = db().tableUpdates({.tables = {"local_products"}},

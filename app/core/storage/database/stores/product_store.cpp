@@ -56,6 +56,15 @@ SelectSpec storeProducts(const std::string& storeId) {
   return SelectSpec{.where = t.storeId.equals(storeId) && t.isActive.equals(true), .orderBy = {t.updatedAt.desc()}};
 }
 
+// A row as it reads back once written: its times are stored to the second.
+LocalProduct asStored(LocalProduct row) {
+  const auto toSecond = [](TimePoint t) { return db::fromUnixSeconds(db::toUnixSeconds(t)); };
+  row.createdAt = toSecond(row.createdAt);
+  row.updatedAt = toSecond(row.updatedAt);
+  if (row.deletedAt) row.deletedAt = toSecond(*row.deletedAt);
+  return row;
+}
+
 }  // namespace
 
 ProductStore::ProductStore(AppDatabase& db) : db_(db) {}
@@ -198,7 +207,7 @@ Task<> ProductStore::mergePulledProducts(std::string storeId, std::vector<LocalP
         const LocalProduct* standing = row == current.end() ? nullptr : &row->second;
         slice.push_back(mergePulledProduct(std::move(rows[i]), standing));
         addUnsentStock(slice.back(), deltas);
-        unchanged.push_back(standing && slice.back() == *standing);
+        unchanged.push_back(standing && asStored(slice.back()) == *standing);
       }
       for (std::size_t i = 0; i < slice.size(); ++i) {
         if (!unchanged[i]) co_await db_.insert(slice[i], InsertMode::InsertOrReplace);
