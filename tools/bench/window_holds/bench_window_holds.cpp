@@ -30,6 +30,7 @@
 // and when it drew its last one. The search reports the same from the first
 // key, and the time from the last key to the last frame drawn. The text
 // cursor's blinking is turned off so that an idle screen draws nothing.
+// QIRO_BENCH_LOG=1 lets the application's and the backend's log through.
 #include <sys/wait.h>
 #include <unistd.h>
 
