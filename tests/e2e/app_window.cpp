@@ -1,6 +1,5 @@
 #include "app_window.h"
 
-// Xlib's macros (None, Bool, Status, ...) clash with Qt's names: Qt first.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,11 +9,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
-
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,64 +20,9 @@
 #include "engine/view_controller.h"
 #include "engine_project.h"
 #include "host_window.h"
+#include "window_waits.h"
 
 namespace qiro::e2e {
-
-// ---- XInput -----------------------------------------------------------------
-
-namespace {
-Display* dpy(void* display) { return static_cast<Display*>(display); }
-}  // namespace
-
-XInput::XInput() {
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return;
-  int event = 0, error = 0, major = 0, minor = 0;
-  if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
-    XCloseDisplay(d);
-    return;
-  }
-  display_ = d;
-}
-
-XInput::~XInput() {
-  if (display_) XCloseDisplay(dpy(display_));
-}
-
-void XInput::flush() { XSync(dpy(display_), False); }
-
-void XInput::click(int x, int y) {
-  XTestFakeMotionEvent(dpy(display_), -1, x, y, CurrentTime);
-  flush();
-  XTestFakeButtonEvent(dpy(display_), 1, True, CurrentTime);
-  flush();
-  XTestFakeButtonEvent(dpy(display_), 1, False, CurrentTime);
-  flush();
-}
-
-void XInput::key(unsigned long keysym) {
-  const KeyCode code = XKeysymToKeycode(dpy(display_), keysym);
-  if (code == 0) {
-    ADD_FAILURE() << "no key for keysym " << keysym;
-    return;
-  }
-  // The keysym may sit on the shifted level of its key ('+', '@').
-  const bool shifted = XkbKeycodeToKeysym(dpy(display_), code, 0, 0) != keysym &&
-                       XkbKeycodeToKeysym(dpy(display_), code, 0, 1) == keysym;
-  const KeyCode shift = XKeysymToKeycode(dpy(display_), XK_Shift_L);
-  if (shifted) XTestFakeKeyEvent(dpy(display_), shift, True, CurrentTime);
-  XTestFakeKeyEvent(dpy(display_), code, True, CurrentTime);
-  XTestFakeKeyEvent(dpy(display_), code, False, CurrentTime);
-  if (shifted) XTestFakeKeyEvent(dpy(display_), shift, False, CurrentTime);
-  flush();
-}
-
-void XInput::type(const std::string& text) {
-  for (const char c : text) {
-    // Latin-1 keysyms equal their character codes for printable ASCII.
-    key(c == ' ' ? XK_space : static_cast<unsigned long>(static_cast<unsigned char>(c)));
-  }
-}
 
 // ---- The application's log ----------------------------------------------------
 
@@ -269,24 +208,10 @@ QQuickItem* AppWindowTest::find(const QString& objectName) const {
 }
 
 bool AppWindowTest::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeout.count()) return done();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
+  return window::waitUntil(done, timeout);
 }
 
-void AppWindowTest::settle(std::chrono::milliseconds duration) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < duration.count()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(5ms);
-  }
-}
+void AppWindowTest::settle(std::chrono::milliseconds duration) { window::settle(duration); }
 
 QQuickItem* AppWindowTest::waitFor(const QString& objectName, std::chrono::milliseconds timeout) {
   QQuickItem* item = nullptr;
@@ -301,19 +226,7 @@ void AppWindowTest::click(QQuickItem* item) {
     return;
   }
   QPointer<QQuickItem> guard(item);
-  // Wait for the item to stop moving (transitions, entrances).
-  QRectF before;
-  waitUntil(
-      [&] {
-        if (!guard) return true;
-        const QRectF now = guard->mapRectToScene(QRectF(0, 0, guard->width(), guard->height()));
-        const bool still = now == before;
-        before = now;
-        if (!still) settle(60ms);
-        return still;
-      },
-      3s);
-  if (!guard) {
+  if (!window::waitUntilStill(item)) {
     ADD_FAILURE() << "the item to click went away before it stood still";
     return;
   }
@@ -385,12 +298,12 @@ void AppWindowTest::scrollIntoView(QQuickItem* item) {
 }
 
 void AppWindowTest::type(const std::string& text) {
-  input_->type(text);
+  if (!input_->type(text)) ADD_FAILURE() << "no key for a character of \"" << text << "\"";
   settle(100ms);
 }
 
 void AppWindowTest::key(unsigned long keysym) {
-  input_->key(keysym);
+  if (!input_->key(keysym)) ADD_FAILURE() << "no key for keysym " << keysym;
   settle(80ms);
 }
 

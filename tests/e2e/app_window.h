@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "dev_backend.h"
+#include "x_input.h"
 
 class QQuickItem;
 class QQuickWindow;
@@ -46,26 +47,7 @@ namespace qiro::e2e {
 
 using namespace std::chrono_literals;
 
-// Real key and pointer events through the XTest extension.
-class XInput {
- public:
-  XInput();
-  ~XInput();
-  XInput(const XInput&) = delete;
-  XInput& operator=(const XInput&) = delete;
-
-  bool ok() const { return display_ != nullptr; }
-  // Moves the pointer to (x, y) on the screen and clicks the left button.
-  void click(int x, int y);
-  // Types each character (ASCII), with Shift where the keyboard map needs it.
-  void type(const std::string& text);
-  // Presses and releases one key, e.g. XK_BackSpace or XK_Return.
-  void key(unsigned long keysym);
-
- private:
-  void flush();
-  void* display_ = nullptr;  // the Xlib Display
-};
+using window::XInput;
 
 class AppWindowTest : public ::testing::Test {
  protected:

@@ -37,7 +37,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -65,11 +64,9 @@
 #include "engine/view_controller.h"
 #include "engine_project.h"
 #include "host_window.h"
+#include "window_waits.h"
+#include "x_input.h"
 
-// Xlib's macros (None, Bool, Status, ...) clash with the names above: Xlib last.
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -107,47 +104,6 @@ Options parse(int argc, char** argv) {
 }
 
 // ---- Input ----------------------------------------------------------------------
-
-class XInput {
- public:
-  XInput() : display_(XOpenDisplay(nullptr)) {
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (display_ && !XTestQueryExtension(display_, &event, &error, &major, &minor)) {
-      XCloseDisplay(display_);
-      display_ = nullptr;
-    }
-  }
-  ~XInput() {
-    if (display_) XCloseDisplay(display_);
-  }
-  XInput(const XInput&) = delete;
-  XInput& operator=(const XInput&) = delete;
-
-  bool ok() const { return display_ != nullptr; }
-  void click(int x, int y) {
-    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    XSync(display_, False);
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XSync(display_, False);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-    XSync(display_, False);
-  }
-  void key(unsigned long keysym) {
-    const KeyCode code = XKeysymToKeycode(display_, keysym);
-    if (code == 0) return;
-    const bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != keysym &&
-                         XkbKeycodeToKeysym(display_, code, 0, 1) == keysym;
-    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
-    if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
-    XSync(display_, False);
-  }
-
- private:
-  Display* display_;
-};
 
 // ---- The probe --------------------------------------------------------------------
 
@@ -295,37 +251,16 @@ class Session {
     return item;
   }
 
+  // The naps between turns stay short: the probe counts them as holds.
   static bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > timeout.count()) return done();
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      std::this_thread::sleep_for(2ms);
-    }
-    return true;
+    return qiro::window::waitUntil(done, timeout, 2ms);
   }
-  static void settle(std::chrono::milliseconds duration) {
-    waitUntil([] { return false; }, duration);
-  }
+  static void settle(std::chrono::milliseconds duration) { qiro::window::settle(duration, 2ms); }
 
   // A click at the item's centre once it stands still.
   bool click(QQuickItem* item) {
-    if (!item) return false;
-    QPointer<QQuickItem> guard(item);
-    QRectF before;
-    waitUntil(
-        [&] {
-          if (!guard) return true;
-          const QRectF now = guard->mapRectToScene(QRectF(0, 0, guard->width(), guard->height()));
-          const bool still = now == before;
-          before = now;
-          if (!still) settle(60ms);
-          return still;
-        },
-        3s);
-    if (!guard) return false;
-    const QPoint global = window()->mapToGlobal(guard->mapToScene(QPointF(guard->width() / 2, guard->height() / 2)).toPoint());
+    if (!item || !qiro::window::waitUntilStill(item)) return false;
+    const QPoint global = window()->mapToGlobal(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     input_.click(global.x(), global.y());
     return true;
   }
@@ -486,7 +421,7 @@ class Session {
  private:
   devbackend::DevBackend& backend_;
   Options options_;
-  XInput input_;
+  qiro::window::XInput input_;
   Probe probe_;
   std::unique_ptr<qiro::host::HostWindow> window_;
   std::unique_ptr<QObject> router_;
