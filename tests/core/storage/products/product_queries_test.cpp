@@ -16,8 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using ProductQueriesTest = LedgerTest;
-
 LocalProductsCompanion newProduct(const std::string& id, std::int64_t quantity) {
   return LocalProductsCompanion{.id = id, .storeId = "s1", .customName = "Rice 5kg", .costPrice = 100,
                                 .sellingPrice = 150, .quantity = quantity, .syncStatus = "pending_create"};
@@ -35,6 +33,39 @@ LocalProduct pulled(const std::string& id, std::int64_t quantity) {
   p.updatedAt = TimePoint{2000s};
   return p;
 }
+
+class ProductQueriesTest : public LedgerTest {
+ protected:
+  struct MergeUnderway {
+    bool ended = false;
+    std::string error;  // a DatabaseError's message
+  };
+  // Stores 600 products, starts merging them back at a new price, and turns
+  // the event loop one turn at a time until the merge has written its first
+  // slice: the rest is still to come.
+  void startMergeAndWaitForItsFirstSlice(MergeUnderway& merge) {
+    std::vector<LocalProduct> catalogue;
+    for (int i = 0; i < 600; ++i) catalogue.push_back(pulled("P" + std::to_string(i), 10));
+    await(db().products().syncProducts(catalogue));
+    for (auto& p : catalogue) p.sellingPrice = 25;
+    qiro::detach(mergeAtNewPrice(std::move(catalogue), merge));
+    auto* loop = QAbstractEventDispatcher::instance();
+    const QDeadlineTimer deadline(5000);
+    while (raw().scalar("SELECT selling_price FROM local_products WHERE id = 'P0'") != 25 && !deadline.hasExpired()) {
+      loop->processEvents(QEventLoop::AllEvents);
+    }
+  }
+
+ private:
+  Task<> mergeAtNewPrice(std::vector<LocalProduct> catalogue, MergeUnderway& merge) {
+    try {
+      co_await db().products().mergePulledProducts("s1", std::move(catalogue));
+    } catch (const DatabaseError& e) {
+      merge.error = e.what();
+    }
+    merge.ended = true;
+  }
+};
 
 std::vector<std::string> idsOf(const std::vector<LocalProduct>& products) {
   std::vector<std::string> ids;
@@ -366,27 +397,14 @@ TEST_F(ProductQueriesTest, AMergeWritesOnlyTheProductsThatChange) {
 }
 
 TEST_F(ProductQueriesTest, AnEditMadeWhileAMergeIsUnderwayIsKept) {
-  std::vector<LocalProduct> catalogue;
-  for (int i = 0; i < 600; ++i) catalogue.push_back(pulled("P" + std::to_string(i), 10));
-  await(db().products().syncProducts(catalogue));
-  for (auto& p : catalogue) p.sellingPrice = 25;
-  bool merged = false;
-  // A named closure: the coroutine reads its captures after this statement.
-  auto merge = [&]() -> Task<> {
-    co_await db().products().mergePulledProducts("s1", std::move(catalogue));
-    merged = true;
-  };
-  qiro::detach(merge());
   // The merge writes its first slice; a later product is edited before its own.
-  auto* loop = QAbstractEventDispatcher::instance();
-  const QDeadlineTimer deadline(5000);
-  while (raw().scalar("SELECT selling_price FROM local_products WHERE id = 'P0'") != 25 && !deadline.hasExpired()) {
-    loop->processEvents(QEventLoop::AllEvents);  // one turn at a time
-  }
-  ASSERT_FALSE(merged);
+  MergeUnderway merge;
+  startMergeAndWaitForItsFirstSlice(merge);
+  ASSERT_FALSE(merge.ended);
   raw().exec("UPDATE local_products SET custom_name = 'Mine', selling_price = 30, sync_status = 'pending_update' "
              "WHERE id = 'P599'");
-  ASSERT_TRUE(spinUntil([&] { return merged; }));
+  ASSERT_TRUE(spinUntil([&] { return merge.ended; }));
+  EXPECT_EQ(merge.error, "");
   EXPECT_EQ(raw().strings("SELECT custom_name || ' ' || selling_price || ' ' || sync_status FROM local_products "
                           "WHERE id = 'P599'"),
             std::vector<std::string>{"Mine 30 pending_update"});
@@ -397,30 +415,12 @@ TEST_F(ProductQueriesTest, AnEditMadeWhileAMergeIsUnderwayIsKept) {
 // closed during a pull): the merge waiting for its next turn ends with an
 // error and touches nothing of the closed database.
 TEST_F(ProductQueriesTest, AMergeUnderwayWhenTheDatabaseClosesEndsWithAnError) {
-  std::vector<LocalProduct> catalogue;
-  for (int i = 0; i < 600; ++i) catalogue.push_back(pulled("P" + std::to_string(i), 10));
-  await(db().products().syncProducts(catalogue));
-  for (auto& p : catalogue) p.sellingPrice = 25;
-  bool ended = false;
-  std::string error;
-  auto merge = [&]() -> Task<> {
-    try {
-      co_await db().products().mergePulledProducts("s1", std::move(catalogue));
-    } catch (const DatabaseError& e) {
-      error = e.what();
-    }
-    ended = true;
-  };
-  qiro::detach(merge());
-  auto* loop = QAbstractEventDispatcher::instance();
-  const QDeadlineTimer deadline(5000);
-  while (raw().scalar("SELECT selling_price FROM local_products WHERE id = 'P0'") != 25 && !deadline.hasExpired()) {
-    loop->processEvents(QEventLoop::AllEvents);  // one turn at a time
-  }
-  ASSERT_FALSE(ended);
+  MergeUnderway merge;
+  startMergeAndWaitForItsFirstSlice(merge);
+  ASSERT_FALSE(merge.ended);
   db_.reset();
-  ASSERT_TRUE(spinUntil([&] { return ended; }));
-  EXPECT_NE(error.find("closed"), std::string::npos) << error;
+  ASSERT_TRUE(spinUntil([&] { return merge.ended; }));
+  EXPECT_NE(merge.error.find("closed"), std::string::npos) << merge.error;
   // What was written before stays; the rest comes with the next merge.
   EXPECT_EQ(RawDb(file()).scalar("SELECT COUNT(*) FROM local_products WHERE selling_price = 25"), 250);
 }
