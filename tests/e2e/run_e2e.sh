@@ -2,7 +2,7 @@
 # Runs the end-to-end test program: every test in a process of its own, each
 # with a throw-away home and a private D-Bus session whose unlocked
 # gnome-keyring serves the secure store. The tests are dealt out to up to
-# three shards that run side by side, each on an Xvfb of its own (a test's
+# four shards that run side by side, each on an Xvfb of its own (a test's
 # real clicks and keys reach only its own screen). Exit code 1 when any test
 # fails. Extra arguments (e.g. --gtest_filter=...) select the tests.
 set -euo pipefail
@@ -29,8 +29,10 @@ if [[ -z "${INSIDE_XVFB:-}" ]]; then
   # The program opens the X display before it lists its tests.
   mapfile -t tests < <("${xvfb[@]}" "$0" --list "$program" "$@")
   ((${#tests[@]})) || { echo "[e2e] no tests selected" >&2; exit 1; }
-  shards=$(nproc)
-  if ((shards > 3)); then shards=3; fi
+  # Four shards whatever the cores: a test spends most of its time waiting
+  # for the window and the backend, not computing, so even two cores keep
+  # four busy.
+  shards=4
   if ((shards > ${#tests[@]})); then shards=${#tests[@]}; fi
   logs="$(mktemp -d)"
   pids=()
@@ -77,6 +79,26 @@ symbolize() {
   done | { command -v c++filt >/dev/null && c++filt || cat; }
 }
 
+# Qt Quick draws with its software renderer here: on Xvfb, OpenGL is Mesa's
+# llvmpipe, which rasterises every frame whole on the CPU and took four times
+# the CPU of everything else a test does, so that on two cores the tests
+# waited for frames. The tests below stay on OpenGL to keep the path the
+# desktop takes covered: first use to the dashboard, a sale, the charts. A
+# QT_QUICK_BACKEND given by the caller holds for every test.
+opengl_tests=" SignUpWindowTest.ANewOwnerSignsUpToTheDashboardAndSignsInWithTheNewPin
+  DashboardWindowTest.TheOwnerSeesTheSeededFiguresAndReachesSettingsFromMoreOnANarrowWindow
+  SalesWindowTest.ASaleIsMadeSharedAndRefunded
+  AnalyticsWindowTest.TheOwnerReadsTheReportsAndFallsBackToTheDevicesFigures "
+renderer() {
+  if [[ -n "${QT_QUICK_BACKEND+set}" ]]; then
+    echo "$QT_QUICK_BACKEND"
+  elif [[ "$opengl_tests" == *[[:space:]]"$1"[[:space:]]* ]]; then
+    echo ""
+  else
+    echo software
+  fi
+}
+
 failed=()
 summary="$(mktemp)"
 for test in "${tests[@]}"; do
@@ -85,6 +107,7 @@ for test in "${tests[@]}"; do
   rc=0
   HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
   XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" QIRO_E2E_HOME="$home" \
+  QT_QUICK_BACKEND="$(renderer "$test")" \
     dbus-run-session -- sh -c '
       printf %s qiro | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 1
       exec "$@"' sh "$program" --gtest_filter="$test" > "$home/output.log" 2>&1 || rc=$?
