@@ -249,6 +249,21 @@ TEST_F(PosTest, ALargeCatalogueShowsWholeAndFollowsItsChanges) {
   EXPECT_EQ(s.tiles().front().toMap()["name"].toString(), QStringLiteral("Black tea"));
 }
 
+// The size of the last shared read of a store's catalogue is kept: a point of
+// sale reads a catalogue last seen large on the reader thread (its skeleton
+// shows meanwhile either way), and a short or unseen one at once.
+TEST_F(PosTest, TheSizeOfTheLastSharedReadOfACatalogueIsKept) {
+  EXPECT_EQ(db.products().sharedProductsSeen("s1"), std::nullopt);
+  addProduct("a", "s1", 5, 1000);
+  addProduct("b", "s1", 5, 1000);
+  auto watch = db.products().watchSharedProductsForStore("s1");
+  EXPECT_EQ(db.products().sharedProductsSeen("s1"), std::optional<std::size_t>(2));
+  EXPECT_EQ(db.products().sharedProductsSeen("s2"), std::nullopt);
+  addProduct("c", "s1", 5, 1000);
+  qiro::test::drainEvents();
+  EXPECT_EQ(db.products().sharedProductsSeen("s1"), std::optional<std::size_t>(3));
+}
+
 // The store's own pull failing at its first page (nothing written) leaves
 // the point of sale's failure on screen: the empty catalogue is not what the
 // store holds.
@@ -435,6 +450,78 @@ TEST_F(PosTest, TheSearchFollowsWhatTheProductsAreCalledNow) {
     EXPECT_EQ(shown, step.found);
     EXPECT_EQ(s.emptyKind().toStdString(), step.emptyKind);
   }
+}
+
+// The grid's model: a new list longer than its first rows reaches the view
+// in two steps, those rows at once and the rest in a later turn, and ends
+// whole and in order; the rows shown are always the list's first ones. A
+// newer list drops the rest of an older one, and the same tiles again only
+// tell the view that their data changed.
+TEST(PosTileModelTest, ALongListReachesTheViewFirstRowsFirstAndEndsWhole) {
+  auto products = std::make_shared<std::vector<ProductModel>>();
+  for (int i = 0; i < 30; ++i) {
+    const std::string id = "p" + std::to_string(i);
+    products->push_back(ProductModel({.id = id, .storeId = "s1", .costPrice = 500, .sellingPrice = 1000,
+                                      .quantity = 5, .lowStockThreshold = 2, .tracksStock = true}));
+  }
+  const auto tilesOf = [&](std::size_t count, bool reversed) {
+    std::vector<PosTileRef> tiles;
+    for (std::size_t i = 0; i < count; ++i) tiles.push_back({&(*products)[reversed ? products->size() - 1 - i : i]});
+    return tiles;
+  };
+  const auto idsOf = [](const std::vector<PosTileRef>& tiles, std::size_t count) {
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < count && i < tiles.size(); ++i) ids.push_back(tiles[i].product->id);
+    return ids;
+  };
+  PosTileModel model([](const PosTileRef& t) { return QVariantMap{{"productId", QString::fromStdString(t.product->id)}}; },
+                     nullptr);
+  const auto shown = [&model] {
+    std::vector<std::string> ids;
+    for (int r = 0; r < model.rowCount(); ++r) {
+      ids.push_back(model.data(model.index(r), PosTileModel::TileDataRole).toMap()["productId"].toString().toStdString());
+    }
+    return ids;
+  };
+
+  const std::size_t first = PosTileModel::kFirstRows;
+  struct Case {
+    const char* name;
+    std::size_t tiles;
+    bool reversed;
+  };
+  const std::vector<Case> cases = {
+      {"shorter than the first rows", first - 1, false},
+      {"exactly the first rows", first, false},
+      {"one more than the first rows", first + 1, false},
+      {"a long list", 30, false},
+      {"another long list", 30, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<PosTileRef> tiles = tilesOf(c.tiles, c.reversed);
+    model.show(tiles, products);
+    EXPECT_EQ(shown(), idsOf(tiles, first));
+    qiro::test::drainEvents();
+    EXPECT_EQ(shown(), idsOf(tiles, tiles.size()));
+  }
+
+  // A newer list before the rest of an older one was shown.
+  model.show(tilesOf(30, false), products);
+  model.show(tilesOf(20, true), products);
+  qiro::test::drainEvents();
+  EXPECT_EQ(shown(), idsOf(tilesOf(20, true), 20));
+
+  // The same tiles again, while the rest is still to come: no reset, and the
+  // rest still comes.
+  model.show(tilesOf(30, false), products);
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  model.show(tilesOf(30, false), products);
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(changed.count(), 1);
+  qiro::test::drainEvents();
+  EXPECT_EQ(shown(), idsOf(tilesOf(30, false), 30));
 }
 
 // The store pull after sign-in writes handsets and invoices after the

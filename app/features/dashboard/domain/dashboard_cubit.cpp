@@ -87,6 +87,11 @@ DashboardCubit::DashboardCubit(AppDatabase& database, QObject* parent)
 DashboardCubit::~DashboardCubit() {
   *alive_ = false;
   closed_ = true;
+  // The store's whole catalogue and weeks of sales are let go of on the
+  // thread pool, once the watches no longer hold them: freed here, they held
+  // the window while the next page (the point of sale) was being built.
+  watches_.reset();
+  releaseOnWorker(std::move(inputs_));
 }
 
 void DashboardCubit::close() {

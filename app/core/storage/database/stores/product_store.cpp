@@ -100,11 +100,18 @@ Watch<std::vector<LocalProduct>> ProductStore::watchProductsForStore(
 Watch<ProductStore::SharedProducts> ProductStore::watchSharedProductsForStore(
     std::string storeId, Watch<SharedProducts>::OnData onData, Watch<SharedProducts>::OnError onError,
     FirstRead first) {
-  auto share = [](std::vector<LocalProduct>&& rows) {
+  // Mapped where the rows are delivered, on the UI thread.
+  auto share = [this, storeId](std::vector<LocalProduct>&& rows) {
+    sharedSeen_[storeId] = rows.size();
     return std::make_shared<const std::vector<LocalProduct>>(std::move(rows));
   };
   return db_.watchMapped(AppDatabase::localProducts, storeProducts(storeId), std::move(share), std::move(onData),
                          std::move(onError), first);
+}
+
+std::optional<std::size_t> ProductStore::sharedProductsSeen(const std::string& storeId) const {
+  const auto it = sharedSeen_.find(storeId);
+  return it == sharedSeen_.end() ? std::nullopt : std::optional(it->second);
 }
 
 Task<int> ProductStore::updateProductFields(std::string productId, LocalProductsCompanion changes) {

@@ -59,6 +59,11 @@ class ProductStore {
   Watch<SharedProducts> watchSharedProductsForStore(std::string storeId, Watch<SharedProducts>::OnData onData = {},
                                                     Watch<SharedProducts>::OnError onError = {},
                                                     FirstRead first = FirstRead::now);
+  // How many rows the last delivery of such a watch of the store gave (none
+  // before the first): a hint of how long the next read will take, for a
+  // screen that reads the catalogue first where the window waits for it only
+  // when it is short.
+  std::optional<std::size_t> sharedProductsSeen(const std::string& storeId) const;
 
   // Writes exactly the companion's present columns on the product with this
   // id; returns the number of rows changed (0 or 1).
@@ -172,6 +177,8 @@ class ProductStore {
   // A merge waits for worker threads and turns of the event loop, which do
   // not end with the database: it checks this before it goes on.
   LifeToken life_;
+  // By store, the size of the last shared catalogue delivered (UI thread).
+  std::map<std::string, std::size_t, std::less<>> sharedSeen_;
 };
 
 }  // namespace qiro

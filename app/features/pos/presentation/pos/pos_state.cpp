@@ -263,7 +263,12 @@ void PosState::bindStore(std::optional<std::string> storeId, bool force) {
   notify();
 
   const std::string id = *storeId;
-  watchProducts(id);
+  // A catalogue last seen large enough to be made into tiles away is read
+  // away too: its skeleton shows meanwhile either way, and reading 20,000
+  // rows here held the window some 50 ms while the page was built. A short
+  // or unknown one is read at once, so its tiles are in the page's first frame.
+  const std::optional<std::size_t> seen = services_deps_.db->products().sharedProductsSeen(id);
+  watchProducts(id, seen && *seen >= kRowsMadeAwayFrom ? FirstRead::away : FirstRead::now);
   holdsFollow_ = services_deps_.db->tableUpdates(
       TableUpdateQuery{{std::string(db::table::kProductUnits), std::string(db::table::kInvoices),
                         std::string(db::table::kInvoiceItems)},

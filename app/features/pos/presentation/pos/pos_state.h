@@ -9,8 +9,9 @@
 // Binding: the screen follows the store state's current store (also while
 // a switch is saved, since that still carries the previous store); the same
 // store binds again only when its business type changed or the user
-// refreshes. Every binding reads the local products at once and pulls the
-// store's products from the server. The handset counts and the invoice holds
+// refreshes. Every binding reads the local products at once (a catalogue
+// last seen large, on the reader thread) and pulls the store's products from
+// the server. The handset counts and the invoice holds
 // are read again after every change of the products, the handsets or the
 // invoices (a store pull writes the latter two after the products). Results that arrive for a store the
 // screen is no longer bound to are dropped, and nothing is applied once the
