@@ -343,7 +343,7 @@ TEST_F(InvoiceTest, ALongFieldContinuesOnTheNextPagesAndStaysInsideThePage) {
     ASSERT_NE(closing, words.end());
     for (const auto& w : words) {
       EXPECT_LE(w.page, closing->page);
-      if (w.page == closing->page) EXPECT_LE(w.box.top(), closing->box.top());
+      if (w.page == closing->page) { EXPECT_LE(w.box.top(), closing->box.top()); }
     }
     const auto outside = test::wordsOutside(words, margins);
     EXPECT_TRUE(outside.empty()) << (outside.empty() ? "" : outside.front().text.toStdString());

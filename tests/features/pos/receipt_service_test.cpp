@@ -552,7 +552,7 @@ TEST_F(ReceiptDocumentTest, ALongFieldContinuesOnTheNextPagesAndStaysInsideThePa
     const QString joined = test::joinedWords(words);
     EXPECT_TRUE(joined.contains(QStringLiteral("business!")));
     EXPECT_TRUE(joined.contains(QStringLiteral("Powered by Qiro")));
-    if (!tag.startsWith(QLatin1String("STORE"))) EXPECT_TRUE(joined.contains(QStringLiteral("Rue Joss, Douala")));
+    if (!tag.startsWith(QLatin1String("STORE"))) { EXPECT_TRUE(joined.contains(QStringLiteral("Rue Joss, Douala"))); }
     std::vector<test::PdfWord> content;
     std::ranges::copy_if(words, std::back_inserter(content), [](const auto& w) { return w.box.height() < 50; });
     const auto outside = test::wordsOutside(content, margins);

@@ -91,7 +91,7 @@ TEST_F(ExportPdfReportTest, ALongTableRepeatsItsHeaderUnderARunningHeaderOnEvery
     EXPECT_TRUE(page.contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(total))) << p;
     // The running header from the second page on; the title row only on the first.
     EXPECT_EQ(page.count(QStringLiteral("Qiro, Data Export")), 1) << p;
-    if (p == 0) EXPECT_TRUE(page.contains(QStringLiteral("Generated 2024-03-05 10:00")));
+    if (p == 0) { EXPECT_TRUE(page.contains(QStringLiteral("Generated 2024-03-05 10:00"))); }
     if (page.contains(QStringLiteral("1,0")) || page.contains(QStringLiteral("Subtotal"))) {
       EXPECT_TRUE(page.contains(QStringLiteral("Subtotal"))) << "the header row on page " << p + 1;
     }

@@ -293,7 +293,7 @@ TEST_F(AccountScreensTest, RefusedChangesShowTheirTextAndAWrongCurrentPinGoesBac
     EXPECT_EQ(state.newPin(), "4321") << c.name;
     EXPECT_EQ(state.confirmPin(), "4321") << c.name;
     EXPECT_FALSE(state.busy()) << c.name;
-    if (c.backToStart) EXPECT_EQ(state.direction(), -1) << c.name;
+    if (c.backToStart) { EXPECT_EQ(state.direction(), -1) << c.name; }
   }
 }
 

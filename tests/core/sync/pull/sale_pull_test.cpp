@@ -311,7 +311,7 @@ TEST(SalePull, TheServersRefundOfASaleIsKept) {
       EXPECT_EQ(r.readInt("restock") != 0, c.restock);
       EXPECT_EQ(r.readInt("refunded_at"), c.refundedAtMillis);
       EXPECT_EQ(r.readText("sync_status"), c.refundedHere ? "pending_create" : "synced");
-      if (!c.refundedHere) EXPECT_EQ(r.readOptionalText("remote_id"), *c.id);
+      if (!c.refundedHere) { EXPECT_EQ(r.readOptionalText("remote_id"), *c.id); }
       EXPECT_EQ(w.h.count("sync_queue"), 0);
       EXPECT_EQ(w.h.count("stock_movements"), 0);
     }

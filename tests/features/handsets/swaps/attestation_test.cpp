@@ -253,7 +253,7 @@ TEST_F(AttestationTest, ALongFieldContinuesOnTheNextPagesAndStaysInsideThePage) 
     ASSERT_NE(signature, words.end());
     for (const auto& w : words) {
       EXPECT_LE(w.page, signature->page);
-      if (w.page == signature->page) EXPECT_LE(w.box.top(), signature->box.top());
+      if (w.page == signature->page) { EXPECT_LE(w.box.top(), signature->box.top()); }
     }
     const auto outside = wordsOutside(words, margins);
     EXPECT_TRUE(outside.empty()) << (outside.empty() ? "" : outside.front().text.toStdString());
