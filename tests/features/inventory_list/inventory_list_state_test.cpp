@@ -228,6 +228,81 @@ TEST_F(InventoryListStateTest, SearchMatchesNameOrCategoryTrimmedInAnyCase) {
   EXPECT_EQ(state.countText(), "4 products");
 }
 
+// Each tab of each search: its rows in list order (newest update first, All
+// with the recently deleted last) and its size, over every stock state.
+TEST_F(InventoryListStateTest, EveryTabShowsTheSearchsRowsInListOrder) {
+  productRow("rice-deleted", {{"custom_name", "Rice 50kg"}, {"quantity", 2}, {"deleted_at", daysAgo(3)},
+                              {"updated_at", kNow / 1000}});
+  productRow("rice-low", {{"custom_name", "Rice 5kg"}, {"quantity", 2}, {"updated_at", kNow / 1000 - 1}});
+  productRow("soap", {{"custom_name", "Soap"}, {"category", "Hygiene"}, {"quantity", 40}, {"updated_at", kNow / 1000 - 2}});
+  productRow("rice-out", {{"custom_name", "Rice 1kg"}, {"quantity", 0}, {"updated_at", kNow / 1000 - 3}});
+  productRow("grain", {{"custom_name", "Grain"}, {"category", "Rice"}, {"tracks_stock", 0}, {"quantity", 0},
+                       {"updated_at", kNow / 1000 - 4}});
+  productRow("rice-long-deleted", {{"custom_name", "Rice 2kg"}, {"deleted_at", daysAgo(40)}, {"updated_at", kNow / 1000 - 5}});
+  productRow("oil-low", {{"custom_name", "Oil 1kg"}, {"quantity", 1}, {"updated_at", kNow / 1000 - 6}});
+  loadStores();
+  InventoryListState state(services(), nullptr);
+  drainEvents();
+
+  using Ids = std::vector<std::string>;
+  struct Case {
+    const char* typed;
+    Ids all, low, out, healthy, deleted;
+  };
+  const std::vector<Case> cases = {
+      {"", {"rice-low", "soap", "rice-out", "grain", "oil-low", "rice-deleted"}, {"rice-low", "oil-low"}, {"rice-out"},
+       {"soap", "grain"}, {"rice-deleted"}},
+      {"rice", {"rice-low", "rice-out", "grain", "rice-deleted"}, {"rice-low"}, {"rice-out"}, {"grain"}, {"rice-deleted"}},
+      {"kg", {"rice-low", "rice-out", "oil-low", "rice-deleted"}, {"rice-low", "oil-low"}, {"rice-out"}, {}, {"rice-deleted"}},
+      {"1kg", {"rice-out", "oil-low"}, {"oil-low"}, {"rice-out"}, {}, {}},
+      {"HYGIENE", {"soap"}, {}, {}, {"soap"}, {}},
+      {"2kg", {}, {}, {}, {}, {}},
+      {"", {"rice-low", "soap", "rice-out", "grain", "oil-low", "rice-deleted"}, {"rice-low", "oil-low"}, {"rice-out"},
+       {"soap", "grain"}, {"rice-deleted"}},
+  };
+  // The search goes round the cases twice, once over each shown tab, so
+  // each tab's list is both filled at once and brought up to date later.
+  for (int shown : {0, 2}) {
+    state.setTab(shown);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string("typed \"") + c.typed + "\", tab " + std::to_string(shown));
+      state.setSearch(QString::fromUtf8(c.typed));
+      const QVariantList sizes = state.tabSizes();
+      const Ids* expected[] = {&c.all, &c.low, &c.out, &c.healthy, &c.deleted};
+      for (InventoryTab tab : kTabs) {
+        const auto at = static_cast<std::size_t>(tab);
+        EXPECT_EQ(sizes[static_cast<int>(at)].toInt(), static_cast<int>(expected[at]->size())) << "tab " << at;
+        EXPECT_EQ(ids(state, tab), *expected[at]) << "tab " << at;
+      }
+    }
+  }
+}
+
+// A list that already holds a search's rows takes the cards made anew for
+// the same rows (another language, a changed row) all the same.
+TEST_F(InventoryListStateTest, TheSameRowsShowTheirNewCards) {
+  productRow("p-soap", {{"custom_name", nullptr}, {"global_name_en", "Soap"}, {"global_name_fr", "Savon"}});
+  productRow("p-rice", {{"custom_name", "Rice sack"}, {"quantity", 3}});
+  loadStores();
+  InventoryListState state(services(), nullptr);
+  drainEvents();
+  state.setSearch("s");  // both rows, here and below
+  auto names = [&state] {
+    std::vector<QString> out;
+    for (const InventoryCard& c : state.tabModel(InventoryTab::all).rows()) out.push_back(c.name + " " + c.stockLabel);
+    std::ranges::sort(out);
+    return out;
+  };
+  ASSERT_EQ(names(), (std::vector<QString>{"Rice sack 3 left", "Soap 10 in stock"}));
+  language = Language::french;
+  state.relabel();
+  state.setSearch("S");
+  EXPECT_EQ(names(), (std::vector<QString>{"Rice sack 3 left", "Savon 10 en stock"}));
+  setQuantity("p-rice", 4);
+  drainEvents();
+  EXPECT_EQ(names(), (std::vector<QString>{"Rice sack 4 left", "Savon 10 en stock"}));
+}
+
 TEST_F(InventoryListStateTest, TheListsTheViewShowsFollowTheSearchAndTheChosenTab) {
   productRow("rice-low", {{"custom_name", "Rice 5kg"}, {"quantity", 2}});
   productRow("rice-plenty", {{"custom_name", "Rice 25kg"}, {"quantity", 40}});

@@ -40,6 +40,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -72,6 +73,11 @@ class WatchedListModel : public QAbstractListModel {
     show(watch_.latest() ? *watch_.latest() : std::vector<Row>{});
   }
 
+  // Shows `rows` as a delivery of a watch is shown (the same single steps,
+  // or one reset), taking them over: for a list its owner builds anew each
+  // time (a filtered list), with no watch in between to keep a copy.
+  void showRows(std::vector<Row> rows) { show(std::move(rows)); }
+
   const std::vector<Row>& rows() const { return rows_; }
 
   // Shows `rows` in place of the shown ones by one model reset, taking them
@@ -80,6 +86,8 @@ class WatchedListModel : public QAbstractListModel {
   void resetRows(std::vector<Row> rows) {
     beginResetModel();
     rows_ = std::move(rows);
+    keys_.clear();
+    keysKnown_ = false;  // made at the next delivery, if one comes
     endResetModel();
   }
 
@@ -112,35 +120,60 @@ class WatchedListModel : public QAbstractListModel {
   // fewest moves that put the kept rows in their new order (every kept row
   // outside a longest run already in order moves once, to just after the
   // row it follows), then insertions, with a data change for every kept row
-  // whose values differ.
-  void show(const std::vector<Row>& next) {
+  // whose values differ. `next` is a delivery's rows (copied from where
+  // they are needed) or rows handed over (moved).
+  template <class Rows>
+  void show(Rows&& next) {
+    constexpr bool handedOver = !std::is_const_v<std::remove_reference_t<Rows>>;
+    // The row `i` of `next`, moved out of it when it was handed over.
+    const auto take = [&next](std::size_t i) -> decltype(auto) {
+      if constexpr (handedOver) {
+        return std::move(next[i]);
+      } else {
+        return next[i];
+      }
+    };
+    if (!keysKnown_) {
+      keys_.clear();
+      keys_.reserve(rows_.size());
+      for (const auto& row : rows_) keys_.push_back(key_(row));
+      keysKnown_ = true;
+    }
     std::vector<std::string> nextKeys;
     nextKeys.reserve(next.size());
     for (const auto& row : next) nextKeys.push_back(key_(row));
-    std::unordered_map<std::string_view, std::size_t> nextAt;
-    nextAt.reserve(next.size());
-    for (std::size_t i = 0; i < next.size(); ++i) nextAt.emplace(nextKeys[i], i);
-
-    std::vector<std::string> keys;  // the shown rows' keys, kept beside them
-    keys.reserve(rows_.size());
-    for (const auto& row : rows_) keys.push_back(key_(row));
-    // Where each kept row stands in `next`, in the shown order.
-    std::vector<std::size_t> keptAt;
-    keptAt.reserve(std::min(rows_.size(), next.size()));
-    for (const auto& key : keys) {
-      if (const auto it = nextAt.find(key); it != nextAt.end()) keptAt.push_back(it->second);
-    }
-    const std::size_t leaving = rows_.size() - keptAt.size();
-    const std::size_t arriving = next.size() - keptAt.size();
     // Many rows coming, going or moving at once (a search typed over a long
     // list): single steps would each shift the rest of the list, so one
     // reset takes their place; views start again from the top, as for a
     // new list.
     const auto reset = [&] {
       beginResetModel();
-      rows_ = next;
+      rows_ = std::forward<Rows>(next);
+      keys_ = std::move(nextKeys);
       endResetModel();
     };
+    // The same rows in the same order (a list delivered again, a row's
+    // values changed): only changes.
+    if (nextKeys == keys_) {
+      for (std::size_t i = 0; i < next.size(); ++i) changeIfDifferent(i, take(i));
+      return;
+    }
+    // The counts alone tell that more rows come or go than single steps
+    // would take.
+    const std::size_t apart = rows_.size() > next.size() ? rows_.size() - next.size() : next.size() - rows_.size();
+    if (apart > kMostSingleSteps) return reset();
+    std::unordered_map<std::string_view, std::size_t> nextAt;
+    nextAt.reserve(next.size());
+    for (std::size_t i = 0; i < next.size(); ++i) nextAt.emplace(nextKeys[i], i);
+
+    // Where each kept row stands in `next`, in the shown order.
+    std::vector<std::size_t> keptAt;
+    keptAt.reserve(std::min(rows_.size(), next.size()));
+    for (const auto& key : keys_) {
+      if (const auto it = nextAt.find(key); it != nextAt.end()) keptAt.push_back(it->second);
+    }
+    const std::size_t leaving = rows_.size() - keptAt.size();
+    const std::size_t arriving = next.size() - keptAt.size();
     if (leaving + arriving > kMostSingleSteps) return reset();
     enum class Place : char { arriving, inOrder, moving };
     std::vector<Place> place(next.size(), Place::arriving);
@@ -149,51 +182,51 @@ class WatchedListModel : public QAbstractListModel {
     const auto moving = static_cast<std::size_t>(std::count(place.begin(), place.end(), Place::moving));
     if (leaving + arriving + moving > kMostSingleSteps) return reset();
     for (int i = static_cast<int>(rows_.size()) - 1; i >= 0; --i) {
-      if (nextAt.contains(keys[static_cast<std::size_t>(i)])) continue;
+      if (nextAt.contains(keys_[static_cast<std::size_t>(i)])) continue;
       int first = i;
-      while (first > 0 && !nextAt.contains(keys[static_cast<std::size_t>(first - 1)])) --first;
+      while (first > 0 && !nextAt.contains(keys_[static_cast<std::size_t>(first - 1)])) --first;
       beginRemoveRows({}, first, i);
       rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
-      keys.erase(keys.begin() + first, keys.begin() + i + 1);
+      keys_.erase(keys_.begin() + first, keys_.begin() + i + 1);
       endRemoveRows();
       i = first;
     }
-    const auto indexOf = [&keys](std::string_view key) {
-      return static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
+    const auto indexOf = [this](std::string_view key) {
+      return static_cast<std::size_t>(std::find(keys_.begin(), keys_.end(), key) - keys_.begin());
     };
     std::optional<std::size_t> previous;  // the kept row before, in `next`
     for (std::size_t i = 0; i < next.size(); ++i) {
       if (place[i] == Place::arriving) continue;
-      if (place[i] == Place::moving) moveRow(keys, indexOf(nextKeys[i]), previous ? indexOf(nextKeys[*previous]) + 1 : 0);
+      if (place[i] == Place::moving) moveRow(indexOf(nextKeys[i]), previous ? indexOf(nextKeys[*previous]) + 1 : 0);
       previous = i;
     }
     for (std::size_t i = 0; i < next.size(); ++i) {
-      if (i < rows_.size() && keys[i] == nextKeys[i]) {
-        changeIfDifferent(i, next[i]);
+      if (i < rows_.size() && keys_[i] == nextKeys[i]) {
+        changeIfDifferent(i, take(i));
         continue;
       }
       // The kept rows stand in their new order by now: this one is new.
       const int at = static_cast<int>(i);
       beginInsertRows({}, at, at);
-      rows_.insert(rows_.begin() + at, next[i]);
-      keys.insert(keys.begin() + at, nextKeys[i]);
+      rows_.insert(rows_.begin() + at, take(i));
+      keys_.insert(keys_.begin() + at, std::move(nextKeys[i]));
       endInsertRows();
     }
   }
 
   // Moves the row at `from` to stand before the row now at `to` (the end
   // when `to` is the row count), its key with it.
-  void moveRow(std::vector<std::string>& keys, std::size_t from, std::size_t to) {
+  void moveRow(std::size_t from, std::size_t to) {
     if (from == to || from + 1 == to) return;
     beginMoveRows({}, static_cast<int>(from), static_cast<int>(from), {}, static_cast<int>(to));
     const auto f = static_cast<std::ptrdiff_t>(from);
     const auto t = static_cast<std::ptrdiff_t>(to);
     if (from < to) {
       std::rotate(rows_.begin() + f, rows_.begin() + f + 1, rows_.begin() + t);
-      std::rotate(keys.begin() + f, keys.begin() + f + 1, keys.begin() + t);
+      std::rotate(keys_.begin() + f, keys_.begin() + f + 1, keys_.begin() + t);
     } else {
       std::rotate(rows_.begin() + t, rows_.begin() + f, rows_.begin() + f + 1);
-      std::rotate(keys.begin() + t, keys.begin() + f, keys.begin() + f + 1);
+      std::rotate(keys_.begin() + t, keys_.begin() + f, keys_.begin() + f + 1);
     }
     endMoveRows();
   }
@@ -220,9 +253,10 @@ class WatchedListModel : public QAbstractListModel {
     return run;
   }
 
-  void changeIfDifferent(std::size_t i, const Row& row) {
+  template <class R>
+  void changeIfDifferent(std::size_t i, R&& row) {
     if (rows_[i] == row) return;
-    rows_[i] = row;
+    rows_[i] = std::forward<R>(row);
     const QModelIndex changed = index(static_cast<int>(i));
     emit dataChanged(changed, changed);
   }
@@ -233,6 +267,10 @@ class WatchedListModel : public QAbstractListModel {
   std::vector<ListRole<Row>> roles_;
   Key key_;
   std::vector<Row> rows_;
+  // The shown rows' keys, beside them, so that a delivery makes only its
+  // own; not yet made after resetRows.
+  std::vector<std::string> keys_;
+  bool keysKnown_ = true;
   Watch<std::vector<Row>> watch_;
 };
 

@@ -196,5 +196,88 @@ TEST(WatchedListModelMovesTest, AReorderedDeliveryTakesTheFewestMoves) {
   }
 }
 
+// Rows handed over by their owner, delivered by the watch or set whole, in
+// turns on one model: each delivery takes the same single steps, or one
+// reset, as from a watch alone, against the rows shown by whichever way.
+TEST(WatchedListModelMovesTest, HandedOverAndResetRowsTakeTheSameStepsAsDeliveries) {
+  enum class Way { handedOver, watch, resetRows };
+  struct Step {
+    const char* name;
+    Way way;
+    std::function<std::vector<Item>()> rows;
+    int moved;
+    int inserted;
+    int removed;
+    int changed;
+    int resets;
+  };
+  const auto without = [](std::vector<Item> v, std::size_t at) {
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(at));
+    return v;
+  };
+  // i0 i1 i3 i4, i4 moved to the top, a new row at the end.
+  const auto reordered = [&] {
+    std::vector<Item> v = without(items(5), 2);
+    std::rotate(v.begin(), v.end() - 1, v.end());
+    v.push_back(Item{"new", 7});
+    return v;
+  };
+  const Step steps[] = {
+      {"five rows set whole", Way::resetRows, [] { return items(5); }, 0, 0, 0, 0, 1},
+      {"one gone, handed over", Way::handedOver, [&] { return without(items(5), 2); }, 0, 0, 1, 0, 0},
+      {"one moved and one new, delivered", Way::watch, reordered, 1, 1, 0, 0, 0},
+      {"the same rows handed over", Way::handedOver, reordered, 0, 0, 0, 0, 0},
+      {"one value changed, handed over", Way::handedOver,
+       [&] {
+         std::vector<Item> v = reordered();
+         v[1].value = -1;
+         return v;
+       },
+       0, 0, 0, 1, 0},
+      {"300 rows handed over", Way::handedOver, [] { return items(300); }, 0, 0, 0, 0, 1},
+      {"one of them changed, delivered", Way::watch,
+       [] {
+         std::vector<Item> v = items(300);
+         v[299].value = -1;
+         return v;
+       },
+       0, 0, 0, 1, 0},
+      {"200 gone, handed over", Way::handedOver, [] { return items(100); }, 0, 0, 0, 0, 1},
+      {"one back at the end, handed over", Way::handedOver, [] { return items(101); }, 0, 1, 0, 0, 0},
+      {"a row set whole", Way::resetRows, [] { return items(1); }, 0, 0, 0, 0, 1},
+      {"two after it, delivered", Way::watch, [] { return items(3); }, 0, 2, 0, 0, 0},
+  };
+  WatchedListModel<Item> model({{"value", [](const Item& i) { return QVariant(i.value); }}},
+                               [](const Item& i) { return i.id; });
+  auto feed = std::make_shared<Watch<std::vector<Item>>::State>();
+  model.setWatch(Watch<std::vector<Item>>(feed));
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    switch (step.way) {
+      case Way::handedOver:
+        model.showRows(step.rows());
+        break;
+      case Way::watch:
+        feed->deliver(step.rows());
+        break;
+      case Way::resetRows:
+        model.resetRows(step.rows());
+        break;
+    }
+    EXPECT_EQ(model.rows(), step.rows());
+    EXPECT_EQ(moved.count(), step.moved);
+    EXPECT_EQ(inserted.count(), step.inserted);
+    EXPECT_EQ(removed.count(), step.removed);
+    EXPECT_EQ(changed.count(), step.changed);
+    EXPECT_EQ(reset.count(), step.resets);
+  }
+}
+
 }  // namespace
 }  // namespace qiro::test

@@ -23,41 +23,37 @@ InventorySearchKey searchKeyOf(const LocalProduct& row, Language language) {
   return productSearchKey(displayNameOf(row, language), row.category ? std::string_view(*row.category) : "");
 }
 
-std::vector<std::size_t> inventoryTabRows(const std::vector<LocalProduct>& rows,
-                                          const std::vector<InventorySearchKey>& keys, InventoryTab tab,
-                                          std::string_view query, TimePoint now) {
+InventoryTabPicks inventoryTabRows(const std::vector<LocalProduct>& rows, const std::vector<InventorySearchKey>& keys,
+                                   std::string_view query, TimePoint now) {
   const TimePoint cutoff = now - kDeletedShownFor;
-  std::vector<std::size_t> kept;
-  std::vector<std::size_t> deletedLast;
+  const auto at = [](InventoryTab tab) { return static_cast<std::size_t>(tab); };
+  InventoryTabPicks picks;
+  std::vector<std::size_t>& all = picks[at(InventoryTab::all)];
+  std::vector<std::size_t>& deleted = picks[at(InventoryTab::deleted)];
+  all.reserve(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const LocalProduct& row = rows[i];
     if (row.deletedAt && !isRecentlyDeleted(row, cutoff)) continue;
-    const bool recentlyDeleted = row.deletedAt.has_value();
-    switch (tab) {
-      case InventoryTab::deleted:
-        if (!recentlyDeleted) continue;
-        break;
-      case InventoryTab::all:
-        break;
-      case InventoryTab::low:
-        if (recentlyDeleted || stockStateOf(row) != ProductStockState::low) continue;
-        break;
-      case InventoryTab::out:
-        if (recentlyDeleted || stockStateOf(row) != ProductStockState::out) continue;
-        break;
-      case InventoryTab::healthy:
-        if (recentlyDeleted || stockStateOf(row) != ProductStockState::healthy) continue;
-        break;
-    }
     if (!query.empty() && i < keys.size() && !keys[i].matches(query)) continue;
-    if (tab == InventoryTab::all && recentlyDeleted) {
-      deletedLast.push_back(i);
-    } else {
-      kept.push_back(i);
+    if (row.deletedAt) {
+      deleted.push_back(i);
+      continue;
+    }
+    all.push_back(i);
+    switch (stockStateOf(row)) {
+      case ProductStockState::low:
+        picks[at(InventoryTab::low)].push_back(i);
+        break;
+      case ProductStockState::out:
+        picks[at(InventoryTab::out)].push_back(i);
+        break;
+      case ProductStockState::healthy:
+        picks[at(InventoryTab::healthy)].push_back(i);
+        break;
     }
   }
-  kept.insert(kept.end(), deletedLast.begin(), deletedLast.end());
-  return kept;
+  all.insert(all.end(), deleted.begin(), deleted.end());
+  return picks;
 }
 
 InventoryCounts inventoryCounts(const std::vector<LocalProduct>& rows) {

@@ -13,6 +13,7 @@
 //
 // The filter works on row positions so that the caller can keep whatever it
 // derived from each row (search keys, cards) and only pick among them.
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -52,12 +53,13 @@ inline std::string inventoryQuery(std::string_view typed) { return productSearch
 // name of the language, else the English one).
 std::string displayNameOf(const LocalProduct& row, Language language);
 
-// The positions of `rows` that the tab shows for the query (already
-// normalised by inventoryQuery), in list order; All puts recently deleted
-// rows last. `keys` runs parallel to `rows`.
-std::vector<std::size_t> inventoryTabRows(const std::vector<LocalProduct>& rows,
-                                          const std::vector<InventorySearchKey>& keys, InventoryTab tab,
-                                          std::string_view query, TimePoint now);
+// The positions of `rows` that each tab shows for the query (already
+// normalised by inventoryQuery), in list order, indexed by InventoryTab; All
+// puts recently deleted rows last. `keys` runs parallel to `rows`. One pass
+// matches each row once for all the tabs.
+using InventoryTabPicks = std::array<std::vector<std::size_t>, kInventoryTabCount>;
+InventoryTabPicks inventoryTabRows(const std::vector<LocalProduct>& rows, const std::vector<InventorySearchKey>& keys,
+                                   std::string_view query, TimePoint now);
 
 // Over every row (deleted ones included), whatever the tab and search.
 struct InventoryCounts {

@@ -33,8 +33,6 @@ namespace inventory_list_state_detail {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 QString qs(const std::optional<std::string>& s) { return s ? QString::fromStdString(*s) : QString(); }
 
-using CardFeed = Watch<std::vector<InventoryCard>>::State;
-
 struct DeviceEntry {
   const char* value;
   const char* textKey;
@@ -129,11 +127,7 @@ InventoryListState::InventoryListState(QObject* parent)
 
 InventoryListState::InventoryListState(InventoryListServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
-  for (std::size_t i = 0; i < models_.size(); ++i) {
-    models_[i] = new InventoryCardModel(this);
-    feeds_[i] = std::make_shared<ilsd::CardFeed>();
-    models_[i]->setWatch(Watch<std::vector<InventoryCard>>(feeds_[i]));
-  }
+  for (InventoryCardModel*& model : models_) model = new InventoryCardModel(this);
   if (services_.onUnitsChanged) {
     // Read on the next turn of the event loop, once the write that told us has ended.
     unitChanges_ = services_.onUnitsChanged(
@@ -284,33 +278,32 @@ void InventoryListState::showCards(Cards cards) {
   counts_ = cards.counts;
   keys_ = std::move(cards.keys);
   cards_ = std::move(cards.cards);
+  ++cardsMade_;
   ready_ = delivered_;
   refilter();
   emit changed();
 }
 
 void InventoryListState::refilter() {
-  // Every tab is filtered (their sizes are read), but only the shown one
-  // fills its list now: a keystroke over a long list then updates one list
-  // model instead of five.
-  const TimePoint now = clock().now();
-  for (int t = 0; t < kInventoryTabCount; ++t) {
-    const auto at = static_cast<std::size_t>(t);
-    picked_[at] = inventoryTabRows(*rows_, keys_, static_cast<InventoryTab>(t), query_, now);
-    sizes_[at] = static_cast<int>(picked_[at].size());
-    behind_[at] = true;
-  }
+  // Every tab is filtered (their sizes are read), in one pass over the
+  // rows, but only the shown one fills its list now: a keystroke over a
+  // long list then updates one list model instead of five.
+  picked_ = inventoryTabRows(*rows_, keys_, query_, clock().now());
+  for (std::size_t at = 0; at < picked_.size(); ++at) sizes_[at] = static_cast<int>(picked_[at].size());
   fillTab(tab_);
 }
 
 void InventoryListState::fillTab(int tab) {
   const auto at = static_cast<std::size_t>(tab);
-  if (!behind_[at]) return;
-  behind_[at] = false;
+  // The list shows these very cards already (a keystroke that kept the
+  // same rows): nothing to copy or compare.
+  if (givenCards_[at] == cardsMade_ && given_[at] == picked_[at]) return;
   std::vector<InventoryCard> shown;
   shown.reserve(picked_[at].size());
   for (std::size_t i : picked_[at]) shown.push_back(cards_[i]);
-  feeds_[at]->deliver(std::move(shown));
+  models_[at]->showRows(std::move(shown));
+  given_[at] = picked_[at];
+  givenCards_[at] = cardsMade_;
 }
 
 InventoryCardModel& InventoryListState::tabModel(InventoryTab tab) {

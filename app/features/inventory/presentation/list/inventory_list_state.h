@@ -206,13 +206,16 @@ class InventoryListState : public QObject {
   std::vector<InventorySearchKey> keys_;
   std::vector<InventoryCard> cards_;
   InventoryCounts counts_;
+  // Numbers each showing of new cards_ (a delivery, a change of language).
+  std::uint64_t cardsMade_ = 0;
   std::array<InventoryCardModel*, kInventoryTabCount> models_{};
-  std::array<std::shared_ptr<Watch<std::vector<InventoryCard>>::State>, kInventoryTabCount> feeds_{};
   std::array<int, kInventoryTabCount> sizes_{};
   // Each tab's rows (indexes into rows_) as last filtered; only the shown
   // tab's list takes them at once, the others when they are shown.
-  std::array<std::vector<std::size_t>, kInventoryTabCount> picked_{};
-  std::array<bool, kInventoryTabCount> behind_{};
+  InventoryTabPicks picked_{};
+  // What each tab's list holds: the cards of these rows, of that making.
+  InventoryTabPicks given_{};
+  std::array<std::uint64_t, kInventoryTabCount> givenCards_{};
   bool delivered_ = false;  // the store's rows came; their cards may still be being made
   bool ready_ = false;      // the cards of the store's rows are shown
   // Numbers each making of cards; only the newest one's cards are shown.
