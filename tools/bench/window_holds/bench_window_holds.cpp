@@ -40,6 +40,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
+#include <QQmlDebuggingEnabler>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -453,6 +454,10 @@ int measure(int argc, char** argv) {
   const Options options = parse(argc, argv);
   qputenv("QT_QPA_PLATFORM", "xcb");
   QGuiApplication app(argc, argv);
+  if (const QByteArray port = qgetenv("QIRO_BENCH_QML_PROFILER_PORT"); !port.isEmpty()) {
+    QQmlDebuggingEnabler::enableDebugging(true);
+    QQmlDebuggingEnabler::startTcpDebugServer(port.toInt(), QQmlDebuggingEnabler::WaitForClient);
+  }
   app.setApplicationName(QStringLiteral("Qiro"));
   app.setOrganizationName(QStringLiteral("Qiro"));
   app.setQuitOnLastWindowClosed(false);
