@@ -65,6 +65,7 @@ Basic.Popup {
     }
 
     onAboutToShow: {
+        page.active = true
         shownYear = initialDate.getFullYear()
         shownMonth = initialDate.getMonth()
         chosenYear = shownYear
@@ -89,165 +90,171 @@ Basic.Popup {
         border.color: Theme.line
     }
 
-    contentItem: ColumnLayout {
-        spacing: Theme.space.sm
+    // The grid is built when the picker first opens rather than with the
+    // page that declares it, and kept for later openings.
+    contentItem: Loader {
+        id: page
+        active: false
+        sourceComponent: ColumnLayout {
+            spacing: Theme.space.sm
 
-        QiroText {
-            objectName: "datePickerChosen"
-            text: new Date(root.chosenYear, root.chosenMonth, root.chosenDay).toLocaleDateString(root.dayLocale, "d MMMM yyyy")
-            textStyle: Theme.heading3
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            QiroPressable {
-                objectName: "datePickerPrevious"
-                visible: !root.choosingYear
-                enabled: root.canGoBack
-                opacity: enabled ? 1 : 0.3
-                implicitWidth: Theme.datePicker.cell
-                implicitHeight: Theme.datePicker.cell
-                onTapped: root.moveMonth(-1)
-                QiroIcon { anchors.centerIn: parent; glyph: "\ue5cb"; size: Theme.size.icon; color: Theme.textColor } // chevron_left
+            QiroText {
+                objectName: "datePickerChosen"
+                text: new Date(root.chosenYear, root.chosenMonth, root.chosenDay).toLocaleDateString(root.dayLocale, "d MMMM yyyy")
+                textStyle: Theme.heading3
             }
-            QiroPressable {
-                objectName: "datePickerMonth"
+
+            RowLayout {
                 Layout.fillWidth: true
-                implicitWidth: monthLabel.implicitWidth
-                implicitHeight: Theme.datePicker.cell
-                onTapped: root.choosingYear = !root.choosingYear
-                QiroText {
-                    id: monthLabel
-                    anchors.centerIn: parent
-                    text: root.dayLocale.standaloneMonthName(root.shownMonth, Locale.LongFormat) + " " + root.shownYear
-                    textStyle: Theme.label
+                QiroPressable {
+                    objectName: "datePickerPrevious"
+                    visible: !root.choosingYear
+                    enabled: root.canGoBack
+                    opacity: enabled ? 1 : 0.3
+                    implicitWidth: Theme.datePicker.cell
+                    implicitHeight: Theme.datePicker.cell
+                    onTapped: root.moveMonth(-1)
+                    QiroIcon { anchors.centerIn: parent; glyph: "\ue5cb"; size: Theme.size.icon; color: Theme.textColor } // chevron_left
+                }
+                QiroPressable {
+                    objectName: "datePickerMonth"
+                    Layout.fillWidth: true
+                    implicitWidth: monthLabel.implicitWidth
+                    implicitHeight: Theme.datePicker.cell
+                    onTapped: root.choosingYear = !root.choosingYear
+                    QiroText {
+                        id: monthLabel
+                        anchors.centerIn: parent
+                        text: root.dayLocale.standaloneMonthName(root.shownMonth, Locale.LongFormat) + " " + root.shownYear
+                        textStyle: Theme.label
+                    }
+                }
+                QiroPressable {
+                    objectName: "datePickerNext"
+                    visible: !root.choosingYear
+                    enabled: root.canGoOn
+                    opacity: enabled ? 1 : 0.3
+                    implicitWidth: Theme.datePicker.cell
+                    implicitHeight: Theme.datePicker.cell
+                    onTapped: root.moveMonth(1)
+                    QiroIcon { anchors.centerIn: parent; glyph: "\ue5cc"; size: Theme.size.icon; color: Theme.textColor } // chevron_right
                 }
             }
-            QiroPressable {
-                objectName: "datePickerNext"
-                visible: !root.choosingYear
-                enabled: root.canGoOn
-                opacity: enabled ? 1 : 0.3
-                implicitWidth: Theme.datePicker.cell
-                implicitHeight: Theme.datePicker.cell
-                onTapped: root.moveMonth(1)
-                QiroIcon { anchors.centerIn: parent; glyph: "\ue5cc"; size: Theme.size.icon; color: Theme.textColor } // chevron_right
-            }
-        }
 
-        Grid {
-            objectName: "datePickerYears"
-            visible: root.choosingYear
-            Layout.alignment: Qt.AlignHCenter
-            columns: 3
-            spacing: Theme.space.sm
-            Repeater {
-                model: root.lastDate.getFullYear() - root.firstDate.getFullYear() + 1
-                delegate: QiroPressable {
-                    id: yearCell
-                    required property int index
-                    readonly property int year: root.firstDate.getFullYear() + index
-                    readonly property bool chosen: year === root.chosenYear
-                    objectName: "datePickerYear_" + year
-                    implicitWidth: Theme.datePicker.cell * 2
+            Grid {
+                objectName: "datePickerYears"
+                visible: root.choosingYear
+                Layout.alignment: Qt.AlignHCenter
+                columns: 3
+                spacing: Theme.space.sm
+                Repeater {
+                    model: root.lastDate.getFullYear() - root.firstDate.getFullYear() + 1
+                    delegate: QiroPressable {
+                        id: yearCell
+                        required property int index
+                        readonly property int year: root.firstDate.getFullYear() + index
+                        readonly property bool chosen: year === root.chosenYear
+                        objectName: "datePickerYear_" + year
+                        implicitWidth: Theme.datePicker.cell * 2
+                        implicitHeight: Theme.datePicker.cell
+                        onTapped: root.chooseYear(year)
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: height / 2
+                            color: yearCell.chosen ? Theme.datePicker.selectedFill : "transparent"
+                        }
+                        QiroText {
+                            anchors.centerIn: parent
+                            text: yearCell.year
+                            textStyle: Theme.bodyMedium
+                            color: yearCell.chosen ? Theme.datePicker.selectedText : Theme.textColor
+                        }
+                    }
+                }
+            }
+
+            Basic.DayOfWeekRow {
+                visible: !root.choosingYear
+                Layout.fillWidth: true
+                locale: root.dayLocale
+                delegate: QiroText {
+                    required property string shortName
+                    horizontalAlignment: Text.AlignHCenter
+                    text: shortName
+                    textStyle: Theme.labelSmall
+                    color: Theme.grey
+                }
+            }
+
+            Basic.MonthGrid {
+                id: grid
+                objectName: "datePickerGrid"
+                visible: !root.choosingYear
+                Layout.fillWidth: true
+                // Six weeks of cells: the grid reports no height of its own.
+                Layout.preferredHeight: 6 * Theme.datePicker.cell
+                locale: root.dayLocale
+                year: root.shownYear
+                month: root.shownMonth
+                // The grid takes the pointer itself: a cell's own handler never
+                // sees the tap.
+                onClicked: (date) => {
+                    if (date.getMonth() !== grid.month || !root.inRange(date.getFullYear(), date.getMonth(), date.getDate()))
+                        return
+                    root.chosenYear = date.getFullYear()
+                    root.chosenMonth = date.getMonth()
+                    root.chosenDay = date.getDate()
+                }
+                delegate: Item {
+                    id: cell
+                    required property int day
+                    required property int month
+                    required property int year
+                    readonly property bool inMonth: month === grid.month
+                    readonly property bool usable: inMonth && root.inRange(year, month, day)
+                    readonly property bool chosen: year === root.chosenYear && month === root.chosenMonth
+                                                   && day === root.chosenDay
+                    objectName: inMonth ? "datePickerDay_" + day : ""
                     implicitHeight: Theme.datePicker.cell
-                    onTapped: root.chooseYear(year)
                     Rectangle {
-                        anchors.fill: parent
-                        radius: height / 2
-                        color: yearCell.chosen ? Theme.datePicker.selectedFill : "transparent"
+                        anchors.centerIn: parent
+                        width: Theme.datePicker.cell
+                        height: Theme.datePicker.cell
+                        radius: width / 2
+                        visible: cell.inMonth
+                        color: cell.chosen ? Theme.datePicker.selectedFill : "transparent"
                     }
                     QiroText {
                         anchors.centerIn: parent
-                        text: yearCell.year
+                        visible: cell.inMonth
+                        text: cell.day
                         textStyle: Theme.bodyMedium
-                        color: yearCell.chosen ? Theme.datePicker.selectedText : Theme.textColor
+                        color: cell.chosen ? Theme.datePicker.selectedText
+                                           : (cell.usable ? Theme.textColor : Theme.datePicker.disabledText)
                     }
                 }
             }
-        }
 
-        Basic.DayOfWeekRow {
-            visible: !root.choosingYear
-            Layout.fillWidth: true
-            locale: root.dayLocale
-            delegate: QiroText {
-                required property string shortName
-                horizontalAlignment: Text.AlignHCenter
-                text: shortName
-                textStyle: Theme.labelSmall
-                color: Theme.grey
-            }
-        }
-
-        Basic.MonthGrid {
-            id: grid
-            objectName: "datePickerGrid"
-            visible: !root.choosingYear
-            Layout.fillWidth: true
-            // Six weeks of cells: the grid reports no height of its own.
-            Layout.preferredHeight: 6 * Theme.datePicker.cell
-            locale: root.dayLocale
-            year: root.shownYear
-            month: root.shownMonth
-            // The grid takes the pointer itself: a cell's own handler never
-            // sees the tap.
-            onClicked: (date) => {
-                if (date.getMonth() !== grid.month || !root.inRange(date.getFullYear(), date.getMonth(), date.getDate()))
-                    return
-                root.chosenYear = date.getFullYear()
-                root.chosenMonth = date.getMonth()
-                root.chosenDay = date.getDate()
-            }
-            delegate: Item {
-                id: cell
-                required property int day
-                required property int month
-                required property int year
-                readonly property bool inMonth: month === grid.month
-                readonly property bool usable: inMonth && root.inRange(year, month, day)
-                readonly property bool chosen: year === root.chosenYear && month === root.chosenMonth
-                                               && day === root.chosenDay
-                objectName: inMonth ? "datePickerDay_" + day : ""
-                implicitHeight: Theme.datePicker.cell
-                Rectangle {
-                    anchors.centerIn: parent
-                    width: Theme.datePicker.cell
-                    height: Theme.datePicker.cell
-                    radius: width / 2
-                    visible: cell.inMonth
-                    color: cell.chosen ? Theme.datePicker.selectedFill : "transparent"
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: Theme.space.md
+                QiroPressable {
+                    objectName: "datePickerCancel"
+                    implicitWidth: cancelLabel.implicitWidth + 2 * Theme.space.sm
+                    implicitHeight: Theme.datePicker.cell
+                    onTapped: root.close()
+                    QiroText { id: cancelLabel; anchors.centerIn: parent; text: root.cancelText; textStyle: Theme.label; color: Theme.accent }
                 }
-                QiroText {
-                    anchors.centerIn: parent
-                    visible: cell.inMonth
-                    text: cell.day
-                    textStyle: Theme.bodyMedium
-                    color: cell.chosen ? Theme.datePicker.selectedText
-                                       : (cell.usable ? Theme.textColor : Theme.datePicker.disabledText)
+                QiroPressable {
+                    objectName: "datePickerOk"
+                    implicitWidth: okLabel.implicitWidth + 2 * Theme.space.sm
+                    implicitHeight: Theme.datePicker.cell
+                    onTapped: {
+                        root.picked(root.chosenYear, root.chosenMonth + 1, root.chosenDay)
+                        root.close()
+                    }
+                    QiroText { id: okLabel; anchors.centerIn: parent; text: root.okText; textStyle: Theme.label; color: Theme.accent }
                 }
-            }
-        }
-
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            spacing: Theme.space.md
-            QiroPressable {
-                objectName: "datePickerCancel"
-                implicitWidth: cancelLabel.implicitWidth + 2 * Theme.space.sm
-                implicitHeight: Theme.datePicker.cell
-                onTapped: root.close()
-                QiroText { id: cancelLabel; anchors.centerIn: parent; text: root.cancelText; textStyle: Theme.label; color: Theme.accent }
-            }
-            QiroPressable {
-                objectName: "datePickerOk"
-                implicitWidth: okLabel.implicitWidth + 2 * Theme.space.sm
-                implicitHeight: Theme.datePicker.cell
-                onTapped: {
-                    root.picked(root.chosenYear, root.chosenMonth + 1, root.chosenDay)
-                    root.close()
-                }
-                QiroText { id: okLabel; anchors.centerIn: parent; text: root.okText; textStyle: Theme.label; color: Theme.accent }
             }
         }
     }

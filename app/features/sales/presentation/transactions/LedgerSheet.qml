@@ -6,10 +6,12 @@ import Qiro.Design
 
 // A modal bottom sheet of the transactions ledger with a drag handle;
 // closing it from outside is a dismissal. Its height follows its content up
-// to the window's height, and a taller content scrolls inside it.
+// to the window's height, and a taller content scrolls inside it. The
+// content, `body`, is built when the sheet first opens rather than with the
+// ledger's page, and kept for later openings.
 Basic.Popup {
     id: sheet
-    default property alias content: column.data
+    property Component body
 
     parent: T.Overlay.overlay
     modal: true
@@ -21,6 +23,7 @@ Basic.Popup {
     padding: Theme.quantitySheet.padding
     bottomPadding: Theme.quantitySheet.padding + Qt.inputMethod.keyboardRectangle.height
     closePolicy: Basic.Popup.CloseOnEscape | Basic.Popup.CloseOnPressOutside
+    onAboutToShow: bodyLoader.active = true
 
     background: Rectangle {
         radius: Theme.pos.sheetRadius
@@ -43,6 +46,12 @@ Basic.Popup {
                 implicitHeight: Theme.quantitySheet.handleHeight
                 radius: Theme.quantitySheet.handleRadius
                 color: Theme.quantitySheet.handle
+            }
+            Loader {
+                id: bodyLoader
+                Layout.fillWidth: true
+                active: false
+                sourceComponent: sheet.body
             }
         }
     }

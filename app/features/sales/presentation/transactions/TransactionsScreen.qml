@@ -136,27 +136,30 @@ Item {
     LedgerSheet {
         id: periodSheet
         objectName: "transactionsPeriodSheet"
-        QiroText { text: screen.texts.ledgerFilterByDate; textStyle: Theme.heading4 }
-        Repeater {
-            model: [{ key: "today", label: screen.texts.ledgerToday },
-                    { key: "yesterday", label: screen.texts.ledgerYesterday },
-                    { key: "thisWeek", label: screen.texts.ledgerThisWeek },
-                    { key: "thisMonth", label: screen.texts.ledgerThisMonth },
-                    { key: "last30", label: screen.texts.ledgerLast30 }]
-            delegate: LedgerSheetRow {
-                required property var modelData
-                objectName: "transactionsPeriod_" + modelData.key
-                Layout.fillWidth: true
-                label: modelData.label
-                onTapped: { periodSheet.close(); ledger.setQuickPeriod(modelData.key) }
+        body: ColumnLayout {
+            spacing: Theme.space.smd
+            QiroText { text: screen.texts.ledgerFilterByDate; textStyle: Theme.heading4 }
+            Repeater {
+                model: [{ key: "today", label: screen.texts.ledgerToday },
+                        { key: "yesterday", label: screen.texts.ledgerYesterday },
+                        { key: "thisWeek", label: screen.texts.ledgerThisWeek },
+                        { key: "thisMonth", label: screen.texts.ledgerThisMonth },
+                        { key: "last30", label: screen.texts.ledgerLast30 }]
+                delegate: LedgerSheetRow {
+                    required property var modelData
+                    objectName: "transactionsPeriod_" + modelData.key
+                    Layout.fillWidth: true
+                    label: modelData.label
+                    onTapped: { periodSheet.close(); ledger.setQuickPeriod(modelData.key) }
+                }
             }
-        }
-        Rectangle { Layout.fillWidth: true; implicitHeight: Theme.size.hairline; color: Theme.divider.color }
-        LedgerSheetRow {
-            objectName: "transactionsCustomRange"
-            Layout.fillWidth: true
-            label: screen.texts.ledgerCustomRange
-            onTapped: { periodSheet.close(); ledger.clearRangeError(); rangeSheet.open() }
+            Rectangle { Layout.fillWidth: true; implicitHeight: Theme.size.hairline; color: Theme.divider.color }
+            LedgerSheetRow {
+                objectName: "transactionsCustomRange"
+                Layout.fillWidth: true
+                label: screen.texts.ledgerCustomRange
+                onTapped: { periodSheet.close(); ledger.clearRangeError(); rangeSheet.open() }
+            }
         }
     }
 
@@ -164,46 +167,52 @@ Item {
     LedgerSheet {
         id: rangeSheet
         objectName: "transactionsRangeSheet"
-        onOpened: { fromField.text = ledger.rangeFromText; toField.text = ledger.rangeToText }
         onClosed: ledger.clearRangeError()
-        QiroText { text: screen.texts.ledgerTypeRange; textStyle: Theme.heading4 }
-        QiroText { text: screen.texts.ledgerFrom; textStyle: Theme.bodyMedium }
-        QiroTextField {
-            id: fromField
-            objectName: "transactionsRangeFrom"
-            Layout.fillWidth: true
-            hint: screen.texts.ledgerDateHint
-            inputMethodHints: Qt.ImhDigitsOnly
-            onTextEdited: t => { const shown = ledger.slashDate(t); if (shown !== t) fromField.text = shown }
-        }
-        QiroText { text: screen.texts.ledgerTo; textStyle: Theme.bodyMedium }
-        QiroTextField {
-            id: toField
-            objectName: "transactionsRangeTo"
-            Layout.fillWidth: true
-            hint: screen.texts.ledgerDateHint
-            inputMethodHints: Qt.ImhDigitsOnly
-            onTextEdited: t => { const shown = ledger.slashDate(t); if (shown !== t) toField.text = shown }
-        }
-        QiroText {
-            objectName: "transactionsRangeError"
-            visible: ledger.rangeError !== ""
-            text: ledger.rangeError
-            color: Theme.error
-            textStyle: Theme.bodySmall
-        }
-        QiroButton {
-            objectName: "transactionsRangeApply"
-            Layout.fillWidth: true
-            label: screen.texts.ledgerApply
-            onPressed: if (ledger.applyTypedRange(fromField.text, toField.text)) rangeSheet.close()
-        }
-        QiroButton {
-            objectName: "transactionsUseCalendar"
-            Layout.fillWidth: true
-            label: screen.texts.ledgerUseCalendar
-            isOutlined: true
-            onPressed: { rangeSheet.close(); calendarSheet.open() }
+        body: ColumnLayout {
+            spacing: Theme.space.smd
+            Connections {
+                target: rangeSheet
+                function onOpened() { fromField.text = ledger.rangeFromText; toField.text = ledger.rangeToText }
+            }
+            QiroText { text: screen.texts.ledgerTypeRange; textStyle: Theme.heading4 }
+            QiroText { text: screen.texts.ledgerFrom; textStyle: Theme.bodyMedium }
+            QiroTextField {
+                id: fromField
+                objectName: "transactionsRangeFrom"
+                Layout.fillWidth: true
+                hint: screen.texts.ledgerDateHint
+                inputMethodHints: Qt.ImhDigitsOnly
+                onTextEdited: t => { const shown = ledger.slashDate(t); if (shown !== t) fromField.text = shown }
+            }
+            QiroText { text: screen.texts.ledgerTo; textStyle: Theme.bodyMedium }
+            QiroTextField {
+                id: toField
+                objectName: "transactionsRangeTo"
+                Layout.fillWidth: true
+                hint: screen.texts.ledgerDateHint
+                inputMethodHints: Qt.ImhDigitsOnly
+                onTextEdited: t => { const shown = ledger.slashDate(t); if (shown !== t) toField.text = shown }
+            }
+            QiroText {
+                objectName: "transactionsRangeError"
+                visible: ledger.rangeError !== ""
+                text: ledger.rangeError
+                color: Theme.error
+                textStyle: Theme.bodySmall
+            }
+            QiroButton {
+                objectName: "transactionsRangeApply"
+                Layout.fillWidth: true
+                label: screen.texts.ledgerApply
+                onPressed: if (ledger.applyTypedRange(fromField.text, toField.text)) rangeSheet.close()
+            }
+            QiroButton {
+                objectName: "transactionsUseCalendar"
+                Layout.fillWidth: true
+                label: screen.texts.ledgerUseCalendar
+                isOutlined: true
+                onPressed: { rangeSheet.close(); calendarSheet.open() }
+            }
         }
     }
 
@@ -211,12 +220,15 @@ Item {
     LedgerSheet {
         id: calendarSheet
         objectName: "transactionsCalendarSheet"
-        QiroText { text: screen.texts.ledgerCalendarHelp; textStyle: Theme.heading4 }
-        LedgerRangePicker {
-            id: picker
-            Layout.fillWidth: true
-            firstDate: ledger.calendarFirst
-            onPicked: (first, last) => { calendarSheet.close(); ledger.setCalendarRange(first, last) }
+        body: ColumnLayout {
+            spacing: Theme.space.smd
+            QiroText { text: screen.texts.ledgerCalendarHelp; textStyle: Theme.heading4 }
+            LedgerRangePicker {
+                id: picker
+                Layout.fillWidth: true
+                firstDate: ledger.calendarFirst
+                onPicked: (first, last) => { calendarSheet.close(); ledger.setCalendarRange(first, last) }
+            }
         }
     }
 
@@ -225,77 +237,80 @@ Item {
         id: details
         objectName: "transactionsDetailsSheet"
         onClosed: ledger.closeDetails()
-        QiroText { objectName: "detailsTitle"; text: ledger.detailsTitle; textStyle: Theme.heading4; Layout.fillWidth: true; elide: Text.ElideRight }
-        QiroText { text: ledger.detailsTime; textStyle: Theme.bodySmall }
-        QiroLoading { visible: ledger.detailsLoading; Layout.alignment: Qt.AlignHCenter }
-        QiroText {
-            objectName: "detailsNoItems"
-            visible: !ledger.detailsLoading && ledger.detailsItems.length === 0
-            text: screen.texts.ledgerItemsMissing
-            textStyle: Theme.bodyMedium
-            Layout.fillWidth: true
-            wrapMode: Text.WordWrap
-        }
-        ListView {
-            objectName: "detailsItems"
-            Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(contentHeight, screen.height * 0.35)
-            visible: ledger.detailsItems.length > 0
-            clip: true
-            model: ledger.detailsItems
-            delegate: RowLayout {
-                required property var modelData
-                width: ListView.view.width
-                height: Theme.pos.rowHeight
-                QiroText { Layout.fillWidth: true; text: modelData.name; elide: Text.ElideRight }
-                QiroText { text: modelData.quantityText }
-                QiroText { text: modelData.totalText }
+        body: ColumnLayout {
+            spacing: Theme.space.smd
+            QiroText { objectName: "detailsTitle"; text: ledger.detailsTitle; textStyle: Theme.heading4; Layout.fillWidth: true; elide: Text.ElideRight }
+            QiroText { text: ledger.detailsTime; textStyle: Theme.bodySmall }
+            QiroLoading { visible: ledger.detailsLoading; Layout.alignment: Qt.AlignHCenter }
+            QiroText {
+                objectName: "detailsNoItems"
+                visible: !ledger.detailsLoading && ledger.detailsItems.length === 0
+                text: screen.texts.ledgerItemsMissing
+                textStyle: Theme.bodyMedium
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
             }
-        }
-        QiroCard {
-            Layout.fillWidth: true
-            ColumnLayout {
-                width: parent.width
-                RowLayout { QiroText { Layout.fillWidth: true; text: screen.texts.ledgerItems } QiroText { text: ledger.detailsItemCount } }
-                RowLayout { QiroText { Layout.fillWidth: true; text: screen.texts.ledgerSubtotal } QiroText { text: ledger.detailsSubtotal } }
-                RowLayout {
-                    visible: ledger.detailsDiscount !== ""
-                    QiroText { Layout.fillWidth: true; text: screen.texts.ledgerDiscount }
-                    QiroText { text: ledger.detailsDiscount; color: Theme.accent }
-                }
-                Rectangle { Layout.fillWidth: true; implicitHeight: Theme.size.hairline; color: Theme.divider.color }
-                RowLayout {
-                    QiroText { Layout.fillWidth: true; text: screen.texts.ledgerGrandTotal; textStyle: Theme.heading4 }
-                    QiroText { objectName: "detailsGrandTotal"; text: ledger.detailsGrandTotal; textStyle: Theme.heading4 }
+            ListView {
+                objectName: "detailsItems"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(contentHeight, screen.height * 0.35)
+                visible: ledger.detailsItems.length > 0
+                clip: true
+                model: ledger.detailsItems
+                delegate: RowLayout {
+                    required property var modelData
+                    width: ListView.view.width
+                    height: Theme.pos.rowHeight
+                    QiroText { Layout.fillWidth: true; text: modelData.name; elide: Text.ElideRight }
+                    QiroText { text: modelData.quantityText }
+                    QiroText { text: modelData.totalText }
                 }
             }
-        }
-        QiroButton {
-            objectName: "detailsShareReceipt"
-            Layout.fillWidth: true
-            label: screen.texts.ledgerShareReceipt
-            isLoading: ledger.detailsSharingReceipt
-            onPressed: { const sale = detailsSale(); details.close(); ledger.shareReceipt(sale) }
-        }
-        QiroButton {
-            objectName: "detailsShareInvoice"
-            Layout.fillWidth: true
-            visible: ledger.canInvoice
-            label: screen.texts.ledgerShareInvoice
-            isOutlined: true
-            isLoading: ledger.detailsSharingInvoice
-            onPressed: { const sale = detailsSale(); details.close(); ledger.shareInvoice(sale) }
-        }
-        QiroButton {
-            objectName: "detailsRefund"
-            Layout.fillWidth: true
-            visible: ledger.refundState !== ""
-            enabled: ledger.refundState === "available"
-            label: ledger.refundState === "refunded" ? screen.texts.refundAlready : screen.texts.refundButton
-            color: ledger.refundState === "refunded" ? Theme.saleDone.chipGrey : Theme.error
-            isOutlined: true
-            isLoading: ledger.refundBusy
-            onPressed: refundDialog.open()
+            QiroCard {
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent.width
+                    RowLayout { QiroText { Layout.fillWidth: true; text: screen.texts.ledgerItems } QiroText { text: ledger.detailsItemCount } }
+                    RowLayout { QiroText { Layout.fillWidth: true; text: screen.texts.ledgerSubtotal } QiroText { text: ledger.detailsSubtotal } }
+                    RowLayout {
+                        visible: ledger.detailsDiscount !== ""
+                        QiroText { Layout.fillWidth: true; text: screen.texts.ledgerDiscount }
+                        QiroText { text: ledger.detailsDiscount; color: Theme.accent }
+                    }
+                    Rectangle { Layout.fillWidth: true; implicitHeight: Theme.size.hairline; color: Theme.divider.color }
+                    RowLayout {
+                        QiroText { Layout.fillWidth: true; text: screen.texts.ledgerGrandTotal; textStyle: Theme.heading4 }
+                        QiroText { objectName: "detailsGrandTotal"; text: ledger.detailsGrandTotal; textStyle: Theme.heading4 }
+                    }
+                }
+            }
+            QiroButton {
+                objectName: "detailsShareReceipt"
+                Layout.fillWidth: true
+                label: screen.texts.ledgerShareReceipt
+                isLoading: ledger.detailsSharingReceipt
+                onPressed: { const sale = detailsSale(); details.close(); ledger.shareReceipt(sale) }
+            }
+            QiroButton {
+                objectName: "detailsShareInvoice"
+                Layout.fillWidth: true
+                visible: ledger.canInvoice
+                label: screen.texts.ledgerShareInvoice
+                isOutlined: true
+                isLoading: ledger.detailsSharingInvoice
+                onPressed: { const sale = detailsSale(); details.close(); ledger.shareInvoice(sale) }
+            }
+            QiroButton {
+                objectName: "detailsRefund"
+                Layout.fillWidth: true
+                visible: ledger.refundState !== ""
+                enabled: ledger.refundState === "available"
+                label: ledger.refundState === "refunded" ? screen.texts.refundAlready : screen.texts.refundButton
+                color: ledger.refundState === "refunded" ? Theme.saleDone.chipGrey : Theme.error
+                isOutlined: true
+                isLoading: ledger.refundBusy
+                onPressed: refundDialog.open()
+            }
         }
     }
 
@@ -333,39 +348,48 @@ Item {
             textStyle: Theme.heading4
             wrapMode: Text.WordWrap
         }
-        onOpened: { reasonField.text = ""; restockSwitch.checked = true }
-        contentItem: ColumnLayout {
-            spacing: Theme.space.smd
-            QiroText { Layout.fillWidth: true; text: ledger.refundDialogText; wrapMode: Text.WordWrap }
-            QiroTextField {
-                id: reasonField
-                objectName: "refundReason"
-                Layout.fillWidth: true
-                label: screen.texts.refundReasonLabel
-                hint: screen.texts.refundReasonHint
-                onTextEdited: t => { if (t.length > 120) reasonField.text = t.substring(0, 120) }
-            }
-            RowLayout {
-                ColumnLayout {
+        // Its content is built when it first opens, not with the page.
+        onAboutToShow: refundContent.active = true
+        contentItem: Loader {
+            id: refundContent
+            active: false
+            sourceComponent: ColumnLayout {
+                spacing: Theme.space.smd
+                Connections {
+                    target: refundDialog
+                    function onOpened() { reasonField.text = ""; restockSwitch.checked = true }
+                }
+                QiroText { Layout.fillWidth: true; text: ledger.refundDialogText; wrapMode: Text.WordWrap }
+                QiroTextField {
+                    id: reasonField
+                    objectName: "refundReason"
                     Layout.fillWidth: true
-                    QiroText { text: screen.texts.refundRestock; textStyle: Theme.bodyMedium }
-                    QiroText { Layout.fillWidth: true; text: screen.texts.refundRestockLine; textStyle: Theme.bodySmall; wrapMode: Text.WordWrap }
+                    label: screen.texts.refundReasonLabel
+                    hint: screen.texts.refundReasonHint
+                    onTextEdited: t => { if (t.length > 120) reasonField.text = t.substring(0, 120) }
                 }
-                Basic.Switch { id: restockSwitch; objectName: "refundRestock"; checked: true }
-            }
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                QiroButton {
-                    objectName: "refundCancel"
-                    label: screen.texts.refundCancel
-                    isOutlined: true
-                    onPressed: refundDialog.close()
+                RowLayout {
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        QiroText { text: screen.texts.refundRestock; textStyle: Theme.bodyMedium }
+                        QiroText { Layout.fillWidth: true; text: screen.texts.refundRestockLine; textStyle: Theme.bodySmall; wrapMode: Text.WordWrap }
+                    }
+                    Basic.Switch { id: restockSwitch; objectName: "refundRestock"; checked: true }
                 }
-                QiroButton {
-                    objectName: "refundConfirm"
-                    label: screen.texts.refundConfirm
-                    color: Theme.error
-                    onPressed: { refundDialog.close(); ledger.refund(reasonField.text, restockSwitch.checked) }
+                RowLayout {
+                    Layout.alignment: Qt.AlignRight
+                    QiroButton {
+                        objectName: "refundCancel"
+                        label: screen.texts.refundCancel
+                        isOutlined: true
+                        onPressed: refundDialog.close()
+                    }
+                    QiroButton {
+                        objectName: "refundConfirm"
+                        label: screen.texts.refundConfirm
+                        color: Theme.error
+                        onPressed: { refundDialog.close(); ledger.refund(reasonField.text, restockSwitch.checked) }
+                    }
                 }
             }
         }
