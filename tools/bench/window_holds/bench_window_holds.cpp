@@ -27,11 +27,14 @@
 // turns: a gap of 50 ms or more is a hold. Each opening reports its holds of
 // 50 ms or more and the longest, over --open-seconds after the click
 // (Analytics over --frames-seconds), with the frames the window drew then
-// and when it drew its last one. The search reports the same from the first
+// and when it drew its last one. Beside the longest gap it gives the most
+// processor time the window's thread itself spent in one gap ("own"), which a
+// busy machine inflates much less than the gap's wall time. The search reports the same from the first
 // key, and the time from the last key to the last frame drawn. The text
 // cursor's blinking is turned off so that an idle screen draws nothing.
 // QIRO_BENCH_LOG=1 lets the application's and the backend's log through.
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -120,9 +123,12 @@ class Probe {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       const Clock::time_point now = Clock::now();
       const double gap = msBetween(last_, now);
+      const double cpu = threadCpuMs();
       last_ = now;
       if (gap >= kHoldMs) holds_.push_back(gap);
       longest_ = std::max(longest_, gap);
+      longestOwn_ = std::max(longestOwn_, cpu - lastCpu_);
+      lastCpu_ = cpu;
     });
   }
 
@@ -140,6 +146,8 @@ class Probe {
   void begin() {
     holds_.clear();
     longest_ = 0;
+    longestOwn_ = 0;
+    lastCpu_ = threadCpuMs();
     frames_ = 0;
     lastFrame_ = 0;
     start_ = Clock::now();
@@ -150,6 +158,7 @@ class Probe {
 
   const std::vector<double>& holds() const { return holds_; }
   double longest() const { return longest_; }
+  double longestOwn() const { return longestOwn_; }
   int frames() const { return frames_.load(); }
   // When the last frame of the span was drawn, ms after `from` (0 when none).
   double lastFrameAfter(Clock::time_point from) const {
@@ -160,11 +169,19 @@ class Probe {
   Clock::time_point started() const { return start_; }
 
  private:
+  static double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+  }
+
   QTimer timer_;
   Clock::time_point start_;
   Clock::time_point last_;
   std::vector<double> holds_;
   double longest_ = 0;
+  double longestOwn_ = 0;
+  double lastCpu_ = 0;
   std::atomic<int> frames_{0};
   std::atomic<Clock::rep> lastFrame_{0};
 };
@@ -186,6 +203,7 @@ struct Opening {
   std::string screen;
   std::vector<double> holds;
   double longest = 0;
+  double longestOwn = 0;
   int frames = 0;
   double lastFrameMs = 0;
   double shownMs = 0;  // when the screen's named item showed, after the click
@@ -363,6 +381,7 @@ class Session {
     probe_.end();
     o.holds = probe_.holds();
     o.longest = probe_.longest();
+    o.longestOwn = probe_.longestOwn();
     o.frames = probe_.frames();
     o.lastFrameMs = probe_.lastFrameAfter(from);
     return o;
@@ -381,6 +400,7 @@ class Session {
     probe_.end();
     o.holds = probe_.holds();
     o.longest = probe_.longest();
+    o.longestOwn = probe_.longestOwn();
     o.frames = probe_.frames();
     o.lastFrameMs = probe_.lastFrameAfter(lastKey);
     // Erase it again, unmeasured.
@@ -439,9 +459,10 @@ std::string holdsText(const std::vector<double>& holds) {
 
 void print(const char* store, const std::vector<Opening>& openings) {
   for (const Opening& o : openings) {
-    std::printf("%-7s %-17s holds>=50ms %2zu  longest %6.1f ms  frames %4d  last frame %7.0f ms  shown %6.0f ms  [%s]\n",
-                store, o.screen.c_str(), o.holds.size(), o.longest, o.frames, o.lastFrameMs, o.shownMs,
-                holdsText(o.holds).c_str());
+    std::printf(
+        "%-7s %-17s holds>=50ms %2zu  longest %6.1f ms (own %5.1f)  frames %4d  last frame %7.0f ms  shown %6.0f ms  [%s]\n",
+        store, o.screen.c_str(), o.holds.size(), o.longest, o.longestOwn, o.frames, o.lastFrameMs, o.shownMs,
+        holdsText(o.holds).c_str());
   }
 }
 
@@ -521,13 +542,15 @@ int measure(int argc, char** argv) {
   const std::vector<Opening> large = session.tour();
   print("large", large);
 
-  std::printf("\nlarge against small (longest hold; holds of 50 ms or more; frames):\n");
+  std::printf("\nlarge against small (longest hold, own work; holds of 50 ms or more; frames):\n");
   for (std::size_t i = 0; i < large.size() && i < small.size(); ++i) {
     const Opening& l = large[i];
     const Opening& s = small[i];
-    std::printf("%-17s longest %6.1f / %6.1f ms = %5.2fx   holds %zu / %zu   frames %d / %d   last frame %.0f / %.0f ms\n",
-                l.screen.c_str(), l.longest, s.longest, s.longest > 0 ? l.longest / s.longest : 0.0, l.holds.size(),
-                s.holds.size(), l.frames, s.frames, l.lastFrameMs, s.lastFrameMs);
+    std::printf(
+        "%-17s longest %6.1f / %6.1f ms = %5.2fx   own %5.1f / %5.1f ms   holds %zu / %zu   frames %d / %d   last frame "
+        "%.0f / %.0f ms\n",
+        l.screen.c_str(), l.longest, s.longest, s.longest > 0 ? l.longest / s.longest : 0.0, l.longestOwn, s.longestOwn,
+        l.holds.size(), s.holds.size(), l.frames, s.frames, l.lastFrameMs, s.lastFrameMs);
   }
   std::printf("load average %.2f at the end\n", loadAverage());
   std::fflush(stdout);
