@@ -82,16 +82,19 @@ Item {
         id: body
         anchors { left: parent.left; right: parent.right; top: tabBar.bottom; bottom: parent.bottom }
 
+        // The placeholder also stands in until the first tab is built.
+        readonly property bool showing: !analytics.loading && dailyTab.status === Loader.Ready
+
         AnalyticsShimmer {
             objectName: "analyticsShimmer"
             anchors.fill: parent
-            visible: analytics.loading
+            visible: !body.showing
         }
 
         Rectangle {
             id: notice
             objectName: "analyticsLocalNotice"
-            visible: !analytics.loading && analytics.localData
+            visible: body.showing && analytics.localData
             anchors { left: parent.left; right: parent.right; top: parent.top }
             height: visible ? noticeText.implicitHeight + 2 * AnalyticsTheme.noticePadding : 0
             color: AnalyticsTheme.noticeBand
@@ -113,167 +116,179 @@ Item {
 
         StackLayout {
             id: tabs
-            visible: !analytics.loading
+            visible: body.showing
             anchors { left: parent.left; right: parent.right; top: notice.bottom; bottom: parent.bottom }
             currentIndex: analytics.currentTab
 
+            // Each tab is built between frames after the page shows (the
+            // placeholder stands in while the figures load), not with the page.
             // Daily
-            Flickable {
-                id: dailyFlick
-                objectName: "analyticsDaily"
-                contentHeight: daily.implicitHeight + 2 * AnalyticsTheme.pageSide
-                clip: true
-                ColumnLayout {
-                    id: daily
-                    x: AnalyticsTheme.pageSide
-                    y: AnalyticsTheme.pageSide
-                    width: dailyFlick.width - 2 * AnalyticsTheme.pageSide
-                    spacing: AnalyticsTheme.blockGap
-                    PeriodSelectorBar {
-                        objectName: "daySelector"
-                        Layout.fillWidth: true
-                        label: analytics.dayLabel
-                        loading: analytics.dayLoading
-                        nextEnabled: analytics.nextDayEnabled
-                        onPrevious: analytics.previousDay()
-                        onNext: analytics.nextDay()
-                        onPick: dayPicker.open()
-                    }
-                    RowLayout {
+            Loader {
+                id: dailyTab
+                asynchronous: true
+                sourceComponent: Flickable {
+                    id: dailyFlick
+                    objectName: "analyticsDaily"
+                    contentHeight: daily.implicitHeight + 2 * AnalyticsTheme.pageSide
+                    clip: true
+                    ColumnLayout {
+                        id: daily
+                        x: AnalyticsTheme.pageSide
+                        y: AnalyticsTheme.pageSide
+                        width: dailyFlick.width - 2 * AnalyticsTheme.pageSide
                         spacing: AnalyticsTheme.blockGap
-                        KpiTile { objectName: "dailyRevenueTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalRevenue; value: analytics.dailyRevenue; valueColour: analytics.revenueColour }
-                        KpiTile { objectName: "dailyProfitTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalProfit; value: analytics.dailyProfit; valueColour: analytics.profitColour }
-                    }
-                    RowLayout {
-                        spacing: AnalyticsTheme.blockGap
-                        KpiTile { objectName: "dailyTransactionsTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTransactions; value: analytics.dailyTransactions; valueColour: analytics.transactionsColour }
-                        KpiTile { objectName: "dailyExpensesTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalExpenses; value: analytics.dailyExpenses; valueColour: analytics.expensesColour }
-                    }
-                    KpiTile {
-                        objectName: "dailyRefundsTile"
-                        Layout.fillWidth: true
-                        visible: analytics.refundsVisible
-                        label: screen.texts.reportsRefunds
-                        value: analytics.refundsValue
-                        valueColour: analytics.refundsColour
-                        secondLine: analytics.refundCount
-                    }
-                    MoneyByMethodCard {
-                        objectName: "moneyByMethodCard"
-                        Layout.fillWidth: true
-                        storeId: analytics.storeId
-                        start: analytics.dayStart
-                        end: analytics.dayEnd
-                        rebuild: screen.rebuilds
-                    }
-                    ChartCard {
-                        objectName: "hourlyChart"
-                        Layout.fillWidth: true
-                        bars: analytics.hourlyBars
-                        maximum: analytics.hourlyMaximum
-                        barWidth: AnalyticsTheme.hourBar
-                        empty: analytics.hourlyEmpty
-                        emptyText: screen.texts.reportsNoHourlyData
-                        valueText: (value) => analytics.money(value)
-                    }
-                    TopProductsCard {
-                        objectName: "dailyTopProducts"
-                        Layout.fillWidth: true
-                        title: screen.texts.reportsTopProducts
-                        rows: analytics.dailyTopRows
+                        PeriodSelectorBar {
+                            objectName: "daySelector"
+                            Layout.fillWidth: true
+                            label: analytics.dayLabel
+                            loading: analytics.dayLoading
+                            nextEnabled: analytics.nextDayEnabled
+                            onPrevious: analytics.previousDay()
+                            onNext: analytics.nextDay()
+                            onPick: dayPicker.open()
+                        }
+                        RowLayout {
+                            spacing: AnalyticsTheme.blockGap
+                            KpiTile { objectName: "dailyRevenueTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalRevenue; value: analytics.dailyRevenue; valueColour: analytics.revenueColour }
+                            KpiTile { objectName: "dailyProfitTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalProfit; value: analytics.dailyProfit; valueColour: analytics.profitColour }
+                        }
+                        RowLayout {
+                            spacing: AnalyticsTheme.blockGap
+                            KpiTile { objectName: "dailyTransactionsTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTransactions; value: analytics.dailyTransactions; valueColour: analytics.transactionsColour }
+                            KpiTile { objectName: "dailyExpensesTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalExpenses; value: analytics.dailyExpenses; valueColour: analytics.expensesColour }
+                        }
+                        KpiTile {
+                            objectName: "dailyRefundsTile"
+                            Layout.fillWidth: true
+                            visible: analytics.refundsVisible
+                            label: screen.texts.reportsRefunds
+                            value: analytics.refundsValue
+                            valueColour: analytics.refundsColour
+                            secondLine: analytics.refundCount
+                        }
+                        MoneyByMethodCard {
+                            objectName: "moneyByMethodCard"
+                            Layout.fillWidth: true
+                            storeId: analytics.storeId
+                            start: analytics.dayStart
+                            end: analytics.dayEnd
+                            rebuild: screen.rebuilds
+                        }
+                        ChartCard {
+                            objectName: "hourlyChart"
+                            Layout.fillWidth: true
+                            bars: analytics.hourlyBars
+                            maximum: analytics.hourlyMaximum
+                            barWidth: AnalyticsTheme.hourBar
+                            empty: analytics.hourlyEmpty
+                            emptyText: screen.texts.reportsNoHourlyData
+                            valueText: (value) => analytics.money(value)
+                        }
+                        TopProductsCard {
+                            objectName: "dailyTopProducts"
+                            Layout.fillWidth: true
+                            title: screen.texts.reportsTopProducts
+                            rows: analytics.dailyTopRows
+                        }
                     }
                 }
             }
 
             // Monthly
-            Flickable {
-                id: monthlyFlick
-                objectName: "analyticsMonthly"
-                contentHeight: monthly.implicitHeight + 2 * AnalyticsTheme.pageSide
-                clip: true
-                ColumnLayout {
-                    id: monthly
-                    x: AnalyticsTheme.pageSide
-                    y: AnalyticsTheme.pageSide
-                    width: monthlyFlick.width - 2 * AnalyticsTheme.pageSide
-                    spacing: AnalyticsTheme.blockGap
-                    PeriodSelectorBar {
-                        objectName: "monthSelector"
-                        Layout.fillWidth: true
-                        label: analytics.monthLabel
-                        loading: analytics.monthLoading
-                        nextEnabled: analytics.nextMonthEnabled
-                        onPrevious: analytics.previousMonth()
-                        onNext: analytics.nextMonth()
-                        onPick: monthPicker.open()
-                    }
-                    RowLayout {
+            Loader {
+                asynchronous: true
+                sourceComponent: Flickable {
+                    id: monthlyFlick
+                    objectName: "analyticsMonthly"
+                    contentHeight: monthly.implicitHeight + 2 * AnalyticsTheme.pageSide
+                    clip: true
+                    ColumnLayout {
+                        id: monthly
+                        x: AnalyticsTheme.pageSide
+                        y: AnalyticsTheme.pageSide
+                        width: monthlyFlick.width - 2 * AnalyticsTheme.pageSide
                         spacing: AnalyticsTheme.blockGap
-                        KpiTile { objectName: "monthlyRevenueTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalRevenue; value: analytics.monthlyRevenue; valueColour: analytics.revenueColour }
-                        KpiTile { objectName: "monthlyProfitTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalProfit; value: analytics.monthlyProfit; valueColour: analytics.profitColour }
-                    }
-                    RowLayout {
-                        spacing: AnalyticsTheme.blockGap
-                        KpiTile { objectName: "monthlyExpensesTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalExpenses; value: analytics.monthlyExpenses; valueColour: analytics.expensesColour }
-                        KpiTile { objectName: "monthlyNetTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsNetProfit; value: analytics.monthlyNetProfit; valueColour: analytics.monthlyNetColour }
-                    }
-                    ChartCard {
-                        objectName: "dailyChart"
-                        Layout.fillWidth: true
-                        bars: analytics.dailyBars
-                        maximum: analytics.dailyMaximum
-                        barWidth: AnalyticsTheme.dayBar
-                        empty: analytics.dailyEmpty
-                        emptyText: screen.texts.reportsNoDailyData
-                        valueText: (value) => analytics.money(value)
-                        onBarTapped: (index) => analytics.tapDailyBar(index)
-                    }
-                    TopProductsCard {
-                        objectName: "monthlyTopProducts"
-                        Layout.fillWidth: true
-                        title: screen.texts.reportsTopProducts
-                        rows: analytics.monthlyTopRows
+                        PeriodSelectorBar {
+                            objectName: "monthSelector"
+                            Layout.fillWidth: true
+                            label: analytics.monthLabel
+                            loading: analytics.monthLoading
+                            nextEnabled: analytics.nextMonthEnabled
+                            onPrevious: analytics.previousMonth()
+                            onNext: analytics.nextMonth()
+                            onPick: monthPicker.open()
+                        }
+                        RowLayout {
+                            spacing: AnalyticsTheme.blockGap
+                            KpiTile { objectName: "monthlyRevenueTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalRevenue; value: analytics.monthlyRevenue; valueColour: analytics.revenueColour }
+                            KpiTile { objectName: "monthlyProfitTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalProfit; value: analytics.monthlyProfit; valueColour: analytics.profitColour }
+                        }
+                        RowLayout {
+                            spacing: AnalyticsTheme.blockGap
+                            KpiTile { objectName: "monthlyExpensesTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalExpenses; value: analytics.monthlyExpenses; valueColour: analytics.expensesColour }
+                            KpiTile { objectName: "monthlyNetTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsNetProfit; value: analytics.monthlyNetProfit; valueColour: analytics.monthlyNetColour }
+                        }
+                        ChartCard {
+                            objectName: "dailyChart"
+                            Layout.fillWidth: true
+                            bars: analytics.dailyBars
+                            maximum: analytics.dailyMaximum
+                            barWidth: AnalyticsTheme.dayBar
+                            empty: analytics.dailyEmpty
+                            emptyText: screen.texts.reportsNoDailyData
+                            valueText: (value) => analytics.money(value)
+                            onBarTapped: (index) => analytics.tapDailyBar(index)
+                        }
+                        TopProductsCard {
+                            objectName: "monthlyTopProducts"
+                            Layout.fillWidth: true
+                            title: screen.texts.reportsTopProducts
+                            rows: analytics.monthlyTopRows
+                        }
                     }
                 }
             }
 
             // Yearly
-            Flickable {
-                id: yearlyFlick
-                objectName: "analyticsYearly"
-                contentHeight: yearly.implicitHeight + 2 * AnalyticsTheme.pageSide
-                clip: true
-                ColumnLayout {
-                    id: yearly
-                    x: AnalyticsTheme.pageSide
-                    y: AnalyticsTheme.pageSide
-                    width: yearlyFlick.width - 2 * AnalyticsTheme.pageSide
-                    spacing: AnalyticsTheme.blockGap
-                    RowLayout {
+            Loader {
+                asynchronous: true
+                sourceComponent: Flickable {
+                    id: yearlyFlick
+                    objectName: "analyticsYearly"
+                    contentHeight: yearly.implicitHeight + 2 * AnalyticsTheme.pageSide
+                    clip: true
+                    ColumnLayout {
+                        id: yearly
+                        x: AnalyticsTheme.pageSide
+                        y: AnalyticsTheme.pageSide
+                        width: yearlyFlick.width - 2 * AnalyticsTheme.pageSide
                         spacing: AnalyticsTheme.blockGap
-                        KpiTile { objectName: "yearlyRevenueTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalRevenue; value: analytics.yearlyRevenue; valueColour: analytics.revenueColour }
-                        KpiTile { objectName: "yearlyProfitTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalProfit; value: analytics.yearlyProfit; valueColour: analytics.profitColour }
-                    }
-                    RowLayout {
-                        spacing: AnalyticsTheme.blockGap
-                        KpiTile { objectName: "yearlyExpensesTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalExpenses; value: analytics.yearlyExpenses; valueColour: analytics.expensesColour }
-                        KpiTile { objectName: "yearlyNetTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsNetProfit; value: analytics.yearlyNetProfit; valueColour: analytics.yearlyNetColour }
-                    }
-                    RowLayout {
-                        spacing: AnalyticsTheme.blockGap
-                        KpiTile { objectName: "yoyTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsYoyGrowth; value: analytics.yoyValue; valueColour: analytics.yoyColour }
-                        Item { Layout.fillWidth: true; Layout.preferredWidth: 1 }
-                    }
-                    ChartCard {
-                        objectName: "monthlyChart"
-                        Layout.fillWidth: true
-                        bars: analytics.monthlyBars
-                        maximum: analytics.monthlyMaximum
-                        barWidth: AnalyticsTheme.monthBar
-                        empty: analytics.yearlyEmpty
-                        emptyText: screen.texts.reportsNoYearlyData
-                        valueText: (value) => analytics.money(value)
-                        onBarTapped: (index) => analytics.tapMonthlyBar(index)
+                        RowLayout {
+                            spacing: AnalyticsTheme.blockGap
+                            KpiTile { objectName: "yearlyRevenueTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalRevenue; value: analytics.yearlyRevenue; valueColour: analytics.revenueColour }
+                            KpiTile { objectName: "yearlyProfitTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalProfit; value: analytics.yearlyProfit; valueColour: analytics.profitColour }
+                        }
+                        RowLayout {
+                            spacing: AnalyticsTheme.blockGap
+                            KpiTile { objectName: "yearlyExpensesTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsTotalExpenses; value: analytics.yearlyExpenses; valueColour: analytics.expensesColour }
+                            KpiTile { objectName: "yearlyNetTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsNetProfit; value: analytics.yearlyNetProfit; valueColour: analytics.yearlyNetColour }
+                        }
+                        RowLayout {
+                            spacing: AnalyticsTheme.blockGap
+                            KpiTile { objectName: "yoyTile"; Layout.fillWidth: true; Layout.preferredWidth: 1; label: screen.texts.reportsYoyGrowth; value: analytics.yoyValue; valueColour: analytics.yoyColour }
+                            Item { Layout.fillWidth: true; Layout.preferredWidth: 1 }
+                        }
+                        ChartCard {
+                            objectName: "monthlyChart"
+                            Layout.fillWidth: true
+                            bars: analytics.monthlyBars
+                            maximum: analytics.monthlyMaximum
+                            barWidth: AnalyticsTheme.monthBar
+                            empty: analytics.yearlyEmpty
+                            emptyText: screen.texts.reportsNoYearlyData
+                            valueText: (value) => analytics.money(value)
+                            onBarTapped: (index) => analytics.tapMonthlyBar(index)
+                        }
                     }
                 }
             }
