@@ -194,6 +194,21 @@ TestCase {
         compare(calls, 1)
     }
 
+    // A panel declared hidden (a screen's "no results" while its list loads)
+    // keeps its entrance until it shows, and plays it again each time.
+    function test_emptyStateEntersWhenItComesIntoView() {
+        const empty = createTemporaryObject(emptyComponent, testCase, { visible: false })
+        wait(Theme.emptyState.entranceMs * 2)
+        compare(empty.entrance, 0)
+        empty.visible = true
+        verify(empty.entrance < 1)
+        tryCompare(empty, "entrance", 1, 1000)
+        empty.visible = false
+        empty.visible = true
+        verify(empty.entrance < 1)
+        tryCompare(empty, "entrance", 1, 1000)
+    }
+
     // The capitalisation reaches the platform's input method; the typed
     // text itself is never rewritten.
     function test_textFieldHandsItsCapitalisationToTheInputMethod_data() {

@@ -5,7 +5,8 @@ import Qiro.Design
 // The empty-state panel: an accent icon tile that springs in, a title, an
 // optional message and, when both `actionLabel` and `action` (a function
 // without arguments) are given, a full-width button that calls `action`.
-// Everything is centred with 32 of padding.
+// Everything is centred with 32 of padding. The entrance plays each time
+// the panel comes into view (a panel declared hidden waits until it shows).
 Item {
     id: root
 
@@ -21,10 +22,19 @@ Item {
     implicitHeight: column.implicitHeight + 2 * Theme.emptyState.padding
 
     NumberAnimation on entrance {
+        id: entering
+        running: false
         from: 0
         to: 1
         duration: Motion.scaled(Theme.emptyState.entranceMs)
     }
+
+    function enter() {
+        entering.restart()
+        springing.restart()
+    }
+    Component.onCompleted: if (visible) enter()
+    onVisibleChanged: if (visible) enter()
 
     ColumnLayout {
         id: column
@@ -46,6 +56,8 @@ Item {
                 id: tileScale
                 property real value: Theme.emptyState.tileStartScale
                 NumberAnimation on value {
+                    id: springing
+                    running: false
                     from: Theme.emptyState.tileStartScale
                     to: 1
                     duration: Motion.scaled(Theme.emptyState.entranceMs)
