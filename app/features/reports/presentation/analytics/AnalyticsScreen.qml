@@ -120,8 +120,9 @@ Item {
             anchors { left: parent.left; right: parent.right; top: notice.bottom; bottom: parent.bottom }
             currentIndex: analytics.currentTab
 
-            // Each tab is built between frames after the page shows (the
-            // placeholder stands in while the figures load), not with the page.
+            // The first tab is built between frames after the page shows (the
+            // placeholder stands in until it is ready), the others when first
+            // chosen; each is kept from then on.
             // Daily
             Loader {
                 id: dailyTab
@@ -196,7 +197,9 @@ Item {
 
             // Monthly
             Loader {
-                asynchronous: true
+                property bool chosen: false
+                active: chosen || tabs.currentIndex === 1
+                onLoaded: chosen = true
                 sourceComponent: Flickable {
                     id: monthlyFlick
                     objectName: "analyticsMonthly"
@@ -251,7 +254,9 @@ Item {
 
             // Yearly
             Loader {
-                asynchronous: true
+                property bool chosen: false
+                active: chosen || tabs.currentIndex === 2
+                onLoaded: chosen = true
                 sourceComponent: Flickable {
                     id: yearlyFlick
                     objectName: "analyticsYearly"
