@@ -216,12 +216,10 @@ Item {
                     active: pos.mode === "services" || later.drawn
                     // Hidden, it is built between frames; shown, at once.
                     asynchronous: pos.mode !== "services"
-                    sourceComponent: Component {
-                        PosServiceList {
-                            pos: screen.posState
-                            texts: screen.texts
-                        }
-                    }
+                    // Read from its file as it is built, so that the page's
+                    // own build does not compile it.
+                    Component.onCompleted: setSource("PosServiceList.qml", { pos: screen.posState, texts: screen.texts })
+                    onLoaded: item.texts = Qt.binding(() => screen.texts)
                 }
             }
 
@@ -240,12 +238,9 @@ Item {
                 visible: pos.cartPanelShown
                 active: pos.cartPanelShown || later.drawn
                 asynchronous: !pos.cartPanelShown
-                sourceComponent: Component {
-                    PosCartPanel {
-                        pos: screen.posState
-                        texts: screen.texts
-                    }
-                }
+                // Read from its file as it is built, as the services list.
+                Component.onCompleted: setSource("PosCartPanel.qml", { pos: screen.posState, texts: screen.texts })
+                onLoaded: item.texts = Qt.binding(() => screen.texts)
             }
         }
     }
