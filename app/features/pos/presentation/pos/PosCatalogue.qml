@@ -12,46 +12,64 @@ Item {
     id: catalogue
     required property var pos
     required property var texts
+    // Whether the page has been drawn: what it does not show is built then.
+    required property bool drawn
 
-    ColumnLayout {
-        objectName: "posError"
+    // The error and empty states are built at once when the page opens on
+    // them, otherwise between frames once the page is drawn.
+    Loader {
+        readonly property bool shown: catalogue.pos.error !== ""
         anchors.centerIn: parent
         width: parent.width - 2 * Theme.pos.sideMargin
-        visible: catalogue.pos.error !== ""
-        spacing: Theme.space.md
-        QiroIcon {
-            Layout.alignment: Qt.AlignHCenter
-            glyph: String.fromCodePoint(0xE001)
-            size: Theme.size.heroIcon
-            color: Theme.error
-        }
-        QiroText {
-            objectName: "posErrorText"
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            text: catalogue.pos.error
-        }
-        QiroButton {
-            objectName: "posRetry"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.fillWidth: false
-            label: catalogue.texts.posRetry
-            onPressed: catalogue.pos.refresh()
+        visible: shown
+        active: shown || catalogue.drawn
+        asynchronous: !shown
+        sourceComponent: Component {
+            ColumnLayout {
+                objectName: "posError"
+                spacing: Theme.space.md
+                QiroIcon {
+                    Layout.alignment: Qt.AlignHCenter
+                    glyph: String.fromCodePoint(0xE001)
+                    size: Theme.size.heroIcon
+                    color: Theme.error
+                }
+                QiroText {
+                    objectName: "posErrorText"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: catalogue.pos.error
+                }
+                QiroButton {
+                    objectName: "posRetry"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.fillWidth: false
+                    label: catalogue.texts.posRetry
+                    onPressed: catalogue.pos.refresh()
+                }
+            }
         }
     }
 
-    QiroEmptyState {
-        objectName: "posEmpty"
+    Loader {
+        readonly property bool shown: catalogue.pos.error === "" && catalogue.pos.emptyKind !== ""
         anchors.centerIn: parent
         width: parent.width - 2 * Theme.pos.sideMargin
-        visible: catalogue.pos.error === "" && catalogue.pos.emptyKind !== ""
-        icon: String.fromCodePoint(0xEA12)
-        title: catalogue.pos.emptyKind === "noMatch" ? catalogue.texts.posNoMatch
-             : catalogue.pos.pullProgress !== "" ? catalogue.pos.pullProgress : catalogue.texts.posNoProducts
-        actionLabel: catalogue.pos.emptyKind === "noProducts" && catalogue.pos.pullProgress === ""
-                     && catalogue.pos.canManageInventory ? catalogue.texts.posAddProduct : ""
-        action: function() { Router.pushTo("/add-product") }
+        visible: shown
+        active: shown || catalogue.drawn
+        asynchronous: !shown
+        sourceComponent: Component {
+            QiroEmptyState {
+                objectName: "posEmpty"
+                icon: String.fromCodePoint(0xEA12)
+                title: catalogue.pos.emptyKind === "noMatch" ? catalogue.texts.posNoMatch
+                     : catalogue.pos.pullProgress !== "" ? catalogue.pos.pullProgress : catalogue.texts.posNoProducts
+                actionLabel: catalogue.pos.emptyKind === "noProducts" && catalogue.pos.pullProgress === ""
+                             && catalogue.pos.canManageInventory ? catalogue.texts.posAddProduct : ""
+                action: function() { Router.pushTo("/add-product") }
+            }
+        }
     }
 
     GridView {

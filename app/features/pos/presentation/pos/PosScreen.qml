@@ -42,8 +42,10 @@ Item {
     Rectangle { anchors.fill: parent; color: Theme.scaffold }
 
     // What the first frame does not show (the services list of a store that
-    // shows its products, the cart panel of an empty cart) is built once the
-    // page has been drawn, between frames; the sheets when first opened.
+    // shows its products, the cart panel of an empty cart, the skeleton of a
+    // catalogue read at once, the products/services switch of a store that
+    // sells only one, the catalogue's error and empty states) is built once
+    // the page has been drawn, between frames; the sheets when first opened.
     WhenDrawn { id: later }
 
     // While a sheet or dialog is open, nothing of the page under it takes a
@@ -115,11 +117,19 @@ Item {
         anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: parent.bottom }
         enabled: screen.pageTakesInput
 
-        PosShimmer {
+        // The skeleton, built at once while the page loads and otherwise
+        // between frames once the page is drawn (hidden, for a later refresh).
+        Loader {
             anchors.fill: parent
-            visible: opacity > 0
-            opacity: pos.loading ? 1 : 0
-            Behavior on opacity { NumberAnimation { duration: Motion.scaled(Theme.pos.contentFadeMs) } }
+            active: pos.loading || later.drawn
+            asynchronous: !pos.loading
+            sourceComponent: Component {
+                PosShimmer {
+                    visible: opacity > 0
+                    opacity: pos.loading ? 1 : 0
+                    Behavior on opacity { NumberAnimation { duration: Motion.scaled(Theme.pos.contentFadeMs) } }
+                }
+            }
         }
 
         ColumnLayout {
@@ -143,37 +153,45 @@ Item {
                 }
             }
 
-            RowLayout {
-                objectName: "posModeToggle"
-                visible: pos.showModeToggle
+            // The products/services switch of a hybrid store; another store's
+            // hidden one is built between frames once the page is drawn.
+            Loader {
                 Layout.fillWidth: true
                 Layout.leftMargin: Theme.pos.sideMargin
                 Layout.rightMargin: Theme.pos.sideMargin
                 Layout.bottomMargin: Theme.space.sm
-                spacing: Theme.space.sm
-                Repeater {
-                    model: [{ key: "products", label: screen.texts.posModeProducts },
-                            { key: "services", label: screen.texts.posModeServices }]
-                    // Two equal pills; the current one has an accent border
-                    // and text on a light accent fill.
-                    delegate: QiroPressable {
-                        id: modePill
-                        required property var modelData
-                        readonly property bool selected: pos.mode === modelData.key
-                        objectName: "posMode_" + modelData.key
-                        Layout.fillWidth: true
-                        implicitHeight: modeLabel.implicitHeight + 2 * Theme.filterChip.paddingV
-                        onTapped: { Haptics.selection(); pos.setMode(modelData.key) }
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: height / 2
-                            color: modePill.selected ? Theme.pos.pillFill : Theme.filterChip.fill
-                            border.color: modePill.selected ? Theme.accent : Theme.line
-                            QiroText {
-                                id: modeLabel
-                                anchors.centerIn: parent
-                                text: modePill.modelData.label
-                                textStyle: Theme.restyle(Theme.label, { color: modePill.selected ? Theme.accent : Theme.grey })
+                visible: pos.showModeToggle
+                active: pos.showModeToggle || later.drawn
+                asynchronous: !pos.showModeToggle
+                sourceComponent: Component {
+                    RowLayout {
+                        objectName: "posModeToggle"
+                        spacing: Theme.space.sm
+                        Repeater {
+                            model: [{ key: "products", label: screen.texts.posModeProducts },
+                                    { key: "services", label: screen.texts.posModeServices }]
+                            // Two equal pills; the current one has an accent border
+                            // and text on a light accent fill.
+                            delegate: QiroPressable {
+                                id: modePill
+                                required property var modelData
+                                readonly property bool selected: pos.mode === modelData.key
+                                objectName: "posMode_" + modelData.key
+                                Layout.fillWidth: true
+                                implicitHeight: modeLabel.implicitHeight + 2 * Theme.filterChip.paddingV
+                                onTapped: { Haptics.selection(); pos.setMode(modelData.key) }
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: height / 2
+                                    color: modePill.selected ? Theme.pos.pillFill : Theme.filterChip.fill
+                                    border.color: modePill.selected ? Theme.accent : Theme.line
+                                    QiroText {
+                                        id: modeLabel
+                                        anchors.centerIn: parent
+                                        text: modePill.modelData.label
+                                        textStyle: Theme.restyle(Theme.label, { color: modePill.selected ? Theme.accent : Theme.grey })
+                                    }
+                                }
                             }
                         }
                     }
@@ -190,6 +208,7 @@ Item {
                     visible: pos.mode === "products"
                     pos: pos
                     texts: screen.texts
+                    drawn: later.drawn
                 }
                 Loader {
                     anchors.fill: parent
@@ -197,12 +216,10 @@ Item {
                     active: pos.mode === "services" || later.drawn
                     // Hidden, it is built between frames; shown, at once.
                     asynchronous: pos.mode !== "services"
-                    sourceComponent: Component {
-                        PosServiceList {
-                            pos: screen.posState
-                            texts: screen.texts
-                        }
-                    }
+                    // Read from its file as it is built, so that the page's
+                    // own build does not compile it.
+                    Component.onCompleted: setSource("PosServiceList.qml", { pos: screen.posState, texts: screen.texts })
+                    onLoaded: item.texts = Qt.binding(() => screen.texts)
                 }
             }
 
@@ -221,12 +238,9 @@ Item {
                 visible: pos.cartPanelShown
                 active: pos.cartPanelShown || later.drawn
                 asynchronous: !pos.cartPanelShown
-                sourceComponent: Component {
-                    PosCartPanel {
-                        pos: screen.posState
-                        texts: screen.texts
-                    }
-                }
+                // Read from its file as it is built, as the services list.
+                Component.onCompleted: setSource("PosCartPanel.qml", { pos: screen.posState, texts: screen.texts })
+                onLoaded: item.texts = Qt.binding(() => screen.texts)
             }
         }
     }
