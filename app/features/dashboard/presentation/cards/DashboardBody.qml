@@ -15,9 +15,15 @@ Item {
     required property DashboardScreenState screen
     property bool wide: false
 
+    // The layout shown: "" while the page has no width yet (none is built
+    // for a width of 0), then "wide" or "narrow". The dashboard screen gives
+    // it from its own width in a single binding: a window-sized page gets
+    // its width after it is built, its items are resized before its `wide`
+    // follows, and a layout chosen from both would for that moment be the
+    // narrow one, built at once and dropped again.
+    property string layout: width <= 0 ? "" : wide ? "wide" : "narrow"
+
     WhenDrawn { id: later }
-    // The page is sized once built: no layout is built for its width of 0.
-    readonly property bool sized: width > 0
 
     DashboardShimmer {
         objectName: "dashboardLoading"
@@ -53,9 +59,9 @@ Item {
         // ---- narrow -------------------------------------------------------
         Loader {
             id: narrowLayout
-            active: (body.sized && !body.wide) || later.drawn
+            active: body.layout === "narrow" || later.drawn
             // Hidden, it is built between frames; shown, at once.
-            asynchronous: body.wide
+            asynchronous: body.layout !== "narrow"
             visible: !body.wide
             sourceComponent: Component {
                 StaggerGroup {
@@ -107,8 +113,8 @@ Item {
         // ---- wide ---------------------------------------------------------
         Loader {
             id: wideLayout
-            active: (body.sized && body.wide) || later.drawn
-            asynchronous: !body.wide
+            active: body.layout === "wide" || later.drawn
+            asynchronous: body.layout !== "wide"
             visible: body.wide
             sourceComponent: Component {
                 Column {
