@@ -23,6 +23,10 @@ Item {
     // narrow one, built at once and dropped again.
     property string layout: width <= 0 ? "" : wide ? "wide" : "narrow"
 
+    // The cards show once the figures are in (the skeleton or the error
+    // panel until then).
+    readonly property bool cardsShown: !body.screen.loading && !body.screen.failed
+
     WhenDrawn { id: later }
 
     DashboardShimmer {
@@ -47,7 +51,7 @@ Item {
         id: scroller
         objectName: "dashboardCards"
         anchors.fill: parent
-        visible: !body.screen.loading && !body.screen.failed
+        visible: body.cardsShown
         contentWidth: width
         contentHeight: (body.wide ? wideLayout.height : narrowLayout.height)
                        + DashboardTheme.pageTop + DashboardTheme.pageBottom
@@ -114,7 +118,10 @@ Item {
         Loader {
             id: wideLayout
             active: body.layout === "wide" || later.drawn
-            asynchronous: body.layout !== "wide"
+            // Built between frames while the skeleton stands in for the cards
+            // (it has no entrance of its own to keep in step); at once, and
+            // finished at once, when they show.
+            asynchronous: body.layout !== "wide" || !body.cardsShown
             visible: body.wide
             sourceComponent: Component {
                 Column {
