@@ -8,7 +8,8 @@ import Qiro.Dashboard
 // Retry, or the cards. Narrow: one column of six blocks entering once per
 // run. Wide: two rows of a 3/5 and a 2/5 column, centred, at most 1600 px.
 // The layout not shown is built between frames once the page has been drawn,
-// and both are kept from then on.
+// and both are kept from then on; the wide one is also built between frames
+// while the skeleton shows.
 Item {
     id: body
 
@@ -119,8 +120,8 @@ Item {
             id: wideLayout
             active: body.layout === "wide" || later.drawn
             // Built between frames while the skeleton stands in for the cards
-            // (it has no entrance of its own to keep in step); at once, and
-            // finished at once, when they show.
+            // (unlike the narrow one it has no staggered entrance to start
+            // with the page); at once, or finished at once, when they show.
             asynchronous: body.layout !== "wide" || !body.cardsShown
             visible: body.wide
             sourceComponent: Component {
