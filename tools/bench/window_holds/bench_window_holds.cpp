@@ -4,7 +4,7 @@
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_window_holds [--frames-seconds 20]
 //                                                                       [--open-seconds 5]
-//                                                                       [--screens analytics,transactions,pos,inventory]
+//                                                                       [--screens analytics,transactions,pos,inventory,dashboard]
 //                                                                       [--bundle DIR]
 //
 // The program runs itself again inside a throw-away home and a private D-Bus
@@ -19,7 +19,8 @@
 // The owner signs in and picks "Epicerie Bastos" (the small store, the
 // baseline), waits for its pull, then opens from the sidebar, each after
 // the dashboard: Analytics, Transactions, Point of sale, Inventory (and types
-// a search there, one key every 150 ms). Then the store picker switches to
+// a search there, one key every 150 ms), and measures the return to the
+// dashboard after the first of them. Then the store picker switches to
 // "Boutique Akwa", the pull of its 20,000 products and 50,000 sales runs to
 // its end, and the same screens open again.
 //
@@ -86,7 +87,7 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
 struct Options {
   int framesSeconds = 20;
   int openSeconds = 5;
-  std::string screens = "analytics,transactions,pos,inventory";
+  std::string screens = "analytics,transactions,pos,inventory,dashboard";
   QString bundle = QStringLiteral(QIRO_BUNDLE_DIR);  // the bundle whose app.so runs
 };
 
@@ -415,26 +416,42 @@ class Session {
     settle(2s);
   }
 
-  // Every opening of one store, in the order a user would make them.
+  // Every opening of one store, in the order a user would make them. With
+  // "dashboard" among the screens, the return to the dashboard after the
+  // first screen opened is measured too (after Transactions, opened
+  // unmeasured, when no other screen is named).
   std::vector<Opening> tour() {
     std::vector<Opening> out;
     const auto wanted = [&](const char* name) { return options_.screens.find(name) != std::string::npos; };
+    bool returnMeasured = !wanted("dashboard");
+    const auto back = [&] {
+      if (returnMeasured) {
+        backToDashboard();
+        return;
+      }
+      returnMeasured = true;
+      out.push_back(open("Dashboard", QStringLiteral("/dashboard"), QStringLiteral("dashboardCards"), options_.openSeconds));
+    };
     if (wanted("analytics")) {
       out.push_back(open("Analytics", QStringLiteral("/analytics"), QStringLiteral("analyticsDaily"), options_.framesSeconds));
-      backToDashboard();
+      back();
     }
     if (wanted("transactions")) {
       out.push_back(open("Transactions", QStringLiteral("/transactions"), QString(), options_.openSeconds));
-      backToDashboard();
+      back();
     }
     if (wanted("pos")) {
       out.push_back(open("Point of sale", QStringLiteral("/pos"), QString(), options_.openSeconds));
-      backToDashboard();
+      back();
     }
     if (wanted("inventory")) {
       out.push_back(open("Inventory", QStringLiteral("/inventory"), QStringLiteral("inventorySearch"), options_.openSeconds));
       out.push_back(search("Inventory search", QStringLiteral("inventorySearch"), "article 1"));
-      backToDashboard();
+      back();
+    }
+    if (!returnMeasured) {
+      open("Transactions", QStringLiteral("/transactions"), QString(), options_.openSeconds);
+      back();
     }
     return out;
   }

@@ -8,16 +8,27 @@ import Qiro.Dashboard
 // Retry, or the cards. Narrow: one column of six blocks entering once per
 // run. Wide: two rows of a 3/5 and a 2/5 column, centred, at most 1600 px.
 // The layout not shown is built between frames once the page has been drawn,
-// and both are kept from then on.
+// and both are kept from then on; the wide one is also built between frames
+// while the skeleton shows.
 Item {
     id: body
 
     required property DashboardScreenState screen
     property bool wide: false
 
+    // The layout shown: "" while the page has no width yet (none is built
+    // for a width of 0), then "wide" or "narrow". The dashboard screen gives
+    // it from its own width in a single binding: a window-sized page gets
+    // its width after it is built, its items are resized before its `wide`
+    // follows, and a layout chosen from both would for that moment be the
+    // narrow one, built at once and dropped again.
+    property string layout: width <= 0 ? "" : wide ? "wide" : "narrow"
+
+    // The cards show once the figures are in (the skeleton or the error
+    // panel until then).
+    readonly property bool cardsShown: !body.screen.loading && !body.screen.failed
+
     WhenDrawn { id: later }
-    // The page is sized once built: no layout is built for its width of 0.
-    readonly property bool sized: width > 0
 
     DashboardShimmer {
         objectName: "dashboardLoading"
@@ -41,7 +52,7 @@ Item {
         id: scroller
         objectName: "dashboardCards"
         anchors.fill: parent
-        visible: !body.screen.loading && !body.screen.failed
+        visible: body.cardsShown
         contentWidth: width
         contentHeight: (body.wide ? wideLayout.height : narrowLayout.height)
                        + DashboardTheme.pageTop + DashboardTheme.pageBottom
@@ -53,9 +64,9 @@ Item {
         // ---- narrow -------------------------------------------------------
         Loader {
             id: narrowLayout
-            active: (body.sized && !body.wide) || later.drawn
+            active: body.layout === "narrow" || later.drawn
             // Hidden, it is built between frames; shown, at once.
-            asynchronous: body.wide
+            asynchronous: body.layout !== "narrow"
             visible: !body.wide
             sourceComponent: Component {
                 StaggerGroup {
@@ -107,8 +118,11 @@ Item {
         // ---- wide ---------------------------------------------------------
         Loader {
             id: wideLayout
-            active: (body.sized && body.wide) || later.drawn
-            asynchronous: !body.wide
+            active: body.layout === "wide" || later.drawn
+            // Built between frames while the skeleton stands in for the cards
+            // (unlike the narrow one it has no staggered entrance to start
+            // with the page); at once, or finished at once, when they show.
+            asynchronous: body.layout !== "wide" || !body.cardsShown
             visible: body.wide
             sourceComponent: Component {
                 Column {

@@ -13,6 +13,8 @@ Rectangle {
     id: screen
 
     readonly property bool wide: width >= DashboardTheme.breakpoint
+    // The body's layout, read from the width itself (see DashboardBody.layout).
+    readonly property string bodyLayout: width <= 0 ? "" : width >= DashboardTheme.breakpoint ? "wide" : "narrow"
     readonly property alias homeState: home
 
     color: Theme.scaffold
@@ -129,6 +131,7 @@ Rectangle {
                 visible: screen.wide || home.currentTab === 0
                 screen: home
                 wide: screen.wide
+                layout: screen.bodyLayout
             }
             Item {
                 // The point of sale opens as a page of its own; this slot is never shown.
