@@ -23,7 +23,14 @@ Rectangle {
         objectName: "inventoryState"
     }
 
-    function openMoreMenu() { moreMenu.open() }
+    function openMoreMenu() {
+        moreMenu.active = true
+        moreMenu.item.open()
+    }
+    function openDeviceMenu() {
+        deviceMenu.active = true
+        deviceMenu.item.open()
+    }
 
     readonly property var tabLabels: [texts.invTabAll, texts.invTabLow, texts.invTabOut,
                                       texts.invTabIn, texts.invTabDeleted]
@@ -80,31 +87,41 @@ Rectangle {
                 visible: inv.showDeviceMenu
                 glyph: String.fromCodePoint(0xE32C)   // smartphone
                 tip: screen.texts.invDeviceTip
-                onClicked: deviceMenu.open()
-                InventoryMenu {
-                    id: deviceMenu
-                    objectName: "deviceMenu"
-                    y: deviceButton.height
-                    x: deviceButton.width - width
-                    entries: inv.deviceEntries
-                    onPicked: entry => Router.pushTo(entry.route)
-                }
+                onClicked: screen.openDeviceMenu()
             }
             InventoryBarButton {
                 id: moreButton
                 objectName: "moreMenuButton"
                 glyph: String.fromCodePoint(0xE5D4)   // more_vert
                 tip: screen.texts.invMoreTip
-                onClicked: moreMenu.open()
-                InventoryMenu {
-                    id: moreMenu
-                    objectName: "moreMenu"
-                    y: moreButton.height
-                    x: moreButton.width - width
-                    entries: screen.moreEntries
-                    onPicked: entry => Router.pushTo(entry.route)
-                }
+                onClicked: screen.openMoreMenu()
             }
+        }
+    }
+
+    // The menus are built when first opened.
+    Loader {
+        id: deviceMenu
+        active: false
+        sourceComponent: InventoryMenu {
+            objectName: "deviceMenu"
+            parent: deviceButton
+            y: deviceButton.height
+            x: deviceButton.width - width
+            entries: inv.deviceEntries
+            onPicked: entry => Router.pushTo(entry.route)
+        }
+    }
+    Loader {
+        id: moreMenu
+        active: false
+        sourceComponent: InventoryMenu {
+            objectName: "moreMenu"
+            parent: moreButton
+            y: moreButton.height
+            x: moreButton.width - width
+            entries: screen.moreEntries
+            onPicked: entry => Router.pushTo(entry.route)
         }
     }
 
@@ -130,113 +147,128 @@ Rectangle {
 
         ProductListShimmer {
             objectName: "inventorySkeleton"
-            visible: inv.waiting
+            visible: inv.waiting || content.status !== Loader.Ready
             Layout.fillWidth: true
             Layout.fillHeight: true
         }
 
-        QiroEmptyState {
-            objectName: "inventoryEmpty"
-            visible: !inv.waiting && !inv.hasProducts
+        // What shows once the store's first cards are made: the empty state,
+        // or the header, the tabs and the list. None of it shows while the
+        // page opens, so it is built between the frames after the first one
+        // (the skeleton stays until it is there).
+        Loader {
+            id: content
+            visible: !inv.waiting && status === Loader.Ready
             Layout.fillWidth: true
             Layout.fillHeight: true
-            title: screen.texts.invEmptyTitle
-            message: screen.texts.invEmptyMessage
-            actionLabel: screen.texts.invAddProduct
-            action: function() { Router.pushTo("/add-product") }
-        }
+            asynchronous: true
+            sourceComponent: ColumnLayout {
+                spacing: 0
 
-        // Header line: the count and the badges, over every row of the store.
-        RowLayout {
-            objectName: "inventoryHeader"
-            visible: !inv.waiting && inv.hasProducts
-            Layout.fillWidth: true
-            Layout.leftMargin: InventoryTheme.sideMargin
-            Layout.rightMargin: InventoryTheme.sideMargin
-            spacing: Theme.space.sm
-            QiroText {
-                objectName: "productCount"
-                text: inv.countText
-                textStyle: Theme.label
-                color: Theme.grey
-            }
-            InventoryBadge { objectName: "lowBadge"; visible: inv.lowBadge !== ""; label: inv.lowBadge; tint: Theme.warning }
-            InventoryBadge { objectName: "outBadge"; visible: inv.outBadge !== ""; label: inv.outBadge; tint: Theme.error }
-            Item { Layout.fillWidth: true }
-        }
+                QiroEmptyState {
+                    objectName: "inventoryEmpty"
+                    visible: !inv.waiting && !inv.hasProducts
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    title: screen.texts.invEmptyTitle
+                    message: screen.texts.invEmptyMessage
+                    actionLabel: screen.texts.invAddProduct
+                    action: function() { Router.pushTo("/add-product") }
+                }
 
-        // The tab bar, scrollable on narrow windows.
-        Flickable {
-            objectName: "inventoryTabs"
-            visible: !inv.waiting && inv.hasProducts
-            Layout.fillWidth: true
-            implicitHeight: InventoryTheme.tabHeight
-            contentWidth: tabRow.implicitWidth
-            flickableDirection: Flickable.HorizontalFlick
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
-            Row {
-                id: tabRow
-                x: InventoryTheme.sideMargin - InventoryTheme.tabPaddingH
-                Repeater {
-                    model: screen.tabLabels
-                    delegate: QiroPressable {
-                        id: tabButton
-                        required property var modelData
-                        required property int index
-                        readonly property bool selected: inv.tab === index
-                        objectName: "inventoryTab_" + index
-                        implicitWidth: tabText.implicitWidth + 2 * InventoryTheme.tabPaddingH
-                        implicitHeight: InventoryTheme.tabHeight
-                        onTapped: inv.tab = index
-                        QiroText {
-                            id: tabText
-                            anchors.centerIn: parent
-                            text: tabButton.modelData
-                            textStyle: tabButton.selected ? Theme.restyle(Theme.label, { weight: Font.Bold }) : Theme.label
-                            color: tabButton.selected ? Theme.accent : Theme.grey
-                        }
-                        Rectangle {
-                            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                            height: InventoryTheme.tabIndicator
-                            visible: tabButton.selected
-                            color: Theme.accent
+                // Header line: the count and the badges, over every row of the store.
+                RowLayout {
+                    objectName: "inventoryHeader"
+                    visible: !inv.waiting && inv.hasProducts
+                    Layout.fillWidth: true
+                    Layout.leftMargin: InventoryTheme.sideMargin
+                    Layout.rightMargin: InventoryTheme.sideMargin
+                    spacing: Theme.space.sm
+                    QiroText {
+                        objectName: "productCount"
+                        text: inv.countText
+                        textStyle: Theme.label
+                        color: Theme.grey
+                    }
+                    InventoryBadge { objectName: "lowBadge"; visible: inv.lowBadge !== ""; label: inv.lowBadge; tint: Theme.warning }
+                    InventoryBadge { objectName: "outBadge"; visible: inv.outBadge !== ""; label: inv.outBadge; tint: Theme.error }
+                    Item { Layout.fillWidth: true }
+                }
+
+                // The tab bar, scrollable on narrow windows.
+                Flickable {
+                    objectName: "inventoryTabs"
+                    visible: !inv.waiting && inv.hasProducts
+                    Layout.fillWidth: true
+                    implicitHeight: InventoryTheme.tabHeight
+                    contentWidth: tabRow.implicitWidth
+                    flickableDirection: Flickable.HorizontalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+                    Row {
+                        id: tabRow
+                        x: InventoryTheme.sideMargin - InventoryTheme.tabPaddingH
+                        Repeater {
+                            model: screen.tabLabels
+                            delegate: QiroPressable {
+                                id: tabButton
+                                required property var modelData
+                                required property int index
+                                readonly property bool selected: inv.tab === index
+                                objectName: "inventoryTab_" + index
+                                implicitWidth: tabText.implicitWidth + 2 * InventoryTheme.tabPaddingH
+                                implicitHeight: InventoryTheme.tabHeight
+                                onTapped: inv.tab = index
+                                QiroText {
+                                    id: tabText
+                                    anchors.centerIn: parent
+                                    text: tabButton.modelData
+                                    textStyle: tabButton.selected ? Theme.restyle(Theme.label, { weight: Font.Bold }) : Theme.label
+                                    color: tabButton.selected ? Theme.accent : Theme.grey
+                                }
+                                Rectangle {
+                                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                                    height: InventoryTheme.tabIndicator
+                                    visible: tabButton.selected
+                                    color: Theme.accent
+                                }
+                            }
                         }
                     }
                 }
-            }
-        }
 
-        Item {
-            visible: !inv.waiting && inv.hasProducts
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+                Item {
+                    visible: !inv.waiting && inv.hasProducts
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
 
-            ListView {
-                id: list
-                objectName: "inventoryList"
-                anchors.fill: parent
-                anchors.topMargin: Theme.space.sm
-                clip: true
-                spacing: InventoryTheme.cardGap
-                model: inv.tabModels[inv.tab]
-                footer: Item { width: Theme.size.hairline; height: InventoryTheme.bottomRoom }
-                delegate: InventoryProductCard {
-                    required property var model
-                    x: InventoryTheme.sideMargin
-                    width: ListView.view.width - 2 * InventoryTheme.sideMargin
-                    item: model
-                    texts: screen.texts
-                    onOpened: inv.openProduct(model.productId)
+                    ListView {
+                        id: list
+                        objectName: "inventoryList"
+                        anchors.fill: parent
+                        anchors.topMargin: Theme.space.sm
+                        clip: true
+                        spacing: InventoryTheme.cardGap
+                        model: inv.tabModels[inv.tab]
+                        footer: Item { width: Theme.size.hairline; height: InventoryTheme.bottomRoom }
+                        delegate: InventoryProductCard {
+                            required property var model
+                            x: InventoryTheme.sideMargin
+                            width: ListView.view.width - 2 * InventoryTheme.sideMargin
+                            item: model
+                            texts: screen.texts
+                            onOpened: inv.openProduct(model.productId)
+                        }
+                    }
+                    QiroText {
+                        objectName: "noMatch"
+                        anchors.centerIn: parent
+                        visible: inv.tabSizes[inv.tab] === 0
+                        text: screen.texts.invNoMatch
+                        textStyle: Theme.bodyMedium
+                        color: Theme.grey
+                    }
                 }
-            }
-            QiroText {
-                objectName: "noMatch"
-                anchors.centerIn: parent
-                visible: inv.tabSizes[inv.tab] === 0
-                text: screen.texts.invNoMatch
-                textStyle: Theme.bodyMedium
-                color: Theme.grey
             }
         }
     }

@@ -19,6 +19,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/currency.h"
 #include "core/utils/date_time.h"
+#include "core/utils/event_loop_turns.h"
 #include "core/utils/log.h"
 #include "core/utils/on_worker.h"
 #include "core/utils/task.h"
@@ -173,11 +174,11 @@ void InventoryListState::followStore() {
     watch_ = services_.watchProducts(storeId_);
     watch_.setOnData([this](const SharedProducts& rows) {
       showRows(rows);
-      detach(reloadDeviceFlags());
+      reloadDeviceFlagsInOwnTurn();
     });
     if (watch_.latest()) showRows(*watch_.latest());
   }
-  detach(reloadDeviceFlags());
+  reloadDeviceFlagsInOwnTurn();
   if (!storeId_.empty() && storeId_ != lastRefreshedStore_) {
     lastRefreshedStore_ = storeId_;
     detach(hydrate(storeId_, false));
@@ -332,7 +333,7 @@ void InventoryListState::setTab(int tab) {
   // The cut-off is taken anew each time a tab's list is built.
   refilter();
   emit changed();
-  detach(reloadDeviceFlags());
+  reloadDeviceFlagsInOwnTurn();
 }
 
 void InventoryListState::setSearch(const QString& text) {
@@ -342,7 +343,7 @@ void InventoryListState::setSearch(const QString& text) {
   refilter();
   emit changed();
   // Units pulled from the server tell no one: every redraw reads them again.
-  detach(reloadDeviceFlags());
+  reloadDeviceFlagsInOwnTurn();
 }
 
 QVariantList InventoryListState::tabModels() const {
@@ -370,6 +371,10 @@ QVariantList InventoryListState::deviceEntries() const {
                                {"route", QString::fromLatin1(entry.route)}});
   }
   return list;
+}
+
+void InventoryListState::reloadDeviceFlagsInOwnTurn() {
+  inOwnTurn(this, [this] { detach(reloadDeviceFlags()); });
 }
 
 Task<> InventoryListState::reloadDeviceFlags() {

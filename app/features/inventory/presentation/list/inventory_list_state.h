@@ -177,6 +177,9 @@ class InventoryListState : public QObject {
 
   void followStore();
   void showRows(SharedProducts rows);
+  // The device flags are read on the database in a later turn of the event
+  // loop, not in the one that opens the screen, delivers rows or takes a key.
+  void reloadDeviceFlagsInOwnTurn();
   // Counts, search keys and cards of `rows` in the language and texts of
   // now: here for a short list, on the thread pool for a long one.
   void makeCards(SharedProducts rows);
