@@ -69,19 +69,27 @@ QiroSnackBarHost {
                     return page.animate ? Basic.StackView.Transition : Basic.StackView.Immediate
                 }
 
+                // The pages are made here rather than by the stack, so that a
+                // page taken off it is deleted in a later turn of its own (the
+                // stack deletes the pages it made in the turn that replaces
+                // them, after the next page's build).
+                function page(route) {
+                    return pageComponent.createObject(stack, { route: route })
+                }
+
                 Component.onCompleted: {
                     const stacked = Router.pages()
                     for (let i = 0; i < stacked.length; ++i)
-                        stack.push(pageComponent, { route: stacked[i] }, Basic.StackView.Immediate)
+                        stack.push(stack.page(stacked[i]), {}, Basic.StackView.Immediate)
                 }
 
                 Connections {
                     target: Router
                     function onStackReset(page) {
-                        stack.replace(null, pageComponent, { route: page }, stack.operation(page))
+                        stack.replace(null, stack.page(page), {}, stack.operation(page))
                     }
                     function onPagePushed(page) {
-                        stack.push(pageComponent, { route: page }, stack.operation(page))
+                        stack.push(stack.page(page), {}, stack.operation(page))
                     }
                     function onPagePopped() {
                         stack.pop()
@@ -93,6 +101,9 @@ QiroSnackBarHost {
 
     Component {
         id: pageComponent
-        RoutePage {}
+        RoutePage {
+            // Taken off the stack (after its exit transition, if any).
+            Basic.StackView.onRemoved: destroy(RouterViews.pageDisposalMs)
+        }
     }
 }

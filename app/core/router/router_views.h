@@ -23,6 +23,10 @@ class RouterViews : public QObject {
   Q_PROPERTY(qreal sidebarWidth READ sidebarWidth CONSTANT)
   // How long a sidebar item's background takes to follow its selection (ms).
   Q_PROPERTY(int navItemColorMs READ navItemColorMs CONSTANT)
+  // How long a page taken off the stack waits before it is deleted (ms), so
+  // that its deletion has a turn of its own after the next page's first frame
+  // instead of lengthening the turn that builds that page.
+  Q_PROPERTY(int pageDisposalMs READ pageDisposalMs CONSTANT)
   Q_PROPERTY(QColor notFoundBackground READ notFoundBackground CONSTANT)
   Q_PROPERTY(QString friendlyError READ friendlyError CONSTANT)
   // Material glyphs of the not-found page (outlined error) and the error panel.
@@ -35,6 +39,7 @@ class RouterViews : public QObject {
   static qreal wideBreakpoint();
   static qreal sidebarWidth() { return 250; }
   static int navItemColorMs() { return 200; }
+  static int pageDisposalMs() { return 20; }
   static QColor notFoundBackground() { return QColor(0x07, 0x07, 0x0F); }
   // "Something went wrong.\nPlease try again." in the device's language.
   static QString friendlyError();
