@@ -12,9 +12,10 @@ import Qiro.Dashboard
 Rectangle {
     id: screen
 
-    readonly property bool wide: width >= DashboardTheme.breakpoint
-    // The body's layout, read from the width itself (see DashboardBody.layout).
+    // The body's layout, read from the width itself (see DashboardBody.layout);
+    // whether the screen is wide follows from it.
     readonly property string bodyLayout: width <= 0 ? "" : width >= DashboardTheme.breakpoint ? "wide" : "narrow"
+    readonly property bool wide: bodyLayout === "wide"
     readonly property alias homeState: home
 
     color: Theme.scaffold
