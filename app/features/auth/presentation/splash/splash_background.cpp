@@ -87,7 +87,6 @@ void SplashBackground::geometryChange(const QRectF& newGeometry, const QRectF& o
 }
 
 QSGNode* SplashBackground::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-  auto* node = static_cast<QSGImageNode*>(old);
   QQuickWindow* win = window();
   const double ratio = win ? win->effectiveDevicePixelRatio() : 1.0;
   const QSize size(static_cast<int>(std::ceil(width() * ratio)), static_cast<int>(std::ceil(height() * ratio)));
@@ -103,6 +102,9 @@ QSGNode* SplashBackground::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     paintedSize_ = size;
     return bands;
   }
+  // The window's kind of renderer does not change, so `old` is the image
+  // node made below (cast only here: in the window's buffer it is the bands).
+  auto* node = static_cast<QSGImageNode*>(old);
   if (!node || size != paintedSize_) {
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(ratio);
