@@ -31,13 +31,15 @@
 // and when it drew its last one. Beside the longest gap it gives the most
 // processor time the window's thread itself spent in one gap ("own"), which a
 // busy machine inflates much less than the gap's wall time. The search reports the same from the first
-// key, and the time from the last key to the last frame drawn. The text
+// key, the time from the last key to the last frame drawn (the new cards'
+// entrance included) and to the list's last change. The text
 // cursor's blinking is turned off so that an idle screen draws nothing.
 // QIRO_BENCH_LOG=1 lets the application's and the backend's log through.
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,6 +58,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -208,6 +211,7 @@ struct Opening {
   int frames = 0;
   double lastFrameMs = 0;
   double shownMs = 0;  // when the screen's named item showed, after the click
+  std::optional<double> changedMs;  // a search: when its list last changed, after the last key
 };
 
 bool onScreen(const QQuickItem* item) {
@@ -390,15 +394,31 @@ class Session {
 
   // Types `word` into the search field named `field` and measures from the
   // first key; the last frame is reported from the last key.
-  Opening search(const char* screen, const QString& field, const std::string& word) {
+  Opening search(const char* screen, const QString& field, const QString& listName, const std::string& word) {
     Opening o{screen};
     if (!click(field)) return o;
     settle(1s);
+    // Every change of the list's model, reset or row by row, is a change the
+    // user sees; the entrance of new cards plays after it.
+    std::atomic<Clock::rep> changed{0};
+    QObject watcher;
+    if (QQuickItem* list = find(listName)) {
+      if (auto* model = qobject_cast<QAbstractItemModel*>(list->property("model").value<QObject*>())) {
+        const auto mark = [&changed] { changed.store(Clock::now().time_since_epoch().count()); };
+        QObject::connect(model, &QAbstractItemModel::modelReset, &watcher, mark);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &watcher, mark);
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, &watcher, mark);
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, &watcher, mark);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, &watcher, mark);
+      }
+    }
     probe_.begin();
     type(word, 150ms);
     const Clock::time_point lastKey = Clock::now() - 150ms;
     settle(std::chrono::milliseconds(options_.openSeconds * 1000));
     probe_.end();
+    // Before the last key (negative): that key changed nothing in the list.
+    if (const auto at = changed.load(); at != 0) o.changedMs = msBetween(lastKey, Clock::time_point(Clock::duration(at)));
     o.holds = probe_.holds();
     o.longest = probe_.longest();
     o.longestOwn = probe_.longestOwn();
@@ -446,7 +466,7 @@ class Session {
     }
     if (wanted("inventory")) {
       out.push_back(open("Inventory", QStringLiteral("/inventory"), QStringLiteral("inventorySearch"), options_.openSeconds));
-      out.push_back(search("Inventory search", QStringLiteral("inventorySearch"), "article 1"));
+      out.push_back(search("Inventory search", QStringLiteral("inventorySearch"), QStringLiteral("inventoryList"), "article 1"));
       back();
     }
     if (!returnMeasured) {
@@ -480,6 +500,10 @@ void print(const char* store, const std::vector<Opening>& openings) {
         "%-7s %-17s holds>=50ms %2zu  longest %6.1f ms (own %5.1f)  frames %4d  last frame %7.0f ms  shown %6.0f ms  [%s]\n",
         store, o.screen.c_str(), o.holds.size(), o.longest, o.longestOwn, o.frames, o.lastFrameMs, o.shownMs,
         holdsText(o.holds).c_str());
+    if (o.changedMs && *o.changedMs >= 0)
+      std::printf("%-7s %-17s list last changed %.0f ms after the last key\n", store, o.screen.c_str(), *o.changedMs);
+    else if (o.changedMs)
+      std::printf("%-7s %-17s list unchanged by the last key\n", store, o.screen.c_str());
   }
 }
 
