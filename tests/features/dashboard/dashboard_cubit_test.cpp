@@ -190,6 +190,8 @@ TEST_F(DashboardCubitTest, TheWeeksReadGivesTheFiguresOfTheWholeHistory) {
        {{"A", std::nullopt, "synced", thursday, 1000}, {"B", "A", "synced", sunday, 1000}}, 0, 0, none},
       {"so does one whose server id is padded with white space",
        {{"A", std::nullopt, "synced", thursday, 1000}, {"B", " A\u00a0", "synced", sunday, 1000}}, 0, 0, none},
+      {"and one whose server id is padded after only",
+       {{"A", std::nullopt, "synced", thursday, 1000}, {"B", "A\u3000", "synced", sunday, 1000}}, 0, 0, none},
       {"a synced row from before the week, id padded after, outranks a pending one",
        {{"A", "A", "pending_update", thursday, 1000}, {"A\u00a0", std::nullopt, "synced", sunday, 1000}}, 0, 0,
        none},
@@ -247,6 +249,21 @@ TEST_F(DashboardCubitTest, TheWeeksReadGivesTheFiguresOfTheWholeHistory) {
     EXPECT_EQ(s.todaySalesCount, c.todayCount);
     EXPECT_EQ(s.weeklyRevenue, c.week);
   }
+}
+
+// After each sale the week's read runs again: it reaches the store's older
+// sales only through the keys of the week's, never by walking them (a store
+// with years of sales read all of them each time).
+TEST_F(DashboardCubitTest, TheWeeksReadNeverWalksTheStoresOlderSales) {
+  const db::Expr week = SalesStore::salesSinceCondition("s1", localAt(2025, 12, 8).toTimePoint());
+  const auto plan = await(db().customSelect("EXPLAIN QUERY PLAN SELECT rowid FROM local_sales WHERE " + week.sql,
+                                            week.args));
+  std::string steps;
+  for (const QueryRow& step : plan) steps += step.readText("detail") + "\n";
+  EXPECT_EQ(steps.find("SCAN local_sales"), std::string::npos) << steps;
+  EXPECT_EQ(steps.find("recorded_at<?"), std::string::npos) << steps;
+  EXPECT_NE(steps.find("idx_local_sales_store_remote"), std::string::npos) << steps;
+  EXPECT_NE(steps.find("idx_local_sales_odd_remote"), std::string::npos) << steps;
 }
 
 // The week's read trims the keys of its sales in SQL: TRIM given the white

@@ -155,7 +155,14 @@ constexpr std::array s38{S{sql::kCreateStoreMembers},
                          // A catalogue merge reads the movements not sent yet once per
                          // slice of products: only they, not the store's whole ledger.
                          S{"CREATE INDEX IF NOT EXISTS idx_stock_movements_unsent ON stock_movements(store_id, "
-                           "product_id) WHERE sync_status = 'pending_create'"}};
+                           "product_id) WHERE sync_status = 'pending_create'"},
+                         // The week's read of the dashboard finds an older sale that shares
+                         // its key with one of the week's by its server id, and the sales
+                         // whose server id may trim to another key by theirs: before, it
+                         // read every older sale of the store after each sale.
+                         S{"CREATE INDEX IF NOT EXISTS idx_local_sales_store_remote ON local_sales(store_id, "
+                           "remote_id)"},
+                         S{sql::kCreateOddSaleServerIdIndex.view()}};
 
 #undef QIRO_ADD
 

@@ -7,6 +7,8 @@
 // tables, for files that predate them (plain INTEGER flags, no CHECK).
 #include <string_view>
 
+#include "core/storage/database/sql_text.h"
+
 namespace qiro::db::sql {
 
 inline constexpr std::string_view kCreateSaleRefunds =
@@ -124,6 +126,18 @@ inline constexpr std::string_view kCreateVoiceDraftLines =
     "matched_product_id TEXT, candidates_json TEXT NOT NULL DEFAULT '[]', "
     "resolved_json TEXT NOT NULL DEFAULT '[]', status TEXT NOT NULL DEFAULT 'pending', "
     "confirmed_at INTEGER, confirmed_by TEXT, proposed_json TEXT NOT NULL DEFAULT '{}')";
+
+// A sale's server id that does not begin and end with printable ASCII other
+// than space: trimmed, it may be another sale's key. Such ids are few; the
+// partial index below holds exactly the sales that have one, and a statement
+// that reads them by it repeats this condition word for word.
+inline constexpr std::string_view kOddSaleServerId =
+    "remote_id <> '' AND NOT (remote_id >= '!' AND remote_id < char(127) AND substr(remote_id, -1) BETWEEN '!' "
+    "AND '~')";
+
+inline constexpr auto kCreateOddSaleServerIdIndex =
+    QIRO_SQL("CREATE INDEX IF NOT EXISTS idx_local_sales_odd_remote ON local_sales(store_id) WHERE ",
+             kOddSaleServerId);
 
 inline constexpr std::string_view kCreateStoreMembers =
     "CREATE TABLE IF NOT EXISTS store_members ("

@@ -82,7 +82,8 @@ const char* const kIndexes =
     "idx_invoice_status idx_invoice_items_invoice idx_invoice_items_unit idx_voice_drafts_store "
     "idx_voice_lines_draft idx_store_members_store idx_local_sale_items_sale idx_local_sale_items_product "
     "idx_local_sale_items_unpriced idx_sync_queue_record idx_service_job_items_job idx_service_job_payments_job "
-    "idx_local_sales_store_recorded idx_stock_movements_unsent";
+    "idx_local_sales_store_recorded idx_stock_movements_unsent idx_local_sales_store_remote "
+    "idx_local_sales_odd_remote";
 
 const char* const kGeneratedOrder =
     "local_products local_services local_sales local_sale_items local_expenses sync_queue stock_history "
@@ -333,6 +334,12 @@ TEST_F(OpeningTest, AFileAlreadyAtTheCurrentVersionGainsTheSaleAndMovementIndexe
       // The ledger's newest sales of a store, in order as the index holds them.
       {"idx_local_sales_store_recorded", {"store_id", "recorded_at"},
        "SELECT * FROM local_sales WHERE store_id = 'st' ORDER BY recorded_at DESC LIMIT 100"},
+      // The store's sales of a server id, and those whose server id may trim to another.
+      {"idx_local_sales_store_remote", {"store_id", "remote_id"},
+       "SELECT * FROM local_sales WHERE store_id = 'st' AND remote_id = 'r1'"},
+      {"idx_local_sales_odd_remote", {"store_id"},
+       "SELECT * FROM local_sales WHERE store_id = 'st' AND remote_id <> '' AND NOT (remote_id >= '!' AND "
+       "remote_id < char(127) AND substr(remote_id, -1) BETWEEN '!' AND '~')"},
       // A catalogue merge's movements not sent yet.
       {"idx_stock_movements_unsent", {"store_id", "product_id"},
        "SELECT product_id, COALESCE(SUM(delta), 0) AS n FROM stock_movements WHERE store_id = 'st' AND "

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/sql_tables.h"
 #include "core/storage/database/sql_text.h"
 #include "core/storage/database/stores/catalogue_store.h"
 #include "core/storage/database/stores/handset_store.h"
@@ -48,23 +49,25 @@ constexpr auto kOtherCurrencySaleIds =
 // sales recorded since, and every other row of the store whose key (the
 // trimmed server id, else for a synced row the trimmed id:
 // sale_deduplication.h) is the key of one of them. ?1 store, ?2 Unix
-// seconds, ?3 "!", ?4 "\x7f", ?5 "\xff", ?6 "~", ?7 the white space
-// trimming removes.
+// seconds, ?3 "!", ?4 "\x7f", ?5 "\xff", ?6 the white space trimming
+// removes.
 //
 // The keys of the rows since are trimmed by SQL's TRIM, the same cut for
 // well-formed UTF-8. Every white-space character begins with a byte below
 // "!" or from "\x7f" on. An id trimmed to a key is then the key itself,
 // the key followed by such a byte (both looked up by the primary key), or
 // an id beginning with such a byte (the few of them, taken whatever their
-// key). A server id has no index: the store's older rows are scanned once
-// for those that are a key, or that do not begin and end with printable
-// ASCII other than space (taken whatever their key). So rows are taken
-// that the keys do not need, never fewer than they need. The rows come in
-// rowid order, as a scan of the store's rows meets them: rows recorded at
-// the same second keep the order the whole history's read gives them.
+// key). Of the older rows, those whose server id is a key are looked up by
+// the store's server ids, and those whose server id does not begin and end
+// with printable ASCII other than space (the few of them) are read by their
+// own partial index and taken whatever their key. So rows are taken that
+// the keys do not need, never fewer than they need, and no step walks the
+// store's older sales. The rows come in rowid order, as a scan of the
+// store's rows meets them: rows recorded at the same second keep the order
+// the whole history's read gives them.
 constexpr auto kSalesSinceWithTheirKeys = QIRO_SQL(
-    "rowid IN (WITH since AS MATERIALIZED (SELECT rowid AS row, COALESCE(NULLIF(TRIM(remote_id, ?7), ''), "
-    "CASE WHEN sync_status = ", sync::sql(RowSyncStatus::Synced), " THEN NULLIF(TRIM(id, ?7), '') END) AS key FROM ",
+    "rowid IN (WITH since AS MATERIALIZED (SELECT rowid AS row, COALESCE(NULLIF(TRIM(remote_id, ?6), ''), "
+    "CASE WHEN sync_status = ", sync::sql(RowSyncStatus::Synced), " THEN NULLIF(TRIM(id, ?6), '') END) AS key FROM ",
     table::kLocalSales, " WHERE store_id = ?1 AND recorded_at >= ?2), "
     "keys AS MATERIALIZED (SELECT DISTINCT key FROM since WHERE key IS NOT NULL) "
     "SELECT row FROM since "
@@ -73,9 +76,12 @@ constexpr auto kSalesSinceWithTheirKeys = QIRO_SQL(
     "UNION ALL SELECT s.rowid FROM keys k JOIN ", table::kLocalSales,
     " s ON s.id >= k.key || ?4 AND s.id < k.key || ?5 WHERE +s.store_id = ?1 "
     "UNION ALL SELECT rowid FROM ", table::kLocalSales, " WHERE (id < ?3 OR id >= ?4) AND +store_id = ?1 "
-    "UNION ALL SELECT rowid FROM ", table::kLocalSales,
-    " WHERE store_id = ?1 AND recorded_at < ?2 AND remote_id <> '' AND (remote_id IN (SELECT key FROM keys) "
-    "OR NOT (remote_id >= ?3 AND remote_id < ?4 AND substr(remote_id, -1) BETWEEN ?3 AND ?6)))");
+    // The recorded times are left out of the index choice (+): by them, the
+    // store's older sales would be walked one by one.
+    "UNION ALL SELECT s.rowid FROM keys k JOIN ", table::kLocalSales,
+    " s ON s.store_id = ?1 AND s.remote_id = k.key WHERE +s.recorded_at < ?2 "
+    "UNION ALL SELECT rowid FROM ", table::kLocalSales, " WHERE store_id = ?1 AND ", db::sql::kOddSaleServerId,
+    " AND +recorded_at < ?2)");
 
 constexpr auto kMarkRefundSynced =
     QIRO_SQL("UPDATE ", table::kSaleRefunds, " SET sync_status = ", sync::sql(RowSyncStatus::Synced),
@@ -213,15 +219,17 @@ Watch<SalesStore::SharedSales> SalesStore::watchSharedSalesForStore(const std::s
                          std::move(onData), std::move(onError), first);
 }
 
+db::Expr SalesStore::salesSinceCondition(const std::string& storeId, TimePoint since) {
+  return db::Expr{kSalesSinceWithTheirKeys.str(),
+              SqlArgs{storeId, static_cast<long long>(db::toUnixSeconds(since)), "!", "\x7f", "\xff",
+                      std::string(text::whiteSpaceCharacters())}};
+}
+
 Watch<SalesStore::SharedSales> SalesStore::watchSharedSalesForStoreSince(const std::string& storeId,
                                                                         TimePoint since, OnData<SharedSales> onData,
                                                                         OnError onError, FirstRead first) {
   const auto& sales = AppDatabase::localSales;
-  const SqlValue from(static_cast<long long>(db::toUnixSeconds(since)));
-  const SqlValue blanks(std::string(text::whiteSpaceCharacters()));
-  SelectSpec spec{.where = Expr{kSalesSinceWithTheirKeys.str(),
-                                SqlArgs{storeId, from, "!", "\x7f", "\xff", "~", blanks}},
-                  .orderBy = {sales.recordedAt.desc()}};
+  SelectSpec spec{.where = salesSinceCondition(storeId, since), .orderBy = {sales.recordedAt.desc()}};
   auto share = [](std::vector<LocalSale>&& rows) {
     return std::make_shared<const std::vector<LocalSale>>(std::move(rows));
   };

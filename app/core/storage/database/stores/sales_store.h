@@ -121,6 +121,9 @@ class SalesStore {
   Watch<SharedSales> watchSharedSalesForStoreSince(const std::string& storeId, TimePoint since,
                                                    OnData<SharedSales> onData = {}, OnError onError = {},
                                                    FirstRead first = FirstRead::now);
+  // The condition on `local_sales` that picks those rows (a rowid set), with
+  // its values.
+  static db::Expr salesSinceCondition(const std::string& storeId, TimePoint since);
   // The sale with this id, or nullopt while there is none; re-delivered on
   // every change of `local_sales`.
   Watch<std::optional<LocalSale>> watchSale(const std::string& saleId, OnData<std::optional<LocalSale>> onData = {},
