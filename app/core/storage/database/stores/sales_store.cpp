@@ -221,8 +221,8 @@ Watch<SalesStore::SharedSales> SalesStore::watchSharedSalesForStore(const std::s
 
 db::Expr SalesStore::salesSinceCondition(const std::string& storeId, TimePoint since) {
   return db::Expr{kSalesSinceWithTheirKeys.str(),
-              SqlArgs{storeId, static_cast<long long>(db::toUnixSeconds(since)), "!", "\x7f", "\xff",
-                      std::string(text::whiteSpaceCharacters())}};
+                  SqlArgs{storeId, static_cast<long long>(db::toUnixSeconds(since)), "!", "\x7f", "\xff",
+                          std::string(text::whiteSpaceCharacters())}};
 }
 
 Watch<SalesStore::SharedSales> SalesStore::watchSharedSalesForStoreSince(const std::string& storeId,
