@@ -8,7 +8,7 @@ namespace qiro::db {
 namespace {
 
 int onCommit(void* checkpointer, sqlite3*, const char*, int pages) {
-  static_cast<WalCheckpointer*>(checkpointer)->logIs(pages);
+  if (pages >= WalCheckpointer::kPages) static_cast<WalCheckpointer*>(checkpointer)->request();
   return SQLITE_OK;
 }
 
@@ -42,19 +42,6 @@ bool WalCheckpointer::attach(sqlite3* connection) {
 }
 
 void WalCheckpointer::detach(sqlite3* connection) { sqlite3_wal_hook(connection, nullptr, nullptr); }
-
-void WalCheckpointer::logIs(int pages) {
-  if (pages < kPages) return;
-  // While commits come back to back, the log cannot start again from its
-  // beginning (a checkpoint ends after the next write has begun): it grows,
-  // and each commit would ask again for a checkpoint with little new to copy.
-  // One is asked for when the log passes kPages, then for each kPages more,
-  // and again once it has started over (a commit adds pages to a log that
-  // did not: one no longer than at the last request started over).
-  if (askedAt_ != 0 && pages > askedAt_ && pages < askedAt_ + kPages) return;
-  askedAt_ = pages;
-  request();
-}
 
 void WalCheckpointer::request() {
   {

@@ -36,9 +36,6 @@ class WalCheckpointer {
   bool attach(sqlite3* connection);
   static void detach(sqlite3* connection);
 
-  // A commit left `pages` of log (the log hook's count; the writer's thread).
-  void logIs(int pages);
-
   // Asks for a checkpoint; one already asked for and not begun covers it.
   void request();
 
@@ -56,7 +53,6 @@ class WalCheckpointer {
   bool running_ = false;
   bool stopping_ = false;
   std::size_t done_ = 0;
-  int askedAt_ = 0;  // the log's pages at the last request (writer's thread)
   std::thread thread_;
 };
 

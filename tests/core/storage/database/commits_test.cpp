@@ -74,30 +74,5 @@ TEST_F(CommitsTest, TheLogIsCopiedBackOffTheCommittingThreadAndNothingIsLost) {
   EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM t"), kCommits * kRowsPerCommit);
 }
 
-// Commits back to back leave a checkpoint no room to end before the next
-// write begins, so the log grows past its thousand pages; each commit asked
-// for a checkpoint again then, with a few pages to copy each time.
-TEST_F(CommitsTest, CommitsBackToBackAskForACheckpointPerThousandPagesOfLog) {
-  await(db().customStatement("CREATE TABLE t (v TEXT)"));
-  const std::string row(2000, 'x');  // two rows a page
-  constexpr int kCommits = 200;
-  constexpr int kRowsPerCommit = 100;  // about 50 pages: 20 commits per thousand pages
-  for (int i = 0; i < kCommits; ++i) {
-    await(db().transaction([&]() -> Task<> {
-      for (int k = 0; k < kRowsPerCommit; ++k) {
-        SqlArgs args{SqlValue(row)};
-        co_await db().customStatement("INSERT INTO t VALUES (?)", std::move(args));
-      }
-    }));
-  }
-  const std::size_t checkpoints = db()._waitForCheckpoints();
-  EXPECT_GE(checkpoints, 1u);
-  EXPECT_LE(checkpoints, std::size_t{kCommits / 10});
-
-  db_.reset();
-  RawDb raw(file());
-  EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM t"), kCommits * kRowsPerCommit);
-}
-
 }  // namespace
 }  // namespace qiro::test
