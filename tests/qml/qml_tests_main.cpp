@@ -1,9 +1,15 @@
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFontDatabase>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtQuickTest>
+
+#include <memory>
 
 #include "support/quick_test_setup.h"
 
@@ -40,8 +46,47 @@ class HapticsLog : public QObject {
   qiro::design::RecordingHaptics recording;
 };
 
+// A web server on the loopback that answers nothing but remembers what was
+// asked of it, for the views that must never fetch: `requestLog.url` is its
+// origin ("http://127.0.0.1:<port>"), `requestLog.paths()` the paths of the
+// requests received so far, in order.
+class RequestLog : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString url READ url CONSTANT)
+ public:
+  RequestLog() {
+    server_.listen(QHostAddress::LocalHost);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+          if (!socket->canReadLine()) return;
+          // "GET /path HTTP/1.1"
+          const QList<QByteArray> request = socket->readLine().trimmed().split(' ');
+          paths_ << QString::fromLatin1(request.value(1));
+          socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+          socket->disconnectFromHost();
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  }
+  QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+  Q_INVOKABLE QStringList paths() const { return paths_; }
+
+ private:
+  QTcpServer server_;
+  QStringList paths_;
+};
+
+// The system clipboard, for tests that paste: `clipboard.setText(text)`.
+class ClipboardHelper : public QObject {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE void setText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+};
+
 // Every QML test sees the application's QML modules and bundled fonts, as the
-// application does, and a recording haptics service.
+// application does, a recording haptics service, the request log and the clipboard.
 class Setup : public QObject {
   Q_OBJECT
  public:
@@ -54,10 +99,16 @@ class Setup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     qiro::test::useApplicationModules(*engine);
     engine->rootContext()->setContextProperty(QStringLiteral("hapticsLog"), &log_);
+    // Made once the application exists: its socket needs the event loop.
+    if (!requests_) requests_ = std::make_unique<RequestLog>();
+    engine->rootContext()->setContextProperty(QStringLiteral("requestLog"), requests_.get());
+    engine->rootContext()->setContextProperty(QStringLiteral("clipboard"), &clipboard_);
   }
 
  private:
   HapticsLog log_;
+  std::unique_ptr<RequestLog> requests_;
+  ClipboardHelper clipboard_;
   qiro::design::ScopedHaptics scoped_;
 };
 

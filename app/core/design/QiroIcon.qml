@@ -10,6 +10,7 @@ Text {
     property string variant: "filled"
 
     text: glyph
+    textFormat: Text.PlainText
     width: size
     height: size
     font.family: variant === "rounded" ? Icons.roundedFamily

@@ -60,7 +60,7 @@ Rectangle {
                     text: root.status
                     textStyle: Theme.bodySmall
                 }
-                Basic.ComboBox {
+                QiroComboBox {
                     id: printers
                     objectName: "previewPrinters"
                     visible: preview.canPrint && preview.printerNames.length > 1

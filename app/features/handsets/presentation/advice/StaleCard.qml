@@ -66,6 +66,7 @@ Item {
                     Text {
                         objectName: "staleCurrent"
                         text: card.item.currentText
+                        textFormat: Text.PlainText
                         font.family: Theme.bodySmall.font.family
                         font.pixelSize: Theme.bodySmall.font.pixelSize
                         font.strikeout: true

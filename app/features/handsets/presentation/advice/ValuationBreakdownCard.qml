@@ -66,6 +66,7 @@ Rectangle {
             objectName: "valuationBase"
             visible: breakdown.showsBase
             text: breakdown.baseText
+            textFormat: Text.PlainText
             font.family: Theme.caption.font.family
             font.pixelSize: Theme.caption.font.pixelSize
             font.strikeout: true

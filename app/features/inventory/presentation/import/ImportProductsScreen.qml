@@ -300,7 +300,7 @@ Rectangle {
                                 color: Theme.error
                             }
                         }
-                        Basic.ComboBox {
+                        QiroComboBox {
                             objectName: "importColumn_" + mappingRow.modelData.field
                             Layout.fillWidth: true
                             model: screen.importer.columnChoices
