@@ -7,7 +7,11 @@ import Qiro.Design
 // floating `label` sits inside while the field is empty and unfocused and
 // moves to the top otherwise. One line (maxLines 1, Enter emits `accepted`)
 // or several: the box grows with the text up to `maxLines` lines, then the
-// text scrolls inside it. The text is never obscured. `suffix` takes a trailing control;
+// text scrolls inside it. The text is never obscured.
+// Tab and Shift+Tab move the keyboard to the next and previous field in the
+// order of the page; they never type. What is typed or pasted keeps no tab,
+// and a one-line field keeps no line break (FieldEditing): each becomes a
+// space, before `textEdited` reports the text. `suffix` takes a trailing control;
 // `icon`, a glyph of Icons, is drawn at the start of the box in the hint
 // colour, and the text, hint and label start after it (no icon: the box is
 // as it was).
@@ -133,7 +137,6 @@ Item {
         focus: root.autofocus
         Component.onCompleted: if (root.autofocus) forceActiveFocus()
 
-        onTextChanged: if (activeFocus) root.textEdited(text)
         Keys.onReturnPressed: (event) => {
             if (root.maxLines > 1) {
                 event.accepted = false
@@ -149,6 +152,12 @@ Item {
             root.accepted()
         }
     }
+    }
+
+    FieldEditing {
+        target: field
+        multiLine: root.maxLines > 1
+        onEdited: (text) => root.textEdited(text)
     }
 
     Item {

@@ -230,6 +230,7 @@ Rectangle {
                         textStyle: Theme.input.hintStyle
                     }
                 }
+                FieldEditing { target: input; multiLine: true }
             }
             QiroPressable {
                 objectName: "aiSend"

@@ -77,6 +77,7 @@ Basic.Dialog {
                 }
                 padding: Theme.space.smd
             }
+            FieldEditing { target: labelField }
             QiroText {
                 objectName: "taxLabelCounter"
                 Layout.alignment: Qt.AlignRight

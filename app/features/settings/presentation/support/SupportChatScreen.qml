@@ -250,6 +250,7 @@ Rectangle {
                         selectByMouse: true
                         background: null
                     }
+                    FieldEditing { target: input; multiLine: true }
                 }
             }
 
