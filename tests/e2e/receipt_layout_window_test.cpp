@@ -178,5 +178,42 @@ TEST_F(ReceiptLayoutWindowTest, TheOwnerLaysOutTheReceiptAndTheNextSalePrintsIt)
   click(QStringLiteral("previewClose"));
 }
 
+// A line longer than a receipt line holds is kept as typed, never cut: the
+// dialog counts it, says why it cannot be saved and keeps Save (and Enter)
+// from adding it until it fits.
+TEST_F(ReceiptLayoutWindowTest, ALineAtItsLimitSavesAndOneCharacterMoreIsRefusedWithASentence) {
+  startApp();
+  signInAsOwner();
+  ASSERT_TRUE(waitForStorePull());
+  pushRoute(QStringLiteral("/settings/receipt-layout"));
+  ASSERT_NE(waitFor(QStringLiteral("receiptTemplateScreen")), nullptr);
+  ASSERT_TRUE(waitUntil([&] { return layoutState() && !layoutState()->property("loading").toBool(); }));
+  const int linesBefore = layoutState()->property("customLines").toList().size();
+
+  clickShown(QStringLiteral("receiptAddLine"));
+  ASSERT_NE(waitFor(QStringLiteral("receiptLineField")), nullptr);
+  settle(300ms);
+  // 121 characters, ending in a word: 116 letters, a space, "open".
+  const std::string words = std::string(116, 'a') + " open";
+  type(words);
+  EXPECT_EQ(textOf(QStringLiteral("receiptLineField")).size(), 121);
+  EXPECT_EQ(textOf(QStringLiteral("receiptLineCounter")), QStringLiteral("121/120"));
+  EXPECT_EQ(textOf(QStringLiteral("receiptLineTooLong")),
+            QStringLiteral("A line holds at most 120 characters: shorten it to save."));
+  click(QStringLiteral("receiptLineSave"));
+  key(XK_Return);
+  settle(300ms);
+  ASSERT_NE(find(QStringLiteral("receiptLineField")), nullptr) << "the dialog stays open";
+  EXPECT_EQ(layoutState()->property("customLines").toList().size(), linesBefore);
+
+  key(XK_BackSpace);
+  EXPECT_EQ(textOf(QStringLiteral("receiptLineCounter")), QStringLiteral("120/120"));
+  EXPECT_EQ(find(QStringLiteral("receiptLineTooLong")), nullptr);
+  key(XK_Return);
+  ASSERT_TRUE(waitUntil([&] { return layoutState()->property("customLines").toList().size() == linesBefore + 1; }));
+  EXPECT_EQ(layoutState()->property("customLines").toList().back().toMap().value(QStringLiteral("text")).toString(),
+            QString::fromStdString(words.substr(0, 120)));
+}
+
 }  // namespace
 }  // namespace qiro::e2e

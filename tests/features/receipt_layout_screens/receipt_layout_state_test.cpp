@@ -183,6 +183,53 @@ TEST_F(ReceiptLayoutStateTest, CustomLinesAddTheirBlockOnceAndBlanksAddNothing) 
   EXPECT_FALSE(state->canAddLine());
 }
 
+// A line or a note holds 120 characters once trimmed. A longer one is never
+// cut: the line is refused whole, and a note stays as typed while Save
+// refuses it with the sentence that says why and stores nothing.
+TEST_F(ReceiptLayoutStateTest, TextPastTheLimitIsRefusedNeverCut) {
+  loadStore("owner");
+  auto state = open();
+  const qsizetype limit = ReceiptTemplate::kMaxTextLength;
+  ASSERT_EQ(state->maxTextLength(), 120);
+  const QString atLimit = QString(limit - 5, u'a') + QStringLiteral(" end.");
+  const QString pastLimit = QString(limit - 4, u'a') + QStringLiteral(" end.");
+  struct Case {
+    QString text;
+    bool fits;
+  };
+  const Case cases[] = {
+      {atLimit, true},
+      {QStringLiteral("  ") + atLimit + QStringLiteral("  "), true},  // the blanks around do not count
+      {pastLimit, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.size());
+    EXPECT_EQ(ReceiptTemplateState::fits(c.text), c.fits);
+    const std::size_t before = state->layout().customLines.size();
+    EXPECT_EQ(state->addCustomLine(c.text, false, false), c.fits);
+    ASSERT_EQ(state->layout().customLines.size(), before + (c.fits ? 1 : 0));
+    if (c.fits) {
+      EXPECT_EQ(state->layout().customLines.back().text, atLimit.toStdString());
+    }
+  }
+  EXPECT_EQ(ReceiptTemplateState::lengthOf(QStringLiteral("  ") + pastLimit), limit + 1);
+
+  QSignalSpy messages(state.get(), &ReceiptTemplateState::message);
+  state->setFooterText(pastLimit);
+  EXPECT_EQ(state->footerText(), pastLimit);
+  test::run(state->saveNow());
+  EXPECT_EQ(stored(), std::nullopt);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages.at(0).at(0).toString(), "A line holds at most 120 characters: shorten it to save.");
+  EXPECT_EQ(messages.at(0).at(1).value<QColor>(), QColor::fromRgba(design::palette::error));
+  EXPECT_EQ(state->footerText(), pastLimit);
+
+  state->setFooterText(atLimit);
+  test::run(state->saveNow());
+  ASSERT_TRUE(stored().has_value());
+  EXPECT_EQ(Json::parse(*stored()).at("footerNote"), atLimit.toStdString());
+}
+
 TEST_F(ReceiptLayoutStateTest, SaveStoresTrimmedNotesAndShowsTheResetIcon) {
   loadStore("owner");
   auto state = open();

@@ -5,13 +5,22 @@ import QtQuick.Layouts
 import Qiro.Design
 import Qiro.Bloc
 
-// "Add a line": the line's text and its two checkboxes; Save answers with
-// them, Cancel and dismissing answer nothing.
+// "Add a line": the line's text and its two checkboxes; Save (or Enter in
+// the text) answers with them, Cancel and dismissing answer nothing. The
+// text shows its length against what a line holds; a longer one stays as
+// typed, the sentence under it says why, and Save waits until it fits.
 Basic.Dialog {
     id: dialog
     objectName: "receiptAddLineDialog"
-    property int maxLength: 0
+    // The editor's state: the length rule.
+    property var editor: null
     signal saved(string text, bool blankToFill, bool emphasise)
+
+    function save() {
+        if (dialog.editor && !dialog.editor.fits(field.text)) return
+        dialog.close()
+        dialog.saved(field.text, blank.checked, bold.checked)
+    }
 
     function ask() {
         field.text = ""
@@ -42,7 +51,14 @@ Basic.Dialog {
             Layout.fillWidth: true
             label: AppTexts.current.receiptLayoutLineText
             capitalization: QiroTextField.Sentences
-            onTextChanged: if (dialog.maxLength > 0 && text.length > dialog.maxLength) field.field.remove(dialog.maxLength, text.length)
+            onAccepted: dialog.save()
+        }
+        ReceiptLengthNote {
+            name: "receiptLine"
+            Layout.fillWidth: true
+            length: dialog.editor ? dialog.editor.lengthOf(field.text) : 0
+            maxLength: dialog.editor ? dialog.editor.maxTextLength : 0
+            tooLongText: AppTexts.current.receiptLayoutTooLong
         }
         Basic.CheckBox {
             id: blank
@@ -70,10 +86,7 @@ Basic.Dialog {
             QiroButton {
                 objectName: "receiptLineSave"
                 label: AppTexts.current.receiptLayoutSave
-                onPressed: {
-                    dialog.close()
-                    dialog.saved(field.text, blank.checked, bold.checked)
-                }
+                onPressed: dialog.save()
             }
         }
     }

@@ -285,10 +285,14 @@ Rectangle {
                     hint: screen.texts.receiptLayoutHeaderHint
                     capitalization: QiroTextField.Sentences
                     text: layout.headerText
-                    onTextChanged: {
-                        if (text.length > layout.maxTextLength) field.remove(layout.maxTextLength, text.length)
-                        layout.headerText = text
-                    }
+                    onTextChanged: layout.headerText = text
+                }
+                ReceiptLengthNote {
+                    name: "receiptHeader"
+                    width: parent.width
+                    length: layout.lengthOf(layout.headerText)
+                    maxLength: layout.maxTextLength
+                    tooLongText: screen.texts.receiptLayoutTooLong
                 }
                 SettingsSectionHeader { label: screen.texts.receiptLayoutFooterLabel }
                 QiroTextField {
@@ -298,10 +302,14 @@ Rectangle {
                     hint: screen.texts.receiptLayoutFooterHint
                     capitalization: QiroTextField.Sentences
                     text: layout.footerText
-                    onTextChanged: {
-                        if (text.length > layout.maxTextLength) field.remove(layout.maxTextLength, text.length)
-                        layout.footerText = text
-                    }
+                    onTextChanged: layout.footerText = text
+                }
+                ReceiptLengthNote {
+                    name: "receiptFooter"
+                    width: parent.width
+                    length: layout.lengthOf(layout.footerText)
+                    maxLength: layout.maxTextLength
+                    tooLongText: screen.texts.receiptLayoutTooLong
                 }
 
                 SettingsSectionHeader { label: screen.texts.receiptLayoutOwnLines }
@@ -435,7 +443,7 @@ Rectangle {
 
     ReceiptAddLineDialog {
         id: addLineDialog
-        maxLength: layout.maxTextLength
+        editor: layout
         onSaved: (text, blank, bold) => layout.addCustomLine(text, blank, bold)
     }
 

@@ -219,17 +219,21 @@ Task<> ReceiptTemplateState::load() {
 
 // ---- edits ----
 
+QString ReceiptTemplateState::tooLongText() const {
+  return text("receiptLayoutTooLong").arg(ReceiptTemplate::kMaxTextLength);
+}
+
+// The notes are kept as typed, whatever their length: Save refuses one that
+// is too long rather than cut it.
 void ReceiptTemplateState::setHeaderText(const QString& value) {
-  const QString bounded = value.left(ReceiptTemplate::kMaxTextLength);
-  if (bounded == headerText_) return;
-  headerText_ = bounded;
+  if (value == headerText_) return;
+  headerText_ = value;
   emit notesChanged();
 }
 
 void ReceiptTemplateState::setFooterText(const QString& value) {
-  const QString bounded = value.left(ReceiptTemplate::kMaxTextLength);
-  if (bounded == footerText_) return;
-  footerText_ = bounded;
+  if (value == footerText_) return;
+  footerText_ = value;
   emit notesChanged();
 }
 
@@ -278,9 +282,9 @@ void ReceiptTemplateState::moveBlock(int from, int to) {
   setLayout(layout_.copyWith(std::move(change)));
 }
 
-void ReceiptTemplateState::addCustomLine(const QString& lineText, bool blankToFill, bool emphasise) {
-  const QString trimmed = lineText.trimmed().left(ReceiptTemplate::kMaxTextLength);
-  if (trimmed.isEmpty() || !canAddLine()) return;
+bool ReceiptTemplateState::addCustomLine(const QString& lineText, bool blankToFill, bool emphasise) {
+  const QString trimmed = lineText.trimmed();
+  if (trimmed.isEmpty() || trimmed.size() > ReceiptTemplate::kMaxTextLength || !canAddLine()) return false;
   std::vector<ReceiptCustomLine> lines = layout_.customLines;
   lines.push_back({.text = trimmed.toStdString(), .isBlankToFill = blankToFill, .emphasise = emphasise});
   ReceiptTemplate::Changes change;
@@ -291,6 +295,7 @@ void ReceiptTemplateState::addCustomLine(const QString& lineText, bool blankToFi
     change.blocks = std::move(blocks);
   }
   setLayout(layout_.copyWith(std::move(change)));
+  return true;
 }
 
 void ReceiptTemplateState::removeCustomLine(int index) {
@@ -308,6 +313,10 @@ void ReceiptTemplateState::save() { detach(saveNow()); }
 
 Task<> ReceiptTemplateState::saveNow() {
   if (storeId_.empty() || saving_ || !services_.templates || !ownerWrites()) co_return;
+  if (!fits(headerText_) || !fits(footerText_)) {
+    emit message(tooLongText(), QColor::fromRgba(design::palette::error));
+    co_return;
+  }
   const auto alive = alive_;
   setBusy(&saving_, true);
   const std::string header = text::trimmed(headerText_.toStdString());

@@ -7,7 +7,10 @@
 // loaded, else none); without one the editor shows the default layout and
 // Save and the reset do nothing. Edits stay here until Save; Save stores the
 // trimmed notes (blank: removed) with updatedAt now and shows "Receipt
-// layout saved". A failed save or reset shows the failure's text, clears
+// layout saved". A note or a line holds at most maxTextLength characters
+// once trimmed: longer text is kept as typed, never cut; the fields count
+// it, and Save (or the "Add a line" dialog's Save) refuses it with the
+// sentence "receiptLayoutTooLong". A failed save or reset shows the failure's text, clears
 // the busy state and keeps the edits.
 //
 // Only an owner of the current store writes: save, reset and the logo
@@ -98,6 +101,11 @@ class ReceiptTemplateState : public QObject {
   QString footerText() const { return footerText_; }
   void setFooterText(const QString& text);
   int maxTextLength() const { return static_cast<int>(ReceiptTemplate::kMaxTextLength); }
+  // "A line holds at most 120 characters: ..." in the current language.
+  QString tooLongText() const;
+  // The length that counts against maxTextLength: the text trimmed.
+  Q_INVOKABLE static int lengthOf(const QString& text) { return static_cast<int>(text.trimmed().size()); }
+  Q_INVOKABLE static bool fits(const QString& text) { return text.trimmed().size() <= ReceiptTemplate::kMaxTextLength; }
   QString logoUrl() const;
   bool hasLogo() const { return !logoUrl().isEmpty(); }
 
@@ -114,8 +122,9 @@ class ReceiptTemplateState : public QObject {
   // Drag from `from` to `to` among the active rows (`to` counts the dragged
   // row as still in place).
   Q_INVOKABLE void moveBlock(int from, int to);
-  // The "Add a line" dialog answered Save: a blank text adds nothing.
-  Q_INVOKABLE void addCustomLine(const QString& text, bool blankToFill, bool emphasise);
+  // The "Add a line" dialog answered Save: a blank text, or one longer than
+  // maxTextLength, adds nothing. Answers whether the line was added.
+  Q_INVOKABLE bool addCustomLine(const QString& text, bool blankToFill, bool emphasise);
   Q_INVOKABLE void removeCustomLine(int index);
   Q_INVOKABLE void save();
   // The reset dialog may open: there is a store to reset.
