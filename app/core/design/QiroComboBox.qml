@@ -6,7 +6,7 @@ import Qiro.Design
 // fill and border (the focused border while it has the focus), the body
 // text, and its list in the theme's surface and text colours. `hint` shows
 // while nothing is chosen. The choices, like the chosen one, are shown as
-// plain text: a product name or a column heading is drawn as it is held.
+// plain text (QiroComboOption): a product name is drawn as it is held.
 Basic.ComboBox {
     id: root
 
@@ -27,23 +27,7 @@ Basic.ComboBox {
         border.width: root.activeFocus ? Theme.input.focusedBorderWidth : Theme.input.borderWidth
         border.color: root.activeFocus ? Theme.input.focusedBorder : Theme.input.border
     }
-    delegate: Basic.ItemDelegate {
-        id: option
-        width: ListView.view.width
-        text: root.textRole ? (Array.isArray(root.model) ? modelData[root.textRole] : model[root.textRole]) : modelData
-        font.weight: root.currentIndex === index ? Font.DemiBold : Font.Normal
-        highlighted: root.highlightedIndex === index
-        hoverEnabled: root.hoverEnabled
-        palette.text: root.palette.text
-        palette.highlightedText: root.palette.highlightedText
-        contentItem: QiroText {
-            text: option.text
-            font: option.font
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
-            color: option.highlighted ? root.palette.highlightedText : root.palette.text
-        }
-    }
+    delegate: QiroComboOption { combo: root }
     contentItem: QiroText {
         leftPadding: Theme.input.padding
         verticalAlignment: Text.AlignVCenter

@@ -60,12 +60,13 @@ Rectangle {
                     text: root.status
                     textStyle: Theme.bodySmall
                 }
-                QiroComboBox {
+                Basic.ComboBox {
                     id: printers
                     objectName: "previewPrinters"
                     visible: preview.canPrint && preview.printerNames.length > 1
                     model: preview.printerNames
                     currentIndex: Math.max(0, preview.printerNames.indexOf(preview.defaultPrinter))
+                    delegate: QiroComboOption { combo: printers }
                 }
                 QiroButton {
                     objectName: "previewPrint"

@@ -300,12 +300,14 @@ Rectangle {
                                 color: Theme.error
                             }
                         }
-                        QiroComboBox {
+                        Basic.ComboBox {
+                            id: columnPicker
                             objectName: "importColumn_" + mappingRow.modelData.field
                             Layout.fillWidth: true
                             model: screen.importer.columnChoices
                             currentIndex: mappingRow.modelData.choice
                             onActivated: choice => screen.importer.setColumn(mappingRow.index, choice)
+                            delegate: QiroComboOption { combo: columnPicker }
                         }
                     }
                 }
