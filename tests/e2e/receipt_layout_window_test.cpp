@@ -188,6 +188,9 @@ TEST_F(ReceiptLayoutWindowTest, ALineAtItsLimitSavesAndOneCharacterMoreIsRefused
   pushRoute(QStringLiteral("/settings/receipt-layout"));
   ASSERT_NE(waitFor(QStringLiteral("receiptTemplateScreen")), nullptr);
   ASSERT_TRUE(waitUntil([&] { return layoutState() && !layoutState()->property("loading").toBool(); }));
+  // The preview is drawn and the page has stopped growing.
+  ASSERT_TRUE(waitUntil([&] { return previewWidth() > 0; }, 20s));
+  settle(400ms);
   const int linesBefore = layoutState()->property("customLines").toList().size();
 
   clickShown(QStringLiteral("receiptAddLine"));
