@@ -135,6 +135,7 @@ Rectangle {
                 capitalization: QiroTextField.Words
                 text: screen.issue.nameText
                 onTextEdited: (value) => screen.issue.nameText = value
+                onAccepted: screen.issue.generateCode()
             }
             QiroButton {
                 objectName: "iouGenerate"

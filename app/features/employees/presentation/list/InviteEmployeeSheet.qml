@@ -4,8 +4,8 @@ import Qiro.Bloc
 import Qiro.Employees
 
 // The invitation form: the name and the e-mail address, checked only when
-// "Send Invitation" is pressed; when both pass the sheet closes and
-// `send(name, email)` goes out.
+// "Send Invitation" is pressed (or Enter in either field); when both pass
+// the sheet closes and `send(name, email)` goes out.
 EmployeesSheet {
     id: sheet
     objectName: "inviteSheet"
@@ -13,6 +13,15 @@ EmployeesSheet {
     required property var employees
     property string nameError: ""
     property string emailError: ""
+
+    function send() {
+        const errors = sheet.employees.checkInvite(nameField.text, emailField.text)
+        sheet.nameError = errors.name
+        sheet.emailError = errors.email
+        if (errors.name !== "" || errors.email !== "") return
+        sheet.close()
+        sheet.employees.invite(nameField.text, emailField.text)
+    }
 
     Column {
         width: parent.width
@@ -30,6 +39,7 @@ EmployeesSheet {
             hint: sheet.texts.empNameHint
             icon: EmployeesIcons.person
             capitalization: QiroTextField.Words
+            onAccepted: sheet.send()
         }
         QiroText {
             visible: sheet.nameError !== ""
@@ -45,6 +55,7 @@ EmployeesSheet {
             hint: sheet.texts.empEmailHint
             icon: EmployeesIcons.email
             inputMethodHints: Qt.ImhEmailCharactersOnly
+            onAccepted: sheet.send()
         }
         QiroText {
             visible: sheet.emailError !== ""
@@ -58,14 +69,7 @@ EmployeesSheet {
             width: parent.width
             label: sheet.texts.empSendInvitation
             icon: EmployeesIcons.send
-            onPressed: {
-                const errors = sheet.employees.checkInvite(nameField.text, emailField.text)
-                sheet.nameError = errors.name
-                sheet.emailError = errors.email
-                if (errors.name !== "" || errors.email !== "") return
-                sheet.close()
-                sheet.employees.invite(nameField.text, emailField.text)
-            }
+            onPressed: sheet.send()
         }
     }
 }

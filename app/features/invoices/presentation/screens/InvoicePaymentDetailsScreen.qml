@@ -84,6 +84,7 @@ Item {
                             inputMethodHints: modelData[2] ? Qt.ImhDialableCharactersOnly : Qt.ImhNone
                             text: details.values[modelData[0]] || ""
                             onTextEdited: t => details.setValue(modelData[0], t)
+                            onAccepted: details.save()
                         }
                     }
                 }

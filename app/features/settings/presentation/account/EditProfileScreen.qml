@@ -50,6 +50,7 @@ Rectangle {
                         capitalization: QiroTextField.Words
                         text: profile.fullName
                         onTextEdited: (text) => profile.fullName = text
+                        onAccepted: profile.save()
                     }
                     QiroTextField {
                         objectName: "emailField"
@@ -58,6 +59,7 @@ Rectangle {
                         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                         text: profile.email
                         onTextEdited: (text) => profile.email = text
+                        onAccepted: profile.save()
                     }
                 }
             }
