@@ -34,6 +34,29 @@ TestCase {
         id: spyComponent
         SignalSpy {}
     }
+    // A dialog over a form: Tab goes round the dialog's fields only.
+    Component {
+        id: dialogComponent
+        Item {
+            property alias below: below
+            property alias popup: popup
+            property alias first: first
+            property alias second: second
+            width: 300
+            height: 300
+            QiroTextField { id: below; width: 200 }
+            Basic.Popup {
+                id: popup
+                modal: true
+                width: 300
+                height: 300
+                Column {
+                    QiroTextField { id: first; width: 200 }
+                    QiroTextField { id: second; width: 200; maxLines: 3 }
+                }
+            }
+        }
+    }
 
     function type(text) {
         for (const c of text) keyClick(c)
@@ -58,6 +81,19 @@ TestCase {
         compare(form.name.text, "Boutique Test")
         compare(form.notes.text, "")
         compare(form.city.text, "Douala")
+    }
+
+    function test_tabStaysInsideAnOpenDialog() {
+        const view = createTemporaryObject(dialogComponent, testCase)
+        view.popup.open()
+        tryCompare(view.popup, "opened", true)
+        view.first.takeFocus()
+        keyClick(Qt.Key_Tab)
+        verify(view.second.field.activeFocus)
+        keyClick(Qt.Key_Tab)
+        verify(view.first.field.activeFocus, "round to the dialog's first field")
+        verify(!view.below.field.activeFocus)
+        view.popup.close()
     }
 
     // Enter ends a one-line field (the step's action); in a field of
