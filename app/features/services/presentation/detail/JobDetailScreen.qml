@@ -290,7 +290,7 @@ Item {
             label: detail.completeLabel
             enabled: detail.canComplete
             // Greyed while it cannot be used, so that it never looks ready.
-            color: detail.canComplete || detail.busy ? Theme.accent : QiroPalette.lightGrey
+            dimmed: !detail.canComplete && !detail.busy
             onPressed: completeDialog.ask(screen.texts.jobCompleteCheckout, detail.completeMessage())
         }
     }

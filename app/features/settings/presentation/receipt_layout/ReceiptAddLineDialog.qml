@@ -44,19 +44,15 @@ Basic.Dialog {
             capitalization: QiroTextField.Sentences
             onTextChanged: if (dialog.maxLength > 0 && text.length > dialog.maxLength) field.field.remove(dialog.maxLength, text.length)
         }
-        Basic.CheckBox {
+        QiroCheckBox {
             id: blank
             objectName: "receiptLineBlank"
             text: AppTexts.current.receiptLayoutLineBlank
-            palette.highlight: Theme.accent
-            palette.windowText: Theme.textOnSurface
         }
-        Basic.CheckBox {
+        QiroCheckBox {
             id: bold
             objectName: "receiptLineBold"
             text: AppTexts.current.receiptLayoutLineBold
-            palette.highlight: Theme.accent
-            palette.windowText: Theme.textOnSurface
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
