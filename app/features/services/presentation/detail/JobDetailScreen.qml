@@ -151,7 +151,10 @@ Item {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: Theme.space.xxs
-                                QiroText { text: itemRow.modelData.name; textStyle: Theme.label }
+                                // A column grows only as far as a child of its own
+                                // fills: the name does, so that the total and the
+                                // remove button sit at the card's right edge.
+                                QiroText { Layout.fillWidth: true; text: itemRow.modelData.name; textStyle: Theme.label; wrapMode: Text.Wrap }
                                 QiroText { text: itemRow.modelData.quantityLine; textStyle: Theme.bodySmall; color: Theme.grey }
                                 QiroText {
                                     objectName: "jobWorker_" + itemRow.modelData.name
