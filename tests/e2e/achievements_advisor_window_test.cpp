@@ -73,6 +73,8 @@ TEST_F(AchievementsAdvisorWindowTest, TheOwnerReadsTheRecordAndKeepsAnAdvisorCha
   // A failing load shows the error panel; Retry loads again.
   backend().injectFault("GET", "/gamification/status",
                         {.status = 500, .body = R"({"error":{"code":"INTERNAL_ERROR","message":"boom"}})"});
+  // The sidebar shows the selected Achievements: Dashboard may be scrolled away.
+  scrollIntoView(waitFor(QStringLiteral("navItem:/dashboard")));
   click(QStringLiteral("navItem:/dashboard"));
   ASSERT_TRUE(waitForLocation(QStringLiteral("/dashboard")));
   pushRoute(QStringLiteral("/gamification"));

@@ -96,6 +96,30 @@ TEST_F(PosWindowTest, ACartWithHandsetServiceDiscountAndCustomerOutlivesLeavingT
   ASSERT_TRUE(waitUntil([&] { return cartLine(handsetLine) != nullptr; })) << handsetLine.toStdString();
   EXPECT_TRUE(waitUntil([&] { return find(QStringLiteral("posUnit_0")) == nullptr; }));
 
+  // At 1280 x 720, a cart of two lines shows them with its subtotal, the
+  // discount button, the customer row and the grand total at once: nothing
+  // of it has to be scrolled to.
+  settle(500ms);  // the drawer has grown
+  if (QQuickItem* lines = find(QStringLiteral("posCartLines"))) {
+    const auto shown = [&](const QString& name) {
+      QQuickItem* item = find(name);
+      if (!item) return false;
+      const QRectF at = item->mapRectToItem(lines, QRectF(0, 0, item->width(), item->height()));
+      return at.top() >= -0.5 && at.bottom() <= lines->height() + 0.5;
+    };
+    for (const QString& name : {QStringLiteral("posCartLine_0"), QStringLiteral("posCartLine_1"),
+                                QStringLiteral("posSubtotal"), QStringLiteral("posAddDiscount"),
+                                QStringLiteral("posCustomerButton")}) {
+      EXPECT_TRUE(shown(name)) << name.toStdString() << " is out of the cart's view ("
+                               << lines->property("contentHeight").toReal() << " in " << lines->height() << ")";
+    }
+    EXPECT_LE(lines->property("contentHeight").toReal(), lines->height() + 0.5) << "two lines need no scrolling";
+  } else {
+    ADD_FAILURE() << "no cart lines on screen";
+  }
+  EXPECT_NE(find(QStringLiteral("posGrandTotal")), nullptr);
+  captureScreens(QStringLiteral("PosScreen-twoLines"));
+
   // The repair service has no fixed price: it asks for one.
   click(QStringLiteral("posMode_services"));
   QQuickItem* repair = nullptr;
@@ -162,10 +186,11 @@ TEST_F(PosWindowTest, ACartWithHandsetServiceDiscountAndCustomerOutlivesLeavingT
   } else {
     ADD_FAILURE() << "no cart lines on screen";
   }
-  // At 1280 x 720, the open cart leaves two rows of whole tiles above it.
+  // At 1280 x 720, the open cart (a share of the screen at most) leaves a
+  // row of whole tiles above it.
   if (QQuickItem* grid = find(QStringLiteral("posGrid")); grid && find(QStringLiteral("posTile_0"))) {
     const qreal row = grid->property("cellHeight").toReal();
-    EXPECT_GE(grid->height() + 0.5, 2 * row) << "the grid is " << grid->height() << " high for rows of " << row;
+    EXPECT_GE(grid->height() + 0.5, row) << "the grid is " << grid->height() << " high for rows of " << row;
     // Every tile's last line is inside it.
     for (int i = 0; QQuickItem* tile = find(QStringLiteral("posTile_") + QString::number(i)); ++i) {
       auto* stock = tile->findChild<QQuickItem*>(QStringLiteral("posTileStock"));

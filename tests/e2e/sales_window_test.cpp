@@ -173,6 +173,20 @@ TEST_F(SalesWindowTest, TheAssistantsOrdersOfTheStore) {
   EXPECT_TRUE(asked);
   settle(500ms);
   captureScreens(QStringLiteral("agent-orders"));
+
+  // Narrowed, the note under the status chips is whole and clear of them.
+  window()->resize(500, 720);
+  ASSERT_TRUE(waitUntil([&] { return window()->width() == 500; })) << window()->width();
+  settle(500ms);
+  QQuickItem* chips = find(QStringLiteral("agentOrdersChips"));
+  QQuickItem* note = find(QStringLiteral("agentOrdersNote"));
+  ASSERT_NE(chips, nullptr);
+  ASSERT_NE(note, nullptr);
+  const QRectF chipsAt = chips->mapRectToScene(QRectF(0, 0, chips->width(), chips->height()));
+  const QRectF noteAt = note->mapRectToScene(QRectF(0, 0, note->width(), note->height()));
+  EXPECT_GE(noteAt.top() + 0.5, chipsAt.bottom()) << "the note starts at " << noteAt.top() << ", the chips end at "
+                                                   << chipsAt.bottom();
+  captureScreens(QStringLiteral("agent-orders-narrow"));
 }
 
 }  // namespace

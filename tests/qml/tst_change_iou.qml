@@ -96,6 +96,58 @@ TestCase {
         compare(boxOf(screen, 1).text, "")
     }
 
+    // The four boxes edit as one four-character field (a box reached by a
+    // click or by typing on has its digit selected; one reached by a
+    // deletion has the cursor after its digit). Each case types
+    // `start` from the first box, then plays its steps: a key ("7",
+    // "Backspace"), a click left or right of a box's character ("left:1",
+    // "right:1"), or a paste ("paste: 6204").
+    function test_boxesEditAsOneField_data() {
+        return [
+            { tag: "backspace in the last box, then a digit", start: "3581",
+              steps: ["Backspace", "2"], code: "3582", focus: 3 },
+            { tag: "two backspaces, then two digits", start: "3581",
+              steps: ["Backspace", "Backspace", "7", "9"], code: "3579", focus: 3 },
+            { tag: "a paste over a box holding a digit", start: "3",
+              steps: ["left:0", "paste: 6204"], code: "6204", focus: 3 },
+            { tag: "a paste right of a box's digit", start: "3",
+              steps: ["right:0", "paste: 6204"], code: "6204", focus: 3 },
+            { tag: "backspace in a box clicked left of its digit", start: "3581",
+              steps: ["left:1", "Backspace"], code: "381", focus: 0 },
+            { tag: "backspace in a box clicked left of its digit, then a digit", start: "3581",
+              steps: ["left:1", "Backspace", "7"], code: "3781", focus: 2 },
+            { tag: "a digit typed left of a box's digit takes its place", start: "3581",
+              steps: ["left:1", "7"], code: "3781", focus: 2 },
+            { tag: "a click right of a box's digit selects it too", start: "358",
+              steps: ["right:1", "7"], code: "378", focus: 2 },
+        ]
+    }
+
+    function test_boxesEditAsOneField(data) {
+        const screen = createTemporaryObject(redeemComponent, testCase)
+        const source = createTemporaryObject(clipboardComponent, testCase)
+        boxOf(screen, 0).forceActiveFocus()
+        for (const c of data.start) keyClick(c)
+        for (const step of data.steps) {
+            if (step.startsWith("left:") || step.startsWith("right:")) {
+                const box = boxOf(screen, Number(step.split(":")[1]))
+                const x = step.startsWith("left:") ? box.width / 2 - 12 : box.width / 2 + 12
+                mouseClick(box, x, box.height / 2)
+            } else if (step.startsWith("paste:")) {
+                source.text = step.slice("paste:".length)
+                source.selectAll()
+                source.copy()
+                keySequence(StandardKey.Paste)
+            } else if (step === "Backspace") {
+                keyClick(Qt.Key_Backspace)
+            } else {
+                keyClick(step)
+            }
+        }
+        compare(screen.redeem.currentCode, data.code)
+        tryVerify(() => boxOf(screen, data.focus).activeFocus, 1000, "box " + data.focus + " has the focus")
+    }
+
     function swipe(card, distance) {
         const face = findChild(card, "iouCardFace")
         mousePress(face, 20, 20)

@@ -16,7 +16,9 @@ QtObject {
     readonly property real sendButton: 44
     readonly property real quoteBar: 3
     readonly property real quoteIndent: 10
-    readonly property real blockGap: 6
+    // Between an answer's paragraphs: the blank line that separates them
+    // where they were written.
+    readonly property real blockGap: Theme.bodyMedium.lineHeight
     readonly property int scrollMs: 220
     readonly property real disabledOpacity: 0.5
     readonly property real chipTintAlpha: 0.08

@@ -5,8 +5,10 @@ import Qiro.Design
 // The primary button: 56 high, radius 14, filled in `color` (accent by
 // default) or outlined with a 1.5 px border. While `isLoading` it shows three
 // dots and ignores taps; a button that is not `enabled` ignores taps too.
-// Neither looks any different from an enabled one. A tap plays the medium
-// haptic, then emits `pressed`. As wide as its layout gives it.
+// Neither looks any different from an enabled one, unless the caller sets
+// `dimmed`: the button then reads as unavailable (a neutral fill or border
+// and muted text, in either theme). A tap plays the medium haptic, then
+// emits `pressed`. As wide as its layout gives it.
 Item {
     id: root
 
@@ -16,8 +18,10 @@ Item {
     property string icon: ""          // a glyph of Icons, drawn rounded
     property bool isLoading: false
     property bool isOutlined: false
+    property bool dimmed: false
     readonly property bool tappable: enabled && !isLoading
-    readonly property color foreground: isOutlined ? color : textColor
+    readonly property color shownColor: dimmed ? (isOutlined ? Theme.qiroButton.dimmedText : Theme.qiroButton.dimmedFill) : color
+    readonly property color foreground: dimmed ? Theme.qiroButton.dimmedText : isOutlined ? color : textColor
 
     signal pressed()
 
@@ -30,9 +34,9 @@ Item {
         objectName: "buttonBody"
         anchors.fill: parent
         radius: Theme.qiroButton.radius
-        color: root.isOutlined ? "transparent" : root.color
+        color: root.isOutlined ? "transparent" : root.shownColor
         border.width: root.isOutlined ? Theme.qiroButton.outlineWidth : 0
-        border.color: root.color
+        border.color: root.shownColor
         scale: tap.pressed ? Theme.qiroButton.pressedScale : 1
 
         Behavior on scale {

@@ -143,6 +143,15 @@ QtObject {
 
     // `color` with alpha `alpha` (0..1).
     function alpha(color, alpha) { return QiroPalette.withAlpha(color, alpha) }
+    // A colour that marks an icon or a tile on the theme's surfaces: as it
+    // is, except that in the dark theme a colour too dark to be seen on the
+    // navy surfaces (the deep blue of some menu entries) is lifted to a
+    // lighter tone of its own hue.
+    function legible(color) {
+        if (!dark || color.hslLightness >= legibleLightness) return color
+        return Qt.hsla(color.hslHue, color.hslSaturation, legibleLightness, color.a)
+    }
+    readonly property real legibleLightness: 0.6
 
     // ---- Text styles --------------------------------------------------------
     // A style is { font, lineHeight (pixels, 0 = the font's own), color
@@ -306,6 +315,9 @@ QtObject {
         readonly property real loaderDot: 6
         readonly property real loaderSpacing: 4
         readonly property real pressedScale: 0.96
+        // A button that reads as unavailable.
+        readonly property color dimmedFill: theme.dark ? QiroPalette.darkRaised : QiroPalette.lightLine
+        readonly property color dimmedText: theme.dark ? QiroPalette.lightGrey : QiroPalette.grey
         readonly property int pressInMs: 100
         readonly property int pressOutMs: 150
     }

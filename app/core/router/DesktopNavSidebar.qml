@@ -93,11 +93,18 @@ Rectangle {
         }
         model: items
         delegate: DesktopNavItem {
+            id: entry
             required property bool foot
+            required property int index
             width: list.width
             visible: !foot
             height: foot ? 0 : implicitHeight
             onActivated: items.activate(route)
+            // The selected item is scrolled into view (a section opened from
+            // elsewhere, a window too low for every item).
+            function reveal() { if (entry.selected && !entry.foot) Qt.callLater(() => list.positionViewAtIndex(entry.index, ListView.Contain)) }
+            onSelectedChanged: reveal()
+            Component.onCompleted: reveal()
         }
     }
 

@@ -302,9 +302,11 @@ TEST_F(RedeemStateTest, MarkAsSettledFollowsTheCodeShown) {
   redeem.start();
   settleAll();
   ASSERT_TRUE(redeem.settleEnabled());
+  EXPECT_EQ(redeem.settleBlockedText(), "");
   redeem.enter(3, "");
   EXPECT_TRUE(redeem.found());
   EXPECT_FALSE(redeem.settleEnabled());
+  EXPECT_EQ(redeem.settleBlockedText(), "The code was changed. Complete it to look it up again.");
   run(redeem.settleTask());
   EXPECT_FALSE(redeem.settled());
   EXPECT_EQ(cell("SELECT status FROM change_ious_table"), "pending");
@@ -313,8 +315,10 @@ TEST_F(RedeemStateTest, MarkAsSettledFollowsTheCodeShown) {
   EXPECT_TRUE(redeem.settleEnabled());
 }
 
-// A paste fills the boxes from the one it lands in; a character typed into a
-// full box replaces it; backspace in an empty box empties the one before.
+// The boxes read as one field: a paste fills them from the one it lands in,
+// over what that box held; a character typed after a box's character goes on
+// in the next box, one typed in front of it or over it takes its place;
+// backspace in an empty box empties the one before.
 TEST_F(RedeemStateTest, BoxesTakePastesAndCorrections) {
   addIou("a", "s1", "4821", 500, 100, "pending", "Awa");
   struct Case {
@@ -330,8 +334,12 @@ TEST_F(RedeemStateTest, BoxesTakePastesAndCorrections) {
       {"a paste with blanks", 0, " 48 21 ", "", "4821", 3},
       {"a paste from the second box", 1, "8219", "4", "4821", 3},
       {"a paste of two", 0, "48", "", "48", 2},
-      {"typed after the character", 1, "87", "48", "47", 2},
+      {"a paste over a box's character", 0, " 6204", "3", "6204", 3},
+      {"typed after the character", 1, "87", "48", "487", 3},
+      {"typed after a character, the next box full", 1, "87", "4821", "4871", 3},
+      {"typed after the last box's character", 3, "12", "4821", "4822", -1},
       {"typed before the character", 1, "78", "48", "47", 2},
+      {"typed over the selected character", 1, "7", "48", "47", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -392,6 +400,8 @@ TEST_F(RedeemStateTest, WithoutTheRightToSettleNothingIsSettled) {
   settleAll();
   ASSERT_TRUE(redeem.found());
   EXPECT_FALSE(redeem.canSettle());
+  // The unavailable button says why.
+  EXPECT_EQ(redeem.settleBlockedText(), "You are not allowed to settle change. Ask the owner.");
   run(redeem.settleTask());
   EXPECT_FALSE(redeem.settled());
   EXPECT_EQ(cell("SELECT status FROM change_ious_table"), "pending");

@@ -140,9 +140,17 @@ TEST_F(EmployeeActivityStateTest, OnlyTheLatestAnswerStandsAndAFailureClearsTheF
   drainEvents();
   ASSERT_EQ(said.size(), 1);
   EXPECT_EQ(said.at(0).at(0).toString(), "This activity could not be loaded. Check your connection and try again.");
-  // The last period's figures do not stand under the new period.
+  // The last period's figures do not stand under the new period, and the
+  // screen stays on its failed state (with Retry), not on "no records".
   EXPECT_FALSE(state->hasSummary());
   EXPECT_FALSE(state->loading());
+  EXPECT_TRUE(state->failed());
+  state->choose("this_month");
+  EXPECT_FALSE(state->failed()) << "a new load is under way";
+  activity.answers[3].set(EmployeeActivitySummary{});
+  drainEvents();
+  EXPECT_FALSE(state->failed());
+  EXPECT_TRUE(state->hasSummary());
 }
 
 TEST_F(EmployeeActivityStateTest, PagesFromASummary) {

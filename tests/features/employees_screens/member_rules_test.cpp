@@ -42,6 +42,14 @@ TEST(MemberRulesTest, CardFacts) {
   seller.role = "salesperson";
   seller.inviteEmailSent = true;
   EXPECT_FALSE(showsResend(seller));
+  // A deactivated salesperson is offered no new PIN: it could not sign in.
+  seller.inviteEmailSent = false;
+  for (const char* status : {"deactivated", "inactive", " Disabled "}) {
+    seller.status = status;
+    EXPECT_FALSE(showsResend(seller)) << status;
+  }
+  seller.status = "pending_first_login";
+  EXPECT_TRUE(showsResend(seller));
 }
 
 TEST(MemberRulesTest, StatusLabels) {

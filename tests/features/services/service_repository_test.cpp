@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "core/storage/database/stores/service_job_store.h"
@@ -51,19 +52,26 @@ TEST_F(ServiceRepositoryTest, AFetchAnswersTheServerListAndReplacesTheCache) {
   EXPECT_TRUE(cachedNames().empty());
 }
 
-TEST_F(ServiceRepositoryTest, OfflineFallsBackToTheCacheOnlyWhenItHoldsAnActiveService) {
+// Offline the catalogue is the cached one, inactive services included (the
+// screen lists them, marked, as it does the backend's answer).
+TEST_F(ServiceRepositoryTest, OfflineFallsBackToTheCacheWhenItHoldsAServiceInactiveOnesIncluded) {
   server.answer("GET", kServicesPath, 503, R"({"error":{"code":"DOWN","message":"down"}})");
   const auto none = fetch();
   ASSERT_FALSE(none.has_value());
   EXPECT_FALSE(none.error().empty());
 
   addService("x", "Hidden", 100, false);
-  EXPECT_FALSE(fetch().has_value()) << "only inactive services cached";
+  const auto inactiveOnly = fetch();
+  ASSERT_TRUE(inactiveOnly.has_value()) << "only an inactive service cached";
+  ASSERT_EQ(inactiveOnly->size(), 1u);
+  EXPECT_FALSE((*inactiveOnly)[0].isActive);
 
   addService("a", "Screen repair", 0);
   const auto cached = fetch();
   ASSERT_TRUE(cached.has_value());
-  EXPECT_EQ(names(cached), (std::vector<std::string>{"Screen repair"}));
+  auto shown = names(cached);
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Hidden", "Screen repair"}));
 }
 
 TEST_F(ServiceRepositoryTest, AMalformedAnswerFailsWithoutLookingAtTheCache) {

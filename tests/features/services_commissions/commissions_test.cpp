@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bloc/locale_cubit.h"
 #include "core/bloc/store_bloc.h"
 #include "core/network/completion.h"
 #include "core/storage/boxes/box_store.h"
@@ -107,6 +108,44 @@ TEST_F(CommissionsStateTest, OnlyTheLatestAnswerStands) {
   drainEvents();
   ASSERT_EQ(state.cards().size(), 1u);
   EXPECT_EQ(state.cards().front().name, "Newer");
+}
+
+// A switch of language reaches what the screen already shows: the error is
+// asked for again (its text came with the answer), the cards are made again.
+TEST_F(CommissionsStateTest, TheErrorAndTheCardsFollowASwitchOfLanguage) {
+  LocaleCubit locale{SettingsSources{.openSettings = [this] { return boxes.open(cache::kSettingsBox); },
+                                     .platformLanguage = {}},
+                     false};
+  ASSERT_TRUE(locale.setLocale("en"));
+  CommissionsServices withLocale = services();
+  withLocale.locale = &locale;
+  {
+    CommissionsState noStore(withLocale, nullptr);
+    EXPECT_EQ(noStore.error(), "No commission data yet");
+    ASSERT_TRUE(locale.setLocale("fr"));
+    drainEvents();
+    EXPECT_EQ(noStore.error(), "Aucune donnée de commission pour le moment");
+    ASSERT_TRUE(locale.setLocale("en"));
+    drainEvents();
+  }
+
+  loadStore("s1");
+  CommissionsState state(withLocale, nullptr);
+  answers[0].set(left("Unable to reach the server. Check your internet connection."));
+  drainEvents();
+  ASSERT_EQ(asked.size(), 1u);
+  ASSERT_TRUE(locale.setLocale("fr"));
+  drainEvents();
+  EXPECT_EQ(asked.size(), 2u) << "the failed report is asked for again";
+  EXPECT_TRUE(state.loading());
+  answers[1].set(std::vector<CommissionRow>{CommissionRow{"Awa", 12.5, 3, 1234567, 154320}});
+  drainEvents();
+  ASSERT_EQ(state.cards().size(), 1u);
+  ASSERT_TRUE(locale.setLocale("en"));
+  drainEvents();
+  EXPECT_EQ(asked.size(), 2u) << "cards are made again without asking the server";
+  ASSERT_EQ(state.cards().size(), 1u);
+  EXPECT_EQ(state.cards().front().details.toStdString(), "3 services · 1,234,567 · 12.5%");
 }
 
 }  // namespace

@@ -299,6 +299,12 @@ TEST_F(ServicesScreensTest, CancellingAJobWithADepositSaysWhatBecomesOfItAndTheJ
   ASSERT_TRUE(qiro::test::spinUntil([&] { return list.model().rowCount() == 1; }));
   EXPECT_EQ(list.model().rows()[0].id, job.id);
   EXPECT_EQ(list.model().rows()[0].amountPaid, 5000);
+  // Cancelled, it owes nothing: no amber balance of the 15,000 left unpaid.
+  JobListModel& rows = list.model();
+  const auto role = [&](const QByteArray& name) { return rows.data(rows.index(0), rows.roleNames().key(name)); };
+  EXPECT_EQ(role("balanceText").toString(), "0 FCFA");
+  EXPECT_FALSE(role("balanceDue").toBool());
+  EXPECT_EQ(role("balanceTone").toString(), "muted");
   EXPECT_FALSE(list.empty());
   list.setShowClosed(false);
   ASSERT_TRUE(qiro::test::spinUntil([&] { return list.model().rowCount() == 0; }));

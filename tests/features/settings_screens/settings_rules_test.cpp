@@ -99,6 +99,18 @@ TEST(SettingsQueueRows, LabelsAttemptAndErrorLine) {
       {"code without an error", queueRow({{"entity_type", "expense"}, {"operation", "create"}, {"status", "failed"},
                                           {"attempts", 1}, {"last_error", ""}, {"last_status_code", 500}}),
        Language::english, {"Expense • Create", "Failed • Attempt 2", "HTTP 500"}},
+      {"an error that already names the code",
+       queueRow({{"entity_type", "expense"}, {"operation", "create"}, {"status", "failed"}, {"attempts", 1},
+                 {"last_error", "HTTP 422: amount is required"}, {"last_status_code", 422}}),
+       Language::english, {"Expense • Create", "Failed • Attempt 2", "HTTP 422 - amount is required"}},
+      {"an error that is only the code",
+       queueRow({{"entity_type", "expense"}, {"operation", "create"}, {"status", "failed"}, {"attempts", 1},
+                 {"last_error", "HTTP 422"}, {"last_status_code", 422}}),
+       Language::english, {"Expense • Create", "Failed • Attempt 2", "HTTP 422"}},
+      {"an error naming another code keeps it",
+       queueRow({{"entity_type", "expense"}, {"operation", "create"}, {"status", "failed"}, {"attempts", 1},
+                 {"last_error", "HTTP 4220 odd"}, {"last_status_code", 422}}),
+       Language::english, {"Expense • Create", "Failed • Attempt 2", "HTTP 422 - HTTP 4220 odd"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(queueRowLines(c.row, c.language), c.expected) << c.name;

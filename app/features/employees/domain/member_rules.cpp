@@ -58,7 +58,10 @@ std::string displayName(const EmployeeModel& member) {
   return {};
 }
 
-bool showsResend(const EmployeeModel& member) { return member.role == "salesperson" && !member.inviteEmailSent; }
+bool showsResend(const EmployeeModel& member) {
+  // A deactivated member cannot sign in: a new PIN for them would be untrue.
+  return member.role == "salesperson" && !member.inviteEmailSent && !isDeactivatedStatus(member.status);
+}
 
 std::string_view nameError(std::string_view name) {
   return text::trimmed(std::string(name)).empty() ? "empRequired" : "";

@@ -30,7 +30,7 @@ std::string_view statusLabelKey(std::string_view status);
 std::string avatarText(const EmployeeModel& member);
 // The full name, else the e-mail address, else "".
 std::string displayName(const EmployeeModel& member);
-// Salespeople whose invitation e-mail did not go out.
+// Salespeople whose invitation e-mail did not go out, unless deactivated.
 bool showsResend(const EmployeeModel& member);
 
 // The invitation form's checks, run when "Send Invitation" is pressed: the

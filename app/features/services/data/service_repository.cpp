@@ -93,7 +93,11 @@ void ServiceRepository::kickSync() const {
 Task<std::vector<StoreServiceModel>> ServiceRepository::readCachedServices(std::string storeId) {
   std::vector<StoreServiceModel> out;
   try {
-    const std::vector<LocalService> rows = co_await db_.serviceJobs().getServicesForStore(storeId);
+    // Inactive services too: the catalogue lists them, marked, as it does
+    // what the backend answers.
+    const auto& table = AppDatabase::localServices;
+    SelectSpec spec{.where = table.storeId.equals(storeId)};
+    const std::vector<LocalService> rows = co_await db_.select(table, std::move(spec));
     for (const LocalService& row : rows) out.push_back(srd::serviceOfRow(row));
   } catch (const std::exception&) {
     out.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // The store's service catalogue. Reads go to the backend first and fall back
 // to the local copy (`local_services`) when the backend cannot be reached
-// and the copy holds an active service of the store; changes are written to
+// and the copy holds a service of the store (inactive ones included, as the
+// backend lists them); changes are written to
 // the local table together with their sync-queue entry ("service_" + id) in
 // one transaction, and reach the backend through the sync worker. Every
 // operation answers an either-value with the user-facing message on the left.

@@ -161,9 +161,21 @@ QueueRowLines queueRowLines(const QueryRow& row, Language language) {
   lines.detail = (statusKey.empty() ? status : settingsText(statusKey, language)) + " • " +
                  settingsText("settingsSheetAttempt", language, attempts + 1);
   std::vector<std::string> parts;
-  if (const auto code = row.readOptionalInt("last_status_code")) parts.push_back("HTTP " + std::to_string(*code));
+  std::string codePart;
+  if (const auto code = row.readOptionalInt("last_status_code")) {
+    codePart = "HTTP " + std::to_string(*code);
+    parts.push_back(codePart);
+  }
   if (const auto error = row.readOptionalText("last_error")) {
     std::string trimmedError = text::trimmed(*error);
+    // The sync's own error text may start with the same status ("HTTP 422:
+    // ..."): it is said once.
+    if (!codePart.empty() && trimmedError.starts_with(codePart)) {
+      const std::string rest = trimmedError.substr(codePart.size());
+      if (rest.empty() || rest.front() == ':' || rest.front() == ' ') {
+        trimmedError = text::trimmed(rest.starts_with(":") ? rest.substr(1) : rest);
+      }
+    }
     if (!trimmedError.empty()) parts.push_back(std::move(trimmedError));
   }
   for (std::size_t i = 0; i < parts.size(); ++i) lines.error += (i ? " - " : "") + parts[i];

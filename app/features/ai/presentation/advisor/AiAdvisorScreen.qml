@@ -126,8 +126,17 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: childrenRect.height
                 spacing: Theme.space.sm
-                readonly property real rowWidth: width
+                // How far the row of chips at `rowY` moves right to be centred.
+                function rowShift(rowY) {
+                    let end = 0
+                    for (let i = 0; i < chipRepeater.count; ++i) {
+                        const item = chipRepeater.itemAt(i)
+                        if (item && item.y === rowY) end = Math.max(end, item.x + item.width)
+                    }
+                    return Math.max(0, (width - end) / 2)
+                }
                 Repeater {
+                    id: chipRepeater
                     model: [screen.texts.aiSuggestion1, screen.texts.aiSuggestion2, screen.texts.aiSuggestion3,
                             screen.texts.aiSuggestion4, screen.texts.aiSuggestion5]
                     delegate: QiroPressable {
@@ -135,6 +144,8 @@ Rectangle {
                         required property string modelData
                         required property int index
                         objectName: "aiSuggestion" + index
+                        // Each row of chips is centred.
+                        transform: Translate { x: chips.rowShift(chip.y) }
                         implicitWidth: chipText.implicitWidth + 2 * Theme.chip.paddingH
                         implicitHeight: chipText.implicitHeight + 2 * Theme.chip.paddingV
                         onTapped: screen.submit(chip.modelData)

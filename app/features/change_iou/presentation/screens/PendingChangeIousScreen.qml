@@ -128,6 +128,16 @@ Rectangle {
                         }
                     }
                 }
+                QiroText {
+                    objectName: "iouSettleDenied"
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: ChangeIouTheme.cardGap
+                    visible: screen.pending.count > 0 && !screen.pending.canSettle
+                    wrapMode: Text.WordWrap
+                    text: screen.texts.iouSettleDenied
+                    textStyle: Theme.bodySmall
+                    color: Theme.error
+                }
                 QiroEmptyState {
                     objectName: "iouEmpty"
                     Layout.fillWidth: true

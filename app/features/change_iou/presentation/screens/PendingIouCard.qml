@@ -116,6 +116,7 @@ Item {
                 isOutlined: true
                 color: Theme.success
                 enabled: card.canSettle
+                dimmed: !card.canSettle
                 onPressed: card.settleRequested()
             }
         }

@@ -21,6 +21,17 @@ Rectangle {
     property var redeem: ownState
 
     function box(index) { return boxes.itemAt(index) }
+    // Box `index` takes the focus: with the cursor after its character
+    // (`after`, a deletion went back to it) or with its character selected,
+    // so that what comes next takes its place.
+    function focusBox(index, after) {
+        const field = box(index).field
+        field.cursorAfter = after
+        field.forceActiveFocus()
+        if (after) field.cursorPosition = field.length
+        else field.selectAll()
+        field.cursorAfter = false
+    }
 
     RedeemChangeIouState {
         id: ownState
@@ -48,6 +59,9 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
+            // A layout fills by default: without a back button it would
+            // take the height the boxes need.
+            Layout.fillHeight: false
             Layout.margins: Theme.space.md
             QiroBackButton {
                 objectName: "backButton"
@@ -125,17 +139,36 @@ Rectangle {
                                     // A box shows what the state keeps (one
                                     // character), whatever was typed or pasted.
                                     onTextEdited: {
+                                        const deleted = text === ""
                                         const next = screen.redeem.enter(cell.index, text)
                                         text = Qt.binding(() => screen.redeem.boxes[cell.index])
-                                        if (next >= 0) screen.box(next).field.forceActiveFocus()
+                                        screen.focusBox(next >= 0 ? next : cell.index, deleted)
                                     }
-                                    onActiveFocusChanged: if (activeFocus) cursorPosition = length
-                                    // Backspace in an empty box empties the one before and goes there.
+                                    // Reached by a deletion, the cursor stands after the
+                                    // box's character; reached otherwise (typing on, a
+                                    // click, Tab), the character is selected, so that
+                                    // what is typed takes its place.
+                                    property bool cursorAfter: false
+                                    onActiveFocusChanged: {
+                                        if (!activeFocus) return
+                                        if (cursorAfter) cursorPosition = length
+                                        else selectAll()
+                                        cursorAfter = false
+                                    }
                                     Keys.onPressed: (event) => {
-                                        if (event.key === Qt.Key_Backspace && text === "" && cell.index > 0) {
-                                            const back = screen.redeem.eraseBefore(cell.index)
-                                            if (back >= 0) screen.box(back).field.forceActiveFocus()
+                                        if (event.key === Qt.Key_Backspace) {
+                                            // Backspace deletes the box's character wherever
+                                            // its cursor is, or, in an empty box, the one
+                                            // before; the cursor then stands after the
+                                            // character before, as in one field.
+                                            const back = text !== "" ? screen.redeem.enter(cell.index, "")
+                                                                     : screen.redeem.eraseBefore(cell.index)
+                                            text = Qt.binding(() => screen.redeem.boxes[cell.index])
+                                            if (back >= 0) screen.focusBox(back, true)
                                             event.accepted = true
+                                        } else if (event.matches(StandardKey.Paste)) {
+                                            // A paste takes the place of what the box holds.
+                                            selectAll()
                                         }
                                     }
                                 }
@@ -248,6 +281,18 @@ Rectangle {
             }
         }
 
+        QiroText {
+            objectName: "iouSettleBlocked"
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.space.lg
+            Layout.rightMargin: Theme.space.lg
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            visible: text !== ""
+            text: screen.redeem.settleBlockedText
+            textStyle: Theme.bodySmall
+            color: screen.redeem.canSettle ? Theme.grey : Theme.error
+        }
         QiroButton {
             objectName: "iouRedeemButton"
             Layout.fillWidth: true
@@ -261,6 +306,8 @@ Rectangle {
             enabled: screen.redeem.settled ? false
                    : screen.redeem.found ? screen.redeem.settleEnabled
                    : screen.redeem.canFind
+            // Unavailable, it reads so (the settled button keeps its own look).
+            dimmed: !enabled && !screen.redeem.settled && !screen.redeem.loading
             onPressed: screen.redeem.found ? screen.redeem.settle() : screen.redeem.lookup()
         }
     }

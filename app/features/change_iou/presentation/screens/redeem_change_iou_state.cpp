@@ -84,6 +84,13 @@ bool RedeemChangeIouState::settleEnabled() const {
   return found_ && !settled_ && !loading_ && canSettle() && currentCode().toStdString() == found_->code;
 }
 
+QString RedeemChangeIouState::settleBlockedText() const {
+  if (!found_ || settled_) return {};
+  if (!canSettle()) return text("iouSettleDenied");
+  if (currentCode().toStdString() != found_->code) return text("iouCodeChanged");
+  return {};
+}
+
 QVariantList RedeemChangeIouState::choices() const {
   QVariantList out;
   for (const auto& iou : choices_) {
@@ -122,24 +129,30 @@ int RedeemChangeIouState::enter(int index, const QString& typed) {
   errorText_.clear();
   const QString before = boxes_[std::size_t(index)];
   int focus = -1;
-  if (typed.size() == 2 && before.size() == 1 && (typed.startsWith(before) || typed.endsWith(before))) {
-    // A character typed beside the one the box held takes its place.
-    boxes_[std::size_t(index)] = typed.startsWith(before) ? typed.right(1) : typed.left(1);
-    if (index < kBoxes - 1) focus = index + 1;
-  } else if (typed.size() > 1) {
-    // A paste: its characters (blanks left out) fill this box and the next.
-    QString chars = typed;
-    chars.remove(QRegularExpression(QStringLiteral("\\s")));
-    int at = index;
-    for (const QChar c : chars) {
-      if (at >= kBoxes) break;
-      boxes_[std::size_t(at++)] = QString(c);
-    }
-    if (at > index) focus = std::min(at, kBoxes - 1);
-  } else {
+  if (typed.isEmpty()) {
     boxes_[std::size_t(index)] = typed;
-    if (!typed.isEmpty() && index < kBoxes - 1) focus = index + 1;
-    if (typed.isEmpty() && index > 0) focus = index - 1;
+    if (index > 0) focus = index - 1;
+  } else {
+    // The boxes read as one field: what was typed or pasted after the box's
+    // character goes on in the next boxes; a character typed in front of it
+    // takes its place; otherwise the text fills the boxes from this one on.
+    int at = index;
+    QString chars = typed;
+    if (!before.isEmpty() && typed.size() > before.size() && typed.startsWith(before) && index < kBoxes - 1) {
+      at = index + 1;
+      chars = typed.mid(before.size());
+    } else if (before.size() == 1 && typed.size() == 2 && (typed.endsWith(before) || typed.startsWith(before))) {
+      chars = typed.startsWith(before) ? typed.right(1) : typed.left(1);
+    }
+    // A paste: its blanks are left out.
+    if (chars.size() > 1) chars.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (!chars.isEmpty()) {
+      for (const QChar c : chars) {
+        if (at >= kBoxes) break;
+        boxes_[std::size_t(at++)] = QString(c);
+      }
+      if (std::min(at, kBoxes - 1) != index) focus = std::min(at, kBoxes - 1);
+    }
   }
   emit changed();
   if (currentCode().size() == kBoxes) lookup();

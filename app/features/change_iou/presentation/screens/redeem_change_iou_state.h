@@ -59,6 +59,9 @@ class RedeemChangeIouState : public QObject {
   Q_PROPERTY(bool canSettle READ canSettle NOTIFY changed)
   // "Mark as Settled" is enabled.
   Q_PROPERTY(bool settleEnabled READ settleEnabled NOTIFY changed)
+  // Why "Mark as Settled" cannot be used while an IOU is shown (no right to
+  // settle, or boxes that no longer read its code), else empty.
+  Q_PROPERTY(QString settleBlockedText READ settleBlockedText NOTIFY changed)
   // The IOUs the code names when it names more than one, newest first:
   // maps of iouId, customerName, amountText, issuedText.
   Q_PROPERTY(QVariantList choices READ choices NOTIFY changed)
@@ -92,14 +95,19 @@ class RedeemChangeIouState : public QObject {
   // The member may settle ("Mark as Settled" enabled while not loading).
   bool canSettle() const;
   bool settleEnabled() const;
+  QString settleBlockedText() const;
   QVariantList choices() const;
 
   // After the view's first frame: the prefilled code's lookup.
   Q_INVOKABLE void start();
-  // Box `index` (0..3) now reads `text`. One character stays in the box; a
-  // character typed beside the one it held replaces it; a longer text (a
-  // paste) fills the boxes from this one on. Returns the box to focus next,
-  // or -1 to keep the focus.
+  // Box `index` (0..3) now reads `text` (its edited text, or "" when its
+  // character was deleted). The four boxes read as one field: what follows
+  // the character the box held goes on in the next boxes (the last box's
+  // character is replaced); a character typed in front of it takes its
+  // place; any other text (typed over it, or a paste) fills the boxes from
+  // this one on, blanks of a paste left out. A deleted character moves the
+  // focus one box back. Returns the box to focus next, or -1 to keep the
+  // focus.
   Q_INVOKABLE int enter(int index, const QString& text);
   // Backspace in the empty box `index`: the box before it is emptied and
   // takes the focus (returned; -1 in the first box).

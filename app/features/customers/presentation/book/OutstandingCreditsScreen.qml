@@ -135,7 +135,7 @@ Item {
                 clip: true
                 spacing: Theme.space.sm
                 model: book.customers
-                bottomMargin: Theme.customers.fabHeight + Theme.space.lg
+                bottomMargin: Theme.customers.fabHeight + 2 * Theme.space.lg  // the last row clear of the button
                 Basic.ScrollBar.vertical: Basic.ScrollBar {}
                 delegate: QiroListItem {
                     id: row

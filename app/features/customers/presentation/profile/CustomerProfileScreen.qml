@@ -124,7 +124,18 @@ Item {
                 spacing: Theme.space.md
                 opacity: profile.found ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: Theme.customers.entranceMs } }
-                QiroText { Layout.alignment: Qt.AlignHCenter; text: profile.name; textStyle: Theme.heading1 }
+                // A long name wraps (and is cut after three lines) rather than
+                // widening the column past the window.
+                QiroText {
+                    objectName: "profileName"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                    text: profile.name
+                    textStyle: Theme.heading1
+                }
                 QiroText {
                     Layout.alignment: Qt.AlignHCenter
                     visible: profile.phone !== ""
@@ -256,7 +267,7 @@ Item {
                 clip: true
                 spacing: Theme.space.sm
                 model: profile.credits
-                bottomMargin: Theme.customers.fabHeight + Theme.space.lg
+                bottomMargin: profileFab.height + 2 * Theme.space.lg  // the last row clear of the button
                 delegate: QiroListItem {
                     id: creditRow
                     required property string creditId
@@ -317,7 +328,7 @@ Item {
                 clip: true
                 spacing: Theme.space.sm
                 model: profile.ious
-                bottomMargin: Theme.customers.fabHeight + Theme.space.lg
+                bottomMargin: profileFab.height + 2 * Theme.space.lg  // the last row clear of the button
                 delegate: QiroListItem {
                     id: iouRow
                     required property string iouId
@@ -356,6 +367,7 @@ Item {
     }
 
     QiroButton {
+        id: profileFab
         objectName: "profileFab"
         visible: profile.found && ((screen.tab === 2 && profile.canRecordCredit) || screen.tab === 3)
         anchors { right: parent.right; bottom: parent.bottom; margins: Theme.space.lg }

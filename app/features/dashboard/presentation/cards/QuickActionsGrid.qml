@@ -27,6 +27,7 @@ Column {
             delegate: QiroPressable {
                 id: tile
                 required property var modelData
+                readonly property color tone: Theme.legible(modelData.colour)
                 objectName: "quickAction:" + modelData.route
                 property real shown: 0
                 width: actions.tileWidth
@@ -54,9 +55,8 @@ Column {
                             width: Theme.size.tileIcon
                             height: Theme.size.tileIcon
                             radius: Theme.radius.box / 2
-                            color: Qt.rgba(tile.modelData.colour.r, tile.modelData.colour.g, tile.modelData.colour.b,
-                                           DashboardTheme.menuTileAlpha)
-                            QiroIcon { anchors.centerIn: parent; glyph: tile.modelData.glyph; size: Theme.size.smallIcon; color: tile.modelData.colour }
+                            color: Theme.alpha(tile.tone, DashboardTheme.menuTileAlpha)
+                            QiroIcon { objectName: "quickActionIcon"; anchors.centerIn: parent; glyph: tile.modelData.glyph; size: Theme.size.smallIcon; color: tile.tone }
                         }
                         QiroText {
                             anchors.verticalCenter: parent.verticalCenter

@@ -17,9 +17,9 @@ Item {
         id: title
         anchors.verticalCenter: parent.verticalCenter
         text: heading.text
-        textStyle: Theme.capitals(Theme.caption)
-        font.bold: true
-        font.letterSpacing: DashboardTheme.headingSpacing
+        // Weight and spacing belong to the style: changed on the text's own
+        // font they would take the font's capitals away.
+        textStyle: Theme.capitals(Theme.caption, { weight: Font.Bold, letterSpacing: DashboardTheme.headingSpacing })
         color: Theme.grey
     }
     QiroText {

@@ -8,6 +8,7 @@ QiroPressable {
     id: row
 
     required property var entry
+    readonly property color tone: Theme.legible(entry.colour)
     property bool entrance: true
     property real shown: entrance ? 0 : 1
 
@@ -44,12 +45,13 @@ QiroPressable {
                 width: DashboardTheme.menuTile
                 height: DashboardTheme.menuTile
                 radius: Theme.radius.box
-                color: Qt.rgba(row.entry.colour.r, row.entry.colour.g, row.entry.colour.b, DashboardTheme.menuTileAlpha)
+                color: Theme.alpha(row.tone, DashboardTheme.menuTileAlpha)
                 QiroIcon {
+                    objectName: "moreIcon"
                     anchors.centerIn: parent
                     glyph: row.entry.glyph
                     size: DashboardTheme.menuIcon
-                    color: row.entry.colour
+                    color: row.tone
                 }
             }
             QiroText {

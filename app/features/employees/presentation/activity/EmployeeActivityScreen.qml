@@ -132,9 +132,19 @@ Rectangle {
     QiroEmptyState {
         objectName: "activityEmpty"
         anchors.fill: body
-        visible: !activity.loading && !activity.hasSummary
+        visible: !activity.loading && !activity.hasSummary && !activity.failed
         title: screen.texts.actNoActivity
         message: screen.texts.actNoRecords
+    }
+
+    QiroEmptyState {
+        objectName: "activityFailed"
+        anchors.fill: body
+        visible: !activity.loading && activity.failed
+        icon: Icons.cloudOff
+        title: screen.texts.actLoadFailed
+        actionLabel: screen.texts.empRetry
+        action: () => activity.choose(activity.filter)
     }
 
     Basic.ScrollView {

@@ -125,6 +125,7 @@ Task<> EmployeeActivityState::load() {
   const auto alive = life_.watch();
   const std::uint64_t request = ++loads_;
   loading_ = true;
+  failed_ = false;
   emit changed();
   if (storeId_.empty() || !services_.activity) {
     summary_.reset();
@@ -146,6 +147,7 @@ Task<> EmployeeActivityState::load() {
     // The last period's figures must not stand under the new choice.
     logLine("EmployeeActivityState", "the activity was not read: " + failure);
     summary_.reset();
+    failed_ = true;
     emit message(text("actLoadFailed"), QStringLiteral("error"));
   }
   loading_ = false;

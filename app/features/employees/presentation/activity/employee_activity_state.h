@@ -7,8 +7,10 @@
 // The load starts once the member's id and a current store are known, on
 // every filter tap (even the same filter) and when the current store
 // changes. Only the answer to the latest load is applied: an older answer
-// arriving last is dropped. A failure shows "Error: " and the error's text
-// in red and keeps the summary shown before.
+// arriving last is dropped. A failed load drops the summary shown before
+// (it belongs to another choice), says so in a snack bar and leaves the
+// screen on its failed state (`failed`, with Retry) rather than on "no
+// records", which would be untrue.
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -35,6 +37,8 @@ class EmployeeActivityState : public QObject {
   Q_PROPERTY(QVariantList filters READ filters NOTIFY changed)
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
   Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed)
+  // The latest load failed.
+  Q_PROPERTY(bool failed READ failed NOTIFY changed)
   // [{label, value, count}] of the four cards.
   Q_PROPERTY(QVariantList summaryCards READ summaryCards NOTIFY changed)
   // The seven tab labels.
@@ -54,6 +58,7 @@ class EmployeeActivityState : public QObject {
   QVariantList filters() const;
   bool loading() const { return loading_; }
   bool hasSummary() const { return summary_.has_value(); }
+  bool failed() const { return failed_; }
   QVariantList summaryCards() const;
   QStringList tabs() const;
   QVariantList pages() const;
@@ -79,6 +84,7 @@ class EmployeeActivityState : public QObject {
   std::string storeId_;
   std::optional<EmployeeActivitySummary> summary_;
   bool loading_ = true;
+  bool failed_ = false;
   std::uint64_t loads_ = 0;
   LifeToken life_;
 };

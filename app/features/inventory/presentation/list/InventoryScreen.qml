@@ -87,6 +87,7 @@ Rectangle {
                 visible: inv.showDeviceMenu
                 glyph: String.fromCodePoint(0xE32C)   // smartphone
                 tip: screen.texts.invDeviceTip
+                menuShown: deviceMenu.item !== null && deviceMenu.item.visible
                 onClicked: screen.openDeviceMenu()
             }
             InventoryBarButton {
@@ -94,6 +95,7 @@ Rectangle {
                 objectName: "moreMenuButton"
                 glyph: String.fromCodePoint(0xE5D4)   // more_vert
                 tip: screen.texts.invMoreTip
+                menuShown: moreMenu.item !== null && moreMenu.item.visible
                 onClicked: screen.openMoreMenu()
             }
         }

@@ -66,6 +66,7 @@ Item {
             clip: true
             RowLayout {
                 id: chips
+                objectName: "agentOrdersChips"
                 spacing: Theme.space.sm
                 Repeater {
                     model: [{ key: "all", label: screen.texts.agentAll },
@@ -124,7 +125,15 @@ Item {
                 spacing: Theme.space.smd - 2
                 model: orders.cards
                 header: QiroText {
+                    objectName: "agentOrdersNote"
                     width: list.width
+                    // Narrowed, the note wraps and grows upwards: a list shown
+                    // from its top keeps the note's first line in view.
+                    property real placedHeight: height
+                    onHeightChanged: {
+                        if (list.contentY <= -placedHeight + 0.5) list.contentY = -height
+                        placedHeight = height
+                    }
                     bottomPadding: Theme.space.sm
                     text: screen.texts.agentNote
                     textStyle: Theme.bodySmall

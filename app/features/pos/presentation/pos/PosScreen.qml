@@ -228,13 +228,15 @@ Item {
                 readonly property real leastHeight: item ? item.leastHeight : 0
                 Layout.fillWidth: true
                 Layout.preferredHeight: item ? item.implicitHeight : 0
-                // A share of the screen at most, and never so much that fewer
-                // than two rows of tiles stay above it; but always its least
+                // The height its lines and totals need, up to a share of the
+                // screen, so that a cart of a few lines shows them with its
+                // subtotal and grand total at once; never so much that no
+                // whole row of tiles stays above it; but always its least
                 // height, so that the totals and Complete Sale stay whole.
                 Layout.maximumHeight: Math.max(cartPanel.leastHeight,
                                                Math.min(screen.height * Theme.pos.drawerShare,
                                                         body.height - catalogueArea.y
-                                                        - 2 * (Theme.pos.tileMinHeight + Theme.pos.tileGap)))
+                                                        - (Theme.pos.tileMinHeight + Theme.pos.tileGap)))
                 visible: pos.cartPanelShown
                 active: pos.cartPanelShown || later.drawn
                 asynchronous: !pos.cartPanelShown

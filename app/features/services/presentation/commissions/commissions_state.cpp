@@ -63,6 +63,9 @@ CommissionsState::CommissionsState(CommissionsServices services, QObject* parent
     : QObject(parent), services_(std::move(services)), model_(std::make_unique<CommissionCardModel>()) {
   feed_ = std::make_shared<Watch<std::vector<CommissionCard>>::State>();
   model_->setWatch(Watch<std::vector<CommissionCard>>(feed_));
+  if (services_.locale) {
+    connect(services_.locale, &LocaleCubit::localeChanged, this, &CommissionsState::onLanguageChanged);
+  }
   detach(load());
 }
 
@@ -77,6 +80,24 @@ QString CommissionsState::text(std::string_view key) const {
 }
 
 void CommissionsState::reload() { detach(load()); }
+
+void CommissionsState::deliverCards() {
+  std::vector<CommissionCard> cards;
+  for (std::size_t i = 0; i < rows_.size(); ++i) cards.push_back(commissionCard(rows_[i], i, language()));
+  feed_->deliver(std::move(cards));
+}
+
+// The cards are made again in the new language; an error, whose text came
+// with the answer, is asked for again.
+void CommissionsState::onLanguageChanged() {
+  if (loading_) return;
+  if (error_.isEmpty()) {
+    deliverCards();
+    emit changed();
+  } else {
+    reload();
+  }
+}
 
 Task<> CommissionsState::load() {
   const auto alive = life_.watch();
@@ -96,9 +117,8 @@ Task<> CommissionsState::load() {
   if (!alive || request != requests_) co_return;
   loading_ = false;
   if (result) {
-    std::vector<CommissionCard> cards;
-    for (std::size_t i = 0; i < result->size(); ++i) cards.push_back(commissionCard((*result)[i], i, language()));
-    feed_->deliver(std::move(cards));
+    rows_ = std::move(*result);
+    deliverCards();
   } else {
     error_ = QString::fromStdString(result.error());
   }

@@ -87,8 +87,12 @@ class CommissionsState : public QObject {
  private:
   Language language() const;
   QString text(std::string_view key) const;
+  // The cards of `rows_` in the language of the moment.
+  void deliverCards();
+  void onLanguageChanged();
 
   CommissionsServices services_;
+  std::vector<CommissionRow> rows_;
   bool loading_ = true;
   QString error_;
   std::uint64_t requests_ = 0;

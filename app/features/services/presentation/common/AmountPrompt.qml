@@ -48,7 +48,11 @@ Basic.Dialog {
                 objectName: prompt.objectName + "Field"
                 Layout.fillWidth: true
                 font: Theme.bodyLarge.font
-                color: Theme.dark ? Theme.white : QiroPalette.ink
+                color: Theme.textColor
+                selectedTextColor: Theme.white
+                selectionColor: Theme.accent
+                padding: Theme.space.smd
+                background: QiroFieldFrame {}
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 maximumLength: 32
                 Keys.onReturnPressed: okButton.pressed()

@@ -151,7 +151,10 @@ Item {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: Theme.space.xxs
-                                QiroText { text: itemRow.modelData.name; textStyle: Theme.label }
+                                // A column grows only as far as a child of its own
+                                // fills: the name does, so that the total and the
+                                // remove button sit at the card's right edge.
+                                QiroText { Layout.fillWidth: true; text: itemRow.modelData.name; textStyle: Theme.label; wrapMode: Text.Wrap }
                                 QiroText { text: itemRow.modelData.quantityLine; textStyle: Theme.bodySmall; color: Theme.grey }
                                 QiroText {
                                     objectName: "jobWorker_" + itemRow.modelData.name
@@ -290,7 +293,7 @@ Item {
             label: detail.completeLabel
             enabled: detail.canComplete
             // Greyed while it cannot be used, so that it never looks ready.
-            color: detail.canComplete || detail.busy ? Theme.accent : QiroPalette.lightGrey
+            dimmed: !detail.canComplete && !detail.busy
             onPressed: completeDialog.ask(screen.texts.jobCompleteCheckout, detail.completeMessage())
         }
     }

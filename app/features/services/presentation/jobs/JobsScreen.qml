@@ -93,6 +93,7 @@ Item {
                 required property string paidText
                 required property string balanceText
                 required property bool balanceDue
+                required property string balanceTone
                 objectName: "jobCard_" + title
                 width: list.width
                 implicitHeight: cardBody.implicitHeight + 2 * Theme.space.md
@@ -129,7 +130,7 @@ Item {
                                     text: modelData[1]
                                     textStyle: Theme.label
                                     font.bold: true
-                                    color: modelData[2] ? (card.balanceDue ? Theme.warning : Theme.success) : Theme.textColor
+                                    color: modelData[2] ? (card.balanceTone === "warning" ? Theme.warning : screen.toneColor(card.balanceTone)) : Theme.textColor
                                 }
                             }
                         }

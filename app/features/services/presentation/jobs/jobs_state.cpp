@@ -31,6 +31,10 @@ JobStatusLook jobStatusLook(std::string_view status) {
   return {"jobsStatusOpen", "accent"};
 }
 
+std::int64_t jobAmountOwed(const JobModel& job) {
+  return job.status == job_status::cancelled ? 0 : job.balance();
+}
+
 JobListModel::JobListModel(const ServicesScreenServices* s, QObject* parent)
     : WatchedListModel(
           {{"jobId", [](const JobModel& j) { return QVariant(QString::fromStdString(j.id)); }},
@@ -43,8 +47,13 @@ JobListModel::JobListModel(const ServicesScreenServices* s, QObject* parent)
            {"statusTone", [](const JobModel& j) { return QVariant(QString::fromLatin1(jobStatusLook(j.status).tone)); }},
            {"totalText", [s](const JobModel& j) { return QVariant(s->money(j.total())); }},
            {"paidText", [s](const JobModel& j) { return QVariant(s->money(j.amountPaid)); }},
-           {"balanceText", [s](const JobModel& j) { return QVariant(s->money(j.balance())); }},
-           {"balanceDue", [](const JobModel& j) { return QVariant(j.balance() > 0); }}},
+           {"balanceText", [s](const JobModel& j) { return QVariant(s->money(jobAmountOwed(j))); }},
+           {"balanceDue", [](const JobModel& j) { return QVariant(jobAmountOwed(j) > 0); }},
+           {"balanceTone", [](const JobModel& j) {
+              return QVariant(QString::fromLatin1(j.status == job_status::cancelled ? "muted"
+                                                  : jobAmountOwed(j) > 0          ? "warning"
+                                                                                  : "success"));
+            }}},
           [](const JobModel& j) { return j.id; }, parent) {}
 
 JobsState::JobsState(QObject* parent) : JobsState(ServicesScreenServices::inForce(), parent) {}

@@ -24,9 +24,14 @@ struct JobStatusLook {
   const char* tone;
 };
 JobStatusLook jobStatusLook(std::string_view status);
+// What a job still owes: its balance, except that a cancelled job owes
+// nothing.
+std::int64_t jobAmountOwed(const JobModel& job);
 
 // The active jobs: jobId, title, customerName, hasCustomer, status,
-// statusLabel, statusTone, totalText, paidText, balanceText, balanceDue.
+// statusLabel, statusTone, totalText, paidText, balanceText, balanceDue
+// (both of what is still owed) and balanceTone ("warning" while owed,
+// "success" once paid, "muted" for a cancelled job).
 class JobListModel : public WatchedListModel<JobModel> {
   Q_OBJECT
 

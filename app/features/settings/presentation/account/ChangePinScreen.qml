@@ -129,6 +129,10 @@ Rectangle {
                         required property int index
                         objectName: "pinField" + index
                         function takeFocus() { input.forceActiveFocus() }
+                        // The current step's field takes the keyboard once the
+                        // page has finished entering (focus given while it
+                        // still moves stays with the page below).
+                        readonly property bool autofocus: visible
                         anchors.fill: parent
                         visible: index === pin.step
                         radius: Theme.input.radius

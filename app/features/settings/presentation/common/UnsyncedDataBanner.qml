@@ -1,5 +1,6 @@
 import QtQuick
 import Qiro.Design
+import Qiro.Settings
 
 // The unsynced-data warning: red with an error icon when the records failed,
 // amber with a cloud-off icon otherwise. It has no action.

@@ -60,19 +60,15 @@ Basic.Dialog {
             maxLength: dialog.editor ? dialog.editor.maxTextLength : 0
             tooLongText: AppTexts.current.receiptLayoutTooLong
         }
-        Basic.CheckBox {
+        QiroCheckBox {
             id: blank
             objectName: "receiptLineBlank"
             text: AppTexts.current.receiptLayoutLineBlank
-            palette.highlight: Theme.accent
-            palette.windowText: Theme.textOnSurface
         }
-        Basic.CheckBox {
+        QiroCheckBox {
             id: bold
             objectName: "receiptLineBold"
             text: AppTexts.current.receiptLayoutLineBold
-            palette.highlight: Theme.accent
-            palette.windowText: Theme.textOnSurface
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight

@@ -69,12 +69,7 @@ Basic.Dialog {
                 maximumLength: StoreSettingsTheme.labelMaxLength
                 inputMethodHints: Qt.ImhUppercaseOnly
                 selectByMouse: true
-                background: Rectangle {
-                    radius: Theme.input.radius
-                    color: Theme.input.fill
-                    border.color: parent.activeFocus ? Theme.input.focusedBorder : Theme.input.border
-                    border.width: parent.activeFocus ? Theme.input.focusedBorderWidth : Theme.input.borderWidth
-                }
+                background: QiroFieldFrame {}
                 padding: Theme.space.smd
             }
             FieldEditing { target: labelField }
@@ -104,12 +99,7 @@ Basic.Dialog {
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     validator: RegularExpressionValidator { regularExpression: /[0-9.,]*/ }
                     selectByMouse: true
-                    background: Rectangle {
-                        radius: Theme.input.radius
-                        color: Theme.input.fill
-                        border.color: parent.activeFocus ? Theme.input.focusedBorder : Theme.input.border
-                        border.width: parent.activeFocus ? Theme.input.focusedBorderWidth : Theme.input.borderWidth
-                    }
+                    background: QiroFieldFrame {}
                     padding: Theme.space.smd
                     Keys.onReturnPressed: dialog.save()
                     Keys.onEnterPressed: dialog.save()
