@@ -11,8 +11,10 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <memory>
+#include <string>
 
 #include "core/bloc/locale_cubit.h"
 #include "core/bloc/store_bloc.h"
@@ -42,6 +44,7 @@
 #include "core/update/app_update.h"
 #include "core/utils/bootstrap_strings.h"
 #include "core/utils/clock.h"
+#include "core/utils/data_folder.h"
 #include "core/utils/log.h"
 #include "core/utils/logo_memory_cache.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
@@ -51,7 +54,7 @@ namespace {
 
 // The application's services with the process's default instances, current
 // for as long as the application's scene exists: real time, the boxes in the
-// documents folder, a fresh ladder flag, the logo cache, the language read
+// application data folder, a fresh ladder flag, the logo cache, the language read
 // from the `settings` box once it is open, and the service locator. The
 // desktop has no crash reporter, and log lines go to the Qt debug stream.
 class ApplicationServices final : public QObject {
@@ -139,6 +142,30 @@ class ApplicationServices final : public QObject {
   qiro::ForegroundReturns foreground_;
 };
 
+// The private files of an earlier build move from the documents folder into
+// the data folder before anything opens them, and the temporary copies a
+// crash left behind go. The host holds the data folder's lock meanwhile, so
+// no other Qiro works on them.
+void settleDataFolder() {
+  qiro::clearTemporaryFiles();
+  const std::filesystem::path from = qiro::earlierDataFolder();
+  const std::filesystem::path to = qiro::applicationDataFolder();
+  const qiro::MoveResult moved = qiro::movePrivateFiles(from, to);
+  switch (moved.outcome) {
+    case qiro::MoveOutcome::nothingToMove:
+      break;
+    case qiro::MoveOutcome::moved:
+      qiro::logLine("bootstrap", "moved " + std::to_string(moved.files) + " private file(s) from " + from.string() +
+                                     " to " + to.string());
+      break;
+    case qiro::MoveOutcome::oldFilesInUse:
+    case qiro::MoveOutcome::targetHasData:
+    case qiro::MoveOutcome::failed:
+      qiro::logLine("bootstrap", "private files left in " + from.string() + ": " + moved.detail);
+      break;
+  }
+}
+
 // Shows the stand-alone screen of a start-up that cannot go on, in the
 // user's stored language (else the device's). Nothing else runs.
 QQuickItem* fatalStartupScreen(QQmlEngine* engine) {
@@ -202,6 +229,7 @@ extern "C" Q_DECL_EXPORT int qiro_main(const QiroEntryContext* context) {
   }
   // The host's platform services, each on its own; none stops start-up.
   qiro::registerPlugins(qiro::desktopPluginSlots());
+  settleDataFolder();
   auto services = std::make_unique<ApplicationServices>();
   QStringList laterFonts = bundledFontFiles(QString::fromUtf8(context->assetsPath ? context->assetsPath : ""));
   QStringList firstFonts;

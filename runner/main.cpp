@@ -1,9 +1,10 @@
 // The host executable: opens the main window, has the engine run the
 // application library from the data folder beside the executable, and runs
 // the event loop until the window is closed.
-//   exit code 0: the main window was closed, or Qiro was already running for
-//                this user (its window is brought to the front instead)
-//   exit code 1: the main window (or the engine inside it) could not be created
+//   exit code 0: the main window was closed, or Qiro was already running on
+//                this data folder (its window is brought to the front instead)
+//   exit code 1: the main window (or the engine inside it) could not be
+//                created, or there is no display to show it on
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSocketNotifier>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "command_line.h"
+#include "display.h"
 #include "host_window.h"
 #include "single_instance.h"
 
@@ -52,14 +54,18 @@ int main(int argc, char** argv) {
   using namespace qiro::host;
   // Read before Qt removes its own options from argv.
   std::vector<std::string> arguments = ReadCommandLineArguments(argc, argv);
+  if (const auto missing = MissingDisplay(argc, argv)) {
+    std::fprintf(stderr, "%s\n", missing->c_str());
+    return 1;
+  }
 
   QGuiApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Qiro"));
   app.setOrganizationName(QStringLiteral("Qiro"));
   app.setQuitOnLastWindowClosed(false);
 
-  // A second Qiro would find the first one's boxes locked: it shows the
-  // running window instead, and touches nothing.
+  // A second Qiro on the same data would find the first one's boxes locked:
+  // it shows the running window instead, and touches nothing.
   SingleInstance instance;
   switch (instance.claim()) {
     case SingleInstance::Role::first:

@@ -1,6 +1,9 @@
 #include "single_instance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
@@ -19,12 +22,26 @@ constexpr int kConnectTries = 10;
 constexpr int kConnectPauseMs = 200;
 }  // namespace
 
-SingleInstance::SingleInstance(QString folder) {
-  if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
-  QDir().mkpath(folder);
-  lockPath_ = folder + QStringLiteral("/qiro.lock");
-  socketPath_ = folder + QStringLiteral("/qiro.socket");
+SingleInstance::SingleInstance(QString dataFolder, QString socketFolder) {
+  if (dataFolder.isEmpty()) dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (socketFolder.isEmpty()) socketFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (socketFolder.isEmpty()) socketFolder = QDir::tempPath();
+  // The data folder is private: made owner-only, as the application makes it.
+  if (!dataFolder.isEmpty() && QDir().mkpath(dataFolder)) {
+    QFile::setPermissions(dataFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  QDir().mkpath(socketFolder);
+  // Without a data folder (the platform names none) the boxes cannot open
+  // either; the lock then stays in the runtime folder.
+  if (dataFolder.isEmpty()) dataFolder = socketFolder;
+  lockPath_ = QDir(dataFolder).filePath(QStringLiteral("instance.lock"));
+  // Named after the data folder: socket paths are short (about 100 bytes),
+  // a data folder's path need not be.
+  const QByteArray key = QCryptographicHash::hash(QFileInfo(dataFolder).absoluteFilePath().toUtf8(),
+                                                  QCryptographicHash::Sha256)
+                             .toHex()
+                             .left(16);
+  socketPath_ = socketFolder + QStringLiteral("/qiro-") + QString::fromLatin1(key) + QStringLiteral(".socket");
 }
 
 SingleInstance::~SingleInstance() = default;

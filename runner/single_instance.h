@@ -1,8 +1,13 @@
 #pragma once
-// One Qiro per user. The first start holds a lock in the user's runtime
-// folder and listens beside it; a later start finds the lock held, asks the
-// running one to bring its window to the front and ends without opening the
-// boxes, the database or a window of its own.
+// One Qiro per data folder. The first start holds a lock in the application
+// data folder, beside the boxes and the database it protects, and listens on
+// a socket in the user's runtime folder named after that data folder; a
+// later start on the same data finds the lock held, asks the running one to
+// bring its window to the front and ends without opening the boxes, the
+// database or a window of its own. Two homes in one session are two data
+// folders, each with its own Qiro; the same home reached from another runtime
+// folder is refused all the same (the lock is in the data folder), only its
+// window cannot be asked for.
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -16,14 +21,15 @@ namespace qiro::host {
 class SingleInstance : public QObject {
  public:
   enum class Role {
-    first,    // this process is the one Qiro of the user
+    first,    // this process is the one Qiro of its data folder
     raised,   // another one runs and brought its window to the front
     running,  // another one runs but did not answer
   };
 
-  // `folder`: where the lock and the socket live (the user's runtime folder
-  // when empty).
-  explicit SingleInstance(QString folder = QString());
+  // `dataFolder`: the folder the lock protects (the application data folder
+  // when empty); `socketFolder`: where the socket lives (the user's runtime
+  // folder when empty).
+  explicit SingleInstance(QString dataFolder = QString(), QString socketFolder = QString());
   ~SingleInstance() override;
 
   // Takes the lock, or asks the holder to come to the front.

@@ -24,6 +24,21 @@ void pressWithControl(unsigned long keysym) {
   XCloseDisplay(display);
 }
 
+namespace {
+QQuickItem* buttonBelow(QQuickItem* item, const QString& text) {
+  if (!item || !item->isVisible()) return nullptr;
+  if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = buttonBelow(child, text)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+QQuickItem* FileDialogWindowTest::buttonSaying(const QString& text) const {
+  return window() ? buttonBelow(window()->contentItem(), text) : nullptr;
+}
+
 bool FileDialogWindowTest::answerFileDialog(const QString& path) {
   // The list of the dialog's folder: the dialog is up.
   QQuickItem* list = waitFor(QStringLiteral("fileDialogListView"));

@@ -18,6 +18,8 @@ class FileDialogWindowTest : public AppWindowTest {
   // false (with the test failed) when the dialog does not show or does not
   // close.
   bool answerFileDialog(const QString& path);
+  // The button on screen (a dialog's included) that says `text`, or null.
+  QQuickItem* buttonSaying(const QString& text) const;
 };
 
 }  // namespace qiro::e2e

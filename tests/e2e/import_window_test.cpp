@@ -1,11 +1,15 @@
 // Importing products in the real window: the owner opens the import screen
-// from the inventory list, saves the template through the save dialog,
+// from the inventory list, saves the template through the save dialog (once
+// where they type, once where the dialog starts: the documents folder, where
+// the file stays after Qiro has closed),
 // picks a workbook written by LibreOffice in the file dialog, matches the
 // columns, reviews and imports the rows, and "Done" returns to the list,
 // which shows the new products. The backend receives the valid rows once.
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include "file_dialog.h"
@@ -70,7 +74,32 @@ TEST_F(ImportWindowTest, TheOwnerImportsAWorkbookAndTheListShowsItsProducts) {
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_TRUE(saved.readAll().startsWith("Name,Cost price,Selling price,Quantity,"));
 
+  // Accepted as it opens, the save dialog keeps the template in the user's
+  // documents under its own name, and its button says it saves.
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString keptTemplate = QDir(documents).filePath(QStringLiteral("qiro_product_template.csv"));
+  QObject* saveDialog =
+      find(QStringLiteral("importProductsScreen"))->findChild<QObject*>(QStringLiteral("importTemplateSaveDialog"));
+  ASSERT_NE(saveDialog, nullptr);
+  click(QStringLiteral("importDownloadTemplate"));
+  ASSERT_TRUE(waitUntil([&] { return saveDialog->property("visible").toBool(); }));
+  EXPECT_EQ(saveDialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(documents));
+  QQuickItem* save = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (save = buttonSaying(QStringLiteral("Save"))) != nullptr; }));
+  EXPECT_EQ(buttonSaying(QStringLiteral("Open")), nullptr);
+  settle(400ms);  // its opening transition ends
+  click(save);
+  ASSERT_TRUE(waitUntil([&] { return !saveDialog->property("visible").toBool(); }));
+  EXPECT_TRUE(waitUntil([&] { return QFile::exists(keptTemplate); })) << progress();
+
+  // An open dialog starts in the home folder.
+  QObject* openDialog =
+      find(QStringLiteral("importProductsScreen"))->findChild<QObject*>(QStringLiteral("importFileDialog"));
+  ASSERT_NE(openDialog, nullptr);
+
   click(QStringLiteral("importChooseFile"));
+  ASSERT_TRUE(waitUntil([&] { return openDialog->property("visible").toBool(); }));
+  EXPECT_EQ(openDialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(QDir::homePath()));
   ASSERT_TRUE(answerFileDialog(QString::fromUtf8(kWorkbook)));
   ASSERT_NE(waitFor(QStringLiteral("importMapping")), nullptr) << progress();
   // The rows follow the page: the columns are matched once the sheet is read.
@@ -105,6 +134,15 @@ TEST_F(ImportWindowTest, TheOwnerImportsAWorkbookAndTheListShowsItsProducts) {
   EXPECT_TRUE(waitUntil([&] { return findByPrefixShowing(QStringLiteral("productCard_"), "Rice 5kg") != nullptr; }))
       << "the imported product is listed; the search field shows \"" << textOf(QStringLiteral("inventorySearch")).toStdString()
       << "\", " << progress();
+
+  // What the user saved is theirs: still there once Qiro has closed, alone
+  // in their documents (Qiro keeps its own files elsewhere).
+  stopApp();
+  QFile kept(keptTemplate);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << keptTemplate.toStdString();
+  EXPECT_TRUE(kept.readAll().startsWith("Name,Cost price,Selling price,Quantity,"));
+  EXPECT_EQ(QDir(documents).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{QStringLiteral("qiro_product_template.csv")});
 }
 
 }  // namespace

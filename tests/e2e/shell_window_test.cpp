@@ -133,9 +133,9 @@ TEST_F(ShellWindowTest, TheWindowCarriesTheLauncherIcon) {
 }
 
 TEST_F(ShellWindowTest, TheStartUpFailureScreenClosesTheApplication) {
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  ASSERT_TRUE(QDir().mkpath(documents + QStringLiteral("/app_cache.box/kept")));
-  QFile kept(documents + QStringLiteral("/app_cache.box/kept/file"));
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/app_cache.box/kept")));
+  QFile kept(data + QStringLiteral("/app_cache.box/kept/file"));
   ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
   kept.close();
 
@@ -144,7 +144,7 @@ TEST_F(ShellWindowTest, TheStartUpFailureScreenClosesTheApplication) {
   click(QStringLiteral("fatalRetry"));
   EXPECT_TRUE(waitUntil([&] { return window() == nullptr || !window()->isVisible(); }))
       << "the window stayed open";
-  ASSERT_TRUE(QDir(documents + QStringLiteral("/app_cache.box")).removeRecursively());
+  ASSERT_TRUE(QDir(data + QStringLiteral("/app_cache.box")).removeRecursively());
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(SwapWindowTest, TheOwnerSwapsAPhoneAndGetsTheAttestation) {
   EXPECT_NE(location(), QStringLiteral("/swap"));
 
   const std::string file =
-      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString() + "/qiro_app.sqlite";
+      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString() + "/qiro_app.sqlite";
   SQLite::Database local(file, SQLite::OPEN_READONLY);
   SQLite::Statement row(local,
                         "SELECT id, imei_check_note, outgoing_unit_id, incoming_unit_id FROM swap_transactions");

@@ -92,8 +92,8 @@ TEST_F(VoiceWindowTest, TheOwnerDictatesAStockListAndWalksItsLinesThroughAddProd
   EXPECT_EQ(calls[0]["seconds"], 2);
 
   // The draft is on the device: one draft in review with its two lines pending.
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  SQLite::Database db(QDir(documents).filePath(QStringLiteral("qiro_app.sqlite")).toStdString(),
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  SQLite::Database db(QDir(data).filePath(QStringLiteral("qiro_app.sqlite")).toStdString(),
                       SQLite::OPEN_READONLY);
   SQLite::Statement drafts(db, "SELECT status, store_id FROM voice_drafts");
   ASSERT_TRUE(drafts.executeStep());
@@ -134,7 +134,7 @@ TEST_F(VoiceWindowTest, TheOwnerDictatesAStockListAndWalksItsLinesThroughAddProd
       << textOf(QStringLiteral("addProductProgress")).toStdString();
   EXPECT_TRUE(waitUntil([&] { return textOf(QStringLiteral("addProductNameInput")) == QStringLiteral("Sucre 1 kg"); }));
   {
-    SQLite::Database now(QDir(documents).filePath(QStringLiteral("qiro_app.sqlite")).toStdString(),
+    SQLite::Database now(QDir(data).filePath(QStringLiteral("qiro_app.sqlite")).toStdString(),
                          SQLite::OPEN_READONLY);
     SQLite::Statement malta(now, "SELECT quantity, cost_price, selling_price, unit FROM local_products "
                                 "WHERE custom_name = 'Malta' AND store_id = ?");
@@ -156,7 +156,7 @@ TEST_F(VoiceWindowTest, TheOwnerDictatesAStockListAndWalksItsLinesThroughAddProd
   EXPECT_EQ(find(QStringLiteral("voiceDraft")), nullptr) << "the walked draft is put away";
   {
     // The draft stays on the device as it was kept: the form saves products, not lines.
-    SQLite::Database now(QDir(documents).filePath(QStringLiteral("qiro_app.sqlite")).toStdString(),
+    SQLite::Database now(QDir(data).filePath(QStringLiteral("qiro_app.sqlite")).toStdString(),
                          SQLite::OPEN_READONLY);
     SQLite::Statement kept(now, "SELECT d.status, l.status, count(*) FROM voice_drafts d "
                                 "JOIN voice_draft_lines l ON l.draft_id = d.id GROUP BY d.id, d.status, l.status");

@@ -225,6 +225,14 @@ QtObject {
         readonly property color link: QiroPalette.accent
         readonly property color toolTipBase: theme.raised
         readonly property color toolTipText: theme.textOnSurface
+        // Parts of the file window its palette does not reach: the path
+        // bar's background (fixed white in some styles). The list's selected
+        // row: a tint of the accent under the text's own colour (white on
+        // the accent itself is too faint to read).
+        readonly property color pathBar: base
+        readonly property color selectedRow: Qt.tint(base, Qt.rgba(QiroPalette.accent.r, QiroPalette.accent.g,
+                                                                   QiroPalette.accent.b, 0.25))
+        readonly property color selectedRowText: theme.textOnSurface
     }
     readonly property QtObject appBar: QtObject {
         readonly property color background: theme.dark ? QiroPalette.night : QiroPalette.white

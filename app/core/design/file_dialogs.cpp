@@ -1,6 +1,7 @@
 #include "core/design/file_dialogs.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -16,6 +17,7 @@
 #include "core/design/snack_bar.h"
 #include "core/design/texts.h"
 #include "core/di/service_locator.h"
+#include "core/utils/data_folder.h"
 
 namespace qiro::design {
 
@@ -27,6 +29,9 @@ constexpr std::array<const char*, 19> kPaletteRoles{
     "brightText", "highlight",       "highlightedText", "light", "midlight", "mid",            "dark",
     "shadow",     "placeholderText", "link",  "toolTipBase",   "toolTipText"};
 
+// QtQuick.Dialogs' FileDialog.SaveFile.
+constexpr int kSaveFile = 2;
+
 // Qt's own dialog windows: the QML popups it builds for its dialogs (of a
 // QML type made from QQuickFileDialogImpl and the like).
 bool isQtDialogWindow(const QObject* object) {
@@ -35,6 +40,26 @@ bool isQtDialogWindow(const QObject* object) {
     if (QByteArray(type->className()).endsWith("DialogImpl")) return true;
   }
   return false;
+}
+
+void writePalette(QQmlEngine* engine, QObject* colours, QObject* target) {
+  for (const char* role : kPaletteRoles) {
+    QQmlProperty(target, QStringLiteral("palette.") + QLatin1String(role), engine).write(colours->property(role));
+  }
+}
+
+// The labels below `item` that hang from plain items only: a change of the
+// window's palette does not pass through plain items to them (they keep the
+// colours of the window's first opening), so they are given it directly.
+void paletteToLabelsBelow(QQmlEngine* engine, QObject* colours, QQuickItem* item) {
+  if (!item) return;
+  for (QQuickItem* child : item->childItems()) {
+    if (child->inherits("QQuickLabel")) {
+      writePalette(engine, colours, child);
+    } else if (!child->inherits("QQuickControl")) {
+      paletteToLabelsBelow(engine, colours, child);
+    }
+  }
 }
 
 // Qt's dialog windows made for `dialog` (before its first opening they are
@@ -46,9 +71,44 @@ void themeQtWindows(QQmlEngine* engine, QObject* colours, QObject* dialog, QQuic
   if (window) found += window->findChildren<QObject*>(Qt::FindDirectChildrenOnly);
   for (QObject* object : found) {
     if (!isQtDialogWindow(object)) continue;
-    for (const char* role : kPaletteRoles) {
-      QQmlProperty(object, QStringLiteral("palette.") + QLatin1String(role), engine).write(colours->property(role));
+    writePalette(engine, colours, object);
+    for (const char* part : {"header", "footer"}) {
+      QQuickItem* item = object->property(part).value<QQuickItem*>();
+      if (item && !item->inherits("QQuickControl")) paletteToLabelsBelow(engine, colours, item);
     }
+    for (QObject* part : object->findChildren<QObject*>()) {
+      if (part->inherits("QQuickFolderBreadcrumbBar")) {
+        if (QObject* background = part->property("background").value<QObject*>()) {
+          background->setProperty("color", colours->property("pathBar"));
+        }
+      } else if (part->objectName() == QLatin1String("fileDialogListView")) {
+        QQmlProperty(part, QStringLiteral("palette.highlight"), engine).write(colours->property("selectedRow"));
+        QQmlProperty(part, QStringLiteral("palette.highlightedText"), engine).write(colours->property("selectedRowText"));
+      }
+    }
+  }
+}
+
+// Where the dialog starts. A save dialog: in the user's documents (else
+// downloads) folder, with the suggested file's name (wherever the file was
+// made), and a button that says it saves. An open dialog: in the home folder
+// unless it was given one (Qt's default is the process's working folder).
+void placeDialog(QObject* dialog, Language language) {
+  if (dialog->property("fileMode").toInt() == kSaveFile) {
+    const QString folder = QString::fromStdString(userSaveFolder().string());
+    const QString name = dialog->property("selectedFile").toUrl().fileName();
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+    if (!name.isEmpty()) dialog->setProperty("selectedFile", QUrl::fromLocalFile(QDir(folder).filePath(name)));
+    const QString label = dialog->property("acceptLabel").toString();
+    if (label.isEmpty() || label == designText("fileWindowSave", Language::english) ||
+        label == designText("fileWindowSave", Language::french)) {
+      dialog->setProperty("acceptLabel", designText("fileWindowSave", language));
+    }
+    return;
+  }
+  const QUrl current = dialog->property("currentFolder").toUrl();
+  if (current.isEmpty() || current == QUrl::fromLocalFile(QDir::currentPath())) {
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(QDir::homePath()));
   }
 }
 
@@ -87,6 +147,8 @@ QObject* FileDialogs::qtWindowColours(QQmlEngine* engine) {
 }
 
 bool FileDialogs::open(QObject* dialog, QQuickItem* from) {
+  const Texts* texts = locate<Texts>();
+  const Language language = texts && texts->language() == QStringLiteral("fr") ? Language::french : Language::english;
   QQmlEngine* engine = dialog ? qmlEngine(dialog) : nullptr;
   if (!engine && from) engine = qmlEngine(from);
   if (dialog && engine) {
@@ -95,6 +157,7 @@ bool FileDialogs::open(QObject* dialog, QQuickItem* from) {
       // Qt's own texts in its window follow a change of language made since
       // it was built, and its colours the theme.
       engine->retranslate();
+      file_dialogs_detail::placeDialog(dialog, language);
       const bool opened = QMetaObject::invokeMethod(dialog, "open");
       if (QObject* colours = qtWindowColours(engine)) file_dialogs_detail::themeQtWindows(engine, colours, dialog, from);
       return opened;
@@ -103,8 +166,6 @@ bool FileDialogs::open(QObject* dialog, QQuickItem* from) {
   } else {
     qWarning() << "[FileDialogs] no dialog or no QML engine to open it in";
   }
-  const Texts* texts = locate<Texts>();
-  const Language language = texts && texts->language() == QStringLiteral("fr") ? Language::french : Language::english;
   SnackBar::show(from, designText("fileWindowFailed", language), QColor::fromRgba(palette::error));
   return false;
 }

@@ -9,7 +9,10 @@
 // (in the user's language) in the snack bar above `from`, logs why, leaves
 // the screen as it was and answers false. Qt's own window is opened in the
 // theme's colours (Theme.qtWindow) with its texts in the language of the
-// moment (see QtTranslations).
+// moment (see QtTranslations). A save dialog starts in the user's documents
+// folder (else downloads) with the suggested file's name, and its button
+// says "Save" unless the view named it; an open dialog starts in the home
+// folder unless the view gave it one.
 #include <QObject>
 #include <QPointer>
 #include <QString>

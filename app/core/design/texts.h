@@ -29,13 +29,15 @@ struct DesignText {
   BilingualText text;
 };
 
-inline constexpr std::array<DesignText, 8> kDesignTexts{{
+inline constexpr std::array<DesignText, 9> kDesignTexts{{
     {"quantity", {"Quantity", "Quantité"}},
     {"inStock", {" in stock", " en stock"}},
     {"apply", {"Apply", "Appliquer"}},
     {"max", {"Max", "Max"}},
     {"quantityHint", {"0", "0"}},
     {"fileWindowFailed", {"The file window could not be opened.", "La fenêtre des fichiers n'a pas pu s'ouvrir."}},
+    // The button of a save dialog that names none of its own.
+    {"fileWindowSave", {"Save", "Enregistrer"}},
     // Labels of Qt's own file window that Qt's French catalogues lack.
     {"qtFileName", {"File name", "Nom du fichier"}},
     {"qtFilter", {"Filter", "Filtre"}},

@@ -5,9 +5,9 @@
 #include <QQmlProperty>
 #include <QDir>
 #include <QQuickItem>
-#include <QStandardPaths>
 
 #include "core/services/pdf_print.h"
+#include "core/utils/data_folder.h"
 #include "core/utils/log.h"
 
 namespace qiro {
@@ -37,11 +37,11 @@ bool DocumentPreviewState::canPrint() const { return job_ && job_->canPrint(); }
 QString DocumentPreviewState::suggestedFileName() const { return fileNameFor(documentName()); }
 
 QUrl DocumentPreviewState::saveFolder() const {
-  return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  return QUrl::fromLocalFile(QString::fromStdString(userSaveFolder().string()));
 }
 
 QUrl DocumentPreviewState::suggestedFile() const {
-  const QDir folder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  const QDir folder(QString::fromStdString(userSaveFolder().string()));
   return QUrl::fromLocalFile(folder.filePath(suggestedFileName()));
 }
 

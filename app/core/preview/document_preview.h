@@ -33,7 +33,8 @@ class DocumentPreviewState : public QObject {
   Q_PROPERTY(QString defaultPrinter READ defaultPrinter NOTIFY jobChanged)
   Q_PROPERTY(bool canPrint READ canPrint NOTIFY jobChanged)
   Q_PROPERTY(QString suggestedFileName READ suggestedFileName NOTIFY jobChanged)
-  // The documents folder, and the suggested copy in it.
+  // The folder a saved copy starts in (the user's documents), and the
+  // suggested copy in it.
   Q_PROPERTY(QUrl saveFolder READ saveFolder CONSTANT)
   Q_PROPERTY(QUrl suggestedFile READ suggestedFile NOTIFY jobChanged)
 

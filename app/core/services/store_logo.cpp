@@ -1,12 +1,12 @@
 #include "core/services/store_logo.h"
 
 #include <QFile>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <charconv>
 
 #include "core/network/http_client.h"
+#include "core/utils/data_folder.h"
 #include "core/utils/log.h"
 #include "core/utils/logo_memory_cache.h"
 #include "core/utils/text.h"
@@ -34,9 +34,7 @@ bool isWebUrl(std::string_view url) {
 }  // namespace
 
 StoreLogo::StoreLogo(std::optional<std::filesystem::path> directory) {
-  directory_ = directory ? *directory
-                         : std::filesystem::path(
-                               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
+  directory_ = directory ? *directory : applicationDataFolder();
   HttpClient::Options options;
   options.connectTimeout = kTimeout;
   options.receiveTimeout = kTimeout;

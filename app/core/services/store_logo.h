@@ -3,7 +3,7 @@
 // store), kept in memory and on disk so receipts show it offline.
 //
 // bytes(url): the trimmed URL names the logo; the process-wide memory cache
-// answers first, then the file "store_logo_<hash>" in the documents folder
+// answers first, then the file "store_logo_<hash>" in the application data folder
 // (an empty file counts as absent), then a download with a plain client of
 // its own (no base URL, no token, no store header; 12 s time-outs). The
 // downloaded bytes enter the memory cache, then the file. forget(url) drops
@@ -37,7 +37,7 @@ class StoreLogo {
  public:
   static constexpr Millis kTimeout{12'000};
 
-  // Files go to `directory`; without one, to the documents folder.
+  // Files go to `directory`; without one, to the application data folder.
   explicit StoreLogo(std::optional<std::filesystem::path> directory = std::nullopt);
   ~StoreLogo();
   StoreLogo(const StoreLogo&) = delete;

@@ -1,8 +1,8 @@
 #include "core/storage/boxes/box_store.h"
 
-#include <QStandardPaths>
-
 #include <algorithm>
+
+#include "core/utils/data_folder.h"
 
 namespace qiro {
 namespace {
@@ -48,9 +48,7 @@ Result<> BoxStore::deleteFromDisk(std::string_view name) {
   return Box::deleteFromDisk(directory_, boxName(name));
 }
 
-std::filesystem::path defaultBoxDirectory() {
-  return std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
-}
+std::filesystem::path defaultBoxDirectory() { return applicationDataFolder(); }
 
 BoxStore& boxes() {
   return ServiceRegistry::current().findOrProvide<BoxStore>(

@@ -40,7 +40,7 @@ class BoxStore {
   std::map<std::string, std::unique_ptr<Box>, std::less<>> open_;
 };
 
-// Where the application keeps its boxes: the documents folder, beside the
+// Where the application keeps its boxes: its data folder, beside the
 // database file.
 std::filesystem::path defaultBoxDirectory();
 

@@ -35,6 +35,7 @@
 #include "core/storage/database/stores/store_wipe.h"
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/utils/clock.h"
+#include "core/utils/data_folder.h"
 #include "core/utils/event_loop_turns.h"
 #include "core/utils/log.h"
 
@@ -86,6 +87,13 @@ void createPrivateFile(const std::filesystem::path& file) {
   f.close();
   f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 #endif
+}
+
+// The application's private folder (see data_folder.h).
+std::filesystem::path dataDirectory() {
+  auto dir = applicationDataFolder();
+  if (dir.empty()) throw DatabaseError("The platform reports no application data directory");
+  return dir;
 }
 
 std::filesystem::path platformDirectory(QStandardPaths::StandardLocation where, std::string_view what) {
@@ -186,8 +194,7 @@ struct AppDatabase::Core {
 
 ConnectionOpener AppDatabase::_openConnection(DatabaseLocation where) {
   return [where]() -> std::unique_ptr<SQLite::Database> {
-    const auto dir = where.directory ? *where.directory
-                                     : platformDirectory(QStandardPaths::DocumentsLocation, "documents");
+    const auto dir = where.directory ? *where.directory : dataDirectory();
     const auto temp = where.tempDirectory ? *where.tempDirectory
                                           : platformDirectory(QStandardPaths::TempLocation, "temporary");
     setSqliteTempDirectory(temp);

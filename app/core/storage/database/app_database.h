@@ -140,7 +140,7 @@ class AppDatabase {
   using Options = AppDatabaseOptions;
 
   // A connection that opens on its first statement: the file "qiro_app.sqlite"
-  // in the documents directory (created readable by its owner only) with
+  // in the application data folder (created readable by its owner only) with
   // SQLite's temporary directory set first.
   static ConnectionOpener _openConnection(DatabaseLocation where = {});
   static LadderFlag& processLadderFlag();

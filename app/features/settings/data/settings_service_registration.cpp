@@ -3,7 +3,6 @@
 // whole application (a write asks the sync worker for a pass), and the
 // forgetting of a deleted account's stores that the authentication holder
 // runs.
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -12,6 +11,7 @@
 #include "core/storage/boxes/box_store.h"
 #include "core/storage/database/app_database.h"
 #include "core/sync/sync_worker.h"
+#include "core/utils/data_folder.h"
 #include "core/utils/task.h"
 #include "features/auth/presentation/bloc/account_store_eraser.h"
 #include "features/inventory/data/import/import_template.h"
@@ -33,7 +33,7 @@ void registerSettingsServices(ServiceLocator& sl) {
     auto forgetting = std::make_shared<AccountForgetting>(AccountForgettingPlaces{
         .database = &sl.get<AppDatabase>(),
         .boxes = &boxes(),
-        .logoFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
+        .logoFolder = applicationDataFolder(),
         .exportFolders = [] {
           auto folder = processPrivateFolder();
           return folder ? std::vector<std::filesystem::path>{*folder} : std::vector<std::filesystem::path>{};

@@ -5,12 +5,15 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include "core/utils/data_folder.h"
+
 namespace qiro {
 
 Result<std::filesystem::path> processPrivateFolder() {
   // QTemporaryDir makes the folder with owner-only rights under a fresh
-  // random name, and removes it with its content at exit.
-  static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/qiro-XXXXXX"));
+  // random name in the application's data folder, and removes it with its
+  // content at exit (what a crash leaves is cleared at the next start).
+  static QTemporaryDir folder(QString::fromStdString(temporaryFilesFolder().string()) + QStringLiteral("/qiro-XXXXXX"));
   if (!folder.isValid()) return fail(ErrorKind::Unavailable, folder.errorString().toStdString());
   return std::filesystem::path(folder.path().toStdString());
 }

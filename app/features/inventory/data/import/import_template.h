@@ -1,9 +1,9 @@
 #pragma once
 // The CSV template the import screen offers, and where it is written: a
 // folder that belongs to this process alone (owner-only, a unique name in
-// the temporary directory, removed when the process ends), never a fixed
-// name in the shared temporary directory where another user could have put
-// a file or a link first.
+// the application's data folder, removed when the process ends), never a
+// fixed name in the shared temporary directory where another user could have
+// put a file or a link first. The user saves a copy where they choose.
 #include <filesystem>
 #include <string>
 #include <string_view>

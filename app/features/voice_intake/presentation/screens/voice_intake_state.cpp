@@ -1,6 +1,5 @@
 #include "features/voice_intake/presentation/screens/voice_intake_state.h"
 
-#include <QStandardPaths>
 #include <QUuid>
 #include <QVariant>
 
@@ -14,6 +13,7 @@
 #include "core/network/api_client.h"
 #include "core/router/app_router.h"
 #include "core/storage/database/app_database.h"
+#include "core/utils/data_folder.h"
 #include "core/utils/log.h"
 #include "core/utils/task.h"
 #include "features/categories/data/repositories/category_template_repository.h"
@@ -82,9 +82,8 @@ VoiceIntakeServices VoiceIntakeServices::fromRegistry() {
     auto repository = std::make_shared<VoiceIntakeRepository>(*db);
     services.saveDraft = [repository](VoiceDraft draft) { return d::saveWith(repository, std::move(draft)); };
   }
-  // The folder the database file lives in.
-  services.recordingsFolder =
-      std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
+  // The application's private folder, where the database file lives.
+  services.recordingsFolder = applicationDataFolder();
   return services;
 }
 

@@ -63,11 +63,11 @@ struct VoiceIntakeServices {
       interpret;
   // The local record of a draft; throws on a database failure.
   std::function<Task<>(VoiceDraft draft)> saveDraft;
-  // Where recordings are written (the database's documents folder).
+  // Where recordings are written (the application data folder, beside the database).
   std::filesystem::path recordingsFolder;
 
   // The registry's store state, language, API client and database, the
-  // platform's recorder and documents folder.
+  // platform's recorder and the application data folder.
   static VoiceIntakeServices fromRegistry();
 };
 
