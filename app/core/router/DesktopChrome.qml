@@ -49,23 +49,29 @@ Item {
         color: Theme.divider.color
     }
 
-    Rectangle {
+    // Made only while it shows: the splash and the pages of a wide window
+    // build no button (nor lay out its icon, whose typeface comes after the
+    // first frame).
+    Loader {
         id: wayHome
         objectName: "narrowWayHome"
-        visible: chrome.wrapped && !chrome.wide && Router.narrowWayHome !== ""
-        height: visible ? Theme.size.control : 0
+        active: chrome.wrapped && !chrome.wide && Router.narrowWayHome !== ""
+        visible: active
+        height: active ? Theme.size.control : 0
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        color: Theme.appBar.background
+        sourceComponent: Rectangle {
+            color: Theme.appBar.background
 
-        QiroBackButton {
-            objectName: "narrowHomeButton"
-            anchors.left: parent.left
-            anchors.leftMargin: Theme.space.smd
-            anchors.verticalCenter: parent.verticalCenter
-            canGoBack: wayHome.visible
-            onPressed: Router.goHome()
+            QiroBackButton {
+                objectName: "narrowHomeButton"
+                anchors.left: parent.left
+                anchors.leftMargin: Theme.space.smd
+                anchors.verticalCenter: parent.verticalCenter
+                canGoBack: true
+                onPressed: Router.goHome()
+            }
         }
     }
 

@@ -475,5 +475,70 @@ TEST_F(DashboardCubitTest, APullEndingAfterTheFirstReadEndsOnTheDaysFigures) {
   EXPECT_EQ(s.topProducts, (std::vector<TopProduct>{{"Savon", kSalesPerSlice, kSalesPerSlice * 500}}));
 }
 
+// A pull writes the store's records in pieces: the catalogue (here with new
+// costs) first, then the sales in slices. Figures made in between would
+// match neither the start nor the end, so none are shown: the dashboard
+// keeps the figures it had before the pull (or stays loading when it had
+// none) and, once the pull is over, goes straight to the end's figures.
+TEST_F(DashboardCubitTest, WhileAPullWritesTheStoreTheFiguresAreThoseOfItsStartOrLoading) {
+  struct Case {
+    const char* name;
+    bool boundBeforeThePull;
+  };
+  for (const Case c : {Case{"bound before", true}, Case{"bound during", false}}) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM local_sale_items");
+    exec("DELETE FROM local_sales");
+    exec("DELETE FROM local_products");
+    product("p1", 300, 40, 5);
+    sale("before", 1000, localAt(2025, 12, 11, 8));
+    line("before", "p1", "Savon", 1, 0, 1000);
+
+    DashboardCubit cubit(db());
+    if (c.boundBeforeThePull) {
+      cubit.bindStore("s1");
+      ASSERT_TRUE(settled(cubit).isLoaded());
+      ASSERT_EQ(cubit.state().todayProfit, 1000 - 300);
+    }
+    const DashboardState start = cubit.state();
+    std::vector<DashboardState> shown;
+    QObject::connect(&cubit, &DashboardCubit::stateChanged, [&] { shown.push_back(cubit.state()); });
+
+    cubit.setPullUnderWay("s1", true);
+    cubit.setPullUnderWay("s2", true);  // another store's pull holds nothing here
+    cubit.setPullUnderWay("s2", false);
+    cubit.bindStore("s1");  // the screen binds again (a tab, a return): no read meanwhile
+    exec("UPDATE local_products SET cost_price = 100 WHERE id = 'p1'");
+    product("p2", 50, 1, 5);
+    drainEvents();
+    for (int slice = 0; slice < 3; ++slice) {
+      const std::string id = "pulled-" + std::to_string(slice);
+      sale(id, 2000, localAt(2025, 12, 11, 9, slice));
+      line(id, "p1", "Savon", 2, 0, 2000);
+      drainEvents();
+    }
+    if (c.boundBeforeThePull) {
+      EXPECT_TRUE(shown.empty());
+      EXPECT_EQ(cubit.state(), start);
+    } else {
+      EXPECT_TRUE(cubit.state().isLoading);
+      EXPECT_TRUE(shown.empty() || (shown.size() == 1 && shown[0].isLoading));
+      shown.clear();
+    }
+
+    cubit.setPullUnderWay("s1", false);
+    ASSERT_TRUE(spinUntil([&] { return cubit.state().todaySalesCount == 4; }));
+    drainEvents();
+    const DashboardState& end = cubit.state();
+    EXPECT_EQ(end.todayRevenue, 7000);
+    EXPECT_EQ(end.todayProfit, 7000 - 7 * 100);
+    ASSERT_EQ(end.lowStockProducts.size(), 1u);
+    EXPECT_EQ(end.lowStockProducts[0].id, "p2");
+    // Nothing between the start and the end: no loading flash, no mix.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], end);
+  }
+}
+
 }  // namespace
 }  // namespace qiro::test

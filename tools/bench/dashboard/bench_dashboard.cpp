@@ -4,6 +4,9 @@
 // recorded. Raw: the same figures as SQLite aggregates on the same file
 // (today's revenue, profit and count; the week per local day; low stock;
 // the top five of today). The figures of both are compared and printed.
+// Since the recompute is timed from the sale's own commit, which waits for
+// the disk, a second baseline records the same sale in raw SQLite (one
+// commit) before the same aggregates.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -83,6 +86,13 @@ struct Fixture : bench::DatabasePair {
     }
     exec("INSERT INTO local_sales (id, store_id, subtotal, grand_total, sync_status, recorded_at) VALUES ('" + id +
          "', 's1', " + std::to_string(total) + ", " + std::to_string(total) + ", 'synced', " + std::to_string(at) + ")");
+  }
+
+  // One more sale of today in raw SQLite, in a commit of its own.
+  void recordOneRaw() {
+    const std::string id = "extra-" + std::to_string(++extra);
+    exec("INSERT INTO local_sales (id, store_id, subtotal, grand_total, sync_status, recorded_at) VALUES ('" + id +
+         "', 's1', 1000, 1000, 'synced', " + std::to_string(todayStart + 1) + ")");
   }
 
   // One more sale of today, announced to the watches.
@@ -198,7 +208,16 @@ void RawAggregates(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(rawFiguresOf(f));
 }
 
+void RawSaleThenAggregates(benchmark::State& state) {
+  auto& f = fixture();
+  for (auto _ : state) {
+    f.recordOneRaw();
+    benchmark::DoNotOptimize(rawFiguresOf(f));
+  }
+}
+
 BENCHMARK(RawAggregates)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
+BENCHMARK(RawSaleThenAggregates)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->UseRealTime();
 BENCHMARK(OurBindToLoaded)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
 BENCHMARK(OurRecomputeAfterSale)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->UseRealTime();
 
@@ -211,6 +230,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatio("OurBindToLoaded", "RawAggregates");
   reporter.printRatio("OurRecomputeAfterSale", "RawAggregates");
+  reporter.printRatio("OurRecomputeAfterSale", "RawSaleThenAggregates");
   // Both read the same file after the same sales.
   auto& f = fixture();
   dashboard::DashboardCubit cubit(*f.db);

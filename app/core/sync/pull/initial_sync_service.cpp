@@ -28,6 +28,34 @@ Task<bool> storeHasRows(AppDatabase& db, const T& table, const std::string& stor
 
 }  // namespace
 
+class InitialSyncService::RecordsPull {
+ public:
+  RecordsPull(std::shared_ptr<Followers> followers, std::string storeId)
+      : followers_(std::move(followers)), storeId_(std::move(storeId)) {
+    if (++followers_->underWay[storeId_] == 1) followers_->tellUnderWay(storeId_, true);
+  }
+  RecordsPull(const RecordsPull&) = delete;
+  RecordsPull& operator=(const RecordsPull&) = delete;
+  ~RecordsPull() {
+    const auto it = followers_->underWay.find(storeId_);
+    if (it == followers_->underWay.end() || --it->second > 0) return;
+    followers_->underWay.erase(it);
+    followers_->tellUnderWay(storeId_, false);
+  }
+
+ private:
+  std::shared_ptr<Followers> followers_;
+  std::string storeId_;
+};
+
+void InitialSyncService::Followers::tellUnderWay(const std::string& storeId, bool pulling) {
+  // Copied: a follower may end its own or another's subscription.
+  const auto listeners = underWayListeners;
+  for (const auto& [id, listener] : listeners) {
+    if (underWayListeners.contains(id)) listener(storeId, pulling);
+  }
+}
+
 InitialSyncService::InitialSyncService(ApiClient& api, AppDatabase& db)
     : api_(api), db_(db), delta_(db.sync()) {}
 
@@ -40,6 +68,7 @@ Task<bool> InitialSyncService::runIfNeeded(std::string storeId, bool force) {
   }
   lastStart_[storeId] = now;
 
+  auto recordsPull = std::make_optional<RecordsPull>(followers_, storeId);
   const std::int64_t productCount = co_await db_.products().countProductsForStore(storeId);
   const bool hasSales = co_await storeHasRows(db_, AppDatabase::localSales, storeId);
   const bool hasExpenses = co_await storeHasRows(db_, AppDatabase::localExpenses, storeId);
@@ -66,6 +95,7 @@ Task<bool> InitialSyncService::runIfNeeded(std::string storeId, bool force) {
   };
   ctx.log("Refreshing cache for store " + storeId + "\u2026");
   for (Task<>& pull : group) co_await std::move(pull);
+  recordsPull.reset();
   // From here on every step first checks that the service still lives: the
   // run's own references to the database go with it.
   if (!alive) co_return false;
@@ -120,6 +150,15 @@ Subscription InitialSyncService::onFirstProductPull(FirstProductPull listener) {
   });
 }
 
+Subscription InitialSyncService::onPullUnderWay(PullUnderWay listener) {
+  const std::uint64_t id = ++followers_->next;
+  followers_->underWayListeners.emplace(id, listener);
+  for (const auto& [storeId, runs] : followers_->underWay) listener(storeId, true);
+  return Subscription([followers = std::weak_ptr<Followers>(followers_), id] {
+    if (const auto alive = followers.lock()) alive->underWayListeners.erase(id);
+  });
+}
+
 void InitialSyncService::tellFirstProductPull(const std::string& storeId, std::optional<std::size_t> written) {
   // Copied: a follower may end its own or another's subscription.
   const auto listeners = followers_->productPulls;
@@ -137,6 +176,11 @@ Task<> InitialSyncService::endOfFirstProductPull(Task<> pull, std::string storeI
 Subscription followFirstProductPulls(InitialSyncService::FirstProductPull listener) {
   InitialSyncService* service = serviceInForce<InitialSyncService>();
   return service ? service->onFirstProductPull(std::move(listener)) : Subscription();
+}
+
+Subscription followPullsUnderWay(InitialSyncService::PullUnderWay listener) {
+  InitialSyncService* service = serviceInForce<InitialSyncService>();
+  return service ? service->onPullUnderWay(std::move(listener)) : Subscription();
 }
 
 Subscription followStorePulls(InitialSyncService::RunDone listener) {

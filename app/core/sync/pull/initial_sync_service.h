@@ -25,6 +25,11 @@
 // A pull that fails logs and keeps its cursor; the run goes on. A failure of
 // steps 3, 5 or 7 ends the run with that error (the stamp stays).
 //
+// Followers of `onPullUnderWay` hear when steps 3 and 4 of a run begin and
+// end (whatever the outcome): while they run, the store's sales, products
+// and refunds land page by page and figures made over them match neither
+// the start nor the end of the pull.
+//
 // The start stamps live in memory for the life of the service. Runs of one
 // store may overlap when forced; nothing locks across them. UI thread only.
 #include "core/utils/task.h"
@@ -73,13 +78,24 @@ class InitialSyncService {
   // outcome). Screens show the count in place of an empty catalogue.
   using FirstProductPull = std::function<void(const std::string& storeId, std::optional<std::size_t> written)>;
   Subscription onFirstProductPull(FirstProductPull listener);
+  // Calls `listener` with true when a store's records start to be pulled
+  // (steps 3 and 4 of a run) and with false when no run pulls them any
+  // more, whatever its outcome; overlapping runs of a store count as one.
+  // At once, with true, for each store whose records are being pulled.
+  using PullUnderWay = std::function<void(const std::string& storeId, bool underWay)>;
+  Subscription onPullUnderWay(PullUnderWay listener);
 
  private:
   struct Followers {
     std::map<std::uint64_t, RunDone> listeners;
     std::map<std::uint64_t, FirstProductPull> productPulls;
+    std::map<std::uint64_t, PullUnderWay> underWayListeners;
+    std::map<std::string, int> underWay;  // runs pulling each store's records
     std::uint64_t next = 0;
+    void tellUnderWay(const std::string& storeId, bool underWay);
   };
+  // Marks a store's records as being pulled for its lifetime.
+  class RecordsPull;
   void tellFirstProductPull(const std::string& storeId, std::optional<std::size_t> written);
   Task<> endOfFirstProductPull(Task<> pull, std::string storeId, bool first);
 
@@ -96,5 +112,7 @@ class InitialSyncService {
 Subscription followStorePulls(InitialSyncService::RunDone listener);
 // onFirstProductPull of the service in force, likewise.
 Subscription followFirstProductPulls(InitialSyncService::FirstProductPull listener);
+// onPullUnderWay of the service in force, likewise.
+Subscription followPullsUnderWay(InitialSyncService::PullUnderWay listener);
 
 }  // namespace qiro

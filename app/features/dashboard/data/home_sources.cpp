@@ -89,6 +89,7 @@ HomeSources applicationHomeSources() {
     return noPhones(std::move(storeId));
   };
   sources.followPulls = followStorePulls;
+  sources.followPullsUnderWay = followPullsUnderWay;
   sources.employeeId = []() -> Task<std::optional<std::string>> {
     if (auto* storage = serviceOrNull<SecureStorageService>()) return readEmployeeId(*storage);
     return noEmployee();

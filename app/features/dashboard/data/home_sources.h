@@ -32,6 +32,9 @@ struct HomeSources {
   std::function<Task<bool>(std::string storeId)> sellsPhones;
   // Calls back with the store id after each finished pull of a store.
   std::function<Subscription(std::function<void(const std::string& storeId)>)> followPulls;
+  // Calls back with true when a pull starts writing a store's records and
+  // with false when it has ended (at once with true for those under way).
+  std::function<Subscription(std::function<void(const std::string& storeId, bool underWay)>)> followPullsUnderWay;
   // The secure store's `employee_id`, nothing when absent or unreadable.
   std::function<Task<std::optional<std::string>>()> employeeId;
   // Sum of the store's customers' debts above 0 / of its pending change IOUs.

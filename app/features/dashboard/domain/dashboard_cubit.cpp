@@ -107,7 +107,8 @@ void DashboardCubit::close() {
 
 void DashboardCubit::bindStore(const std::string& storeId, const std::string& currency) {
   if (storeId.empty() || closed_) return;
-  if (storeId == storeId_ && currency == currency_ && watches_ && watches_->active()) return;
+  // While a pull holds the store its watches are closed on purpose.
+  if (storeId == storeId_ && currency == currency_ && (pullHolds() || (watches_ && watches_->active()))) return;
   bind(storeId, currency);
 }
 
@@ -116,13 +117,15 @@ void DashboardCubit::rebindStore(const std::string& storeId, const std::string& 
   bind(storeId, currency);
 }
 
-void DashboardCubit::bind(const std::string& storeId, const std::string& currency) {
+void DashboardCubit::bind(const std::string& storeId, const std::string& currency, bool keepFigures) {
   storeId_ = storeId;
   currency_ = currency;
   inputs_ = std::make_shared<Inputs>();
   ++generation_;
   watches_.reset();
-  publish(DashboardState::loading());
+  keepFigures_ = keepFigures;
+  if (!keepFigures) publish(DashboardState::loading());
+  if (pullHolds()) return;  // opened when the pull ends
 
   auto watches = std::make_unique<Watches>();
   std::weak_ptr<bool> alive = alive_;
@@ -200,11 +203,31 @@ void DashboardCubit::setShown(bool shown) {
   if (shown_ && std::exchange(stale_, false) && !closed_) recompute();
 }
 
-void DashboardCubit::recompute() {
-  if (!inputs_->complete()) {
-    if (!state_.isLoading) publish(DashboardState::loading());
+void DashboardCubit::setPullUnderWay(const std::string& storeId, bool underWay) {
+  const bool held = pullHolds();
+  if (underWay) {
+    pulling_.insert(storeId);
+  } else {
+    pulling_.erase(storeId);
+  }
+  if (closed_ || storeId_.empty() || held == pullHolds()) return;
+  if (!held) {
+    // Nothing the watches deliver from now on is computed; a computation
+    // already under way is dropped with them.
+    ++generation_;
+    stale_ = false;
+    watches_.reset();
     return;
   }
+  bind(storeId_, currency_, /*keepFigures=*/true);
+}
+
+void DashboardCubit::recompute() {
+  if (!inputs_->complete()) {
+    if (!state_.isLoading && !keepFigures_) publish(DashboardState::loading());
+    return;
+  }
+  keepFigures_ = false;
   if (storeId_.empty()) return;
   if (!shown_) {
     stale_ = true;

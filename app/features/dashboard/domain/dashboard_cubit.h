@@ -24,11 +24,19 @@
 // unit cost is its own when at least 1, else its product's current cost,
 // else 0. While the screen is hidden (a page pushed over it), deliveries
 // only mark the figures stale: they are computed once when it shows again.
+//
+// While a pull writes the bound store's records (products, then sales in
+// slices), figures made over them would match neither the start nor the
+// end of the pull: the watches are closed meanwhile and the figures shown
+// stay the last ones made before it (loading, if none were). When the pull
+// ends the watches open again, and the figures shown stay until the new
+// reads have made new ones.
 // One instance per screen; everything runs on the UI thread.
 #include <QObject>
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "features/dashboard/domain/dashboard_figures.h"
@@ -62,13 +70,18 @@ class DashboardCubit : public QObject {
   void close();
   // Whether the figures are on screen (they are until told otherwise).
   void setShown(bool shown);
+  // Whether a pull is writing the records of `storeId` (of any store: the
+  // one bound later counts too).
+  void setPullUnderWay(const std::string& storeId, bool underWay);
 
  signals:
   void stateChanged();
 
  private:
   struct Inputs;
-  void bind(const std::string& storeId, const std::string& currency);
+  // `keepFigures`: the state shown stays until the new watches make figures.
+  void bind(const std::string& storeId, const std::string& currency, bool keepFigures = false);
+  bool pullHolds() const { return pulling_.contains(storeId_); }
   struct Watches;
   // Opens the sales watch of the bound store from `from` on.
   void watchSales(Watches& watches, TimePoint from);
@@ -84,6 +97,8 @@ class DashboardCubit : public QObject {
   bool closed_ = false;
   bool shown_ = true;
   bool stale_ = false;  // a computation waits for the screen to show
+  bool keepFigures_ = false;  // until the inputs of a reopening are complete
+  std::set<std::string> pulling_;  // stores whose records a pull is writing
   std::shared_ptr<Inputs> inputs_;
   TimePoint salesFrom_{};  // of the open sales watch
   std::unique_ptr<Watches> watches_;

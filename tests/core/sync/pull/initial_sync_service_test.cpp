@@ -277,5 +277,24 @@ TEST(InitialSync, AFailedRepairStepFailsTheRunAndKeepsTheStamp) {
   EXPECT_EQ(h.server.requests().size(), before);
 }
 
+TEST(InitialSync, FollowersHearWhenAStoresRecordsArePulledWhateverTheOutcome) {
+  PullHarness h;
+  std::vector<std::string> heard;
+  const Subscription following = h.service().onPullUnderWay([&](const std::string& storeId, bool underWay) {
+    heard.push_back(storeId + (underWay ? ":pulling" : ":done"));
+  });
+  runStore(h, "store-1");
+  EXPECT_EQ(heard, (std::vector<std::string>{"store-1:pulling", "store-1:done"}));
+
+  heard.clear();
+  runStore(h, "store-1");  // throttled: no run
+  EXPECT_TRUE(heard.empty());
+
+  // A run that fails while it reads what the store holds ends the pull too.
+  h.exec("DROP TABLE local_expenses");
+  EXPECT_ANY_THROW(runStore(h, "store-2"));
+  EXPECT_EQ(heard, (std::vector<std::string>{"store-2:pulling", "store-2:done"}));
+}
+
 }  // namespace
 }  // namespace qiro::test

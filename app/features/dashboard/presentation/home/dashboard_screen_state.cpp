@@ -61,6 +61,12 @@ DashboardScreenState::DashboardScreenState(StoreBloc* stores, std::unique_ptr<Da
     connect(notifications_, &NotificationCubit::stateChanged, this, &DashboardScreenState::unreadChanged);
   }
   followDebts(currentStoreId());
+  // Figures over records a pull is still writing wait for its end.
+  if (cubit_ && sources_.followPullsUnderWay) {
+    pullsUnderWay_ = sources_.followPullsUnderWay([cubit = cubit_.get()](const std::string& storeId, bool underWay) {
+      cubit->setPullUnderWay(storeId, underWay);
+    });
+  }
 }
 
 DashboardScreenState::~DashboardScreenState() {

@@ -3,7 +3,8 @@
 // that is current in the store state and asks for that store's pull (never
 // waited for, failures ignored) after the first frame, on each loaded store
 // state, on the Dashboard tab and on return from the point of sale; a store
-// switch in progress changes nothing. It also serves the cards everything
+// switch in progress changes nothing. While a pull writes a store's records,
+// the cubit hears of it (its figures wait for the pull's end). It also serves the cards everything
 // they show as ready values: the figures, the week's chart (scale, today's
 // slot, the range label), the first five low-stock rows, the best sellers,
 // the two debt totals, the bell's dot and the store picker's rows.
@@ -138,6 +139,7 @@ class DashboardScreenState : public QObject {
   qint64 change_ = 0;
   std::unique_ptr<LiveTotal> creditWatch_;
   std::unique_ptr<LiveTotal> changeWatch_;
+  Subscription pullsUnderWay_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
