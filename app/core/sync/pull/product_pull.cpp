@@ -285,9 +285,13 @@ Task<> pullServices(PullContext& ctx) {
     // (no list, an entry that is no object or has no id) fails the pull, so
     // a broken answer can never pass for an empty catalogue.
     // A service the server lists as deleted is not kept: it never sells
-    // and never shows again, not even as inactive.
+    // and never shows again, not even as inactive. A service whose record
+    // cannot be read keeps the device's copy, also when the answer is the
+    // whole catalogue; the pull then fails once the others are written.
     ServiceRows rows;
     std::vector<std::string> deleted;
+    std::vector<std::string> unreadIds;
+    std::vector<std::string> unread;
     const auto readPage = [&](const Json& records, int) -> Task<> {
       for (const Json& entry : records) {
         std::optional<std::string> id = serverIdOf(entry);
@@ -300,23 +304,23 @@ Task<> pullServices(PullContext& ctx) {
         try {
           rows.put(serviceRow(record, ctx.storeId));
         } catch (const money::AmountOutOfBounds& e) {
-          ctx.log("service " + record.serverId() + " skipped: " + e.what());
+          unreadIds.push_back(record.serverId());
+          unread.push_back(record.serverId() + " (" + e.what() + ")");
         }
       }
       co_return;
     };
-    PagePlan plan;
-    plan.requireList = true;
     const Json cursorPart = co_await fetchPages(ctx, std::move(path), std::move(query), std::string(kServices),
-                                                std::move(plan), readPage);
+                                                PagePlan{}, readPage);
 
     const std::size_t count = rows.size();
     if (DeltaSync::interpret(cursorPart) == DeltaOutcome::incremental) {
       co_await ctx.db.serviceJobs().upsertServices(rows.take());
       for (std::string& id : deleted) co_await ctx.db.serviceJobs().deleteServiceLocally(std::move(id));
     } else {
-      co_await ctx.db.serviceJobs().replaceServicesForStore(ctx.storeId, rows.take());
+      co_await ctx.db.serviceJobs().replaceServicesForStore(ctx.storeId, rows.take(), std::move(unreadIds));
     }
+    failOnUnreadable("service", unread);
     co_await ctx.delta.commit(std::string(kServices), cursorPart, ctx.storeId);
     ctx.log("Pulled " + std::to_string(count) + " services");
   } catch (...) {

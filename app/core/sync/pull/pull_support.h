@@ -184,9 +184,22 @@ class PullRecord {
   std::string serverId_;
 };
 
-// The text form of `object`'s `id`; nullopt when it is absent, null, or
-// empty or blank.
+// The text form of `object`'s `id`; nullopt when it is absent, null,
+// empty or blank, or holds a control character.
 std::optional<std::string> serverIdOf(const Json& object);
+
+// Records of an answer that could not be read (a status the device does not
+// know, an amount outside its field's range) while the others could. Each
+// keeps the device's copy; the pull writes the readable records and then
+// fails with this error, so it is reported and its cursor is not committed:
+// the next run asks for the same records again.
+struct UnreadableRecords : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// Throws UnreadableRecords when `unread` is not empty: "could not read <n>
+// <kind>(s), kept as on the device: <unread[0]>; <unread[1]>...", each entry
+// naming a record and what was wrong with it.
+void failOnUnreadable(std::string_view kind, const std::vector<std::string>& unread);
 
 // Whether the server lists `object` as deleted: a "deletedAt" that is
 // present and not null.
@@ -261,9 +274,25 @@ const Row* RemoteIdIndex<Row>::find(const std::string& serverId) const {
 
 // ---- requests ---------------------------------------------------------------------
 
+// An answer a pull cannot read: a body that is no JSON object (empty, an
+// HTML page, JSON cut short, a bare value) or an object without the list the
+// pull asked for. Such an answer never reads as "nothing new": the pull
+// fails, and nothing of it is written.
+struct UnreadableAnswer : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // GET `path` (built with apiPath) with `query` through the API client; the
-// decoded body. A failed request throws its HttpFailure.
+// decoded body, always a JSON object. A failed request throws its
+// HttpFailure; an answer that is no JSON object throws UnreadableAnswer.
 Task<Json> fetchJson(PullContext& ctx, std::string path, QueryParams query = {});
+
+// The records of a pull answer under `collectionKey` (the list
+// extractCollection finds); UnreadableAnswer when the body holds no such list.
+const Json& recordsOf(const Json& body, std::string_view collectionKey);
+// The same for the pulls whose answer has one shape only, the list under
+// `data`: {"data": {"<collectionKey>": [...]}}.
+const Json& recordsUnderData(const Json& body, std::string_view collectionKey);
 
 // How a paged pull walks its pages: `page` = 1, 2, ... with `limit`, at most
 // `maxPages`. A page without records always ends the walk, and so does a
@@ -271,15 +300,12 @@ Task<Json> fetchJson(PullContext& ctx, std::string path, QueryParams query = {})
 // page of the walk) and, under a cursor, a page whose cursor is the one that
 // was sent (the server says nothing changed since). After a page of `count`
 // records (count > 0), `more(page, count)` says whether to ask for the next
-// one (by default: only after a full page).
+// one (by default: only after a full page). Every page must be readable
+// (recordsOf): one that is not fails the walk.
 struct PagePlan {
   std::int64_t limit = 500;
   int maxPages = 200;
   std::function<bool(int page, std::size_t count)> more;
-  // When set, a page whose body holds no list under the collection key (no
-  // object body, the key missing, a value that is no list, a body cut short)
-  // fails the pull instead of reading as an empty page.
-  bool requireList = false;
   // When set, a walk that would go on past `maxPages` fails with
   // PagesBoundReached instead of ending there: what the pages wrote stays,
   // the cursor is not committed and the next run asks again.
