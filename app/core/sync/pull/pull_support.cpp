@@ -63,6 +63,15 @@ std::int64_t PullRecord::amountOr(std::string_view key, std::string_view alterna
   return amount(key, amount(alternative, fallback));
 }
 
+std::int64_t PullRecord::amount(std::string_view key, money::AmountRange range, std::int64_t fallback) const {
+  return field(key).amount(range).value_or(fallback);
+}
+
+std::int64_t PullRecord::amountOr(std::string_view key, std::string_view alternative, money::AmountRange range,
+                                  std::int64_t fallback) const {
+  return amount(key, range, amount(alternative, range, fallback));
+}
+
 std::optional<std::string> PullRecord::strictText(std::string_view key) const { return field(key).optionalText(); }
 
 std::optional<std::string> PullRecord::textForm(std::string_view key) const { return field(key).textForm(); }

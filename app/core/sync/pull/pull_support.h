@@ -14,7 +14,8 @@
 //   kept (`DeltaSync::cursorPart`) for the commit.
 // - Records that are not JSON objects, and records whose `id` is missing,
 //   null or blank, are skipped (`forEachRecord`); so are records with an
-//   amount beyond the money bound (`PullRecord::amount`), with a log line.
+//   amount beyond the money bound or outside its field's range
+//   (`PullRecord::amount`), with a log line.
 //
 // A worked example, a one-request pull of "widgets" (rows keyed by the
 // server id, nothing pending to protect):
@@ -62,6 +63,7 @@
 #include "core/utils/errors.h"
 #include "core/utils/json_read.h"
 #include "core/utils/life_token.h"
+#include "core/utils/money_bound.h"
 
 namespace qiro {
 
@@ -156,6 +158,13 @@ class PullRecord {
   // otherwise, which makes `forEachRecord` skip the record.
   std::int64_t amount(std::string_view key, std::int64_t fallback = 0) const;
   std::int64_t amountOr(std::string_view key, std::string_view alternative, std::int64_t fallback = 0) const;
+  // An amount the field allows only within `range` (an expense of 0 or
+  // more): a present value outside it throws money::AmountOutOfBounds like
+  // one beyond the bound, so the record is skipped and its neighbours kept.
+  // `fallback` (absent or unreadable) is the caller's and is not checked.
+  std::int64_t amount(std::string_view key, money::AmountRange range, std::int64_t fallback = 0) const;
+  std::int64_t amountOr(std::string_view key, std::string_view alternative, money::AmountRange range,
+                        std::int64_t fallback = 0) const;
 
   // Strict text: the text, nothing when absent; any other kind throws.
   std::optional<std::string> strictText(std::string_view key) const;
@@ -207,10 +216,11 @@ bool listedAsDeleted(const Json& object);
 
 // Calls `visit` with each usable record of `records` (a list) in order:
 // entries that are not objects, and objects without a usable id, are
-// skipped. A record whose `visit` meets an amount beyond the money bound
-// (money::AmountOutOfBounds) is skipped with a log line: `visit` reads
-// every amount before it keeps anything of the record. Returns the number
-// of records visited. Other exceptions of `visit` reach the caller.
+// skipped. A record whose `visit` meets an amount beyond the money bound or
+// outside its field's range (money::AmountOutOfBounds) is skipped with a log
+// line: `visit` reads every amount before it keeps anything of the record.
+// Returns the number of records visited. Other exceptions of `visit` reach
+// the caller.
 std::size_t forEachRecord(const Json& records, const std::function<void(const PullRecord&)>& visit);
 
 // The same for a list too long to read in one go (a store's customers in one
