@@ -111,7 +111,7 @@ LocalServicesCompanion serviceRow(const PullRecord& r, const std::string& storeI
   row.storeId = storeId;
   row.name = r.strictText("name").value_or("");
   row.description = r.strictText("description");
-  row.price = r.amount("price");
+  row.price = r.amount("price", money::kNotNegative);
   row.durationMinutes = r.strictNumber("durationMinutes");
   row.category = r.strictText("category");
   row.isActive = r.strictFlag("isActive").value_or(true);
