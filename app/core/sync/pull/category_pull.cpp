@@ -49,7 +49,7 @@ Task<> pullCategoryTemplates(PullContext& ctx) {
   try {
     co_await runCategoryTemplates(ctx);
   } catch (...) {
-    ctx.log("categories skipped: " + errorText(std::current_exception()));
+    ctx.fail("categories", std::current_exception(), "skipped");
   }
 }
 

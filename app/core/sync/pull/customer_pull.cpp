@@ -322,9 +322,9 @@ Task<> pullCredits(PullContext& ctx) {
     co_await runCredits(ctx);
   } catch (const HttpFailure& failure) {
     forbidden = isForbidden(failure);
-    if (!forbidden) ctx.log("credits failed: " + errorText(failure));
+    if (!forbidden) ctx.fail("credits", std::current_exception());
   } catch (...) {
-    ctx.log("credits failed: " + errorText(std::current_exception()));
+    ctx.fail("credits", std::current_exception());
   }
   if (!forbidden) co_return;
   try {

@@ -48,7 +48,7 @@ Task<> pullStoreMembers(PullContext& ctx) {
   try {
     co_await runStoreMembers(ctx);
   } catch (...) {
-    ctx.log("members skipped: " + errorText(std::current_exception()));
+    ctx.fail("members", std::current_exception(), "skipped");
   }
 }
 

@@ -273,7 +273,7 @@ Task<> pullProducts(PullContext& ctx) {
   }
   if (ctx.stopped()) co_return;  // the database may be going too
   co_await output.rows().drop();
-  if (failure) ctx.log("products failed: " + errorText(failure));
+  if (failure) ctx.fail("products", failure);
 }
 
 Task<> pullServices(PullContext& ctx) {
@@ -324,7 +324,7 @@ Task<> pullServices(PullContext& ctx) {
     co_await ctx.delta.commit(std::string(kServices), cursorPart, ctx.storeId);
     ctx.log("Pulled " + std::to_string(count) + " services");
   } catch (...) {
-    ctx.log("services failed: " + errorText(std::current_exception()));
+    ctx.fail("services", std::current_exception());
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include "core/network/api_client.h"
 #include "core/storage/database/sync_vocabulary.h"
+#include "core/sync/pull_health.h"
+#include "core/sync/sync_error.h"
 #include "core/sync/sync_handler.h"
 #include "core/utils/date_time.h"
 #include "core/utils/errors.h"
@@ -17,6 +19,28 @@
 namespace qiro {
 
 void PullContext::log(std::string_view message) const { logLine("InitialSync", message); }
+
+void PullContext::fail(std::string_view collection, std::exception_ptr error, std::string_view outcome) {
+  std::optional<int> statusCode;
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const PullStopped&) {
+    return;  // the application is closing: nothing failed
+  } catch (const HttpFailure& failure) {
+    if (failure.response()) statusCode = failure.response()->statusCode;
+  } catch (...) {
+  }
+  log(std::string(collection) + " " + std::string(outcome) + ": " + errorText(error));
+  failedThisRun.emplace(collection);
+  if (health) health->recordFailure(storeId, std::string(collection), describeError(error), statusCode);
+}
+
+void PullContext::fail(std::string_view collection, std::string error, std::optional<int> statusCode,
+                       std::string_view outcome) {
+  log(std::string(collection) + " " + std::string(outcome) + ": " + error);
+  failedThisRun.emplace(collection);
+  if (health) health->recordFailure(storeId, std::string(collection), std::move(error), statusCode);
+}
 
 std::string errorText(const std::exception& error) { return error.what(); }
 
@@ -319,13 +343,17 @@ PagePlan changesPlan(const PullContext& ctx, const QueryParams& query) {
 }
 
 Task<> logFailure(PullContext& ctx, std::string_view name, Task<> pull) {
+  // Owned: the caller's text may not outlive the first wait.
+  const std::string collection(name);
   try {
     co_await std::move(pull);
   } catch (const PullStopped&) {
-    // The application is closing: nothing failed.
+    co_return;  // the application is closing: nothing failed, nothing ended well
   } catch (...) {
-    ctx.log(std::string(name) + " failed: " + errorText(std::current_exception()));
+    ctx.fail(collection, std::current_exception());
   }
+  if (ctx.stopped()) co_return;
+  if (ctx.health && !ctx.failedThisRun.contains(collection)) ctx.health->recordSuccess(ctx.storeId, collection);
 }
 
 }  // namespace qiro

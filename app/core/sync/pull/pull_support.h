@@ -4,9 +4,12 @@
 // records with local rows, and the requests (one answer, or pages).
 //
 // Rules every pull follows:
-// - A pull never fails its caller: it catches every error, logs
-//   "[InitialSync] <collection> failed: <error text>" (its own wording) and
-//   does not commit its cursor; what it wrote before the error stays.
+// - A pull never fails its caller: it catches every error, reports it with
+//   `PullContext::fail` (which logs "[InitialSync] <collection> failed:
+//   <error text>" and holds the failure against the collection in the sync
+//   status) and does not commit its cursor; what it wrote before the error
+//   stays. A pull that ends without a failure clears what was held against
+//   its collection.
 // - It commits its cursor (`DeltaSync::commit`) only after its rows were
 //   written, and logs one "[InitialSync] Pulled <n> <collection>" line.
 // - It holds at most one page of decoded records at a time: records are read
@@ -40,7 +43,7 @@
 //       co_await ctx.delta.commit("widgets", body, ctx.storeId);
 //       ctx.log("Pulled " + std::to_string(rows.size()) + " widgets");
 //     } catch (...) {
-//       ctx.log("widgets failed: " + errorText(std::current_exception()));
+//       ctx.fail("widgets", std::current_exception());
 //     }
 //   }
 #include "core/utils/task.h"
@@ -52,6 +55,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +73,7 @@ namespace qiro {
 
 class AppDatabase;
 class ApiClient;
+class PullHealth;
 
 // The pages one run of an incremental pull reads at most (50,000 changes,
 // more than a busy store makes between two runs, so that a device back from
@@ -99,10 +104,26 @@ struct PullContext {
   std::optional<LifeToken::Watch> owner = std::nullopt;
   // The pages one run of an incremental pull reads at most (tests lower it).
   int changePagesPerRun = kChangePagesPerRun;
+  // Where the run's failures are held for the sync status, when anywhere.
+  PullHealth* health = nullptr;
+  // The collections that failed during this run (by the names given to
+  // `fail`).
+  std::set<std::string, std::less<>> failedThisRun = {};
 
   // Writes "[InitialSync] " + message as one debug line.
   void log(std::string_view message) const;
   bool stopped() const { return owner && !*owner; }
+
+  // The one way a pull reports that it failed: logs "<collection> <outcome>:
+  // <error text>" and holds the failure (its description, with the HTTP
+  // status when an answer came) against the collection of this store until
+  // a later pull of it ends well. `collection` is the name the run gives
+  // the pull (logFailure). A PullStopped is no failure and is ignored.
+  void fail(std::string_view collection, std::exception_ptr error, std::string_view outcome = "failed");
+  // The same for a failure that is no exception (an answer read as unusable
+  // without throwing): `error` is its description.
+  void fail(std::string_view collection, std::string error, std::optional<int> statusCode = std::nullopt,
+            std::string_view outcome = "failed");
 };
 
 // Thrown by the requests of a pull whose service is gone.
@@ -114,8 +135,10 @@ struct PullStopped : std::runtime_error {
 std::string errorText(const std::exception& error);
 std::string errorText(std::exception_ptr error);
 
-// Runs a collection's pull; a failure of it only logs "<name> failed: <error>".
-// A pull's failure never ends the store's run. A stopped pull ends quietly.
+// Runs a collection's pull; a failure of it is reported with ctx.fail(name,
+// ...) and never ends the store's run. A pull that ends without having
+// reported a failure under `name` clears what was held against it. A stopped
+// pull ends quietly.
 Task<> logFailure(PullContext& ctx, std::string_view name, Task<> pull);
 
 // True when a local row's sync status begins with "pending": the row holds
