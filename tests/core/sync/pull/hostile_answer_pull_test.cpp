@@ -1,8 +1,9 @@
 // Answers a pull cannot read are failures, never "nothing new": an HTML page,
 // an empty body, JSON cut short, a text in another encoding, a body without
-// the pull's list. Each fails the pull with its failure line and leaves the
-// local rows and the change cursor as they were. Records that cannot be read
-// among readable ones keep the device's copy.
+// the pull's list. Each fails the pull with its failure line, is held against
+// the collection for the sync status, and leaves the local rows and the
+// change cursor as they were. Records that cannot be read among readable
+// ones keep the device's copy.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +17,7 @@ namespace {
 
 struct PullShape {
   const char* name;
+  const char* collection;  // as the sync status names it
   const char* path;
   const char* cursorKey;  // nullptr: the pull keeps no cursor
   const char* failure;    // the start of its failure line
@@ -26,41 +28,41 @@ struct PullShape {
 
 std::vector<PullShape> pullShapes() {
   return {
-      {"products (pages)", "/stores/store-1/products", "products", "[InitialSync] products failed: the answer",
+      {"products (pages)", "products", "/stores/store-1/products", "products", "[InitialSync] products failed: the answer",
        [](PullContext& c) { return pullProducts(c); },
        "INSERT INTO local_products (id, store_id, cost_price, selling_price, quantity, remote_id, sync_status, "
        "created_at, updated_at) VALUES ('p1', 'store-1', 500, 1000, 5, 'p1', 'synced', 0, 0)",
        "SELECT group_concat(id || ':' || selling_price || ':' || quantity) AS v FROM local_products"},
-      {"services (the whole catalogue)", "/stores/store-1/services", "services",
+      {"services (the whole catalogue)", "services", "/stores/store-1/services", "services",
        "[InitialSync] services failed: the answer", [](PullContext& c) { return pullServices(c); },
        "INSERT INTO local_services (id, store_id, name, price) VALUES ('s1', 'store-1', 'Screen', 5000)",
        "SELECT group_concat(id || ':' || name || ':' || price) AS v FROM local_services"},
-      {"sales (pages of their own)", "/sales", "sales", "[InitialSync] sales failed: the answer",
+      {"sales (pages of their own)", "sales", "/sales", "sales", "[InitialSync] sales failed: the answer",
        [](PullContext& c) { return pullSales(c); },
        "INSERT INTO local_sales (id, store_id, subtotal, grand_total, remote_id, sync_status) "
        "VALUES ('sa1', 'store-1', 700, 700, 'sa1', 'synced')",
        "SELECT group_concat(id || ':' || grand_total) AS v FROM local_sales"},
-      {"customers (one answer)", "/stores/store-1/customers", "customers", "[InitialSync] customers failed: the answer",
+      {"customers (one answer)", "customers", "/stores/store-1/customers", "customers", "[InitialSync] customers failed: the answer",
        [](PullContext& c) { return pullCustomers(c); },
        "INSERT INTO customers_table (id, store_id, name, phone, remote_id, sync_status, created_at, updated_at) "
        "VALUES ('c1', 'store-1', 'Awa', '600', 'c1', 'synced', 1, 1)",
        "SELECT group_concat(id || ':' || name) AS v FROM customers_table"},
-      {"credits (one answer)", "/stores/store-1/credits", "credits", "[InitialSync] credits failed: the answer",
+      {"credits (one answer)", "credits", "/stores/store-1/credits", "credits", "[InitialSync] credits failed: the answer",
        [](PullContext& c) { return pullCredits(c); },
        "INSERT INTO credit_transactions_table (id, store_id, customer_id, original_amount, remaining_balance, "
        "remote_id, sync_status, credit_date, updated_at) VALUES ('cr1', 'store-1', 'c1', 500, 500, 'cr1', 'synced', 1, 1)",
        "SELECT group_concat(id || ':' || remaining_balance || ':' || status) AS v FROM credit_transactions_table"},
-      {"change IOUs (one answer)", "/stores/store-1/change-ious", "change_ious",
+      {"change IOUs (one answer)", "change-ious", "/stores/store-1/change-ious", "change_ious",
        "[InitialSync] change-ious failed: the answer", [](PullContext& c) { return pullChangeIous(c); },
        "INSERT INTO change_ious_table (id, store_id, customer_name, code, amount, status, remote_id, sync_status, "
        "issued_at) VALUES ('i1', 'store-1', 'Awa', 'AB12', 150, 'pending', 'i1', 'synced', 1)",
        "SELECT group_concat(id || ':' || amount || ':' || status) AS v FROM change_ious_table"},
-      {"expenses (one answer)", "/expenses", "expenses", "[InitialSync] expenses failed: the answer",
+      {"expenses (one answer)", "expenses", "/expenses", "expenses", "[InitialSync] expenses failed: the answer",
        [](PullContext& c) { return pullExpenses(c); },
        "INSERT INTO local_expenses (id, store_id, category, amount, remote_id, sync_status) "
        "VALUES ('e1', 'store-1', 'rent', 5000, 'e1', 'synced')",
        "SELECT group_concat(id || ':' || amount) AS v FROM local_expenses"},
-      {"store members (under data only)", "/stores/store-1/employees", nullptr,
+      {"store members (under data only)", "members", "/stores/store-1/employees", nullptr,
        "[InitialSync] members skipped: the answer", [](PullContext& c) { return pullStoreMembers(c); },
        "INSERT INTO store_members (id, store_id, full_name, cached_at) VALUES ('m1', 'store-1', 'Awa', 0)",
        "SELECT group_concat(id || ':' || full_name) AS v FROM store_members"},
@@ -102,6 +104,12 @@ TEST(HostileAnswerPull, AnAnswerThatIsNotThePullsJsonFailsThePullAndChangesNothi
       EXPECT_FALSE(h.logs.contains("[InitialSync] Pulled"));
       EXPECT_EQ(h.query(shape.state).front().readText("v"), before);
       if (shape.cursorKey) EXPECT_EQ(h.cursor(shape.cursorKey), "c0");
+      // The sync status counts it.
+      const auto held = h.health.failures();
+      ASSERT_EQ(held.size(), 1u);
+      EXPECT_EQ(held[0].collection, shape.collection);
+      EXPECT_EQ(held[0].storeId, "store-1");
+      EXPECT_NE(held[0].error.find("the answer"), std::string::npos) << held[0].error;
     }
   }
 }
@@ -116,6 +124,7 @@ TEST(HostileAnswerPull, AByteOrderMarkBeforeWholeJsonReadsAsThatJson) {
   EXPECT_TRUE(h.rowById("customers_table", "c9"));
   EXPECT_EQ(h.cursor("customers"), "c1");
   EXPECT_TRUE(h.logs.contains("[InitialSync] Pulled 1 customers"));
+  EXPECT_EQ(h.health.failingCount(), 0u);
 }
 
 // The whole catalogue of services replaces the device's, but a service whose
@@ -161,6 +170,8 @@ TEST(HostileAnswerPull, AnUnreadableServiceKeepsTheDevicesCopy) {
               c.after);
     EXPECT_TRUE(h.logs.contains(c.line)) << (h.logs.lines().empty() ? "" : h.logs.lines().back());
     EXPECT_EQ(h.cursor("services"), "c0");
+    ASSERT_EQ(h.health.failingCount(), 1u);
+    EXPECT_EQ(h.health.failures()[0].collection, "services");
   }
 }
 
@@ -192,6 +203,8 @@ TEST(HostileAnswerPull, ACreditInAnUnknownStatusKeepsTheLocalCredit) {
   EXPECT_TRUE(h.logs.contains(
       "[InitialSync] credits failed: could not read 1 credit, kept as on the device: r2 (unknown status)"));
   EXPECT_EQ(h.cursor("credits"), "c0");
+  ASSERT_EQ(h.health.failingCount(), 1u);
+  EXPECT_EQ(h.health.failures()[0].collection, "credits");
 }
 
 }  // namespace

@@ -72,6 +72,9 @@ TEST(PullHealth, ARefusedSessionFailsEveryPullAndTheStatusSaysSoUntilTheServerAn
 
   // Signed in again against a server that answers: every pull ends well.
   for (const std::string& path : runPaths()) h.serve(path, R"({"data":[]})");
+  // The roster and the templates come in their one shape only.
+  h.serve("/stores/store-1/employees", R"({"data":{"employees":[]}})");
+  h.serve("/stores/store-1/categories", R"({"data":{"categories":[]}})");
   h.run(h.service().runIfNeeded(PullHarness::kStore, true));
   drainEvents();
   EXPECT_EQ(h.health.failingCount(), 0u) << h.health.failures().front().collection;
