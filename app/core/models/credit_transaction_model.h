@@ -3,12 +3,20 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/utils/date_time.h"
 #include "core/utils/json.h"
 #include "core/utils/row_values.h"
 
 namespace qiro {
+
+// Where a credit stands: nothing paid yet, paid in part, paid off. Stored
+// and sent as "outstanding", "partial" and "settled".
+enum class CreditStatus { Outstanding, Partial, Settled };
+std::string_view toText(CreditStatus status);
+// The status a text names; nothing for a text the device does not know.
+std::optional<CreditStatus> creditStatusFrom(std::string_view text);
 
 struct CreditTransactionModel {
   std::string id;

@@ -2,9 +2,11 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -40,8 +42,14 @@ bool isMark(char32_t c) {
   }
 }
 
+// Invisible format characters (joiners, direction marks) that may sit
+// between the marks of one character: the shaper piles the marks on either
+// side of them onto the same letter.
+bool isFormat(char32_t c) { return QChar::category(c) == QChar::Other_Format; }
+
 // Line breaks of stored texts become line separators, which the text layout
-// breaks at; marks past kMaxMarksPerCharacter on one character are dropped.
+// breaks at; marks past kMaxMarksPerCharacter on one character are dropped,
+// counted across the format characters between them (dropped with them).
 QString layoutText(QString content) {
   content.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
   content.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -52,7 +60,11 @@ QString layoutText(QString content) {
     const bool pair = content.at(i).isHighSurrogate() && i + 1 < content.size() && content.at(i + 1).isLowSurrogate();
     const qsizetype length = pair ? 2 : 1;
     const char32_t c = pair ? QChar::surrogateToUcs4(content.at(i), content.at(i + 1)) : content.at(i).unicode();
-    marks = isMark(c) ? marks + 1 : 0;
+    if (isMark(c)) {
+      ++marks;
+    } else if (!isFormat(c)) {
+      marks = 0;
+    }
     if (marks <= kMaxMarksPerCharacter) kept.append(content.constData() + i, length);
     i += length;
   }
@@ -61,6 +73,44 @@ QString layoutText(QString content) {
 
 // The mark that ends a text cut at its line limit.
 const QString kCutMark = QString(QChar(0x2026));
+
+// Whether `content` holds a combining mark.
+bool hasMarks(const QString& content) {
+  for (qsizetype i = 0; i < content.size(); ++i) {
+    const QChar c = content.at(i);
+    if (c.isHighSurrogate() && i + 1 < content.size()) {
+      if (isMark(QChar::surrogateToUcs4(c, content.at(i + 1)))) return true;
+      ++i;
+    } else if (isMark(c.unicode())) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// How far the ink of a laid-out text reaches above its first line (top) and
+// below its last (bottom), `height` being the lines' height: marks stacked on
+// a letter reach out of the line they belong to.
+struct Overhang {
+  double top = 0;
+  double bottom = 0;
+};
+
+Overhang inkOverhang(const QTextLayout& layout, double height) {
+  Overhang out;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QRawFont font = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < std::min(glyphs.size(), positions.size()); ++i) {
+      const QRectF ink = font.boundingRect(glyphs[i]).translated(positions[i]);
+      if (ink.isNull()) continue;
+      out.top = std::max(out.top, -ink.top());
+      out.bottom = std::max(out.bottom, ink.bottom() - height);
+    }
+  }
+  return out;
+}
 
 Qt::Alignment textAlignment(HAlign align) {
   switch (align) {
@@ -166,12 +216,18 @@ std::optional<Parts> PlacedNode::split(double, double available, double page, co
 
 class TextNode final : public Node {
  public:
-  TextNode(QString content, TextStyle style) : text_(layoutText(std::move(content))), style_(style) {}
+  TextNode(QString content, TextStyle style)
+      : text_(layoutText(std::move(content))), style_(style), marked_(hasMarks(text_)) {}
 
+  // A text with combining marks is as tall as its ink: the marks stacked
+  // above its first line or below its last stay inside the node (and so
+  // inside the page).
   double heightFor(double width, const Context& ctx) const override {
     if (cachedWidth_ && *cachedWidth_ == width) return cachedHeight_;
     QTextLayout layout(shown(width, ctx), font(ctx), ctx.device);
-    cachedHeight_ = breakLines(layout, width, style_.align);
+    const double lines = breakLines(layout, width, style_.align);
+    cachedOverhang_ = marked_ ? inkOverhang(layout, lines) : Overhang{};
+    cachedHeight_ = lines + cachedOverhang_.top + cachedOverhang_.bottom;
     cachedWidth_ = width;
     return cachedHeight_;
   }
@@ -189,10 +245,11 @@ class TextNode final : public Node {
   }
 
   void paint(QPainter& painter, const QRectF& rect, const Context& ctx) const override {
+    heightFor(rect.width(), ctx);
     QTextLayout layout(shown(rect.width(), ctx), font(ctx), ctx.device);
     breakLines(layout, rect.width(), style_.align);
     painter.setPen(style_.color);
-    layout.draw(&painter, rect.topLeft());
+    layout.draw(&painter, rect.topLeft() + QPointF(0, cachedOverhang_.top));
   }
 
   // Cut between two lines: the head keeps the lines that fit, the tail starts
@@ -201,11 +258,14 @@ class TextNode final : public Node {
   std::optional<Parts> split(double width, double available, double, const Context& ctx) const override {
     const QString whole = shown(width, ctx);
     QTextLayout layout(whole, font(ctx), ctx.device);
-    breakLines(layout, width, style_.align);
+    const double lines = breakLines(layout, width, style_.align);
+    // The head keeps room for the ink its marks may need.
+    const Overhang ink = marked_ ? inkOverhang(layout, lines) : Overhang{};
+    const double room = available - ink.top - ink.bottom;
     const int count = layout.lineCount();
     int fitting = 0;
     double y = 0;
-    while (fitting < count && y + layout.lineAt(fitting).height() <= available) {
+    while (fitting < count && y + layout.lineAt(fitting).height() <= room) {
       y += layout.lineAt(fitting).height();
       ++fitting;
     }
@@ -254,8 +314,10 @@ class TextNode final : public Node {
 
   QString text_;
   TextStyle style_;
+  bool marked_;
   mutable std::optional<double> cachedWidth_;
   mutable double cachedHeight_ = 0;
+  mutable Overhang cachedOverhang_;
   mutable std::optional<double> natural_;
   mutable std::optional<double> shownWidth_;
   mutable QString shown_;

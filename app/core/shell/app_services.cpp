@@ -20,6 +20,7 @@
 #include "core/sync/connectivity_cubit.h"
 #include "core/sync/connectivity_source.h"
 #include "core/sync/pull/initial_sync_service.h"
+#include "core/sync/pull_health.h"
 #include "core/sync/sync_counts_source.h"
 #include "core/sync/sync_status_cubit.h"
 #include "core/sync/sync_worker.h"
@@ -62,8 +63,10 @@ void initDependencies(ServiceLocator& sl) {
     cubit->start();
     return cubit;
   });
+  // What the store pull last failed at, shown with the queue's health.
+  sl.registerLazySingleton<PullHealth>([](ServiceLocator&) { return std::make_unique<PullHealth>(); });
   sl.registerLazySingleton<SyncStatusCubit>([](ServiceLocator& sl) {
-    return std::make_unique<SyncStatusCubit>(syncCountsSourceOf(sl.get<AppDatabase>()));
+    return std::make_unique<SyncStatusCubit>(syncCountsSourceOf(sl.get<AppDatabase>(), &sl.get<PullHealth>()));
   });
   sl.registerLazySingleton<MaintenanceCubit>([](ServiceLocator&) { return std::make_unique<MaintenanceCubit>(nullptr); });
   sl.registerLazySingleton<AppUpdateService>([](ServiceLocator&) { return std::make_unique<AppUpdateService>(); });
@@ -112,7 +115,7 @@ void initDependencies(ServiceLocator& sl) {
   });
   // The store pull; building it does no input or output.
   sl.registerLazySingleton<InitialSyncService>([](ServiceLocator& sl) {
-    return std::make_unique<InitialSyncService>(sl.get<ApiClient>(), sl.get<AppDatabase>());
+    return std::make_unique<InitialSyncService>(sl.get<ApiClient>(), sl.get<AppDatabase>(), &sl.get<PullHealth>());
   });
 
   // Then each feature's own services (authentication, inventory, ...).

@@ -3,7 +3,7 @@
 namespace qiro {
 
 SyncStatusState syncStatusFor(const SyncCounts& counts) {
-  if (counts.failed >= 1) return SyncFailed{counts.failed};
+  if (const std::int64_t failed = counts.failed + counts.pullsFailed; failed >= 1) return SyncFailed{failed};
   if (counts.pending >= 1) return SyncPending{counts.pending};
   return SyncIdle{};
 }

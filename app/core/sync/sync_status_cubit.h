@@ -1,8 +1,9 @@
 #pragma once
-// The app-wide health of the upload queue, from the live queue counts:
-// failed rows >= 1 gives SyncFailed(failed); else pending (pending or
-// in-progress) rows >= 1 gives SyncPending(pending); else SyncIdle. Failed
-// rows thus hide pending ones. Starts SyncIdle and subscribes at once (the
+// The app-wide health of the sync engine, from the live queue counts and the
+// store pull's failures: failed rows plus failing pulls >= 1 gives
+// SyncFailed(their sum); else pending (pending or in-progress) rows >= 1
+// gives SyncPending(pending); else SyncIdle. Failures thus hide pending
+// rows, and a pull that keeps failing never reads as synced. Starts SyncIdle and subscribes at once (the
 // watch delivers its first counts right away); close() ends the watch.
 // Errors of the watch leave the state where it was.
 #include <QObject>
@@ -15,10 +16,12 @@
 
 namespace qiro {
 
-// Rows 'pending' or 'in_progress', and rows 'failed'.
+// Rows 'pending' or 'in_progress', rows 'failed', and the collections whose
+// latest pull failed (PullHealth).
 struct SyncCounts {
   std::int64_t pending = 0;
   std::int64_t failed = 0;
+  std::int64_t pullsFailed = 0;
   bool operator==(const SyncCounts&) const = default;
 };
 

@@ -9,6 +9,11 @@ std::string QiroCurrency::format(std::int64_t amount, bool compact) const {
   return symbolFirst ? std::string(symbol) + number : number + " " + std::string(symbol);
 }
 
+std::string QiroCurrency::format(const money::Total& total, bool compact) const {
+  if (!total.exceeded) return format(total.amount, compact);
+  return (total.amount > 0 ? "> " : "< ") + format(total.amount, compact);
+}
+
 std::string QiroCurrency::numberPattern() const {
   const std::string fraction = decimals < 1 ? "" : "." + std::string(std::size_t(decimals), '0');
   std::string quoted = "'";
@@ -46,16 +51,16 @@ void AmountsByCurrency::add(std::int64_t amount, const std::optional<std::string
   it->second += amount;
 }
 
-std::vector<std::pair<std::string, std::int64_t>> AmountsByCurrency::elsewhere() const {
-  std::vector<std::pair<std::string, std::int64_t>> out;
+std::vector<std::pair<std::string, money::Total>> AmountsByCurrency::elsewhere() const {
+  std::vector<std::pair<std::string, money::Total>> out;
   out.reserve(elsewhere_.size());
-  for (const auto& [code, sum] : elsewhere_) out.emplace_back(code, sum.valueOr(money::kMaxAmount));
+  for (const auto& [code, sum] : elsewhere_) out.emplace_back(code, sum.total());
   return out;
 }
 
 std::string AmountsByCurrency::text() const {
   std::string out;
-  if (own() != 0 || elsewhere_.empty()) out = own_currency_->format(own());
+  if (own() != money::Total{} || elsewhere_.empty()) out = own_currency_->format(own());
   for (const auto& [code, amount] : elsewhere()) {
     if (!out.empty()) out += " + ";
     out += currencyForCode(code).format(amount);

@@ -26,6 +26,10 @@ struct QiroCurrency {
   // `compact` abbreviates (1.5K) and ignores `decimals`. US-English number
   // conventions in every language: "2,500 FCFA", "₦2,500.00", "1.5K FCFA".
   std::string format(std::int64_t amount, bool compact = false) const;
+  // A sum: exact as above, or, past the bound, the bound marked as exceeded
+  // ("> 1,000,000,000,000 FCFA", "< -1,000,000,000,000 FCFA"), never a
+  // clamped figure shown as exact.
+  std::string format(const money::Total& total, bool compact = false) const;
 
   // The number-format pattern of this currency, such as #,##0 'FCFA' or
   // '₦'#,##0.00, for documents and spreadsheets.
@@ -73,11 +77,11 @@ class AmountsByCurrency {
   // An amount in `code`; none or an empty code is the store's own currency.
   void add(std::int64_t amount, const std::optional<std::string>& code);
 
-  // The sum in the store's currency (clamped to the bound when it left it).
-  std::int64_t own() const { return own_.valueOr(money::kMaxAmount); }
+  // The sum in the store's currency (marked when it left the bound).
+  money::Total own() const { return own_.total(); }
   // The sums in other currencies, in the order first met.
-  std::vector<std::pair<std::string, std::int64_t>> elsewhere() const;
-  bool empty() const { return own() == 0 && elsewhere_.empty(); }
+  std::vector<std::pair<std::string, money::Total>> elsewhere() const;
+  bool empty() const { return own() == money::Total{} && elsewhere_.empty(); }
   // The store's sum, then each other currency's after " + "; the store's
   // sum is left out when it is 0 and another currency has one.
   std::string text() const;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/utils/errors.h"
+#include "core/utils/log.h"
 #include "core/utils/money_bound.h"
 #include "core/utils/text.h"
 
@@ -100,6 +101,12 @@ std::optional<std::int64_t> JsonField::amount() const {
   return read;
 }
 
+std::optional<std::int64_t> JsonField::amount(money::AmountRange range) const {
+  const std::optional<std::int64_t> read = amount();
+  if (read && !range.contains(*read)) throw money::AmountOutOfBounds(std::string(key_), range);
+  return read;
+}
+
 std::optional<double> JsonField::optionalNumber() const {
   if (!value_) return std::nullopt;
   if (!value_->is_number()) wrongKind("num?");
@@ -166,6 +173,23 @@ JsonField JsonReader::operator[](std::string_view key) const {
 JsonField JsonReader::first(std::string_view key, std::string_view alternative) const {
   JsonField f = (*this)[key];
   return f.present() ? f : (*this)[alternative];
+}
+
+std::size_t forEachAmountRecord(const Json& list, std::string_view tag, std::string_view what,
+                                const std::function<void(const Json&)>& visit) {
+  if (!list.is_array()) return 0;
+  std::size_t kept = 0;
+  std::size_t position = 0;
+  for (const Json& element : list) {
+    try {
+      visit(element);
+      ++kept;
+    } catch (const money::AmountOutOfBounds& e) {
+      logLine(tag, std::string(what) + " " + std::to_string(position) + " left out: " + e.what());
+    }
+    ++position;
+  }
+  return kept;
 }
 
 namespace json {

@@ -6,13 +6,16 @@
 //   JsonReader r(json);
 //   r["customName"].optionalText();            // text or null, else TypeError
 //   r.first("storeId", "store_id").textForm();  // camelCase, else snake_case
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/utils/date_time.h"
 #include "core/utils/json.h"
+#include "core/utils/money_bound.h"
 
 namespace qiro {
 
@@ -41,6 +44,10 @@ class JsonField {
   // (money_bound.h); a number beyond it, or beyond 64 bits, throws
   // money::AmountOutOfBounds. Nothing when absent or unreadable.
   std::optional<std::int64_t> amount() const;
+  // An amount its field allows only within `range` (money_bound.h): as
+  // amount(), and a present value outside the range throws
+  // money::AmountOutOfBounds too.
+  std::optional<std::int64_t> amount(money::AmountRange range) const;
   // Any number or nothing.
   std::optional<double> optionalNumber() const;
   // A number truncated toward zero, or nothing.
@@ -82,6 +89,19 @@ class JsonReader {
  private:
   const Json& object_;
 };
+
+// Calls `visit` with each element of `list` (nothing when it is no list). An
+// element whose `visit` meets an amount beyond the money bound or outside
+// its field's range (money::AmountOutOfBounds) is left out with a log line
+// under `tag` naming `what` and its position; its neighbours are kept. Other
+// exceptions reach the caller. Returns the number of elements kept. `visit`
+// reads every amount of an element before it keeps anything of it.
+//
+//   forEachAmountRecord(list, "Commissions", "commission", [&](const Json& e) {
+//     rows.push_back(CommissionRow::fromJson(e));
+//   });
+std::size_t forEachAmountRecord(const Json& list, std::string_view tag, std::string_view what,
+                                const std::function<void(const Json&)>& visit);
 
 namespace json {
 // A DateTime as JSON: its ISO-8601 text, or null.

@@ -10,6 +10,11 @@
 //   auto line = money::times(price, qty);   // nullopt when out of bounds
 //   money::Sum sum; sum += x; ...; if (!sum.ok()) ...
 //   book.total = money::require(money::add(debt, amount), "totalDebt");
+//   shown = currency.format(sum.total());  // "> 1,000,000,000,000 FCFA" once past
+//
+// A field that allows less than the whole bound (an expense is never
+// negative, a price never below 0) names its AmountRange; a server's value
+// outside it is refused like one beyond the bound (AmountOutOfBounds).
 //
 // A screen shows `amountTooLargeText` (core/error/error_presentation.h) for
 // a refused amount, and `friendlyError` gives the same text for
@@ -30,6 +35,27 @@ constexpr std::optional<std::int64_t> bounded(std::int64_t amount) {
   if (!inBounds(amount)) return std::nullopt;
   return amount;
 }
+
+// The amounts a field allows: a part of the bound, ends included.
+struct AmountRange {
+  std::int64_t min = -kMaxAmount;
+  std::int64_t max = kMaxAmount;
+  constexpr bool contains(std::int64_t amount) const { return amount >= min && amount <= max; }
+};
+inline constexpr AmountRange kAnyAmount{-kMaxAmount, kMaxAmount};
+// Prices, costs, expenses, values: 0 or more.
+inline constexpr AmountRange kNotNegative{0, kMaxAmount};
+// Amounts that must be at least 1 (a payment, an IOU).
+inline constexpr AmountRange kPositive{1, kMaxAmount};
+
+// A sum as shown: exact, or past the bound on one side (`amount` is then
+// that side's bound, +kMaxAmount or -kMaxAmount, and is no figure of the
+// sum). QiroCurrency::format(Total) marks an exceeded one.
+struct Total {
+  std::int64_t amount = 0;
+  bool exceeded = false;
+  constexpr bool operator==(const Total&) const = default;
+};
 
 // a + b, or nothing when either side or the result is out of bounds.
 constexpr std::optional<std::int64_t> add(std::int64_t a, std::int64_t b) {
@@ -58,6 +84,10 @@ class AmountOutOfBounds : public std::invalid_argument {
  public:
   explicit AmountOutOfBounds(const std::string& what)
       : std::invalid_argument(what + ": out of bounds (at most " + std::to_string(kMaxAmount) + ")") {}
+  // Within the bound but outside what the field allows.
+  AmountOutOfBounds(const std::string& what, AmountRange range)
+      : std::invalid_argument(what + ": out of range (" + std::to_string(range.min) + " to " +
+                              std::to_string(range.max) + ")") {}
 };
 
 // The amount of a checked step (add, subtract, times, bounded), or
@@ -67,19 +97,21 @@ inline std::int64_t require(std::optional<std::int64_t> amount, const std::strin
   return *amount;
 }
 
-// A running sum that remembers whether any step left the bound; once it has,
-// it stays failed and its value is meaningless.
+// A running sum that remembers whether any step left the bound, and on which
+// side; once it has, it stays failed and its value is meaningless.
 class Sum {
  public:
   constexpr Sum() = default;
-  constexpr explicit Sum(std::int64_t start) : value_(start), ok_(inBounds(start)) {}
+  constexpr explicit Sum(std::int64_t start) : value_(start), ok_(inBounds(start)) {
+    if (!ok_) above_ = start > 0;
+  }
 
   constexpr Sum& operator+=(std::int64_t amount) {
     if (!ok_) return *this;
     if (const auto next = add(value_, amount)) {
       value_ = *next;
     } else {
-      ok_ = false;
+      leave(amount > 0 || (amount == 0 && value_ > 0));
     }
     return *this;
   }
@@ -88,9 +120,25 @@ class Sum {
     if (const auto next = subtract(value_, amount)) {
       value_ = *next;
     } else {
-      ok_ = false;
+      leave(amount < 0);
     }
     return *this;
+  }
+  // Adds amount × count (a line's price times its quantity).
+  constexpr Sum& addProduct(std::int64_t amount, std::int64_t count) {
+    if (!ok_) return *this;
+    if (const auto line = times(amount, count)) return *this += *line;
+    leave((amount > 0) == (count > 0));
+    return *this;
+  }
+  // Adds another sum: a failed one fails this one on its side.
+  constexpr Sum& operator+=(const Sum& other) {
+    if (!ok_) return *this;
+    if (!other.ok_) {
+      leave(other.above_);
+      return *this;
+    }
+    return *this += other.value_;
   }
 
   constexpr bool ok() const { return ok_; }
@@ -99,13 +147,24 @@ class Sum {
     if (!ok_) return std::nullopt;
     return value_;
   }
-  // The sum, clamped to the bound when a step left it: for figures that must
-  // show something (a dashboard tile) rather than fail.
+  // The sum to show: exact, or marked as past the bound on its side.
+  constexpr Total total() const {
+    if (ok_) return Total{value_, false};
+    return Total{above_ ? kMaxAmount : -kMaxAmount, true};
+  }
+  // The sum, or `fallback` when a step left the bound: only where the
+  // caller refuses or marks that case itself (a figure shown to a user goes
+  // through total()).
   constexpr std::int64_t valueOr(std::int64_t fallback) const { return ok_ ? value_ : fallback; }
 
  private:
+  constexpr void leave(bool above) {
+    ok_ = false;
+    above_ = above;
+  }
   std::int64_t value_ = 0;
   bool ok_ = true;
+  bool above_ = true;
 };
 
 }  // namespace qiro::money

@@ -2,6 +2,10 @@
 
 #include "core/utils/errors.h"
 #include "core/utils/json_read.h"
+#include "core/utils/money_bound.h"
+
+#include <string>
+#include <vector>
 
 namespace qiro {
 namespace {
@@ -75,6 +79,27 @@ TEST(JsonReadTest, TimesAreLenientOrStrictAsAsked) {
   EXPECT_EQ(r["good"].strictTime(), DateTime::utc({2024, 5, 1, 10}));
   EXPECT_THROW(r["num"].lenientTime(), TypeError);  // must be a text
   EXPECT_EQ(r["num"].lenientTimeOfTextForm(), std::nullopt);
+}
+
+// A list read from a server keeps the elements whose amounts its fields
+// allow and leaves out the others, each alone.
+TEST(JsonReadTest, AnElementWithAnAmountOutsideItsRangeIsLeftOutAndItsNeighboursKept) {
+  const Json list = parse(R"([{"n":"a","v":5,"w":-5},{"n":"b","v":-1,"w":0},{"n":"c","v":1e300,"w":0},
+                              {"n":"d","w":-1000000000001},{"n":"e","v":18446744073709551615},{"n":"f","v":0}])");
+  std::vector<std::string> kept;
+  const std::size_t count = forEachAmountRecord(list, "Test", "line", [&](const Json& e) {
+    const JsonReader r(e);
+    (void)r["v"].amount(money::kNotNegative);
+    (void)r["w"].amount(money::kAnyAmount);
+    kept.push_back(r["n"].requiredText());
+  });
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(kept, (std::vector<std::string>{"a", "f"}));
+  EXPECT_EQ(forEachAmountRecord(parse(R"({"v":1})"), "Test", "line", [](const Json&) {}), 0u);
+  // Any other failure is the caller's.
+  EXPECT_THROW(forEachAmountRecord(parse(R"([{"n":1}])"), "Test", "line",
+                                   [](const Json& e) { (void)JsonReader(e)["n"].requiredText(); }),
+               TypeError);
 }
 
 }  // namespace

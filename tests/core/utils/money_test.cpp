@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 #include "core/utils/bootstrap_strings.h"
 #include "core/utils/currency.h"
@@ -254,6 +255,47 @@ TEST(MoneyBoundTest, SumsStayWithinTheBoundOrFail) {
   failed -= 1;  // a failed sum does not come back
   EXPECT_FALSE(failed.ok());
   EXPECT_EQ(failed.valueOr(-1), -1);
+}
+
+TEST(MoneyBoundTest, ASumPastTheBoundIsShownAsExceededNeverClamped) {
+  using money::kMaxAmount;
+  const QiroCurrency& xaf = currencyForCode("XAF");
+  struct Case {
+    const char* name;
+    std::vector<std::int64_t> amounts;
+    std::int64_t times = 1;  // the last amount is a line: amount × times
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"exact", {77'500, 5'000}, 1, "82,500 FCFA"},
+      {"at the bound", {kMaxAmount - 77'500, 77'500}, 1, "1,000,000,000,000 FCFA"},
+      {"one past the bound", {77'500, kMaxAmount}, 1, "> 1,000,000,000,000 FCFA"},
+      {"below the negative bound", {-kMaxAmount, -1}, 1, "< -1,000,000,000,000 FCFA"},
+      {"back under after leaving", {kMaxAmount, 1, -kMaxAmount}, 1, "> 1,000,000,000,000 FCFA"},
+      {"a line past the bound", {5, 200'000'000'000}, 6, "> 1,000,000,000,000 FCFA"},
+      {"a negative line past the bound", {5, -200'000'000'000}, 6, "< -1,000,000,000,000 FCFA"},
+      {"a line that overflows 64 bits", {5, 1'000'000}, INT64_MAX, "> 1,000,000,000,000 FCFA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    money::Sum sum;
+    for (std::size_t i = 0; i + 1 < c.amounts.size(); ++i) sum += c.amounts[i];
+    sum.addProduct(c.amounts.back(), c.times);
+    EXPECT_EQ(xaf.format(sum.total()), c.shown);
+    money::Sum outer;
+    outer += sum;  // a failed part fails the whole on its side
+    EXPECT_EQ(outer.ok(), sum.ok());
+    if (!sum.ok()) EXPECT_EQ(outer.total(), sum.total());
+  }
+  money::Sum taken(5);
+  taken -= -kMaxAmount;
+  EXPECT_EQ(xaf.format(taken.total()), "> 1,000,000,000,000 FCFA");
+
+  AmountsByCurrency owed("XAF");
+  owed.add(kMaxAmount, std::nullopt);
+  owed.add(1, "XAF");
+  owed.add(1200, "EUR");
+  EXPECT_EQ(owed.text(), "> 1,000,000,000,000 FCFA + 1,200.00 \u20AC");
 }
 
 }  // namespace

@@ -190,6 +190,38 @@ TEST(SpreadsheetParserTest, RefusesHostileFilesWithTheirCode) {
   EXPECT_NE(parsed.error().detail.find("more than 64 MiB"), std::string::npos) << parsed.error().detail;
 }
 
+// A file refused for its size says so, whatever bound it passed; refusals
+// for other reasons do not.
+TEST(SpreadsheetParserTest, AFileRefusedForItsSizeSaysSo) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* name;
+    bool tooLarge;
+  };
+  const Case cases[] = {
+      {"a CSV of 700,000 rows", [] {
+         std::string csv = "Name,Cost price,Selling price,Quantity,Unit,Category,Barcode,Brand,Size,Colour\n";
+         for (int i = 0; i < 700'000; ++i) csv += "Rice " + std::to_string(i) + ",1500,1800,40,bag,food,,,,\n";
+         return csv;
+       }(),
+       "stock.csv", true},
+      {"a CSV of more than 64 MiB", std::string((std::size_t(64) << 20) + 1, 'x'), "stock.csv", true},
+      {"a workbook of more than 1,000,000 shared strings", importFile("hostile/many_strings.xlsx"),
+       "many_strings.xlsx", true},
+      {"a workbook whose cells pass 64 MiB", importFile("hostile/wide_text.xlsx"), "wide_text.xlsx", true},
+      {"a cell longer than the format allows", importFile("hostile/huge_field.csv"), "huge_field.csv", false},
+      {"a broken workbook", importFile("hostile/broken_sheet.xlsx"), "broken_sheet.xlsx", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto parsed = SpreadsheetParser::parse(c.bytes, c.name);
+    ASSERT_FALSE(parsed.has_value());
+    EXPECT_EQ(parsed.error().codeText(), "PARSE_FAILED");
+    EXPECT_EQ(parsed.error().tooLarge, c.tooLarge) << parsed.error().detail;
+  }
+}
+
 // Sheets whose rows, each laid out as wide as the sheet, would expand far
 // past what their cells hold: refused for their width before they are laid
 // out, while a wide sheet of few rows still reads.

@@ -287,6 +287,13 @@ TEST_F(ImportProductsStateTest, AFileThatCannotBeReadShowsTheBannerAndStaysOnThe
       // 200,000 columns over 5,000 rows, which laid out would be a billion cells.
       {"a sheet too wide for its rows", "Name" + QByteArray(200'000, ',') + "\n" + QByteArray("x\n").repeated(5'000),
        "stock.csv", "This sheet has too many columns to read. Keep only the columns of your products and try again."},
+      // 700,000 rows of ten cells: more than an import reads.
+      {"a file larger than an import reads",
+       QByteArray("Name,Cost,Price,Qty,Unit,Category,Barcode,Brand,Size,Colour\n") +
+           QByteArray("Rice,1500,1800,40,bag,food,,,,\n").repeated(700'000),
+       "stock.csv",
+       "This file is larger than Qiro imports: at most 64 MB of cells, and 1,000,000 different texts in a "
+       "workbook. Split it into smaller files and try again."},
       // Read by the .xls reader program, which cannot.
       {"an .xls file the reader cannot read",
        QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 not a workbook inside"), "stock.xls",

@@ -684,5 +684,77 @@ TEST_F(ReceiptDocumentTest, OnA4CombiningMarksStayInsideThePage) {
   EXPECT_TRUE(test::joinedWords(words).contains(QStringLiteral("Powered by Qiro")));
 }
 
+// Every field of an A4 receipt and of an A4 credit note under piles of
+// combining marks, above and below the letters, alone or joined by
+// invisible format characters: every word, mark included, stays on its page.
+TEST_F(ReceiptDocumentTest, OnA4EveryFieldUnderCombiningMarksStaysInsideThePage) {
+  struct Marks {
+    const char* name;
+    std::string pile;  // what follows each letter
+  };
+  auto repeated = [](const std::string& unit, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += unit;
+    return out;
+  };
+  const std::vector<Marks> piles{
+      {"above", repeated("\xCC\x81\xCD\x97", 60)},                // U+0301 U+0357
+      {"below", repeated("\xCC\xA3\xCC\x96", 60)},                // U+0323 U+0316
+      {"joined by ZWJ", repeated("\xCC\x81\xE2\x80\x8D", 120)},   // U+0301 U+200D
+      {"joined by ZWNJ and CGJ", repeated("\xCC\x81\xE2\x80\x8C\xCD\x8F", 80)},  // U+0301 U+200C U+034F
+      {"enclosing", repeated("\xE2\x83\x9D", 60)},                // U+20DD
+  };
+  using Setter = std::function<void(ReceiptRequest&, const std::string&)>;
+  const std::vector<std::pair<const char*, Setter>> fields{
+      {"store name", [](ReceiptRequest& r, const std::string& v) { r.storeName = v; }},
+      {"store address", [](ReceiptRequest& r, const std::string& v) { r.storeAddress = v; }},
+      {"header note", [](ReceiptRequest& r, const std::string& v) { r.receiptTemplate.headerNote = v; }},
+      {"customer", [](ReceiptRequest& r, const std::string& v) { r.customerName = v; }},
+      {"customer address", [](ReceiptRequest& r, const std::string& v) { r.customerAddress = v; }},
+      {"served by", [](ReceiptRequest& r, const std::string& v) { r.servedBy = v; }},
+      {"product", [](ReceiptRequest& r, const std::string& v) { r.items[0].productName = v; }},
+      {"identifier", [](ReceiptRequest& r, const std::string& v) { r.identifiers["p-charger"] = v; }},
+      {"payment method", [](ReceiptRequest& r, const std::string& v) { r.paymentMethod = v; }},
+      {"warranty", [](ReceiptRequest& r, const std::string& v) { r.warrantyText = v; }},
+      {"tax name", [](ReceiptRequest& r, const std::string& v) { r.taxLabel = v; }},
+      {"custom line", [](ReceiptRequest& r, const std::string& v) { r.receiptTemplate.customLines = {{.text = v}}; }},
+      {"footnote", [](ReceiptRequest& r, const std::string& v) { r.receiptTemplate.footerNote = v; }},
+      {"refund reason", [](ReceiptRequest& r, const std::string& v) { r.refundReason = v; }},
+  };
+  const ReceiptTemplate everything =
+      layoutWith({ReceiptBlock::storeDetails, ReceiptBlock::receiptMeta, ReceiptBlock::servedBy,
+                  ReceiptBlock::customerName, ReceiptBlock::customerAddress, ReceiptBlock::items,
+                  ReceiptBlock::itemIdentifiers, ReceiptBlock::warranty, ReceiptBlock::totals,
+                  ReceiptBlock::paymentMethod, ReceiptBlock::customNotes, ReceiptBlock::thanks,
+                  ReceiptBlock::branding});
+  for (const bool refund : {false, true}) {
+    for (const Marks& marks : piles) {
+      SCOPED_TRACE(std::string(refund ? "credit note, " : "receipt, ") + marks.name);
+      auto r = sale();
+      r.isRefund = refund;
+      r.taxPercent = 19.25;
+      r.receiptTemplate = everything;
+      // Every field at once, each a marked word beside a plain one.
+      for (const auto& [name, set] : fields) {
+        std::string marked;
+        for (const char c : std::string("Mark")) marked += c + marks.pile;
+        set(r, marks.pile + marked + " Plain");
+      }
+      const auto words = test::pdfWords(render(r));
+      for (const auto& w : words) {
+        if (w.box.height() >= 50) continue;  // the watermark
+        // A mark alone is a word of no width: its edges are compared, as a
+        // rectangle of no width contains nothing.
+        const double slack = 2;
+        EXPECT_TRUE(w.box.top() >= -slack && w.box.bottom() <= w.pageSize.height() + slack &&
+                    w.box.left() >= -slack && w.box.right() <= w.pageSize.width() + slack)
+            << w.text.toStdString() << " at " << w.box.top() << ", " << w.box.left() << " to " << w.box.bottom()
+            << ", " << w.box.right() << " on page " << w.page;
+      }
+      EXPECT_TRUE(test::joinedWords(words).contains(QStringLiteral("Powered by Qiro")));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qiro::documents

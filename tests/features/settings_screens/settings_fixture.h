@@ -28,6 +28,7 @@
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/secure/memory_secure_store.h"
 #include "core/storage/secure/secure_storage_service.h"
+#include "core/sync/pull_health.h"
 #include "core/sync/sync_status_cubit.h"
 #include "core/utils/clock.h"
 #include "core/utils/json.h"
@@ -58,6 +59,7 @@ class SettingsTest : public ::testing::Test {
     s.theme = &theme;
     s.locale = &locale;
     s.queue = &db().sync();
+    s.pulls = &pulls;
     s.http = &http;
     s.forceRetryAll = [this]() -> Task<int> { co_return forceRetryAnswer; };
     s.backupPendingToRecovery = [this]() -> Task<int> { co_return backupAnswer; };
@@ -131,6 +133,7 @@ class SettingsTest : public ::testing::Test {
     onCounts(SyncCounts{});
     return std::make_shared<int>(0);
   }};
+  PullHealth pulls;
   int forceRetryAnswer = 0;
   int backupAnswer = 0;
 };

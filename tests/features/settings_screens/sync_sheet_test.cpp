@@ -5,6 +5,10 @@
 #include <QSignalSpy>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/network/completion.h"
 #include "features/settings/presentation/sync/sync_sheet_state.h"
@@ -51,6 +55,39 @@ TEST_F(SyncSheetTest, TheHeadingIsTheStateOfTheTap) {
     sheet.open(c.status, c.count);
     EXPECT_EQ(sheet.title(), c.title);
     EXPECT_EQ(sheet.message(), c.message);
+  }
+}
+
+TEST_F(SyncSheetTest, SaysWhenTheStoreCouldNotBeDownloaded) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::optional<int>>> failures;  // error, status; the last is the latest
+    const char* sentence;
+    const char* detail;
+  };
+  const char* failed = "The store's latest data could not be downloaded from the server.";
+  const std::vector<Case> cases{
+      {"nothing failed", {}, "", ""},
+      {"a server fault", {{"HTTP 503: Down for a moment", 503}}, failed, "HTTP 503: Down for a moment"},
+      {"no network, then a session the server refused",
+       {{"Connection refused", std::nullopt}, {"HTTP 401: Unknown device", 401}},
+       failed,
+       "The server no longer accepts this session. Sign out and sign in again."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PullHealth health;
+    int collection = 0;
+    for (const auto& [error, status] : c.failures) {
+      health.recordFailure("S", "collection " + std::to_string(++collection), error, status);
+      fakeClock.advance(std::chrono::seconds(1));
+    }
+    SettingsServices withPulls = services();
+    withPulls.pulls = &health;
+    SyncSheetState sheet(withPulls, nullptr);
+    sheet.open(c.failures.empty() ? 0 : 2, static_cast<qint64>(c.failures.size()));
+    EXPECT_EQ(sheet.pullFailure(), c.sentence);
+    EXPECT_EQ(sheet.pullFailureDetail(), c.detail);
   }
 }
 

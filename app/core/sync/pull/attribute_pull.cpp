@@ -102,7 +102,7 @@ Task<> pullProductAttributes(PullContext& ctx) {
     }
     ctx.log("Pulled " + std::to_string(total) + " product record(s)");
   } catch (...) {
-    ctx.log("product attributes failed: " + errorText(std::current_exception()));
+    ctx.fail("product attributes", std::current_exception());
   }
 }
 

@@ -1,7 +1,7 @@
 // The category-template pull: the store's own templates. No cursor.
 //
-// The answer must be {"data": {"categories": [...]}}; any other shape writes
-// nothing and logs nothing. An entry needs an id, an English name and a
+// The answer must hold the list of categories ({"data": {"categories":
+// [...]}}); an answer that does not fails the pull and writes nothing. An entry needs an id, an English name and a
 // `template` object. Pulled templates are stored as "synced"; a template
 // with unsent local changes is not overwritten (and not counted). A failure
 // (a `sortOrder` that is not a number included) keeps the templates saved
@@ -24,14 +24,10 @@ namespace {
 Task<> runCategoryTemplates(PullContext& ctx) {
   std::string path = apiPath({"stores", ctx.storeId, "categories"});
   const Json body = co_await fetchJson(ctx, std::move(path));
-  if (!body.is_object()) co_return;
-  const auto data = body.find("data");
-  if (data == body.end() || !data->is_object()) co_return;
-  const auto categories = data->find("categories");
-  if (categories == data->end() || !categories->is_array()) co_return;
+  const Json& categories = recordsUnderData(body, "categories");
 
   int count = 0;
-  for (const Json& entry : *categories) {
+  for (const Json& entry : categories) {
     if (!entry.is_object()) continue;
     const JsonReader fields(entry);
     const std::string id = text::trimmed(fields["id"].textForm().value_or(""));
@@ -53,7 +49,7 @@ Task<> pullCategoryTemplates(PullContext& ctx) {
   try {
     co_await runCategoryTemplates(ctx);
   } catch (...) {
-    ctx.log("categories skipped: " + errorText(std::current_exception()));
+    ctx.fail("categories", std::current_exception(), "skipped");
   }
 }
 

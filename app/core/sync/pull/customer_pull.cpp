@@ -7,6 +7,9 @@
 // written under the matched row's id (the server id when none matched), as
 // "synced".
 //
+// A credit in a status the device does not know is not written: its local
+// row and repayments stay, and the pull fails once the others are written.
+//
 // Customers are replaced whole. Credits and change IOUs are upserted: the
 // columns the record fills are written, and the ones a record may lack keep
 // the local value: a credit's employee, description, settle time and sale
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "core/error/http_failure.h"
+#include "core/models/credit_transaction_model.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/sync/pull/pull_steps.h"
@@ -54,7 +58,7 @@ constexpr std::size_t kCustomerStep = 100;
 
 Task<> runCustomers(PullContext& ctx) {
   const Json body = co_await fetchCollection(ctx, "customers", "customers");
-  const Json& records = extractCollection(body, "customers");
+  const Json& records = recordsOf(body, "customers");
   if (records.empty()) co_return;
 
   const auto& table = AppDatabase::customersTable;
@@ -181,7 +185,7 @@ void addPayments(const PullRecord& credit, const std::string& creditId, TimePoin
 
 Task<> runCredits(PullContext& ctx) {
   const Json body = co_await fetchCollection(ctx, "credits", "credits");
-  const Json& records = extractCollection(body, "credits");
+  const Json& records = recordsOf(body, "credits");
   if (records.empty()) co_return;
 
   const auto& table = AppDatabase::creditTransactionsTable;
@@ -192,10 +196,18 @@ Task<> runCredits(PullContext& ctx) {
   const PaymentIndex paymentIndex(co_await ctx.db.select(paymentTable, std::move(paymentSpec)));
 
   CreditRows out;
+  // Credits in a status the device does not know: their local rows, and
+  // their repayments, stay as they are.
+  std::vector<std::string> unread;
   const TimePoint now = clock().now();
   forEachRecord(records, [&](const PullRecord& r) {
     const CreditTransactionsTableData* found = index.find(r.serverId());
     if (found && isPendingStatus(found->syncStatus)) return;
+    const std::string status = r.strictText("status").value_or(std::string(toText(CreditStatus::Outstanding)));
+    if (!creditStatusFrom(status)) {
+      unread.push_back(r.serverId() + " (unknown status)");
+      return;
+    }
     const std::string id = found ? found->id : r.serverId();
     const TimePoint creditDate = r.requiredTime("creditDate");
     CreditTransactionsTableCompanion row;
@@ -205,7 +217,7 @@ Task<> runCredits(PullContext& ctx) {
     row.originalAmount = r.amountOr("originalAmount", "amount");
     row.amountPaid = r.amount("amountPaid");
     row.remainingBalance = r.amountOr("remainingBalance", "amount");
-    row.status = r.strictText("status").value_or("outstanding");
+    row.status = status;
     row.remoteId = std::optional<std::string>(r.serverId());
     row.syncStatus = synced();
     row.creditDate = creditDate;
@@ -219,7 +231,10 @@ Task<> runCredits(PullContext& ctx) {
     out.credits.push_back(std::move(row));
     addPayments(r, id, creditDate, ctx.storeId, paymentIndex, out);
   });
-  if (out.credits.empty()) co_return;
+  if (out.credits.empty()) {
+    failOnUnreadable("credit", unread);
+    co_return;
+  }
 
   // Upserts, so that the columns not written (sale link included) keep their values.
   co_await ctx.db.transaction([&]() -> Task<> {
@@ -230,6 +245,7 @@ Task<> runCredits(PullContext& ctx) {
       co_await ctx.db.deleteWhere(paymentTable, std::move(copy));
     }
   });
+  failOnUnreadable("credit", unread);
   co_await ctx.delta.commit("credits", body, ctx.storeId);
   ctx.log("Pulled " + std::to_string(out.credits.size()) + " credits and " + std::to_string(out.payments.size()) +
           " repayment(s)");
@@ -256,7 +272,7 @@ Task<> purgeCredits(PullContext& ctx) {
 
 Task<> runChangeIous(PullContext& ctx) {
   const Json body = co_await fetchCollection(ctx, "change-ious", "change_ious");
-  const Json& records = extractCollection(body, "changeIous");
+  const Json& records = recordsOf(body, "changeIous");
   if (records.empty()) co_return;
 
   const auto& table = AppDatabase::changeIousTable;
@@ -306,9 +322,9 @@ Task<> pullCredits(PullContext& ctx) {
     co_await runCredits(ctx);
   } catch (const HttpFailure& failure) {
     forbidden = isForbidden(failure);
-    if (!forbidden) ctx.log("credits failed: " + errorText(failure));
+    if (!forbidden) ctx.fail("credits", std::current_exception());
   } catch (...) {
-    ctx.log("credits failed: " + errorText(std::current_exception()));
+    ctx.fail("credits", std::current_exception());
   }
   if (!forbidden) co_return;
   try {

@@ -36,7 +36,7 @@ Task<> runExpenses(PullContext& ctx) {
 
   const RemoteIdIndex<LocalExpense> index(co_await ctx.db.sales().getExpensesForStore(ctx.storeId));
   std::vector<LocalExpensesCompanion> rows;
-  forEachRecord(extractCollection(body, "expenses"), [&](const PullRecord& r) {
+  forEachRecord(recordsOf(body, "expenses"), [&](const PullRecord& r) {
     const LocalExpense* found = index.find(r.serverId());
     if (found && isPendingStatus(found->syncStatus)) return;
     LocalExpensesCompanion row;

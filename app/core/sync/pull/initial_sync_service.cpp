@@ -56,8 +56,8 @@ void InitialSyncService::Followers::tellUnderWay(const std::string& storeId, boo
   }
 }
 
-InitialSyncService::InitialSyncService(ApiClient& api, AppDatabase& db)
-    : api_(api), db_(db), delta_(db.sync()) {}
+InitialSyncService::InitialSyncService(ApiClient& api, AppDatabase& db, PullHealth* health)
+    : api_(api), db_(db), delta_(db.sync()), health_(health) {}
 
 Task<bool> InitialSyncService::runIfNeeded(std::string storeId, bool force) {
   const TimePoint now = clock().now();
@@ -76,7 +76,8 @@ Task<bool> InitialSyncService::runIfNeeded(std::string storeId, bool force) {
 
   const auto alive = life_.watch();
   PullContext ctx{
-      .db = db_, .api = api_, .storeId = storeId, .delta = delta_, .firstSalePull = !hasSales, .owner = alive};
+      .db = db_, .api = api_, .storeId = storeId, .delta = delta_, .firstSalePull = !hasSales, .owner = alive,
+                  .health = health_};
   const bool firstProductPull = productCount == 0;
   if (firstProductPull) {
     ctx.onFirstProductsWritten = [this, alive, storeId](std::size_t written) {

@@ -22,7 +22,9 @@
 //   7. repairs sale lines recorded with cost 0, logs "[InitialSync] Done.",
 //      tells the run's followers (onRunDone) and resolves to true when step
 //      3 found no product, no sale or no expense.
-// A pull that fails logs and keeps its cursor; the run goes on. A failure of
+// A pull that fails logs, keeps its cursor and is held against its
+// collection in the PullHealth given (the sync status shows it) until a
+// later pull of it ends well; the run goes on. A failure of
 // steps 3, 5 or 7 ends the run with that error (the stamp stays).
 //
 // Followers of `onPullUnderWay` hear when steps 3 and 4 of a run begin and
@@ -51,6 +53,7 @@ namespace qiro {
 
 class ApiClient;
 class AppDatabase;
+class PullHealth;
 
 class InitialSyncService {
  public:
@@ -58,8 +61,9 @@ class InitialSyncService {
 
   // No input or output. A run outlived by the service (the application
   // closing during a pull) stops at its next request or answer and resolves
-  // to false; the client and the database must outlive the service.
-  InitialSyncService(ApiClient& api, AppDatabase& db);
+  // to false. Its pulls' failures are held in `health` when given. The
+  // client, the database and `health` must outlive the service.
+  InitialSyncService(ApiClient& api, AppDatabase& db, PullHealth* health = nullptr);
 
   // Pulls the store unless an unforced call comes within 300 s of the last
   // run's start. Resolves to whether the store lacked local products, sales
@@ -102,6 +106,7 @@ class InitialSyncService {
   ApiClient& api_;
   AppDatabase& db_;
   DeltaSync delta_;
+  PullHealth* health_;
   std::map<std::string, TimePoint> lastStart_;
   std::shared_ptr<Followers> followers_ = std::make_shared<Followers>();
   LifeToken life_;  // last: ends first

@@ -37,7 +37,7 @@ Task<> pullInvoices(PullContext& ctx) {
     co_await ctx.delta.commit(std::string(kInvoiceCollection), cursorPart, ctx.storeId);
     ctx.log("Pulled " + std::to_string(written) + " invoice(s)");
   } catch (...) {
-    ctx.log("invoices failed: " + errorText(std::current_exception()));
+    ctx.fail("invoices", std::current_exception());
   }
 }
 

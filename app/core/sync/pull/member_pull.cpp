@@ -1,8 +1,8 @@
 // The store-member pull: the store's employees as the local roster
 // (store_members), replaced whole on every successful pull. No cursor.
 //
-// The answer must be {"data": {"employees": [...]}}; any other shape writes
-// nothing and logs nothing. A failure (a `commissionRate` that is not a
+// The answer must hold the list of employees ({"data": {"employees": [...]}});
+// an answer that does not fails the pull and writes nothing. A failure (a `commissionRate` that is not a
 // number included) leaves the previous roster in place.
 #include <string>
 #include <vector>
@@ -31,18 +31,15 @@ Json memberMap(const Json& entry) {
 Task<> runStoreMembers(PullContext& ctx) {
   std::string path = apiPath({"stores", ctx.storeId, "employees"});
   const Json body = co_await fetchJson(ctx, std::move(path));
-  if (!body.is_object()) co_return;
-  const auto data = body.find("data");
-  if (data == body.end() || !data->is_object()) co_return;
-  const auto employees = data->find("employees");
-  if (employees == data->end() || !employees->is_array()) co_return;
+  // An answer without the list is no empty list: the cached members stay.
+  const Json& employees = recordsUnderData(body, "employees");
 
   std::vector<Json> members;
-  for (const Json& entry : *employees) {
+  for (const Json& entry : employees) {
     if (entry.is_object()) members.push_back(memberMap(entry));
   }
   co_await ctx.db.storeMembers().cacheStoreMembers(ctx.storeId, std::move(members));
-  ctx.log("Pulled " + std::to_string(employees->size()) + " member(s)");
+  ctx.log("Pulled " + std::to_string(employees.size()) + " member(s)");
 }
 
 }  // namespace
@@ -51,7 +48,7 @@ Task<> pullStoreMembers(PullContext& ctx) {
   try {
     co_await runStoreMembers(ctx);
   } catch (...) {
-    ctx.log("members skipped: " + errorText(std::current_exception()));
+    ctx.fail("members", std::current_exception(), "skipped");
   }
 }
 

@@ -111,7 +111,7 @@ LocalServicesCompanion serviceRow(const PullRecord& r, const std::string& storeI
   row.storeId = storeId;
   row.name = r.strictText("name").value_or("");
   row.description = r.strictText("description");
-  row.price = r.amount("price");
+  row.price = r.amount("price", money::kNotNegative);
   row.durationMinutes = r.strictNumber("durationMinutes");
   row.category = r.strictText("category");
   row.isActive = r.strictFlag("isActive").value_or(true);
@@ -273,7 +273,7 @@ Task<> pullProducts(PullContext& ctx) {
   }
   if (ctx.stopped()) co_return;  // the database may be going too
   co_await output.rows().drop();
-  if (failure) ctx.log("products failed: " + errorText(failure));
+  if (failure) ctx.fail("products", failure);
 }
 
 Task<> pullServices(PullContext& ctx) {
@@ -285,9 +285,13 @@ Task<> pullServices(PullContext& ctx) {
     // (no list, an entry that is no object or has no id) fails the pull, so
     // a broken answer can never pass for an empty catalogue.
     // A service the server lists as deleted is not kept: it never sells
-    // and never shows again, not even as inactive.
+    // and never shows again, not even as inactive. A service whose record
+    // cannot be read keeps the device's copy, also when the answer is the
+    // whole catalogue; the pull then fails once the others are written.
     ServiceRows rows;
     std::vector<std::string> deleted;
+    std::vector<std::string> unreadIds;
+    std::vector<std::string> unread;
     const auto readPage = [&](const Json& records, int) -> Task<> {
       for (const Json& entry : records) {
         std::optional<std::string> id = serverIdOf(entry);
@@ -300,27 +304,27 @@ Task<> pullServices(PullContext& ctx) {
         try {
           rows.put(serviceRow(record, ctx.storeId));
         } catch (const money::AmountOutOfBounds& e) {
-          ctx.log("service " + record.serverId() + " skipped: " + e.what());
+          unreadIds.push_back(record.serverId());
+          unread.push_back(record.serverId() + " (" + e.what() + ")");
         }
       }
       co_return;
     };
-    PagePlan plan;
-    plan.requireList = true;
     const Json cursorPart = co_await fetchPages(ctx, std::move(path), std::move(query), std::string(kServices),
-                                                std::move(plan), readPage);
+                                                PagePlan{}, readPage);
 
     const std::size_t count = rows.size();
     if (DeltaSync::interpret(cursorPart) == DeltaOutcome::incremental) {
       co_await ctx.db.serviceJobs().upsertServices(rows.take());
       for (std::string& id : deleted) co_await ctx.db.serviceJobs().deleteServiceLocally(std::move(id));
     } else {
-      co_await ctx.db.serviceJobs().replaceServicesForStore(ctx.storeId, rows.take());
+      co_await ctx.db.serviceJobs().replaceServicesForStore(ctx.storeId, rows.take(), std::move(unreadIds));
     }
+    failOnUnreadable("service", unread);
     co_await ctx.delta.commit(std::string(kServices), cursorPart, ctx.storeId);
     ctx.log("Pulled " + std::to_string(count) + " services");
   } catch (...) {
-    ctx.log("services failed: " + errorText(std::current_exception()));
+    ctx.fail("services", std::current_exception());
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include "core/network/api_client.h"
 #include "core/storage/database/sync_vocabulary.h"
+#include "core/sync/pull_health.h"
+#include "core/sync/sync_error.h"
 #include "core/sync/sync_handler.h"
 #include "core/utils/date_time.h"
 #include "core/utils/errors.h"
@@ -17,6 +19,28 @@
 namespace qiro {
 
 void PullContext::log(std::string_view message) const { logLine("InitialSync", message); }
+
+void PullContext::fail(std::string_view collection, std::exception_ptr error, std::string_view outcome) {
+  std::optional<int> statusCode;
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const PullStopped&) {
+    return;  // the application is closing: nothing failed
+  } catch (const HttpFailure& failure) {
+    if (failure.response()) statusCode = failure.response()->statusCode;
+  } catch (...) {
+  }
+  log(std::string(collection) + " " + std::string(outcome) + ": " + errorText(error));
+  failedThisRun.emplace(collection);
+  if (health) health->recordFailure(storeId, std::string(collection), describeError(error), statusCode);
+}
+
+void PullContext::fail(std::string_view collection, std::string error, std::optional<int> statusCode,
+                       std::string_view outcome) {
+  log(std::string(collection) + " " + std::string(outcome) + ": " + error);
+  failedThisRun.emplace(collection);
+  if (health) health->recordFailure(storeId, std::string(collection), std::move(error), statusCode);
+}
 
 std::string errorText(const std::exception& error) { return error.what(); }
 
@@ -63,6 +87,15 @@ std::int64_t PullRecord::amountOr(std::string_view key, std::string_view alterna
   return amount(key, amount(alternative, fallback));
 }
 
+std::int64_t PullRecord::amount(std::string_view key, money::AmountRange range, std::int64_t fallback) const {
+  return field(key).amount(range).value_or(fallback);
+}
+
+std::int64_t PullRecord::amountOr(std::string_view key, std::string_view alternative, money::AmountRange range,
+                                  std::int64_t fallback) const {
+  return amount(key, range, amount(alternative, range, fallback));
+}
+
 std::optional<std::string> PullRecord::strictText(std::string_view key) const { return field(key).optionalText(); }
 
 std::optional<std::string> PullRecord::textForm(std::string_view key) const { return field(key).textForm(); }
@@ -91,7 +124,22 @@ std::optional<std::string> serverIdOf(const Json& object) {
   if (!object.is_object()) return std::nullopt;
   const auto id = JsonReader(object)["id"].textForm();
   if (!id || text::trimmedView(*id).empty()) return std::nullopt;
+  // A control character (a NUL above all) makes no id: it would name no
+  // local row, and a row written under it could be neither matched nor sent.
+  const bool control = std::any_of(id->begin(), id->end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+  if (control) return std::nullopt;
   return id;
+}
+
+void failOnUnreadable(std::string_view kind, const std::vector<std::string>& unread) {
+  if (unread.empty()) return;
+  std::string text = "could not read " + std::to_string(unread.size()) + " " + std::string(kind) +
+                     (unread.size() == 1 ? "" : "s") + ", kept as on the device: ";
+  for (std::size_t i = 0; i < unread.size(); ++i) text += (i ? "; " : "") + unread[i];
+  throw UnreadableRecords(text);
 }
 
 bool listedAsDeleted(const Json& object) {
@@ -183,12 +231,45 @@ class HeldPage {
 
 }  // namespace
 
+namespace {
+
+// What is wrong with an answer whose body is no JSON object.
+std::string unreadableBody(const ApiResponse& answer) {
+  if (answer.bytes.isEmpty()) return "the answer is empty";
+  return "the answer is no JSON object (" + std::to_string(answer.bytes.size()) + " bytes)";
+}
+
+}  // namespace
+
 Task<Json> fetchJson(PullContext& ctx, std::string path, QueryParams query) {
   if (ctx.stopped()) throw PullStopped();
   Task<HttpResult> call = ctx.api.http().get(std::move(path), std::move(query));
   ApiResponse answer = co_await requireOk(std::move(call));
   if (ctx.stopped()) throw PullStopped();
+  if (!answer.data.is_object()) throw UnreadableAnswer(unreadableBody(answer));
   co_return std::move(answer.data);
+}
+
+namespace {
+
+UnreadableAnswer noListOf(std::string_view collectionKey) {
+  return UnreadableAnswer("the answer holds no list of " + std::string(collectionKey));
+}
+
+}  // namespace
+
+const Json& recordsOf(const Json& body, std::string_view collectionKey) {
+  const Json* found = findCollection(body, collectionKey);
+  if (!found) throw noListOf(collectionKey);
+  return *found;
+}
+
+const Json& recordsUnderData(const Json& body, std::string_view collectionKey) {
+  const auto data = body.find("data");
+  if (data == body.end() || !data->is_object()) throw noListOf(collectionKey);
+  const auto list = data->find(collectionKey);
+  if (list == data->end() || !list->is_array()) throw noListOf(collectionKey);
+  return *list;
 }
 
 namespace {
@@ -228,11 +309,7 @@ Task<Json> fetchPages(PullContext& ctx, std::string path, QueryParams query, std
       Json body = co_await fetchJson(ctx, path, std::move(pageQuery));
       const HeldPage held(std::move(body));
       if (page == 1) firstCursorPart = DeltaSync::cursorPart(held.body());
-      const Json* found = findCollection(held.body(), collectionKey);
-      if (!found && plan.requireList) {
-        throw PullFieldError("the answer holds no list of " + collectionKey);
-      }
-      const Json& records = found ? *found : extractCollection(held.body(), collectionKey);
+      const Json& records = recordsOf(held.body(), collectionKey);
       count = records.size();
       if (count == 0) break;
       if (!noteIds(records, seen) && page > 1) break;
@@ -266,13 +343,17 @@ PagePlan changesPlan(const PullContext& ctx, const QueryParams& query) {
 }
 
 Task<> logFailure(PullContext& ctx, std::string_view name, Task<> pull) {
+  // Owned: the caller's text may not outlive the first wait.
+  const std::string collection(name);
   try {
     co_await std::move(pull);
   } catch (const PullStopped&) {
-    // The application is closing: nothing failed.
+    co_return;  // the application is closing: nothing failed, nothing ended well
   } catch (...) {
-    ctx.log(std::string(name) + " failed: " + errorText(std::current_exception()));
+    ctx.fail(collection, std::current_exception());
   }
+  if (ctx.stopped()) co_return;
+  if (ctx.health && !ctx.failedThisRun.contains(collection)) ctx.health->recordSuccess(ctx.storeId, collection);
 }
 
 }  // namespace qiro

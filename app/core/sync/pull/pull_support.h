@@ -4,9 +4,12 @@
 // records with local rows, and the requests (one answer, or pages).
 //
 // Rules every pull follows:
-// - A pull never fails its caller: it catches every error, logs
-//   "[InitialSync] <collection> failed: <error text>" (its own wording) and
-//   does not commit its cursor; what it wrote before the error stays.
+// - A pull never fails its caller: it catches every error, reports it with
+//   `PullContext::fail` (which logs "[InitialSync] <collection> failed:
+//   <error text>" and holds the failure against the collection in the sync
+//   status) and does not commit its cursor; what it wrote before the error
+//   stays. A pull that ends without a failure clears what was held against
+//   its collection.
 // - It commits its cursor (`DeltaSync::commit`) only after its rows were
 //   written, and logs one "[InitialSync] Pulled <n> <collection>" line.
 // - It holds at most one page of decoded records at a time: records are read
@@ -14,7 +17,8 @@
 //   kept (`DeltaSync::cursorPart`) for the commit.
 // - Records that are not JSON objects, and records whose `id` is missing,
 //   null or blank, are skipped (`forEachRecord`); so are records with an
-//   amount beyond the money bound (`PullRecord::amount`), with a log line.
+//   amount beyond the money bound or outside its field's range
+//   (`PullRecord::amount`), with a log line.
 //
 // A worked example, a one-request pull of "widgets" (rows keyed by the
 // server id, nothing pending to protect):
@@ -39,7 +43,7 @@
 //       co_await ctx.delta.commit("widgets", body, ctx.storeId);
 //       ctx.log("Pulled " + std::to_string(rows.size()) + " widgets");
 //     } catch (...) {
-//       ctx.log("widgets failed: " + errorText(std::current_exception()));
+//       ctx.fail("widgets", std::current_exception());
 //     }
 //   }
 #include "core/utils/task.h"
@@ -51,6 +55,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,11 +67,13 @@
 #include "core/utils/errors.h"
 #include "core/utils/json_read.h"
 #include "core/utils/life_token.h"
+#include "core/utils/money_bound.h"
 
 namespace qiro {
 
 class AppDatabase;
 class ApiClient;
+class PullHealth;
 
 // The pages one run of an incremental pull reads at most (50,000 changes,
 // more than a busy store makes between two runs, so that a device back from
@@ -97,10 +104,26 @@ struct PullContext {
   std::optional<LifeToken::Watch> owner = std::nullopt;
   // The pages one run of an incremental pull reads at most (tests lower it).
   int changePagesPerRun = kChangePagesPerRun;
+  // Where the run's failures are held for the sync status, when anywhere.
+  PullHealth* health = nullptr;
+  // The collections that failed during this run (by the names given to
+  // `fail`).
+  std::set<std::string, std::less<>> failedThisRun = {};
 
   // Writes "[InitialSync] " + message as one debug line.
   void log(std::string_view message) const;
   bool stopped() const { return owner && !*owner; }
+
+  // The one way a pull reports that it failed: logs "<collection> <outcome>:
+  // <error text>" and holds the failure (its description, with the HTTP
+  // status when an answer came) against the collection of this store until
+  // a later pull of it ends well. `collection` is the name the run gives
+  // the pull (logFailure). A PullStopped is no failure and is ignored.
+  void fail(std::string_view collection, std::exception_ptr error, std::string_view outcome = "failed");
+  // The same for a failure that is no exception (an answer read as unusable
+  // without throwing): `error` is its description.
+  void fail(std::string_view collection, std::string error, std::optional<int> statusCode = std::nullopt,
+            std::string_view outcome = "failed");
 };
 
 // Thrown by the requests of a pull whose service is gone.
@@ -112,8 +135,10 @@ struct PullStopped : std::runtime_error {
 std::string errorText(const std::exception& error);
 std::string errorText(std::exception_ptr error);
 
-// Runs a collection's pull; a failure of it only logs "<name> failed: <error>".
-// A pull's failure never ends the store's run. A stopped pull ends quietly.
+// Runs a collection's pull; a failure of it is reported with ctx.fail(name,
+// ...) and never ends the store's run. A pull that ends without having
+// reported a failure under `name` clears what was held against it. A stopped
+// pull ends quietly.
 Task<> logFailure(PullContext& ctx, std::string_view name, Task<> pull);
 
 // True when a local row's sync status begins with "pending": the row holds
@@ -156,6 +181,13 @@ class PullRecord {
   // otherwise, which makes `forEachRecord` skip the record.
   std::int64_t amount(std::string_view key, std::int64_t fallback = 0) const;
   std::int64_t amountOr(std::string_view key, std::string_view alternative, std::int64_t fallback = 0) const;
+  // An amount the field allows only within `range` (an expense of 0 or
+  // more): a present value outside it throws money::AmountOutOfBounds like
+  // one beyond the bound, so the record is skipped and its neighbours kept.
+  // `fallback` (absent or unreadable) is the caller's and is not checked.
+  std::int64_t amount(std::string_view key, money::AmountRange range, std::int64_t fallback = 0) const;
+  std::int64_t amountOr(std::string_view key, std::string_view alternative, money::AmountRange range,
+                        std::int64_t fallback = 0) const;
 
   // Strict text: the text, nothing when absent; any other kind throws.
   std::optional<std::string> strictText(std::string_view key) const;
@@ -184,9 +216,22 @@ class PullRecord {
   std::string serverId_;
 };
 
-// The text form of `object`'s `id`; nullopt when it is absent, null, or
-// empty or blank.
+// The text form of `object`'s `id`; nullopt when it is absent, null,
+// empty or blank, or holds a control character.
 std::optional<std::string> serverIdOf(const Json& object);
+
+// Records of an answer that could not be read (a status the device does not
+// know, an amount outside its field's range) while the others could. Each
+// keeps the device's copy; the pull writes the readable records and then
+// fails with this error, so it is reported and its cursor is not committed:
+// the next run asks for the same records again.
+struct UnreadableRecords : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// Throws UnreadableRecords when `unread` is not empty: "could not read <n>
+// <kind>(s), kept as on the device: <unread[0]>; <unread[1]>...", each entry
+// naming a record and what was wrong with it.
+void failOnUnreadable(std::string_view kind, const std::vector<std::string>& unread);
 
 // Whether the server lists `object` as deleted: a "deletedAt" that is
 // present and not null.
@@ -194,10 +239,11 @@ bool listedAsDeleted(const Json& object);
 
 // Calls `visit` with each usable record of `records` (a list) in order:
 // entries that are not objects, and objects without a usable id, are
-// skipped. A record whose `visit` meets an amount beyond the money bound
-// (money::AmountOutOfBounds) is skipped with a log line: `visit` reads
-// every amount before it keeps anything of the record. Returns the number
-// of records visited. Other exceptions of `visit` reach the caller.
+// skipped. A record whose `visit` meets an amount beyond the money bound or
+// outside its field's range (money::AmountOutOfBounds) is skipped with a log
+// line: `visit` reads every amount before it keeps anything of the record.
+// Returns the number of records visited. Other exceptions of `visit` reach
+// the caller.
 std::size_t forEachRecord(const Json& records, const std::function<void(const PullRecord&)>& visit);
 
 // The same for a list too long to read in one go (a store's customers in one
@@ -261,9 +307,25 @@ const Row* RemoteIdIndex<Row>::find(const std::string& serverId) const {
 
 // ---- requests ---------------------------------------------------------------------
 
+// An answer a pull cannot read: a body that is no JSON object (empty, an
+// HTML page, JSON cut short, a bare value) or an object without the list the
+// pull asked for. Such an answer never reads as "nothing new": the pull
+// fails, and nothing of it is written.
+struct UnreadableAnswer : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // GET `path` (built with apiPath) with `query` through the API client; the
-// decoded body. A failed request throws its HttpFailure.
+// decoded body, always a JSON object. A failed request throws its
+// HttpFailure; an answer that is no JSON object throws UnreadableAnswer.
 Task<Json> fetchJson(PullContext& ctx, std::string path, QueryParams query = {});
+
+// The records of a pull answer under `collectionKey` (the list
+// extractCollection finds); UnreadableAnswer when the body holds no such list.
+const Json& recordsOf(const Json& body, std::string_view collectionKey);
+// The same for the pulls whose answer has one shape only, the list under
+// `data`: {"data": {"<collectionKey>": [...]}}.
+const Json& recordsUnderData(const Json& body, std::string_view collectionKey);
 
 // How a paged pull walks its pages: `page` = 1, 2, ... with `limit`, at most
 // `maxPages`. A page without records always ends the walk, and so does a
@@ -271,15 +333,12 @@ Task<Json> fetchJson(PullContext& ctx, std::string path, QueryParams query = {})
 // page of the walk) and, under a cursor, a page whose cursor is the one that
 // was sent (the server says nothing changed since). After a page of `count`
 // records (count > 0), `more(page, count)` says whether to ask for the next
-// one (by default: only after a full page).
+// one (by default: only after a full page). Every page must be readable
+// (recordsOf): one that is not fails the walk.
 struct PagePlan {
   std::int64_t limit = 500;
   int maxPages = 200;
   std::function<bool(int page, std::size_t count)> more;
-  // When set, a page whose body holds no list under the collection key (no
-  // object body, the key missing, a value that is no list, a body cut short)
-  // fails the pull instead of reading as an empty page.
-  bool requireList = false;
   // When set, a walk that would go on past `maxPages` fails with
   // PagesBoundReached instead of ending there: what the pages wrote stays,
   // the cursor is not committed and the next run asks again.

@@ -459,7 +459,7 @@ Task<> pullSales(PullContext& ctx) {
   if (ctx.stopped()) co_return;  // the database may be going too
   co_await merge.sales.drop();
   co_await merge.lines.drop();
-  if (failure) ctx.log("sales failed: " + errorText(failure));
+  if (failure) ctx.fail("sales", failure);
 }
 
 }  // namespace qiro

@@ -69,8 +69,8 @@ TEST(CategoryPull, ASortOrderThatIsNotANumberStopsThePullAfterTheEarlierSaves) {
   PullHarness other;
   other.serve(kCategories, R"({"categories":[{"id":"t1","nameEn":"A","template":{}}]})");
   other.run(pullCategoryTemplates(other.ctx()));
-  EXPECT_EQ(other.count("category_templates"), 0);  // not under data: ignored
-  EXPECT_TRUE(other.logs.lines().empty());
+  EXPECT_EQ(other.count("category_templates"), 0);  // not under data: not read
+  EXPECT_TRUE(other.logs.contains("[InitialSync] categories skipped: the answer holds no list of categories"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The store-member pull: the roster replaced whole, other shapes ignored, a
-// failure keeping the previous roster.
+// The store-member pull: the roster replaced whole; an answer of another
+// shape, or a failure, keeping the previous roster with a failure line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,8 +22,12 @@ TEST(MemberPull, ReplacesTheRosterOrLeavesItAsItWas) {
        R"({"data":{"employees":[{"id":"e1","fullName":"Awa","role":"manager","commissionRate":2.5},"x",{"id":"e2"}]}})",
        2, "[InitialSync] Pulled 3 member(s)"},
       {"an empty list leaves no member", R"({"data":{"employees":[]}})", 0, "[InitialSync] Pulled 0 member(s)"},
-      {"employees that is not a list", R"({"data":{"employees":{"id":"e1"}}})", 1, nullptr},
-      {"data that is a list", R"({"data":[{"id":"e1"}]})", 1, nullptr},
+      {"employees that is not a list", R"({"data":{"employees":{"id":"e1"}}})", 1,
+       "[InitialSync] members skipped: the answer holds no list of employees"},
+      {"data that is a list", R"({"data":[{"id":"e1"}]})", 1,
+       "[InitialSync] members skipped: the answer holds no list of employees"},
+      {"an HTML page", "<!DOCTYPE html><html><body>Bad gateway</body></html>", 1,
+       "[InitialSync] members skipped: the answer is no JSON object"},
       {"a commission rate that is not a number",
        R"({"data":{"employees":[{"id":"e1"},{"id":"e2","commissionRate":"high"}]}})", 1,
        "[InitialSync] members skipped: "},

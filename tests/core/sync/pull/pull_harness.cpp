@@ -12,7 +12,7 @@ PullHarness::PullHarness() {
   test::run(storage.write("access_token", "access-1"));
   api_ = std::make_unique<ApiClient>(storage, server.baseUrl());
   delta_ = std::make_unique<DeltaSync>(db_->sync());
-  service_ = std::make_unique<InitialSyncService>(*api_, *db_);
+  service_ = std::make_unique<InitialSyncService>(*api_, *db_, &health);
 }
 
 PullHarness::~PullHarness() {
@@ -24,7 +24,7 @@ PullHarness::~PullHarness() {
 
 PullContext PullHarness::makeContext(std::string storeId, bool firstSalePull) {
   return PullContext{.db = *db_, .api = *api_, .storeId = std::move(storeId), .delta = *delta_,
-                     .firstSalePull = firstSalePull};
+                     .firstSalePull = firstSalePull, .health = &health};
 }
 
 PullContext& PullHarness::ctx(bool firstSalePull) {

@@ -27,6 +27,7 @@
 #include "core/sync/pull/initial_sync_service.h"
 #include "core/sync/pull/pull_steps.h"
 #include "core/sync/pull/pull_support.h"
+#include "core/sync/pull_health.h"
 #include "core/utils/clock.h"
 #include "support/test_support.h"
 
@@ -82,6 +83,8 @@ class PullHarness {
   SecureStorageService storage{store};
   FakeHttpServer server;
   LogCapture logs;
+  // The failures the pulls of the harness hold (its contexts and service).
+  PullHealth health;
 
  private:
   std::unique_ptr<AppDatabase> db_;

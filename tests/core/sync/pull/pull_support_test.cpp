@@ -64,6 +64,47 @@ TEST(PullRecord, AmountsBeyondTheMoneyBoundAreRefused) {
   EXPECT_EQ(kept, (std::vector<std::string>{"a", "c"}));
 }
 
+TEST(PullRecord, AmountsOutsideTheirFieldsRangeAreRefusedLikeOnesBeyondTheBound) {
+  struct Case {
+    const char* value;  // the JSON of "n", or nullptr for a missing key
+    money::AmountRange range;
+    std::optional<std::int64_t> amount;  // nothing: refused
+  } const cases[] = {
+      {"0", money::kNotNegative, 0},
+      {"-500000", money::kNotNegative, std::nullopt},
+      {"-0.5", money::kNotNegative, 0},  // truncated toward zero first
+      {"\"-1\"", money::kNotNegative, std::nullopt},
+      {"1000000000000", money::kNotNegative, 1'000'000'000'000},
+      {"1000000000001", money::kNotNegative, std::nullopt},
+      {"0", money::kPositive, std::nullopt},
+      {"-500000", money::kAnyAmount, -500'000},
+      {"1e300", money::kAnyAmount, std::nullopt},  // a double beyond 64 bits
+      {nullptr, money::kPositive, -7},             // absent: the caller's fallback
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "missing");
+    const Json object = c.value ? parseDoc((std::string(R"({"n":)") + c.value + "}").c_str()) : Json::object();
+    const PullRecord r(object, "id");
+    if (c.amount) {
+      EXPECT_EQ(r.amount("n", c.range, -7), *c.amount);
+    } else {
+      EXPECT_THROW((void)r.amount("n", c.range, -7), money::AmountOutOfBounds);
+    }
+  }
+
+  const Json records = parseDoc(R"([{"id":"a","amount":5},{"id":"b","amount":-5},{"id":"c","amount":0}])");
+  std::vector<std::string> kept;
+  EXPECT_EQ(forEachRecord(records, [&](const PullRecord& r) {
+              (void)r.amount("amount", money::kNotNegative);
+              kept.push_back(r.serverId());
+            }),
+            2u);
+  EXPECT_EQ(kept, (std::vector<std::string>{"a", "c"}));
+  const Json alternative = parseDoc(R"({"value":null,"amount":-1})");
+  EXPECT_THROW((void)PullRecord(alternative, "id").amountOr("value", "amount", money::kNotNegative),
+               money::AmountOutOfBounds);
+}
+
 TEST(PullRecord, StrictReadersRefuseAWrongKind) {
   const Json object = parseDoc(R"({"text":"a","flag":true,"number":2.7,"list":[1],"nothing":null,"n":5})");
   const PullRecord r(object, "id");

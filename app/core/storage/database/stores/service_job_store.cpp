@@ -40,8 +40,8 @@ Task<> ServiceJobStore::upsertServices(std::vector<LocalServicesCompanion> servi
   });
 }
 
-Task<> ServiceJobStore::replaceServicesForStore(std::string storeId,
-                                                         std::vector<LocalServicesCompanion> services) {
+Task<> ServiceJobStore::replaceServicesForStore(std::string storeId, std::vector<LocalServicesCompanion> services,
+                                                std::vector<std::string> keptAsTheyAre) {
   const auto& table = AppDatabase::localServices;
   co_await db_.transaction([&]() -> Task<> {
     // What the device still has to send wins over the server's list: a
@@ -50,7 +50,7 @@ Task<> ServiceJobStore::replaceServicesForStore(std::string storeId,
     const SqlArgs args{std::string(sync::textOf(sync::EntityType::Service))};
     const auto queued =
         co_await db_.customSelect("SELECT local_id, operation FROM sync_queue WHERE entity_type = ?", args);
-    std::set<std::string> kept;
+    std::set<std::string> kept(keptAsTheyAre.begin(), keptAsTheyAre.end());
     std::set<std::string> deleted;
     for (const QueryRow& q : queued) {
       const std::string id = q.readOptionalText("local_id").value_or("");

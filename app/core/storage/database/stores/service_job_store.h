@@ -29,8 +29,10 @@ class ServiceJobStore {
   // list (plain inserts, in order). A failing insert keeps the old rows.
   // Services with a change still queued are the device's: a row whose create
   // or update is queued stays as it is (the list's copy is skipped), and a
-  // service whose delete is queued is not inserted.
-  Task<> replaceServicesForStore(std::string storeId, std::vector<LocalServicesCompanion> services);
+  // service whose delete is queued is not inserted. The services of
+  // `keptAsTheyAre` (listed by the server, but not readable) stay as they are too.
+  Task<> replaceServicesForStore(std::string storeId, std::vector<LocalServicesCompanion> services,
+                                 std::vector<std::string> keptAsTheyAre = {});
   Task<> deleteServiceLocally(std::string serviceId);
 
   // ---- jobs, their lines and payments ----

@@ -58,7 +58,11 @@ constexpr qint64 kMaxMemberBytes = qint64(512) << 20;
 struct Refusal {
   std::string detail;
   bool tooWide = false;
+  bool tooLarge = false;
 };
+
+// A file refused for its size.
+Refusal tooLarge(std::string detail) { return Refusal{std::move(detail), false, true}; }
 
 Refusal tooWideFor(std::size_t columns) {
   return Refusal{"the sheet is too wide for its rows (" + std::to_string(columns) +
@@ -68,7 +72,8 @@ Refusal tooWideFor(std::size_t columns) {
 
 SpreadsheetResult refused(const Refusal& refusal) {
   return std::unexpected(
-      SpreadsheetParseException{SpreadsheetParseCode::ParseFailed, refusal.detail, false, refusal.tooWide});
+      SpreadsheetParseException{SpreadsheetParseCode::ParseFailed, refusal.detail, false, refusal.tooWide,
+                                refusal.tooLarge});
 }
 
 std::string cellTooLong(std::string_view where) {
@@ -89,7 +94,7 @@ class Budget {
  private:
   void add(std::size_t bytes) {
     used_ += bytes;
-    if (used_ > kMaxFileBytes) throw Refusal{"the file's cells expand to more than 64 MiB"};
+    if (used_ > kMaxFileBytes) throw tooLarge("the file's cells expand to more than 64 MiB");
   }
   std::size_t used_ = 0;
 };
@@ -405,7 +410,7 @@ class MemberDevice final : public QIODevice {
 
   // The member's checksum is checked when it has been read to its end.
   void finish(const QXmlStreamReader& xml) {
-    if (!problem_.empty()) throw Refusal{problem_};
+    if (!problem_.empty()) throw Refusal{problem_, false, problemIsSize_};
     if (xml.hasError()) {
       throw Refusal{"the member " + name_.toStdString() + " is not well-formed XML: " +
                     xml.errorString().toStdString()};
@@ -427,6 +432,7 @@ class MemberDevice final : public QIODevice {
     total_ += n;
     if (total_ > kMaxMemberBytes) {
       problem_ = "the member " + name_.toStdString() + " expands to more than 512 MiB";
+      problemIsSize_ = true;
       return 0;
     }
     for (qint64 i = 0; i < n; ++i) {
@@ -446,6 +452,7 @@ class MemberDevice final : public QIODevice {
   std::unique_ptr<QIODevice> file_;
   QString name_;
   std::string problem_;
+  bool problemIsSize_ = false;  // the problem is the member's size
   bool ended_ = false;
   qint64 total_ = 0;
   std::size_t run_ = 0;
@@ -590,11 +597,11 @@ class XlsxReader {
         const QString item = stringItem(xml);
         if (item.size() > kMaxCellCharacters) throw Refusal{cellTooLong("in the shared strings")};
         if (shared_.size() >= kMaxSharedStrings) {
-          throw Refusal{"the workbook has more than " + std::to_string(kMaxSharedStrings) + " shared strings"};
+          throw tooLarge("the workbook has more than " + std::to_string(kMaxSharedStrings) + " shared strings");
         }
         shared_.push_back(item.toStdString());
         bytes += shared_.back().size() + kCellOverhead;
-        if (bytes > kMaxSharedBytes) throw Refusal{"the shared strings expand to more than 64 MiB"};
+        if (bytes > kMaxSharedBytes) throw tooLarge("the shared strings expand to more than 64 MiB");
       }
     }
     member.finish(xml);
@@ -831,9 +838,7 @@ SpreadsheetResult readXls(std::string_view bytes) {
   out += reader.readAllStandardOutput();
   if (reader.exitStatus() != QProcess::NormalExit) return unreadable("the .xls reader stopped on the file");
   if (reader.exitCode() == kReaderUnreadable) return unreadable("FreeXL could not read the file");
-  if (reader.exitCode() == kReaderTooLarge) {
-    return failWith(SpreadsheetParseCode::ParseFailed, "the file's cells expand to more than 64 MiB");
-  }
+  if (reader.exitCode() == kReaderTooLarge) return refused(tooLarge("the file's cells expand to more than 64 MiB"));
   if (reader.exitCode() != 0) return unreadable("the .xls reader failed with status " + std::to_string(reader.exitCode()));
 
   const auto answer = nlohmann::json::parse(out.constData(), out.constData() + out.size(), nullptr, false);
@@ -949,7 +954,7 @@ std::string SpreadsheetParser::formatReal(double value) {
 
 SpreadsheetResult SpreadsheetParser::parseCsv(std::string_view bytes) {
   namespace d = spreadsheet_parser_detail;
-  if (bytes.size() > d::kMaxFileBytes) return d::failWith(SpreadsheetParseCode::ParseFailed, "the file is larger than 64 MiB");
+  if (bytes.size() > d::kMaxFileBytes) return d::refused(d::tooLarge("the file is larger than 64 MiB"));
   // Lossy decoding: a malformed sequence becomes U+FFFD.
   QString decoded = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
   if (decoded.startsWith(QChar(0xFEFF))) decoded.remove(0, 1);

@@ -15,7 +15,8 @@
 // sheet's width, and the shared-string table to at most 1,000,000 strings
 // and 64 MiB; a cell reference past the last column, XFD, is malformed. Each
 // fails with PARSE_FAILED and a detail saying which bound; a sheet refused
-// for its width says so (`tooWide`).
+// for its width says so (`tooWide`), and a file refused for its size too
+// (`tooLarge`).
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -50,6 +51,10 @@ struct SpreadsheetParseException {
   // sheet, would expand past the bound on cells (a stray cell far to the
   // right on every row, a header of thousands of empty columns).
   bool tooWide = false;
+  // The file is larger than an import reads: its bytes or its cells pass
+  // 64 MiB, its shared strings 1,000,000 or 64 MiB, a member of the
+  // workbook 512 MiB once decompressed.
+  bool tooLarge = false;
 
   // "EMPTY_FILE", "NO_ROWS" or "PARSE_FAILED".
   std::string_view codeText() const;

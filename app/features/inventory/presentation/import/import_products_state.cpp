@@ -260,6 +260,7 @@ Task<> ImportProductsState::openFile(std::optional<QByteArray> contents, std::st
     errorText_ = text(code == SpreadsheetParseCode::EmptyFile || code == SpreadsheetParseCode::NoRows ? "importNoRows"
                       : parsed.error().unreadable                                                   ? "importUnreadable"
                       : parsed.error().tooWide                                                      ? "importTooWide"
+                      : parsed.error().tooLarge                                                     ? "importTooLarge"
                                                                                                     : "importSomethingWrong");
     emit changed();
     co_return;

@@ -31,6 +31,11 @@ inline constexpr auto kImportTexts = std::to_array<l10n::FeatureText>({
     {"importSomethingWrong",
      {"Something went wrong. Please try again.", "Une erreur s'est produite. Veuillez réessayer."}},
     {"importUnreadable", {"This file could not be read", "Ce fichier n'a pas pu être lu"}},
+    {"importTooLarge",
+     {"This file is larger than Qiro imports: at most 64 MB of cells, and 1,000,000 different texts in a "
+      "workbook. Split it into smaller files and try again.",
+      "Ce fichier est plus grand que ce que Qiro importe : au plus 64 Mo de cellules, et 1 000 000 de textes "
+      "différents dans un classeur. Divisez-le en fichiers plus petits et réessayez."}},
     {"importTooWide",
      {"This sheet has too many columns to read. Keep only the columns of your products and try again.",
       "Cette feuille a trop de colonnes pour être lue. Gardez seulement les colonnes de vos produits et "

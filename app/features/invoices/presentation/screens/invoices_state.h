@@ -59,7 +59,7 @@ class InvoicesState : public QObject {
   QObject* invoices() const { return model_; }
   InvoiceListModel& model() const { return *model_; }
   // What is owed in the store's currency.
-  std::int64_t owed() const { return owed_.own(); }
+  std::int64_t owed() const { return owed_.own().amount; }
 
  signals:
   void changed();

@@ -11,6 +11,7 @@
 #include "core/network/api_client.h"
 #include "core/router/app_router.h"
 #include "core/storage/database/app_database.h"
+#include "core/sync/pull_health.h"
 #include "core/sync/sync_status_cubit.h"
 #include "core/sync/sync_worker.h"
 #include "core/utils/log.h"
@@ -31,6 +32,7 @@ SettingsServices SettingsServices::inForce() {
   s.sync = serviceInForce<SyncStatusCubit>();
   s.theme = serviceInForce<ThemeCubit>();
   s.locale = serviceInForce<LocaleCubit>();
+  s.pulls = serviceInForce<PullHealth>();
   if (AppDatabase* db = serviceInForce<AppDatabase>()) s.queue = &db->sync();
   if (ApiClient* api = serviceInForce<ApiClient>()) s.http = &api->http();
   if (SyncWorker* worker = serviceInForce<SyncWorker>()) {

@@ -14,6 +14,7 @@
 namespace qiro {
 class HttpClient;
 class LocaleCubit;
+class PullHealth;
 class StoreBloc;
 class SyncQueueStore;
 class SyncStatusCubit;
@@ -32,6 +33,7 @@ struct SettingsServices {
   ThemeCubit* theme = nullptr;
   LocaleCubit* locale = nullptr;
   SyncQueueStore* queue = nullptr;  // sync health, queue diagnostics, rejected items
+  PullHealth* pulls = nullptr;      // the store pull's failures
   HttpClient* http = nullptr;       // the owner's notification preferences
   // SyncWorker::forceRetryAll and SyncWorker::backupPendingToRecovery.
   std::function<Task<int>()> forceRetryAll;

@@ -49,6 +49,25 @@ SettingsSheet {
             textStyle: Theme.bodyMedium
             color: Theme.grey
         }
+        QiroText {
+            objectName: "syncSheetPullFailure"
+            visible: sheetState.pullFailure !== ""
+            width: parent.width
+            wrapMode: Text.WordWrap
+            text: sheetState.pullFailure
+            textStyle: Theme.bodyMedium
+            color: Theme.error
+        }
+        QiroText {
+            objectName: "syncSheetPullFailureDetail"
+            visible: sheetState.pullFailureDetail !== ""
+            width: parent.width
+            wrapMode: Text.WordWrap
+            text: sheetState.pullFailureDetail
+            textFormat: Text.PlainText
+            textStyle: Theme.bodySmall
+            color: Theme.error
+        }
         QiroLoading {
             visible: sheetState.loading
             size: Theme.size.smallIcon
@@ -102,6 +121,7 @@ SettingsSheet {
                         width: parent.width
                         visible: modelData.error !== ""
                         text: modelData.error
+                        textFormat: Text.PlainText
                         textStyle: Theme.bodySmall
                         color: Theme.error
                         wrapMode: Text.WordWrap

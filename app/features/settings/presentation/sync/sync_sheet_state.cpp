@@ -8,6 +8,7 @@
 #include "core/bloc/locale_cubit.h"
 #include "core/design/palette.h"
 #include "core/storage/database/stores/sync_queue_store.h"
+#include "core/sync/pull_health.h"
 
 namespace qiro::settings {
 
@@ -51,6 +52,20 @@ QVariantList SyncSheetState::rows() const {
                            {"error", QString::fromStdString(row.error)}});
   }
   return out;
+}
+
+QString SyncSheetState::pullFailure() const {
+  if (!services_.pulls || services_.pulls->failingCount() == 0) return {};
+  return QString::fromStdString(settingsText("settingsSheetPullFailed", language()));
+}
+
+QString SyncSheetState::pullFailureDetail() const {
+  if (!services_.pulls) return {};
+  const std::vector<PullFailure> failures = services_.pulls->failures();
+  if (failures.empty()) return {};
+  const PullFailure& latest = failures.front();
+  if (latest.statusCode == 401) return QString::fromStdString(settingsText("settingsSheetSignInAgain", language()));
+  return QString::fromStdString(latest.error);
 }
 
 void SyncSheetState::load() { detach(loadRows()); }

@@ -3,7 +3,9 @@
 // was opened (it does not follow later changes), the queue rows read anew at
 // each build (at most 50, oldest first; a failed read is an empty list), and
 // the two actions of the sync worker: try every queued row again, and copy
-// the queued rows to the server's recovery endpoint. An action's result
+// the queued rows to the server's recovery endpoint. When pulls of the store
+// failed, a sentence says so, with the latest failure (and, for a session
+// the server refused, what to do). An action's result
 // closes the sheet with a message only while the sheet is still shown.
 #include <QColor>
 #include <QObject>
@@ -28,6 +30,10 @@ class SyncSheetState : public QObject {
   // [{title, detail, error}] in query order.
   Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
   Q_PROPERTY(bool hasRows READ hasRows NOTIFY rowsChanged)
+  // Empty while no pull failure is held; else the sentence and, below it,
+  // the latest failure's text.
+  Q_PROPERTY(QString pullFailure READ pullFailure NOTIFY rowsChanged)
+  Q_PROPERTY(QString pullFailureDetail READ pullFailureDetail NOTIFY rowsChanged)
 
  public:
   explicit SyncSheetState(QObject* parent = nullptr);
@@ -40,6 +46,8 @@ class SyncSheetState : public QObject {
   QVariantList rows() const;
   bool hasRows() const { return !loading_ && !rows_.empty(); }
   const std::vector<QueueRowLines>& rowLines() const { return rows_; }
+  QString pullFailure() const;
+  QString pullFailureDetail() const;
 
   // The sync status of the tap (0 idle, 1 pending, 2 failed) and its count.
   Q_INVOKABLE void open(int status, qint64 count);
