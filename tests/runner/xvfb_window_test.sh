@@ -18,8 +18,18 @@ export QT_QPA_PLATFORM=xcb
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Every start with a home of its own: none touches the files of the home
+# the tests run in.
+# own_home HOME: sets `in_own` to the command prefix that runs in HOME.
+own_home() {
+  mkdir -p -m 700 "$1/run"
+  in_own=(env HOME="$1" XDG_DATA_HOME="$1/.local/share" XDG_CONFIG_HOME="$1/.config"
+          XDG_CACHE_HOME="$1/.cache" XDG_RUNTIME_DIR="$1/run")
+}
 log="$(mktemp)"
-"$bundle/qiro_app" >"$log" 2>&1 &
+geometry_home="$(mktemp -d)"
+own_home "$geometry_home"
+"${in_own[@]}" "$bundle/qiro_app" >"$log" 2>&1 &
 pid=$!
 for _ in $(seq 1 200); do
   info="$(xwininfo -name Qiro 2>/dev/null || true)"
@@ -35,6 +45,7 @@ grep -q 'Height: 720$' <<<"$info" || fail "height: $info"
 kill -TERM "$pid"
 rc=0; wait "$pid" || rc=$?
 [[ $rc -eq 0 ]] || fail "exit code $rc after close"
+rm -rf "$geometry_home"
 
 # Without a display (none named, or one that does not answer) and no
 # platform asked for: one sentence, exit code 1, not Qt's abort.
@@ -123,8 +134,10 @@ rm -rf "$home" "$first_log" "$second_log"
 broken="$(mktemp -d)"
 cp -r "$bundle/." "$broken/"
 rm "$broken/data/app.so"
-rc=0; "$broken/qiro_app" >"$log" 2>&1 || rc=$?
+broken_home="$(mktemp -d)"
+own_home "$broken_home"
+rc=0; "${in_own[@]}" "$broken/qiro_app" >"$log" 2>&1 || rc=$?
 [[ $rc -eq 1 ]] || fail "exit code $rc without app.so"
 if xwininfo -name Qiro >/dev/null 2>&1; then fail "a window is left over"; fi
-rm -rf "$broken" "$log"
+rm -rf "$broken" "$broken_home" "$log"
 echo "xvfb window test passed"

@@ -16,13 +16,20 @@ namespace {
 
 const QString kBundle = QStringLiteral(QIRO_BUNDLE_DIR);
 
-// Offscreen, with a runtime folder of this test's own: one Qiro runs per
-// runtime folder, and the tests of the suite start theirs side by side.
+// Offscreen, with a home and a runtime folder of this test's own: one Qiro
+// runs per data folder, the tests of the suite start theirs side by side,
+// and none may touch the files of the home the tests run in.
 QProcessEnvironment offscreen() {
-  static const QTemporaryDir runtime;
+  static const QTemporaryDir home;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+  env.insert(QStringLiteral("HOME"), home.path());
+  for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+    const QString folder = home.path() + QLatin1Char('/') + QString::fromLatin1(variable);
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QString::fromLatin1(variable), folder);
+  }
   return env;
 }
 
