@@ -52,6 +52,12 @@ UploadFailure UploadFailure::of(const std::exception_ptr& error) {
 
 bool isAuthRecoverable(const UploadFailure& failure) { return hasStatus(failure, 401); }
 
+bool isRefusal(const UploadFailure& failure) {
+  if (!failure.isHttp || !failure.status) return false;
+  const int status = *failure.status;
+  return status >= 400 && status < 500 && status != 408 && status != 425 && status != 429;
+}
+
 bool isEndpointUnavailable(const UploadFailure& failure) {
   if (!hasStatus(failure, 404) && !hasStatus(failure, 501)) return false;
   return std::any_of(kOptionalEndpoints.begin(), kOptionalEndpoints.end(),
@@ -120,6 +126,13 @@ FailureDecision classifyFailure(const UploadFailure& failure, std::int64_t attem
     d.retryAt = now + backoff(a);
     d.attempts = a;
     d.recordsError = true;
+    return d;
+  }
+  if (n >= maxAttempts && isRefusal(failure)) {
+    d.rule = FailureRule::RefusedForGood;
+    d.awaitedRecovery = true;
+    d.givesUp = true;
+    d.deadLetterStatus = failure.status;
     return d;
   }
   if ((failure.isHttp && failure.status) || n < maxAttempts) {

@@ -16,10 +16,16 @@
 //     connection error                   a = min(n, max - 1), attempts a: never exhausted
 //  10 any other status, or n < max     +30 s x 2^(n-1), attempts n, pending below
 //                                        the limit, else failed (exhausted)
+//  10a a refusal (4xx but 408, 425,    recovery copy (awaited), give up with the
+//      429) and n >= max                 status: the server refuses it for good
 //  11 no status and n >= max           recovery copy (awaited), give up without status
 //
 // Giving up: a dead letter with the stated status, the queue entry removed,
-// the local record marked "sync_failed". Rules 9 and 10 also record the error
+// the local record marked "sync_failed"; the rejected-items screen shows it.
+// A refusal that comes back five times (a record the server no longer
+// knows, data it will not take) is given up like a 400: re-sent every 900 s
+// it would stay "failed" for ever, never shown as refused, never discarded.
+// Time-outs (408), "too early" (425) and rate limits (429) are no refusal. Rules 9 and 10 also record the error
 // text and status on the entry; the deferrals (1, 3, 4) leave the last error.
 #include <cstdint>
 #include <exception>
@@ -45,6 +51,9 @@ struct UploadFailure {
 
 // A 401, whatever error code its body carries.
 bool isAuthRecoverable(const UploadFailure& failure);
+// A status of 400 to 499 but 408, 425 and 429: the server will answer the
+// same again.
+bool isRefusal(const UploadFailure& failure);
 // A 404 or 501 on an endpoint that older backends lack (plain substring tests).
 bool isEndpointUnavailable(const UploadFailure& failure);
 // The upper-cased text holds DEPENDENCY_NOT_READY.
@@ -63,6 +72,7 @@ enum class FailureRule {
   Refused,             // 7
   Transient,           // 9
   Counted,             // 10
+  RefusedForGood,      // 10a
   Exhausted,           // 11
 };
 

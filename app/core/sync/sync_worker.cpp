@@ -324,6 +324,9 @@ Task<> SyncWorker::handleFailure(const SyncQueueData& row, std::exception_ptr er
     case FailureRule::Counted:
       log("item " + row.id + " failed (attempt " + n + "): " + failure.text);
       break;
+    case FailureRule::RefusedForGood:
+      log("item " + row.id + " refused " + n + " times (" + failure.text + "), backed up and moved to dead letter");
+      break;
     case FailureRule::Exhausted:
       log("item " + row.id + " cannot be processed by this build; backed up and moved to dead letter");
       break;

@@ -86,8 +86,14 @@ TEST(FailureClassificationTest, EachRuleSetsTheEntryDeadLetterLocalRowAndRecover
        raises(networkFailure(K::cancelled)), {}, kWithoutStatus, 5, true},
       {"422 fourth: 240 s and a copy", "product", 3, raises(httpFailure(422, products)),
        Queued{"pending", 240, 4, "HTTP 422: x", 422}, kNoDeadLetter, 4},
-      {"422 fifth: exhausted in the queue, not given up", "product", 4, raises(httpFailure(422, products)),
-       Queued{"failed", 480, 5, "HTTP 422: x", 422}, kNoDeadLetter, 5},
+      {"422 fifth: refused for good, copy, dead letter, product failed", "product", 4,
+       raises(httpFailure(422, products)), {}, 422, 5, true},
+      {"404 on a customer fifth: refused for good", "customer", 4,
+       raises(httpFailure(404, "/stores/store-1/customers/c1")), {}, 404, 5},
+      {"429 fifth: exhausted in the queue, not given up", "product", 4, raises(httpFailure(429, products)),
+       Queued{"failed", 480, 5, "HTTP 429: x", 429}, kNoDeadLetter, 5},
+      {"408 fifth: exhausted in the queue, not given up", "product", 4, raises(httpFailure(408, products)),
+       Queued{"failed", 480, 5, "HTTP 408: x", 408}, kNoDeadLetter, 5},
       {"a plain error at the fifth attempt is given up without status", "customer", 4,
        raises(SyncError::plain("CUSTOMER_ID_MISSING")), {}, kWithoutStatus, 5},
       {"no store in payload or secure store counts an attempt", "sale", 0, {},
@@ -186,7 +192,8 @@ TEST(FailureClassificationTest, RepeatedFailuresBackOffCopyOnceAndEndAsTheRuleSa
   };
   const Case cases[] = {
       {"a 503 retries for ever at 240 s", raises(httpFailure(503)), {30, 60, 120, 240, 240, 240}, "pending"},
-      {"a 422 is exhausted at the fifth failure", raises(httpFailure(422)), {30, 60, 120, 240}, "failed"},
+      {"a 422 is given up at the fifth failure", raises(httpFailure(422)), {30, 60, 120, 240}, "dead letter"},
+      {"a 429 is exhausted at the fifth failure", raises(httpFailure(429)), {30, 60, 120, 240}, "failed"},
       {"a plain error is given up at the fifth failure", raises(SyncError::plain("CUSTOMER_ID_MISSING")),
        {30, 60, 120, 240}, "dead letter"},
   };
@@ -214,6 +221,10 @@ TEST(FailureClassificationTest, RepeatedFailuresBackOffCopyOnceAndEndAsTheRuleSa
     if (std::string_view(c.end) == "dead letter") {
       EXPECT_FALSE(h.row("q1").has_value());
       EXPECT_TRUE(h.deadLetter("q1").has_value());
+      // Listed among the store's rejected items.
+      const auto listed = run(h.db().sync().loadDeadLetters(std::string("store-1")));
+      ASSERT_EQ(listed.size(), 1u);
+      EXPECT_EQ(listed.front().readText("id"), "q1");
     } else {
       ASSERT_TRUE(h.row("q1").has_value());
       EXPECT_EQ(h.row("q1")->readText("status"), c.end);

@@ -20,8 +20,14 @@
 // the store's repayments, so a repayment made here and since uploaded is
 // rewritten in place rather than stored a second time under the server id.
 //
+// A credit's amount paid, balance and status count the repayments made
+// here that the record has not counted yet (queued, in flight, or sent after
+// the answer was read), as a pulled count counts the movements not yet sent.
+//
 // Credits arrive with the server's customer ids; the run repoints them at
 // the local customers once all three pulls are done.
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -145,6 +151,44 @@ const CreditPaymentsTableData* matchPayment(const PaymentIndex& index, const std
   return chosen;
 }
 
+// The repayments of the record's `payments` list, by the ids the server
+// knows them under (its own, and the device's own id sent as `localId`);
+// nothing when the record carries no list.
+std::optional<std::set<std::string>> listedPaymentIds(const PullRecord& credit) {
+  const Json* payments = credit.strictList("payments");
+  if (!payments) return std::nullopt;
+  std::set<std::string> ids;
+  for (const Json& entry : *payments) {
+    if (!entry.is_object()) continue;
+    for (const char* key : {"id", "localId"}) {
+      if (const auto id = JsonReader(entry)[key].textForm()) {
+        std::string trimmed = text::trimmed(*id);
+        if (!trimmed.empty()) ids.insert(std::move(trimmed));
+      }
+    }
+  }
+  return ids;
+}
+
+// The sum of the repayments of the local credit `creditId` that the record's
+// `payments` list lacks (queued, in flight, or sent after the server's
+// answer was read): the record's amounts come from before them, as a pulled
+// count comes from before the movements not yet sent. Nothing when the
+// record carries no list (it cannot tell).
+std::int64_t paymentsNotCounted(const PullRecord& credit, const std::string& creditId,
+                                const std::vector<const CreditPaymentsTableData*>& local) {
+  const std::optional<std::set<std::string>> listed = listedPaymentIds(credit);
+  if (!listed) return 0;
+  std::int64_t sum = 0;
+  for (const CreditPaymentsTableData* payment : local) {
+    if (payment->creditTransactionId != creditId) continue;
+    const std::string remote = payment->remoteId ? text::trimmed(*payment->remoteId) : std::string();
+    const bool counted = listed->contains(payment->id) || (!remote.empty() && listed->contains(remote));
+    if (!counted) sum = money::add(sum, payment->amountPaid).value_or(sum);
+  }
+  return sum;
+}
+
 void addPayments(const PullRecord& credit, const std::string& creditId, TimePoint creditDate,
                  const std::string& storeId, const PaymentIndex& index, CreditRows& out) {
   const Json* payments = credit.strictList("payments");
@@ -195,6 +239,12 @@ Task<> runCredits(PullContext& ctx) {
   SelectSpec paymentSpec{.where = paymentTable.storeId.equals(ctx.storeId)};
   const PaymentIndex paymentIndex(co_await ctx.db.select(paymentTable, std::move(paymentSpec)));
 
+  // The repayments of each local credit.
+  std::map<std::string, std::vector<const CreditPaymentsTableData*>> paymentsOfCredit;
+  for (const CreditPaymentsTableData& payment : paymentIndex.rows()) {
+    paymentsOfCredit[payment.creditTransactionId].push_back(&payment);
+  }
+
   CreditRows out;
   // Credits in a status the device does not know: their local rows, and
   // their repayments, stay as they are.
@@ -228,6 +278,16 @@ Task<> runCredits(PullContext& ctx) {
       row.description = std::optional<std::string>(std::move(description));
     }
     if (auto settledAt = r.optionalTime("settledAt")) row.settledAt = std::optional<TimePoint>(*settledAt);
+    if (const auto local = paymentsOfCredit.find(id); local != paymentsOfCredit.end()) {
+      if (const std::int64_t notCounted = paymentsNotCounted(r, id, local->second); notCounted > 0) {
+        const std::int64_t paid = money::add(row.amountPaid.value(), notCounted).value_or(row.amountPaid.value());
+        const std::int64_t remaining = std::max<std::int64_t>(0, row.remainingBalance.value() - notCounted);
+        row.amountPaid = paid;
+        row.remainingBalance = remaining;
+        // A settle time the record lacks stays the one the repayment set here.
+        row.status = std::string(remaining == 0 ? "settled" : "partial");
+      }
+    }
     out.credits.push_back(std::move(row));
     addPayments(r, id, creditDate, ctx.storeId, paymentIndex, out);
   });

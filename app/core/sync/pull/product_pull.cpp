@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -34,6 +35,7 @@
 #include "core/storage/database/records/product_merge.h"
 #include "core/storage/database/stores/product_store.h"
 #include "core/storage/database/stores/service_job_store.h"
+#include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/sync/pull/staged_rows.h"
 #include "core/sync/pull/product_pull.h"
@@ -140,19 +142,38 @@ class ServiceRows {
 };
 
 // Writes the staged rows (in runs, inside the caller's transaction) and
-// removes the duplicates.
+// removes the duplicates. Each row meets its local row as it stands now: one
+// changed here since the local rows were read (now "pending..."), or whose
+// upload began or ended after the pull's request (`readMark`), keeps its own
+// values, since the server's answer may come from before that change.
 Task<> writeProducts(AppDatabase& db, const std::string& storeId, StagedRows<LocalProduct>& staged,
-                     const std::set<std::string>& duplicates) {
+                     const std::set<std::string>& duplicates, std::uint64_t readMark) {
   // Counts follow the server plus what this device has not uploaded yet.
   const auto unsent = co_await db.products().unsentStockDeltas(storeId);
+  const std::string productUploads = sync::textOf(sync::EntityType::Product);
   for (std::size_t first = 0; first < staged.size(); first += kProductWriteRun) {
     std::vector<LocalProduct> run;
     const std::size_t end = std::min(staged.size(), first + kProductWriteRun);
     run.reserve(end - first);
+    std::vector<std::string> ids;
     for (std::size_t i = first; i < end; ++i) {
-      LocalProduct row = co_await staged.at(i);
+      run.push_back(co_await staged.at(i));
+      ids.push_back(run.back().id);
+    }
+    SelectSpec rowsNow{.where = AppDatabase::localProducts.id.isIn(std::move(ids))};
+    std::map<std::string, LocalProduct, std::less<>> current;
+    for (LocalProduct& row : co_await db.select(AppDatabase::localProducts, std::move(rowsNow))) {
+      std::string id = row.id;
+      current.emplace(std::move(id), std::move(row));
+    }
+    for (LocalProduct& row : run) {
+      const auto now = current.find(row.id);
+      if (now != current.end() && (hasUnsentProductChanges(now->second) ||
+                                   db.sync().uploadedSince(readMark, productUploads, now->second.id))) {
+        row = keepLocalProduct(std::move(row), now->second);
+        continue;
+      }
       addUnsentStock(row, unsent);
-      run.push_back(std::move(row));
     }
     co_await db.products().syncProducts(std::move(run));
   }
@@ -230,6 +251,7 @@ Task<> runProducts(PullContext& ctx, OutputRows& output) {
     co_return;
   }
   const RemoteIdIndex<LocalProduct> index(std::move(local));
+  const std::uint64_t readMark = ctx.db.sync().uploadMark();
 
   std::set<std::string> duplicates;
   const auto readPage = [&](const Json& records, int) -> Task<> {
@@ -256,7 +278,8 @@ Task<> runProducts(PullContext& ctx, OutputRows& output) {
     co_await ctx.delta.commit(std::string(kProducts), cursorPart, ctx.storeId);
     co_return;
   }
-  co_await ctx.db.transaction([&]() -> Task<> { co_await writeProducts(ctx.db, ctx.storeId, output.rows(), duplicates); });
+  co_await ctx.db.transaction(
+      [&]() -> Task<> { co_await writeProducts(ctx.db, ctx.storeId, output.rows(), duplicates, readMark); });
   co_await ctx.delta.commit(std::string(kProducts), cursorPart, ctx.storeId);
   ctx.log("Pulled " + std::to_string(output.size()) + " products");
 }

@@ -296,6 +296,7 @@ std::optional<std::string> sentCursor(const QueryParams& query) {
 Task<Json> fetchPages(PullContext& ctx, std::string path, QueryParams query, std::string collectionKey,
                       PagePlan plan, std::function<Task<>(const Json& records, int page)> onPage) {
   Json firstCursorPart;
+  Json lastCursorPart;
   const std::optional<std::string> sent = sentCursor(query);
   // The ids the walk has met: a page of none but these ends it.
   std::unordered_set<std::string> seen;
@@ -308,7 +309,8 @@ Task<Json> fetchPages(PullContext& ctx, std::string path, QueryParams query, std
     {
       Json body = co_await fetchJson(ctx, path, std::move(pageQuery));
       const HeldPage held(std::move(body));
-      if (page == 1) firstCursorPart = DeltaSync::cursorPart(held.body());
+      Json cursorPart = DeltaSync::cursorPart(held.body());
+      if (page == 1) firstCursorPart = cursorPart;
       const Json& records = recordsOf(held.body(), collectionKey);
       count = records.size();
       if (count == 0) break;
@@ -319,12 +321,15 @@ Task<Json> fetchPages(PullContext& ctx, std::string path, QueryParams query, std
       co_await ownTurn();
       if (ctx.stopped()) throw PullStopped();
       co_await onPage(records, page);
+      if (plan.pageApplied) co_await plan.pageApplied(page, cursorPart);
+      lastCursorPart = std::move(cursorPart);
     }
     const bool more = plan.more ? plan.more(page, count) : count >= static_cast<std::size_t>(plan.limit);
     if (!more || stale) break;
-    if (page == plan.maxPages && plan.failPastLastPage) {
-      throw PagesBoundReached("stopped after " + std::to_string(page) + " full pages of " + collectionKey +
-                              ", the most one run reads; the rest comes with the next run");
+    if (page == plan.maxPages) {
+      ctx.log("stopped after " + std::to_string(page) + " full pages of " + collectionKey +
+              ", the most one run reads; the next run goes on from the last of them");
+      co_return lastCursorPart;
     }
   }
   co_return firstCursorPart;
@@ -335,7 +340,6 @@ PagePlan changesPlan(const PullContext& ctx, const QueryParams& query) {
       std::any_of(query.begin(), query.end(), [](const auto& entry) { return entry.first == "updatedSince"; });
   PagePlan plan;
   plan.maxPages = ctx.changePagesPerRun;
-  plan.failPastLastPage = true;
   plan.more = [sentCursor, limit = plan.limit](int, std::size_t count) {
     return sentCursor && count >= static_cast<std::size_t>(limit);
   };

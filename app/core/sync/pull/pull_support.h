@@ -335,37 +335,38 @@ const Json& recordsUnderData(const Json& body, std::string_view collectionKey);
 // records (count > 0), `more(page, count)` says whether to ask for the next
 // one (by default: only after a full page). Every page must be readable
 // (recordsOf): one that is not fails the walk.
+//
+// A walk that reaches `maxPages` while its pages still come full stops
+// there, keeping what it wrote, and hands back the cursor of the last page
+// it read instead of the first's: the server's cursor of a full page stands
+// for the changes up to that page's last record, so the next run goes on
+// after it and a history longer than one run's pages still arrives whole.
 struct PagePlan {
   std::int64_t limit = 500;
   int maxPages = 200;
   std::function<bool(int page, std::size_t count)> more;
-  // When set, a walk that would go on past `maxPages` fails with
-  // PagesBoundReached instead of ending there: what the pages wrote stays,
-  // the cursor is not committed and the next run asks again.
-  bool failPastLastPage = false;
+  // When set, told the cursor part (DeltaSync::cursorPart) of each page
+  // once its records have gone to `onPage`: a pull that writes its pages as
+  // they come can keep the cursor of the pages already written.
+  std::function<Task<>(int page, const Json& cursorPart)> pageApplied;
 };
 
 // The "while a page comes full" plan of an incremental pull: pages of 500
-// for as long as the answers to a cursor come full, at most
-// the context's changePagesPerRun of them (more fails the run, see
-// failPastLastPage), or the first page alone when `query` carries no cursor
-// (the answer is then the whole collection as of now, and the next run asks
-// with the cursor it gave).
+// for as long as the answers to a cursor come full, at most the context's
+// changePagesPerRun of them (the walk then stops with the last page's
+// cursor, see PagePlan), or the first page alone when `query` carries no
+// cursor (the answer is then the whole collection as of now, and the next
+// run asks with the cursor it gave).
 PagePlan changesPlan(const PullContext& ctx, const QueryParams& query);
-
-// A walk stopped at the last page its plan allows while the pages still came
-// full; its text says so.
-struct PagesBoundReached : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 // Pages a collection: GET `path` with `query` + "page" + "limit" (the query
 // usually from DeltaSync::query, so the cursor rides on every page), takes
 // each page's records under `collectionKey` and hands them to `onPage`
 // (awaited before the next request; the page's body is released before the
-// next one is fetched). Returns the cursor part of the first page's body
-// (DeltaSync::cursorPart), for the commit after the writes. Any failure
-// (a request, `onPage`) reaches the caller.
+// next one is fetched). Returns the cursor part (DeltaSync::cursorPart) to
+// commit after the writes: the first page's, or the last page's when the
+// walk stopped at its last allowed page (logged). Any failure (a request,
+// `onPage`) reaches the caller.
 Task<Json> fetchPages(PullContext& ctx, std::string path, QueryParams query, std::string collectionKey,
                       PagePlan plan, std::function<Task<>(const Json& records, int page)> onPage);
 

@@ -6,10 +6,11 @@
 // rows standing for the same server sale are duplicates and are deleted with
 // their lines. Lines a sale already has locally are never replaced.
 //
-// Paging: on a device without any sale of the store the whole history is
-// read (until an empty page or page 200); otherwise the first page, and
-// further pages only while an answer to a cursor comes back full, so that
-// more than one page of changes since the cursor is not skipped.
+// Paging: on a device without any sale of the store, or without a cursor,
+// the whole history is read (until an empty page, or page 200, after which
+// the next run goes on from the last page read); otherwise the changes since
+// the cursor, page after page while they come full, so that more than one
+// page of changes is not skipped.
 //
 // Memory: one decoded page at a time; what is kept across pages are the
 // mapped rows, staged in the temporary database page by page and all
@@ -18,6 +19,7 @@
 // slices sized by time (runFirstSales), keeping the ids of the sales met and
 // at most two pages' worth of rows waiting.
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <initializer_list>
@@ -339,17 +341,46 @@ struct FirstPullSale {
 // (SlicedWrites) while the next page is fetched, and the history fills
 // while the pull goes on. A later record of a sale already written replaces
 // its columns; its lines come from the first record that had any, as in the
-// one-transaction write. A failure leaves the slices written before it; the
-// cursor is not committed, so the next run asks for the whole history again.
+// one-transaction write.
+//
+// Once every sale of a page has been written, the page's cursor is kept: a
+// pull cut short (a failure, the application closed or killed) leaves the
+// pages written before it and the cursor of the last page wholly written,
+// and the next run (a device with sales and a cursor) asks for the changes
+// after it, page after page while they come full: the history goes on
+// where it stopped instead of starting over.
 Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query, PagePlan plan) {
   std::unordered_map<std::string, bool> hasLines;  // by sale id, every sale met
-  SlicedWrites<FirstPullSale> writes(ctx, kFirstPullSaleStep, [&](std::vector<FirstPullSale>& step) -> Task<> {
-    for (const FirstPullSale& entry : step) {
-      co_await ctx.db.insert(entry.sale, InsertMode::InsertOrReplace);
-      for (const LocalSaleItemsCompanion& row : entry.lines) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
-      if (entry.refund) co_await ctx.db.sales().insertSaleRefund(*entry.refund);
+  // Sales handed to the writes and written so far, and the pages read whose
+  // sales are not all written yet: (sales handed over with it, its cursor).
+  std::size_t handedOver = 0;
+  std::size_t written = 0;
+  std::deque<std::pair<std::size_t, Json>> unwrittenPages;
+  SlicedWrites<FirstPullSale> writes(
+      ctx, kFirstPullSaleStep,
+      [&](std::vector<FirstPullSale>& step) -> Task<> {
+        for (const FirstPullSale& entry : step) {
+          co_await ctx.db.insert(entry.sale, InsertMode::InsertOrReplace);
+          for (const LocalSaleItemsCompanion& row : entry.lines) {
+            co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
+          }
+          if (entry.refund) co_await ctx.db.sales().insertSaleRefund(*entry.refund);
+        }
+      },
+      [&](std::size_t committed) { written += committed; });
+  // Keeps the cursor of the last page whose sales are all written.
+  const auto keepWrittenPages = [&]() -> Task<> {
+    std::optional<Json> cursorPart;
+    while (!unwrittenPages.empty() && unwrittenPages.front().first <= written) {
+      cursorPart = std::move(unwrittenPages.front().second);
+      unwrittenPages.pop_front();
     }
-  });
+    if (cursorPart && !ctx.stopped()) co_await ctx.delta.commit(std::string(kCursorKey), *cursorPart, ctx.storeId);
+  };
+  plan.pageApplied = [&](int, const Json& cursorPart) -> Task<> {
+    unwrittenPages.emplace_back(handedOver, cursorPart);
+    co_await keepWrittenPages();
+  };
   const std::function<Task<>(const Json&, int)> onPage = [&](const Json& records, int) -> Task<> {
     if (!records.is_array()) co_return;
     std::vector<FirstPullSale> page;
@@ -372,6 +403,7 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
       has = has || !sale.lines.empty();
       page.push_back(std::move(sale));
     }
+    handedOver += page.size();
     writes.addAll(std::move(page));
     co_await writes.writeBehind(kFirstSalesWaiting);  // written while the next page is asked for
   };
@@ -384,7 +416,17 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
     failure = std::current_exception();
   }
   if (failure) {
-    co_await writes.abandon();
+    // The pages read whole before the failure are written (none of a page
+    // that failed to read was handed over) and not asked for again.
+    bool allWritten = false;
+    try {
+      co_await writes.finish();
+      co_await keepWrittenPages();
+      allWritten = true;
+    } catch (...) {
+      // The pull's own failure is the news.
+    }
+    if (!allWritten) co_await writes.abandon();
     std::rethrow_exception(failure);
   }
   co_await writes.finish();
@@ -415,12 +457,13 @@ Task<> runSales(PullContext& ctx, SaleMerge& merge) {
   bool sentCursor = false;
   for (const auto& [name, value] : query) sentCursor = sentCursor || name == "updatedSince";
 
-  // The whole history on an empty device; otherwise the changes since the
-  // cursor, page after page while they come full, or the first page alone
-  // when there is no cursor to ask with.
+  // The whole history on an empty device, and on one without a cursor (its
+  // first pull never ended, or the server refused the cursor): the sales it
+  // holds are not the history. Otherwise the changes since the cursor, page
+  // after page while they come full.
   PagePlan plan;
   plan.limit = kPageLimit;
-  const bool wholeHistory = ctx.firstSalePull;
+  const bool wholeHistory = ctx.firstSalePull || !sentCursor;
   plan.more = [wholeHistory, sentCursor](int, std::size_t count) {
     if (wholeHistory) return true;
     return sentCursor && count >= static_cast<std::size_t>(kPageLimit);

@@ -99,8 +99,9 @@ TEST(ChangePaging, AnswersToACursorAreReadWhilePagesComeFull) {
 
 // Crafted answers to a cursor: pages that come full without end, the same
 // page over and over, a cursor that does not move, a cursor a megabyte long.
-// Each pull ends soon, keeps what its pages wrote and, when it stopped short
-// of the end, says why and keeps the cursor it sent.
+// Each pull ends soon, keeps what its pages wrote and says why it stopped
+// short of the end: at its page bound it keeps the last page's cursor (the
+// next run goes on from there), on a failure the cursor it sent.
 // One collection per test.
 class ACraftedAnswer : public ::testing::TestWithParam<std::string> {};
 
@@ -114,18 +115,19 @@ TEST_P(ACraftedAnswer, EndsThePullSoon) {
     std::function<std::string(int page)> cursor;
     std::size_t requests;
     std::int64_t rows;
-    const char* failure;  // a fragment of the failure line, or none
+    const char* stop;  // a fragment of the line saying why it stopped short, or none
+    std::optional<std::string> keptCursor;  // after the run
   };
   const Case cases[] = {
       {"new full pages without end", [](int page) { return "p" + std::to_string(page); },
-       [](int) { return std::string("c1"); }, kPages, 500 * kPages, "stopped after 5 full pages"},
+       [](int page) { return "c" + std::to_string(page); }, kPages, 500 * kPages, "stopped after 5 full pages", "c5"},
       {"the same page again", [](int) { return std::string("p1"); }, [](int) { return std::string("c1"); }, 2, 500,
-       nullptr},
+       nullptr, "c1"},
       {"a cursor that does not move", [](int page) { return "p" + std::to_string(page); },
-       [](int) { return std::string("c0"); }, 1, 500, nullptr},
+       [](int) { return std::string("c0"); }, 1, 500, nullptr, "c0"},
       {"a cursor a megabyte long", [](int page) { return "p" + std::to_string(page); },
        [](int page) { return page == 1 ? std::string(1 << 20, 'x') : std::string("c1"); }, 2, 520,
-       "cursor is 1048576 bytes long"},
+       "cursor is 1048576 bytes long", "c0"},
   };
   const auto found = std::find_if(collections().begin(), collections().end(),
                                   [](const PagedCollection& each) { return each.name == GetParam(); });
@@ -152,12 +154,8 @@ TEST_P(ACraftedAnswer, EndsThePullSoon) {
 
     EXPECT_EQ(h.requests(collection.path).size(), c.requests);
     EXPECT_EQ(h.count(collection.table), c.rows);
-    if (c.failure) {
-      EXPECT_TRUE(h.logs.contains(c.failure));
-      EXPECT_EQ(h.cursor(collection.cursorKey), "c0");
-    } else {
-      EXPECT_FALSE(h.logs.contains("failed"));
-    }
+    if (c.stop) EXPECT_TRUE(h.logs.contains(c.stop));
+    EXPECT_EQ(h.cursor(collection.cursorKey), c.keptCursor);
   }
 }
 

@@ -358,14 +358,14 @@ TEST(SalePull, ADevicesFirstPullWritesEachPageAsItArrives) {
       // R0 again: its columns follow the later record, its lines stay the first ones.
       {"whole history", R"([{"id":"R0","grandTotal":77,"items":[{"productId":"p9","quantity":5}]},{"id":"R500"}])",
        501, 500, "c1"},
-      // The first page stays; the next run asks for the whole history again.
-      {"failing on page 2", R"([{"id":"R500","items":{"productId":"p1"}}])", 500, 500, std::nullopt},
+      // The first page stays, with its cursor: the next run goes on after it.
+      {"failing on page 2", R"([{"id":"R500","items":{"productId":"p1"}}])", 500, 500, "c1"},
       // None of a page that fails to read is written, though slices go on behind it.
       {"failing late on page 2",
        R"([{"id":"R500","items":[{"productId":"p1","quantity":1}]},{"id":"R501","items":{"productId":"p1"}}])", 500,
-       500, std::nullopt},
-      // The first page's slices end before the failure ends the pull.
-      {"second request failing", "[]", 500, 500, std::nullopt, true},
+       500, "c1"},
+      // The first page is written whole before the failure ends the pull.
+      {"second request failing", "[]", 500, 500, "c1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -392,21 +392,14 @@ TEST(SalePull, ADevicesFirstPullWritesEachPageAsItArrives) {
     }
     w.pull(true);
 
+    const bool failed = std::string(c.name) != "whole history";
     const std::int64_t sales = w.h.count("local_sales");
-    if (c.cursor) {
-      EXPECT_EQ(sales, c.sales);
-    } else {
-      // A failed run keeps what its slices had written by then: the slices
-      // are sized by time, so a slow machine may have written less of the
-      // first page (the next run asks for the whole history again).
-      EXPECT_GE(sales, 1);
-      EXPECT_LE(sales, c.sales);
-      EXPECT_FALSE(w.h.rowById("local_sales", "R500").has_value());
-    }
-    EXPECT_EQ(w.h.count("local_sale_items"), c.lines - (c.sales - sales));
+    EXPECT_EQ(sales, c.sales);
+    if (failed) EXPECT_FALSE(w.h.rowById("local_sales", "R500").has_value());
+    EXPECT_EQ(w.h.count("local_sale_items"), c.lines);
     EXPECT_EQ(w.h.cursor("sales"), c.cursor);
     EXPECT_EQ(w.linesOf("R0"), 1);
-    if (c.cursor) {
+    if (!failed) {
       EXPECT_EQ(w.h.rowById("local_sales", "R0")->readInt("grand_total"), 77);
       EXPECT_TRUE(w.h.logs.contains("[InitialSync] Pulled 501 sales"));
     } else {
@@ -447,7 +440,7 @@ TEST(SalePull, PagingStopsByTheRulesOfEachKindOfPull) {
   };
   const std::vector<int> onePerPage(250, 1);
   const Case cases[] = {
-      {"a device with sales reads one page, even a full one", false, std::nullopt, {500, 500}, 1, 500},
+      {"a pull without a cursor reads the whole history", false, std::nullopt, {500, 500}, 3, 1000},
       {"an empty device pages past short pages to an empty one", true, std::nullopt, {500, 3, 2}, 4, 505},
       {"an empty device stops after page 200", true, std::nullopt, onePerPage, 200, 200},
       {"an answer to a cursor goes on while pages are full", false, "c1", {500, 500, 20}, 3, 1020},

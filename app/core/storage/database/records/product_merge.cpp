@@ -37,16 +37,18 @@ const LocalProduct* pickCanonicalProduct(const std::vector<const LocalProduct*>&
   return chosen;
 }
 
+LocalProduct keepLocalProduct(LocalProduct pulled, const LocalProduct& local) {
+  // The local values win: only these three follow the server.
+  LocalProduct kept = local;
+  kept.isActive = pulled.isActive;
+  kept.remoteId = std::move(pulled.remoteId);
+  kept.updatedAt = pulled.updatedAt;
+  return kept;
+}
+
 LocalProduct mergePulledProduct(LocalProduct pulled, const LocalProduct* local) {
   if (!local) return pulled;
-  if (hasUnsentProductChanges(*local)) {
-    // Unsent local changes win: only these three follow the server.
-    LocalProduct kept = *local;
-    kept.isActive = pulled.isActive;
-    kept.remoteId = std::move(pulled.remoteId);
-    kept.updatedAt = pulled.updatedAt;
-    return kept;
-  }
+  if (hasUnsentProductChanges(*local)) return keepLocalProduct(std::move(pulled), *local);
   pulled.id = local->id;
   if (!pulled.globalProductId) pulled.globalProductId = local->globalProductId;
   if (!pulled.expiryDate) pulled.expiryDate = local->expiryDate;

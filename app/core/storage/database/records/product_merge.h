@@ -35,6 +35,10 @@ const LocalProduct* pickCanonicalProduct(const std::vector<const LocalProduct*>&
 //   - a local row with unsent changes: the local row itself, taking only the
 //     active flag, the remote id and the update time of `pulled`.
 LocalProduct mergePulledProduct(LocalProduct pulled, const LocalProduct* local);
+// The local row itself, taking only the active flag, the remote id and the
+// update time of `pulled`: what a row with unsent changes becomes, and a row
+// whose upload may have reached the server after `pulled` was read.
+LocalProduct keepLocalProduct(LocalProduct pulled, const LocalProduct& local);
 
 // A count the server sent has not seen the movements still queued here: a
 // row taking the server's values (no unsent changes of its own) gets the

@@ -289,7 +289,10 @@ Task<> SyncQueueStore::markSyncItemsStarted(std::span<const SyncQueueData> rows)
       co_await db_.customStatement(kMarkStarted.str(), args);
     }
   });
-  for (const SyncQueueData& row : rows) flights_.insert_or_assign(row.id, Flight{row.id, false});
+  for (const SyncQueueData& row : rows) {
+    flights_.insert_or_assign(row.id, Flight{row.id, false, row.entityType, row.localId});
+    noteUpload(row.entityType, row.localId);
+  }
 }
 
 Task<> SyncQueueStore::releaseSyncItems(std::span<const SyncQueueData> rows) {
@@ -300,12 +303,16 @@ Task<> SyncQueueStore::releaseSyncItems(std::span<const SyncQueueData> rows) {
       co_await db_.customStatement(kReleaseUnsent.str(), idArg);
     }
   });
-  for (const SyncQueueData& row : rows) flights_.erase(row.id);
+  for (const SyncQueueData& row : rows) {
+    noteUploadOf(row.id);
+    flights_.erase(row.id);
+  }
 }
 
 Task<> SyncQueueStore::updateSyncItem(std::string id, sync::QueueStatus status, std::optional<TimePoint> nextRetryAt,
                                       std::optional<std::int64_t> attempts) {
   const std::string rowId = currentRowId(id);
+  noteUploadOf(id);
   flights_.erase(id);
   SyncQueueCompanion changes;
   changes.status = sync::textOf(status);
@@ -322,6 +329,7 @@ Task<> SyncQueueStore::recordSyncError(std::string id, std::string error, std::o
 
 Task<> SyncQueueStore::deleteSyncItem(std::string id) {
   const std::string rowId = currentRowId(id);
+  noteUploadOf(id);
   flights_.erase(id);
   std::optional<Expr> where = AppDatabase::syncQueue.id.equals(rowId);
   co_await db_.deleteWhere(AppDatabase::syncQueue, std::move(where));
@@ -387,6 +395,8 @@ Task<SyncQueueStore::FlightEnd> SyncQueueStore::endFlight(const SyncQueueData& s
     co_await db_.customStatement(kReleaseKeptRow.str(), rowid);
     co_return result;
   });
+  noteUploadOf(sent.id);
+  noteUpload(sent.entityType, sent.localId);
   flights_.erase(sent.id);
   co_return end;
 }
@@ -399,6 +409,25 @@ Task<std::optional<std::string>> SyncQueueStore::queuedLocalId(std::string id) {
 }
 
 bool SyncQueueStore::isInFlight(std::string_view id) const { return flights_.find(id) != flights_.end(); }
+
+void SyncQueueStore::noteUpload(const std::string& entityType, const std::string& localId) {
+  if (entityType.empty() || localId.empty()) return;
+  lastUploadTick_.insert_or_assign(std::make_pair(entityType, localId), ++uploadTicks_);
+}
+
+void SyncQueueStore::noteUploadOf(std::string_view markedId) {
+  if (const auto it = flights_.find(markedId); it != flights_.end()) {
+    noteUpload(it->second.entityType, it->second.localId);
+  }
+}
+
+bool SyncQueueStore::uploadedSince(std::uint64_t mark, std::string_view entityType, std::string_view localId) const {
+  for (const auto& [id, flight] : flights_) {
+    if (flight.entityType == entityType && flight.localId == localId) return true;
+  }
+  const auto it = lastUploadTick_.find(std::make_pair(std::string(entityType), std::string(localId)));
+  return it != lastUploadTick_.end() && it->second > mark;
+}
 
 Task<int> SyncQueueStore::requeueExhaustedItems() {
   const auto rows = co_await db_.customSelect(kCountExhausted.str());

@@ -29,6 +29,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/storage/database/sql_value.h"
@@ -142,6 +143,13 @@ class SyncQueueStore {
   // Whether the row marked started under `id` is still in flight (neither
   // finished nor failed).
   bool isInFlight(std::string_view id) const;
+  // For a pull, which reads the server before it writes: a mark taken before
+  // its request, then whether an upload of the record (entity type, local
+  // id) began or ended since the mark, or is in flight now. Such a record's
+  // upload may have reached the server after the read, so what was read
+  // must not undo it. Kept for the life of this store (this process).
+  std::uint64_t uploadMark() const { return uploadTicks_; }
+  bool uploadedSince(std::uint64_t mark, std::string_view entityType, std::string_view localId) const;
   // The number of exhausted rows before the call; they become 'pending' with
   // 0 attempts and no retry time (errors kept). Nothing runs when there are
   // none. Does not notify.
@@ -219,6 +227,9 @@ class SyncQueueStore {
   struct Flight {
     std::string rowId;
     bool changed = false;
+    // The record uploaded, when the flight began from a row read whole.
+    std::string entityType = {};
+    std::string localId = {};
   };
   struct FlightEnd {
     bool current = false;
@@ -228,8 +239,14 @@ class SyncQueueStore {
   Flight* flightOfRow(const std::string& rowId);
   std::string currentRowId(const std::string& markedId) const;
 
+  // An upload of the record began or ended now (uploadedSince).
+  void noteUpload(const std::string& entityType, const std::string& localId);
+  void noteUploadOf(std::string_view markedId);
+
   AppDatabase& db_;
   std::map<std::string, Flight, std::less<>> flights_;
+  std::uint64_t uploadTicks_ = 0;
+  std::map<std::pair<std::string, std::string>, std::uint64_t, std::less<>> lastUploadTick_;
 };
 
 }  // namespace qiro
