@@ -14,6 +14,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,16 @@
 #include "support/test_support.h"
 
 namespace qiro::test::e2e {
+
+// The first object of the list whose `key` holds `value` (a copy: lists come
+// from temporaries).
+inline std::optional<Json> findBy(const Json& list, const std::string& key, const std::string& value) {
+  if (!list.is_array()) return std::nullopt;
+  for (const Json& item : list) {
+    if (item.is_object() && item.contains(key) && item[key] == value) return item;
+  }
+  return std::nullopt;
+}
 
 // The shared set-up, with the read-backs of these tests.
 class HandlersBackendTest : public BackendSyncTest {
