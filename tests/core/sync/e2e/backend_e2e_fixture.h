@@ -21,6 +21,7 @@
 #include "core/network/api_client.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/product_store.h"
+#include "core/storage/database/stores/sales_store.h"
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/secure/memory_secure_store.h"
 #include "core/storage/secure/secure_storage_service.h"
@@ -42,6 +43,35 @@ inline std::optional<Json> findBy(const Json& list, const std::string& key, cons
   }
   return std::nullopt;
 }
+
+// A sale of `quantity` of a product made at the till of `database`, queued
+// for upload with its "sale" movement (none for a line that names no product).
+inline void sellAtTill(AppDatabase& database, const std::string& storeId, const std::string& saleId,
+                const std::string& productId, std::int64_t quantity, std::int64_t price, TimePoint at,
+                Json payload = Json::object()) {
+  SaleCheckout checkout;
+  checkout.sale.id = saleId;
+  checkout.sale.storeId = storeId;
+  checkout.sale.subtotal = quantity * price;
+  checkout.sale.grandTotal = quantity * price;
+  checkout.sale.syncStatus = std::string("pending_create");
+  checkout.sale.recordedAt = at;
+  if (payload.contains("paymentNote")) checkout.sale.paymentNote = payload["paymentNote"].get<std::string>();
+  LocalSaleItemsCompanion line;
+  line.id = saleId + "_1";
+  line.saleId = saleId;
+  line.productId = productId;
+  line.productName = std::string("Item");
+  line.quantity = quantity;
+  line.unitPrice = price;
+  line.totalPrice = quantity * price;
+  checkout.lines.push_back(line);
+  payload["storeId"] = storeId;
+  checkout.queuePayload = std::move(payload);
+  if (!productId.empty()) checkout.stockQuantities = {{productId, quantity}};
+  run(database.sales().checkoutSale(std::move(checkout)));
+}
+
 
 // The shared set-up, with the read-backs of these tests.
 class HandlersBackendTest : public BackendSyncTest {

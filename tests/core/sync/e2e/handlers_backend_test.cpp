@@ -424,25 +424,7 @@ TEST_F(HandlersBackendTest, AForeignCurrencySaleStaysOutOfTheStoresMoneyThroughI
   const std::string yearly = "/reports/yearly?storeId=" + storeId + "&year=" + std::to_string(year);
   const Json revenueBefore = get(yearly)["totalRevenue"];
 
-  SaleCheckout checkout;
-  checkout.sale.id = "sale_eur";
-  checkout.sale.storeId = storeId;
-  checkout.sale.subtotal = std::int64_t{400};
-  checkout.sale.grandTotal = std::int64_t{400};
-  checkout.sale.paymentNote = std::optional<std::string>("INV-2024-0042");
-  checkout.sale.syncStatus = std::string("pending_create");
-  LocalSaleItemsCompanion line;
-  line.id = std::string("sale_eur_1");
-  line.saleId = std::string("sale_eur");
-  line.productId = std::string();
-  line.productName = std::string("Consultation");
-  line.quantity = std::int64_t{1};
-  line.unitPrice = std::int64_t{400};
-  line.totalPrice = std::int64_t{400};
-  checkout.lines.push_back(line);
-  checkout.queuePayload["storeId"] = storeId;
-  checkout.queuePayload["paymentNote"] = "INV-2024-0042";
-  run(db().sales().checkoutSale(std::move(checkout)));
+  sellAtTill(db(), storeId, "sale_eur", "", 1, 400, now(), Json{{"paymentNote", "INV-2024-0042"}});
   const std::int64_t millis = std::chrono::duration_cast<Millis>(now().time_since_epoch()).count();
   run(db().customStatement(
       "INSERT INTO invoices (id, store_id, number, customer_name, subtotal, grand_total, status, sale_id, currency, "

@@ -65,35 +65,6 @@ class TwoDevicesTest : public HandlersBackendTest {
 
 // ---- sales and refunds ----
 
-// A sale of `quantity` of a product made at the till of `database`, queued
-// for upload with its "sale" movement (none for a line that names no product).
-void sellAtTill(AppDatabase& database, const std::string& storeId, const std::string& saleId,
-                const std::string& productId, std::int64_t quantity, std::int64_t price, TimePoint at,
-                Json payload = Json::object()) {
-  SaleCheckout checkout;
-  checkout.sale.id = saleId;
-  checkout.sale.storeId = storeId;
-  checkout.sale.subtotal = quantity * price;
-  checkout.sale.grandTotal = quantity * price;
-  checkout.sale.syncStatus = std::string("pending_create");
-  checkout.sale.recordedAt = at;
-  if (payload.contains("paymentNote")) checkout.sale.paymentNote = payload["paymentNote"].get<std::string>();
-  LocalSaleItemsCompanion line;
-  line.id = saleId + "_1";
-  line.saleId = saleId;
-  line.productId = productId;
-  line.productName = std::string("Item");
-  line.quantity = quantity;
-  line.unitPrice = price;
-  line.totalPrice = quantity * price;
-  checkout.lines.push_back(line);
-  payload["storeId"] = storeId;
-  checkout.queuePayload = std::move(payload);
-  if (!productId.empty()) checkout.stockQuantities = {{productId, quantity}};
-  run(database.sales().checkoutSale(std::move(checkout)));
-}
-
-
 TEST_F(TwoDevicesTest, ASaleWithAServiceLineAndItsRefundReachTheOtherDevice) {
   const std::string productId = productOnBoth("Cable USB-C", 10, 2000);
   RequestBody screenRepair = Json{{"id", "svc-screen"}, {"name", "Screen repair"}, {"price", 25000}};
