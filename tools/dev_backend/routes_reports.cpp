@@ -2,14 +2,18 @@
 // (GET /reports/daily, /reports/monthly, /reports/yearly), computed from the
 // store's sales with their lines and costs, its expenses and its refunds.
 // Days are the backend's local calendar days. A sale that was refunded
-// still counts in revenue; the refunds are reported beside it.
+// still counts in revenue; the refunds are reported beside it. A sale in
+// another currency than the store's (one that settled such an invoice) is
+// not the store's money: it and its refund stay out of every figure.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -82,6 +86,13 @@ std::string textOf(const Json& body, const char* key) {
   return found != body.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+// Currency codes compare without regard to case ("eur" is "EUR").
+bool sameCurrency(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return std::toupper(static_cast<unsigned char>(x)) ==
+                                                std::toupper(static_cast<unsigned char>(y)); });
+}
+
 // A time as the bodies hold it: only a text is a time.
 std::optional<std::int64_t> timeValue(const Json& value) {
   if (!value.is_string()) return std::nullopt;
@@ -131,7 +142,20 @@ ReportFigures readFigures(State& st, const std::string& store) {
       productCosts[products.getColumn(0).getString()] = numberValue(members[1]);
     }
   }
-  readMembers(st, "sales", store, "'$.recordedAt', '$.grandTotal', '$.items'", [&](const Json& members) {
+  // The sales in another currency (by record id), which their refunds name.
+  const auto row = st.store(store);
+  const std::string currency = row ? trimmed(row->currency) : std::string();
+  std::set<std::string> foreignSales;
+  SQLite::Statement foreign(st.db(),
+                            "SELECT id FROM records WHERE collection = 'sales' AND store_id = ? AND deleted = 0 "
+                            "AND TRIM(COALESCE(json_extract(body, '$.currency'), '')) <> '' "
+                            "AND UPPER(TRIM(json_extract(body, '$.currency'))) <> UPPER(?)");
+  foreign.bind(1, store);
+  foreign.bind(2, currency);
+  while (foreign.executeStep()) foreignSales.insert(foreign.getColumn(0).getString());
+  readMembers(st, "sales", store, "'$.recordedAt', '$.grandTotal', '$.items', '$.currency'", [&](const Json& members) {
+    const std::string own = members[3].is_string() ? trimmed(members[3].get<std::string>()) : std::string();
+    if (!own.empty() && !sameCurrency(own, currency)) return;
     const auto at = timeValue(members[0]);
     if (!at) return;
     ReportFigures::Sale sale{*at, numberValue(members[1]), 0, {}};
@@ -159,7 +183,8 @@ ReportFigures readFigures(State& st, const std::string& store) {
   readMembers(st, "expenses", store, "'$.expenseDate', '$.amount'", [&](const Json& members) {
     if (const auto at = timeValue(members[0])) f.expenses.emplace_back(*at, numberValue(members[1]));
   });
-  readMembers(st, "refunds", store, "'$.refundedAt', '$.amount'", [&](const Json& members) {
+  readMembers(st, "refunds", store, "'$.refundedAt', '$.amount', '$.saleId'", [&](const Json& members) {
+    if (members[2].is_string() && foreignSales.contains(members[2].get<std::string>())) return;
     if (const auto at = timeValue(members[0])) f.refunds.emplace_back(*at, numberValue(members[1]));
   });
   return f;

@@ -538,7 +538,8 @@ Reply createSale(Ctx& c) {
                        {"customerName", Kind::Text},
                        {"paymentMethod", Kind::Text},
                        {"paymentNote", Kind::Text},
-                       {"belowMinAmount", Kind::Amount}});
+                       {"belowMinAmount", Kind::Amount},
+                       {"currency", Kind::Text}});
   checkList(c.body, "items", {{"storeProductId", Kind::Text},
                               {"storeServiceId", Kind::Text},
                               {"itemName", Kind::Text},
@@ -581,19 +582,21 @@ Reply createSale(Ctx& c) {
   std::int64_t grandTotal = subtotal;
   if (discount > 0) grandTotal = discount >= subtotal ? 0 : subtotal - discount;
   grandTotal = std::max<std::int64_t>(0, grandTotal);
-  const Json body = {{"localId", localId},
-                     {"salespersonId", textOrNull(c.body, "salespersonId")},
-                     {"subtotal", subtotal},
-                     {"discountAmount", discount},
-                     {"discountType", textOrNull(c.body, "discountType")},
-                     {"grandTotal", grandTotal},
-                     {"customerName", textOrNull(c.body, "customerName")},
-                     {"paymentMethod", text(c.body, "paymentMethod", "cash")},
-                     {"paymentNote", textOrNull(c.body, "paymentNote")},
-                     {"belowMinAmount", integer(c.body, "belowMinAmount")},
-                     {"recordedAt", isoTime(c.now())},
-                     {"items", std::move(lines)}};
-  return uploaded(c.state, kSales, saveNew(c, kSales, store, body, localId), true);
+  Json body = {{"localId", localId},
+               {"salespersonId", textOrNull(c.body, "salespersonId")},
+               {"subtotal", subtotal},
+               {"discountAmount", discount},
+               {"discountType", textOrNull(c.body, "discountType")},
+               {"grandTotal", grandTotal},
+               {"customerName", textOrNull(c.body, "customerName")},
+               {"paymentMethod", text(c.body, "paymentMethod", "cash")},
+               {"paymentNote", textOrNull(c.body, "paymentNote")},
+               {"belowMinAmount", integer(c.body, "belowMinAmount")},
+               {"recordedAt", isoTime(c.now())},
+               {"items", std::move(lines)}};
+  // A sale in another money than the store's (an invoice's) keeps it.
+  if (const std::string currency = trimmed(text(c.body, "currency")); !currency.empty()) body["currency"] = currency;
+  return uploaded(c.state, kSales, saveNew(c, kSales, store, std::move(body), localId), true);
 }
 
 Reply pullSales(Ctx& c) { return pull(c, kSales, storeFromQuery(c)); }
@@ -614,6 +617,13 @@ Reply refundSale(Ctx& c) {
   if (auto existing = c.state.record(kRefunds.name, refundId)) {
     if (existing->storeId != store) throw ApiError(409, "CONFLICT", "refund " + refundId + " belongs to another store");
     return uploaded(c.state, kRefunds, *existing, false);
+  }
+  // A sale is refunded in full once: a second refund (another device's,
+  // made before it learnt of the first) is refused with the refund the sale
+  // has, which that device takes in place of its own.
+  if (const auto refunds = c.state.recordsWith(kRefunds.name, store, "saleId", sale->id); !refunds.empty()) {
+    throw ApiError(409, "SALE_ALREADY_REFUNDED", "sale " + sale->id + " is already refunded",
+                   {{"refund", present(c.state, kRefunds, refunds.front())}});
   }
   const std::string refundedAt = text(c.body, "refundedAt", isoTime(c.now()));
   Record refund{std::string(kRefunds.name), refundId, store,
@@ -870,6 +880,7 @@ const Rules& invoiceRules() {
                               {{"taxAmount", Kind::Amount}, 0},
                               {{"grandTotal", Kind::Amount}, 0},
                               {{"paymentMethod", Kind::Text}, "cash"},
+                              {{"currency", Kind::Text}, nullptr},
                               {{"status", Kind::Text}, invoiceStatus::kUnpaid},
                               {{"saleId", Kind::Text}, nullptr},
                               {{"settledAt", Kind::Text}, nullptr},
@@ -883,15 +894,22 @@ const Rules& invoiceRules() {
 
 const Rules& invoiceItemRules() {
   static const Rules rules = {{{"id", Kind::Text}, nullptr},       {{"productId", Kind::Text}, nullptr},
-                              {{"itemName", Kind::Text}, ""},       {{"quantity", Kind::Integer}, 0},
-                              {{"unitPrice", Kind::Amount}, 0},    {{"totalPrice", Kind::Amount}, 0}};
+                              {{"unitId", Kind::Text}, nullptr},   {{"itemName", Kind::Text}, ""},
+                              {{"quantity", Kind::Integer}, 0},     {{"unitPrice", Kind::Amount}, 0},
+                              {{"totalPrice", Kind::Amount}, 0}};
   return rules;
 }
 
+// An invoice keeps the currency it was issued in (the store's when it names
+// none) and the handset unit each line holds. A number another invoice of
+// the store has is refused with its own code, apart from an id of another
+// store (CONFLICT): only the first is mended by a new number.
 Reply createInvoice(Ctx& c) {
   const std::string store = c.param(0);
   requireStore(c, store, permission::kInvoice);
   check(c.body, invoiceRules());
+  checkFields(c.body, {{"storeId", Kind::Text}});
+  requireSameId(c.body, "storeId", store);
   requireNotBlank(c.body, "number");
   Json items = buildList(c.body, "items", invoiceItemRules());
   const std::string id = text(c.body, "id");
@@ -903,11 +921,12 @@ Reply createInvoice(Ctx& c) {
   q.bind(3, id);
   q.bind(4, text(c.body, "number"));
   if (q.executeStep()) {
-    throw ApiError(409, "CONFLICT", "invoice number " + text(c.body, "number") + " is taken in this store");
+    throw ApiError(409, "INVOICE_NUMBER_TAKEN",
+                   "invoice number " + text(c.body, "number") + " is taken in this store");
   }
   Json body = build(c.body, invoiceRules());
   body["items"] = std::move(items);
-  body["currency"] = c.state.store(store)->currency;
+  if (trimmed(text(c.body, "currency")).empty()) body["currency"] = c.state.store(store)->currency;
   return putById(c, kInvoices, store, id, std::move(body));
 }
 

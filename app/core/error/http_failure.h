@@ -43,6 +43,18 @@ class HttpFailure : public std::runtime_error {
   const std::optional<HttpResponse>& response() const { return response_; }
   // The client's own description, when it gave one.
   const std::optional<std::string>& message() const { return message_; }
+  // The answer's status, 0 when none arrived.
+  int statusCode() const { return response_ ? response_->statusCode : 0; }
+  // The code of the answer's {"error": {"code"}} object, when it has one:
+  // what tells apart answers that share a status.
+  std::optional<std::string> errorCode() const {
+    if (!response_ || !response_->body.is_object()) return std::nullopt;
+    const auto error = response_->body.find("error");
+    if (error == response_->body.end() || !error->is_object()) return std::nullopt;
+    const auto code = error->find("code");
+    if (code == error->end() || !code->is_string()) return std::nullopt;
+    return code->get<std::string>();
+  }
 
  private:
   HttpFailureKind kind_;

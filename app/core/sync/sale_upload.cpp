@@ -4,6 +4,7 @@
 
 #include "core/network/api_client.h"
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/invoice_store.h"
 #include "core/storage/database/stores/sales_store.h"
 #include "core/sync/server_ids.h"
 #include "core/utils/text.h"
@@ -75,9 +76,18 @@ Task<> syncSale(SyncContext& context, const SyncQueueData& row, const Json& payl
   body["discountType"] = valueOr(payload, "discountType", nullptr);
   body["customerName"] = valueOr(payload, "customerName", nullptr);
   body["paymentMethod"] = valueOr(payload, "paymentMethod", "cash");
-  body["paymentNote"] = valueOr(payload, "paymentNote", nullptr);
+  // The note as the sale holds it now: an invoice renumbered after the sale
+  // was queued has given its sale the new number.
+  Expr byId = AppDatabase::localSales.id.equals(row.localId);
+  const std::optional<LocalSale> sale = co_await context.db.selectSingle(AppDatabase::localSales, std::move(byId));
+  body["paymentNote"] = sale && sale->paymentNote ? Json(*sale->paymentNote) : valueOr(payload, "paymentNote", nullptr);
   body["belowMinAmount"] = valueOr(payload, "belowMinAmount", 0);
   body["localId"] = row.localId;
+  // A sale that settled an invoice in another currency says so, or the
+  // server would count it in the store's money.
+  if (std::optional<std::string> currency = co_await context.db.invoices().currencyOfSale(row.localId)) {
+    body["currency"] = std::move(*currency);
+  }
 
   Task<HttpResult> call = context.api.http().post("/sales", std::move(body));
   const ApiResponse answer = co_await requireOk(std::move(call));

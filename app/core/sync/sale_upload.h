@@ -3,8 +3,10 @@
 //
 // POST "/sales" with, in this order: storeId (the resolved store),
 // salespersonId, items, discountAmount (0 when absent or null), discountType,
-// customerName, paymentMethod ("cash" when absent or null), paymentNote,
-// belowMinAmount (0 when absent or null) and localId (the sale id); the other
+// customerName, paymentMethod ("cash" when absent or null), paymentNote (the
+// sale row's note, the payload's when the row has none),
+// belowMinAmount (0 when absent or null) and localId (the sale id), then
+// currency only for a sale that settled an invoice naming one; the other
 // values come from the payload as they are (null when absent).
 //
 // Items, one per sale line in recorded order. A service line: storeServiceId,

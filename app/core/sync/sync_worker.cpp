@@ -5,6 +5,7 @@
 
 #include "core/network/api_client.h"
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/invoice_store.h"
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/sync/sync_error.h"
@@ -362,6 +363,10 @@ Task<> SyncWorker::markLocalSyncFailed(const SyncQueueData& row) {
       changes.syncStatus = failed;
       std::optional<Expr> where = AppDatabase::localExpenses.id.equals(row.localId);
       co_await services_.db.update(changes, std::move(where));
+    } else if (type == EntityType::Invoice) {
+      // No longer pending: the store pull does not queue it again, also
+      // once its rejected item has been discarded.
+      co_await services_.db.invoices().markInvoiceSyncFailed(row.localId);
     }
   } catch (...) {
     error = std::current_exception();

@@ -384,5 +384,25 @@ TEST_F(HomeScreensTest, SalespersonHomePullsOnceTheStoreIsKnown) {
   EXPECT_EQ(pulls, std::vector<std::string>{"A"});
 }
 
+// A salesperson's window stays open for the day: the pull is asked for again
+// at the sources' cadence, for the store current then, so that what the owner
+// grants or withdraws arrives without a restart (the pull itself keeps its
+// minimum interval).
+TEST_F(HomeScreensTest, SalespersonHomeAsksForThePullAgainWhileItStaysOpen) {
+  load({storeOf("A"), storeOf("B")});
+  HomeSources every30s = sources();
+  every30s.repullEvery = std::chrono::seconds(30);
+  SalespersonHomeState home(nullptr, &bloc, std::move(every30s), nullptr);
+  home.firstFrame();
+  EXPECT_EQ(pulls, std::vector<std::string>{"A"});
+  fake.advance(std::chrono::seconds(29));
+  EXPECT_EQ(pulls, std::vector<std::string>{"A"});
+  fake.advance(std::chrono::seconds(1));
+  EXPECT_EQ(pulls, (std::vector<std::string>{"A", "A"}));
+  test::run(bloc.handle(SwitchStore{"B"}));
+  fake.advance(std::chrono::seconds(30));
+  EXPECT_EQ(pulls, (std::vector<std::string>{"A", "A", "B"}));
+}
+
 }  // namespace
 }  // namespace qiro::dashboard

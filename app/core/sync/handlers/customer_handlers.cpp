@@ -5,6 +5,13 @@
 // A change-IOU settlement is sent to the IOU's own store, whichever store is
 // current when the queue drains.
 //
+// A sale has one full refund. A refund the server refuses because the sale
+// already has one (409 SALE_ALREADY_REFUNDED: another device refunded it
+// before this one learnt of it) is void: the device takes the server's
+// refund, which the answer carries, in place of its own, and takes its own
+// restock back; the entry is done. Its credit note was printed already: the
+// log says that it is void.
+//
 // These records keep their local id for good; the server's id goes into the
 // row's `remote_id` and later requests use it. Every create carries that
 // local id as `localId`, so that the server answers a repeated create (a
@@ -30,6 +37,7 @@
 #include "core/storage/database/stores/sales_store.h"
 #include "core/sync/handlers/handler_sets.h"
 #include "core/sync/handlers/request_body.h"
+#include "core/sync/pull/pull_support.h"
 #include "core/sync/server_ids.h"
 #include "core/sync/sync_handler.h"
 #include "core/utils/errors.h"
@@ -50,6 +58,8 @@ constexpr std::string_view kSaleNotReady = "DEPENDENCY_NOT_READY: sale ";
 constexpr std::string_view kSaleStranded = "DEPENDENCY_STRANDED: sale ";
 constexpr std::string_view kCustomerIdMissing = "CUSTOMER_ID_MISSING";
 constexpr std::string_view kRefundMissingSaleId = "REFUND_MISSING_SALE_ID";
+constexpr std::string_view kAlreadyRefundedCode = "SALE_ALREADY_REFUNDED";
+constexpr int kRefundConflict = 409;
 constexpr std::string_view kRefundSaleNotFound = "REFUND_SALE_NOT_FOUND";
 constexpr std::string_view kNoServerIdFor = "SERVER_ID_MISSING_FOR_";
 
@@ -255,6 +265,31 @@ std::optional<std::string> answeredRefundId(const Json& answer) {
   return id->is_string() ? id->get<std::string>() : json::dump(*id);
 }
 
+// The refund the server holds for the sale, as its refusal carries it
+// ({"error": {"refund": {...}}}); none when the answer does not say, and the
+// next sale pull brings it.
+std::optional<SaleRefund> refundOfRefusal(const HttpFailure& failure, const std::string& saleServerId) {
+  const Json& body = failure.response()->body;
+  const auto error = body.is_object() ? body.find("error") : body.end();
+  if (!body.is_object() || error == body.end() || !error->is_object() || !error->contains("refund")) {
+    return std::nullopt;
+  }
+  try {
+    return pulledRefund(PullRecord(*error, saleServerId), std::string(), std::string());
+  } catch (const std::exception& e) {
+    logLine("SyncWorker", std::string("the server's refund could not be read: ") + e.what());
+    return std::nullopt;
+  }
+}
+
+Task<> takeServerRefund(AppDatabase& db, const std::string& refundId, const std::string& saleId,
+                        const std::string& saleServerId, const HttpFailure& refusal) {
+  const std::string note = "refund " + refundId + " void: the sale was refunded on another device first";
+  co_await db.sales().takeServerRefund(refundId, refundOfRefusal(refusal, saleServerId), note);
+  logLine("SyncWorker", "refund " + refundId + " of sale " + saleId +
+                            " is void (its credit note too): the sale was refunded on another device first");
+}
+
 Task<> syncRefund(SyncContext& context, const SyncQueueData& row, const Json& payload, const std::string& storeId) {
   AppDatabase& db = context.db;
   if (sync::fromText<Operation>(row.operation) != Operation::Create) {
@@ -284,8 +319,14 @@ Task<> syncRefund(SyncContext& context, const SyncQueueData& row, const Json& pa
   Json body = buildBody(kRefundKeys, payload, own);
   std::string path = apiPath({"sales", *sale->remoteId, "refund"});
   Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
-  const ApiResponse answer = co_await requireOk(std::move(call));
-  std::string serverId = answeredRefundId(answer.data).value_or(row.localId);
+  const HttpResult answer = co_await std::move(call);
+  if (!answer) {
+    const HttpFailure& failure = answer.error();
+    if (failure.statusCode() != kRefundConflict || failure.errorCode() != kAlreadyRefundedCode) throw failure;
+    co_await takeServerRefund(db, row.localId, saleId, *sale->remoteId, failure);
+    co_return;
+  }
+  std::string serverId = answeredRefundId(answer->data).value_or(row.localId);
   co_await db.sales().markRefundSynced(row.localId, std::move(serverId));
 }
 

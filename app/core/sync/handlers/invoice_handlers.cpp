@@ -2,8 +2,11 @@
 // `invoice_items` rows, whose times are epoch milliseconds.
 //
 // "create" (and any operation but "settle" and "cancel"): POST
-// "/stores/{store}/invoices" with the whole invoice and its lines; the times
-// go out as ISO-8601 in UTC with milliseconds (0 is 1970-01-01T00:00:00.000Z).
+// "/stores/{store}/invoices" with the whole invoice and its lines: its store,
+// its currency and the handset unit each line holds, so that every device
+// that pulls it holds the same units back and counts it in its own currency;
+// the times go out as ISO-8601 in UTC with milliseconds (0 is
+// 1970-01-01T00:00:00.000Z).
 // A line's product is named by its server id; one that is not on the server
 // yet holds the invoice back before any request. The customer and the sale
 // are named by their server ids when known, else null (they are not waited for).
@@ -16,9 +19,12 @@
 // once it is not (given up, or never queued) waiting cannot help, and the
 // entry fails counted so that it ends among the rejected items.
 //
-// A create refused with 409 (the number was taken on another device first)
-// renumbers the invoice to the store's next free number and is sent once
-// more; a second refusal ends as any other.
+// A create refused because its number was taken on another device first
+// (409 with the code INVOICE_NUMBER_TAKEN) renumbers the invoice to the
+// store's next free number, and the sale that settled it takes the new number
+// in its note; the invoice is then sent once more, and a second refusal ends
+// as any other. Any other 409 (an invoice id another store holds) is a
+// conflict that no new number mends: it ends as any other failure.
 //
 // The server keeps the device's invoice id; success only marks the local
 // invoice "synced", and only when no newer change of it was queued during
@@ -52,29 +58,33 @@ constexpr std::string_view kInvoiceStrandedProductTempId = "DEPENDENCY_STRANDED_
 constexpr std::string_view kStrandedInvoiceNotOnServer = "DEPENDENCY_STRANDED_INVOICE_NOT_ON_SERVER: ";
 
 constexpr int kInvoiceNotFound = 404;
-constexpr int kNumberTaken = 409;
+constexpr int kInvoiceConflict = 409;
+constexpr std::string_view kNumberTakenCode = "INVOICE_NUMBER_TAKEN";
 
-bool isConflict(const HttpFailure& failure) {
-  return failure.response() && failure.response()->statusCode == kNumberTaken;
+bool isNumberTaken(const HttpFailure& failure) {
+  return failure.statusCode() == kInvoiceConflict && failure.errorCode() == kNumberTakenCode;
 }
 
 // The invoice's times, epoch milliseconds.
 constexpr std::string_view kTimeColumns[] = {"settled_at", "cancelled_at", "due_date", "issued_at"};
 
-// One line, from its `invoice_items` row; "productId" is the resolved server id.
+// One line, from its `invoice_items` row; "productId" is the resolved server
+// id. A unit keeps its id on the server.
 constexpr BodyKey kLineKeys[] = {
     {"id"},
     {"productId"},
+    {"unitId", "unit_id"},
     {"itemName", "item_name"},
     {"quantity"},
     {"unitPrice", "unit_price"},
     {"totalPrice", "total_price"},
 };
 
-// The invoice, from its `invoices` row; "customerId", "saleId" and "items"
-// are the handler's own values.
+// The invoice, from its `invoices` row; "storeId", "customerId", "saleId"
+// and "items" are the handler's own values.
 constexpr BodyKey kInvoiceKeys[] = {
     {"id"},
+    {"storeId"},
     {"number"},
     {"customerId"},
     {"customerName", "customer_name"},
@@ -85,6 +95,7 @@ constexpr BodyKey kInvoiceKeys[] = {
     {"taxAmount", "tax_amount"},
     {"grandTotal", "grand_total"},
     {"paymentMethod", "payment_method"},
+    {"currency"},
     {"status"},
     {"saleId"},
     {"settledAt", "settled_at", ValueForm::IsoUtcFromMillis},
@@ -143,6 +154,7 @@ Task<> createInvoice(SyncContext& context, const SyncQueueData& row, const Query
     if (time.is_number_float()) time = static_cast<std::int64_t>(time.get<double>());
   }
   Json own = Json::object();
+  own["storeId"] = storeId;
   own["customerId"] = invoiceOptionalText(co_await remoteCustomerFor(context.db, source.at("customer_id")));
   own["saleId"] = invoiceOptionalText(co_await remoteSaleFor(context.db, source.at("sale_id")));
   own["items"] = std::move(items);
@@ -151,7 +163,7 @@ Task<> createInvoice(SyncContext& context, const SyncQueueData& row, const Query
   const std::string path = apiPath({"stores", storeId, "invoices"});
   Task<HttpResult> call = context.api.http().post(path, body);
   HttpResult answer = co_await std::move(call);
-  if (!answer && isConflict(answer.error())) {
+  if (!answer && isNumberTaken(answer.error())) {
     // Another device took the number first: the invoice takes the next free
     // one here (its screens and documents follow) and goes once more.
     const std::optional<std::string> number = co_await context.db.invoices().renumberInvoice(row.localId);

@@ -17,6 +17,10 @@
 // server id is accepted; a create answered without one is a counted failure
 // and the product stays "pending_create".
 //
+// The restock of a refund goes up once the server has accepted the refund:
+// a refund it refuses (the sale was refunded on another device first) takes
+// its restock back before the server counted it.
+//
 // Updates, deletes, restocks and movements name the product by its server id
 // (`productServerId`). While the product's create is queued they wait
 // without counting an attempt; when it is not (given up, or the product is
@@ -28,6 +32,7 @@
 #include "core/network/api_path.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/product_store.h"
+#include "core/storage/database/stores/sales_store.h"
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/sync/handlers/handler_sets.h"
 #include "core/sync/handlers/request_body.h"
@@ -49,6 +54,9 @@ constexpr std::string_view kTempIdNotReady = "DEPENDENCY_NOT_READY_PRODUCT_TEMP_
 constexpr std::string_view kTempIdStranded = "DEPENDENCY_STRANDED_PRODUCT_TEMP_ID: ";
 constexpr std::string_view kNoProductServerId = "SERVER_ID_MISSING_FOR_PRODUCT";
 constexpr std::string_view kBadServerId = "SERVER_ID_INVALID_FOR_PRODUCT: ";
+constexpr std::string_view kRefundNotReady = "DEPENDENCY_NOT_READY_REFUND_FOR_MOVEMENT";
+constexpr std::string_view kRefundStranded = "DEPENDENCY_STRANDED_REFUND_FOR_MOVEMENT: ";
+constexpr std::string_view kRefundReason = "refund";
 
 // Payload keys that stay on the device.
 constexpr std::string_view kStoreIdKey = "storeId";
@@ -343,6 +351,16 @@ Task<> syncStockMovement(SyncContext& context, const SyncQueueData& row, const J
   if (!looksLikeServerId(*serverId)) {
     SyncError missing = co_await productNotReady(db, row, product->id, kTempIdNotReady, kTempIdStranded);
     throw missing;
+  }
+
+  if (rowText(movement.value("reason", Json())) == kRefundReason) {
+    const std::string saleId = rowText(movement.value("ref_id", Json()));
+    if (const std::optional<std::string> refundId = co_await db.sales().unsentRefundOf(saleId)) {
+      SyncError waiting = co_await missingDependency(db, EntityType::Refund, Operation::Create, *refundId,
+                                                     std::string(kRefundNotReady),
+                                                     std::string(kRefundStranded) + *refundId);
+      throw waiting;
+    }
   }
 
   Json overrides = Json::object();

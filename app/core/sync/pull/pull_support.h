@@ -74,6 +74,7 @@ namespace qiro {
 class AppDatabase;
 class ApiClient;
 class PullHealth;
+struct SaleRefund;
 
 // The pages one run of an incremental pull reads at most (50,000 changes,
 // more than a busy store makes between two runs, so that a device back from
@@ -250,6 +251,14 @@ std::size_t forEachRecord(const Json& records, const std::function<void(const Pu
 // answer): the event loop takes a turn whenever about `budget` has gone by.
 Task<std::size_t> forEachRecordSliced(const Json& records, std::function<void(const PullRecord&)> visit,
                                       std::chrono::milliseconds budget);
+
+// The full refund a server's sale record carries, made on whichever device:
+// its `refund` object (id, amount, refundedAt, restock, reason), or a
+// `status` of "refunded" alone; none for a sale that is not refunded. It is
+// the server's refund of local sale `localSaleId`, recorded as synced
+// (sale_pull.cpp).
+std::optional<SaleRefund> pulledRefund(const PullRecord& sale, const std::string& localSaleId,
+                                       const std::string& storeId);
 
 // ---- matching records with local rows ---------------------------------------------
 

@@ -133,38 +133,6 @@ LocalSalesCompanion saleColumns(const PullRecord& r, const std::string& localId,
   return row;
 }
 
-// The full refund a record carries, made on whichever device: its `refund`
-// object (id, amount, refundedAt, restock, reason), or a `status` of
-// "refunded" alone (the sale's grand total, refunded when the record last
-// changed). None for a sale that is not refunded. The refund is kept as the
-// server's: its stock came back through the movements its device sent.
-std::optional<SaleRefund> pulledRefund(const PullRecord& r, const std::string& localId, const std::string& storeId) {
-  const Json* refund = r.value("refund");
-  const bool detailed = refund && refund->is_object();
-  if (!detailed && r.textForm("status") != "refunded") return std::nullopt;
-  static const Json kNoDetail = Json::object();
-  const PullRecord detail(detailed ? *refund : kNoDetail, std::string());
-  std::optional<std::string> id = detail.textForm("id");
-  if (!id || text::trimmedView(*id).empty()) id = "refund_" + r.serverId();
-  std::optional<TimePoint> at = detail.optionalTime("refundedAt");
-  if (!at) at = r.optionalTime("refundedAt");
-  if (!at) at = r.requiredTime("updatedAt");
-  const Json* restock = detail.value("restock");
-  std::optional<std::string> reason = detail.textForm("reason");
-  if (reason && text::trimmedView(*reason).empty()) reason.reset();
-  const std::int64_t amount =
-      money::require(money::bounded(detail.wholeNumber("amount", r.wholeNumberOr("grandTotal", "totalAmount"))),
-                     "refund amount");
-  return SaleRefund{.amount = amount,
-                    .id = *id,
-                    .reason = std::move(reason),
-                    .refundedAt = *at,
-                    .restock = !(restock && restock->is_boolean() && !restock->get<bool>()),
-                    .saleId = localId,
-                    .storeId = storeId,
-                    .remoteId = *id};
-}
-
 LocalSalesCompanion asUpdate(LocalSalesCompanion row) {
   row.id = Value<std::string>::absent();
   row.customerName = Value<std::optional<std::string>>::absent();
@@ -437,6 +405,36 @@ Task<> runFirstSales(PullContext& ctx, const SaleMerge& merge, QueryParams query
 }
 
 }  // namespace
+
+// A `status` of "refunded" alone is a refund of the sale's grand total, made
+// when the record last changed. The refund is kept as the server's: its
+// stock came back through the movements its device sent.
+std::optional<SaleRefund> pulledRefund(const PullRecord& r, const std::string& localId, const std::string& storeId) {
+  const Json* refund = r.value("refund");
+  const bool detailed = refund && refund->is_object();
+  if (!detailed && r.textForm("status") != "refunded") return std::nullopt;
+  static const Json kNoDetail = Json::object();
+  const PullRecord detail(detailed ? *refund : kNoDetail, std::string());
+  std::optional<std::string> id = detail.textForm("id");
+  if (!id || text::trimmedView(*id).empty()) id = "refund_" + r.serverId();
+  std::optional<TimePoint> at = detail.optionalTime("refundedAt");
+  if (!at) at = r.optionalTime("refundedAt");
+  if (!at) at = r.requiredTime("updatedAt");
+  const Json* restock = detail.value("restock");
+  std::optional<std::string> reason = detail.textForm("reason");
+  if (reason && text::trimmedView(*reason).empty()) reason.reset();
+  const std::int64_t amount =
+      money::require(money::bounded(detail.wholeNumber("amount", r.wholeNumberOr("grandTotal", "totalAmount"))),
+                     "refund amount");
+  return SaleRefund{.amount = amount,
+                    .id = *id,
+                    .reason = std::move(reason),
+                    .refundedAt = *at,
+                    .restock = !(restock && restock->is_boolean() && !restock->get<bool>()),
+                    .saleId = localId,
+                    .storeId = storeId,
+                    .remoteId = *id};
+}
 
 namespace {
 

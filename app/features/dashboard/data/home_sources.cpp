@@ -10,6 +10,7 @@
 #include "core/storage/database/watch.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/sync/pull/initial_sync_service.h"
+#include "core/sync/sync_worker.h"
 #include "core/utils/task.h"
 
 namespace qiro::dashboard {
@@ -84,6 +85,7 @@ HomeSources applicationHomeSources() {
   sources.pull = [](const std::string& storeId) {
     if (auto* service = serviceOrNull<InitialSyncService>()) detach(pullQuietly(*service, storeId));
   };
+  sources.repullEvery = SyncWorker::kForegroundInterval;
   sources.sellsPhones = [](std::string storeId) -> Task<bool> {
     if (auto* database = serviceOrNull<AppDatabase>()) return database->handsets().sellsPhones(std::move(storeId));
     return noPhones(std::move(storeId));

@@ -3,6 +3,7 @@
 // test can replace: the store pull, the phones flag of a store, the signed-in
 // user's employee id, and the two debt totals of a store that follow the
 // local database live.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,11 @@ using LiveTotalSink = std::function<void(std::int64_t)>;
 struct HomeSources {
   // Starts the store's pull without waiting; failures are ignored.
   std::function<void(const std::string& storeId)> pull;
+  // How often the salesperson home asks for the pull again while it is open
+  // (the upload worker's cadence; the pull keeps its own minimum interval),
+  // so that what the owner changed (a salesperson's permissions come back
+  // with the profile after each pull) arrives without a restart. 0: never.
+  std::chrono::milliseconds repullEvery{0};
   // Whether the store has products in the built-in phones category; throws on failure.
   std::function<Task<bool>(std::string storeId)> sellsPhones;
   // Calls back with the store id after each finished pull of a store.

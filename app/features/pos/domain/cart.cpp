@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "core/storage/database/stores/invoice_store.h"
 #include "core/utils/money_bound.h"
 #include "core/utils/money_input.h"
 #include "core/utils/text.h"
@@ -33,8 +34,7 @@ std::int64_t percentOf(std::int64_t percent, std::int64_t amount) {
 
 std::int64_t sellableQuantity(bool tracksStock, std::int64_t quantity, std::int64_t held) {
   if (!tracksStock) return kUnlimitedQuantity;
-  const std::int64_t stock = std::max<std::int64_t>(quantity, 0);
-  return std::clamp<std::int64_t>(quantity - held, 0, stock);
+  return freeQuantity(quantity, held);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/invoice_store.h"
 #include "core/storage/database/stores/sales_store.h"
 #include "core/storage/database/stores/service_job_store.h"
 #include "core/storage/database/stores/sync_queue_store.h"
@@ -389,15 +390,18 @@ Task<std::optional<JobModel>> JobRepository::completeJob(std::string jobId, std:
       item.performedBy = line.performedBy;
       checkout.lines.push_back(std::move(item));
     }
-    // As at the point of sale, nothing is sold beyond the stock on hand:
-    // another job or a sale may have taken the units since they were added.
+    // As at the point of sale, nothing is sold beyond what is free: another
+    // job or a sale may have taken the units since they were added, and the
+    // store's unpaid invoices hold theirs back.
+    const std::map<std::string, std::int64_t> held = co_await db_.invoices().reservedQuantities(job.storeId);
     for (const auto& [productId, quantity] : checkout.stockQuantities) {
       const auto found = stocked.find(productId);
       if (found == stocked.end()) continue;
       const LocalProduct& product = found->second;
-      if (quantity > product.quantity) {
-        throw JobOutOfStock(product.customName.value_or(product.globalNameEn.value_or("Product")),
-                            std::max<std::int64_t>(product.quantity, 0));
+      const auto holding = held.find(productId);
+      const std::int64_t free = freeQuantity(product.quantity, holding == held.end() ? 0 : holding->second);
+      if (quantity > free) {
+        throw JobOutOfStock(product.customName.value_or(product.globalNameEn.value_or("Product")), free);
       }
     }
     checkout.sale.id = saleId;

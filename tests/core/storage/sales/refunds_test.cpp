@@ -111,8 +111,10 @@ TEST_F(RefundTest, ARestockingRefundCommitsRowMovementsAndQueueEntryTogether) {
   EXPECT_EQ(raw().strings("SELECT id || ' ' || delta || ' ' || reason || ' ' || ref_id || ' ' || created_at "
                           "FROM stock_movements WHERE reason = 'refund' ORDER BY rowid"),
             (std::vector<std::string>{"refund_s1_p1 5 refund s1 1700000000123", "refund_s1_p2 1 refund s1 1700000000123"}));
+  // The refund goes up ahead of its restock: a refund the server refuses
+  // takes its restock back before it was sent.
   EXPECT_EQ(queueIds(),
-            (std::vector<std::string>{"stock_movement_refund_s1_p1", "stock_movement_refund_s1_p2", "sync_r1"}));
+            (std::vector<std::string>{"sync_r1", "stock_movement_refund_s1_p1", "stock_movement_refund_s1_p2"}));
 
   // Created at the refund time.
   const auto refundedAt = DateTime::fromTimePoint(r.refundedAt).toIso8601();

@@ -14,12 +14,14 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/network/api_client.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/product_store.h"
+#include "core/storage/database/stores/sales_store.h"
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/secure/memory_secure_store.h"
 #include "core/storage/secure/secure_storage_service.h"
@@ -31,6 +33,45 @@
 #include "support/test_support.h"
 
 namespace qiro::test::e2e {
+
+// The first object of the list whose `key` holds `value` (a copy: lists come
+// from temporaries).
+inline std::optional<Json> findBy(const Json& list, const std::string& key, const std::string& value) {
+  if (!list.is_array()) return std::nullopt;
+  for (const Json& item : list) {
+    if (item.is_object() && item.contains(key) && item[key] == value) return item;
+  }
+  return std::nullopt;
+}
+
+// A sale of `quantity` of a product made at the till of `database`, queued
+// for upload with its "sale" movement (none for a line that names no product).
+inline void sellAtTill(AppDatabase& database, const std::string& storeId, const std::string& saleId,
+                const std::string& productId, std::int64_t quantity, std::int64_t price, TimePoint at,
+                Json payload = Json::object()) {
+  SaleCheckout checkout;
+  checkout.sale.id = saleId;
+  checkout.sale.storeId = storeId;
+  checkout.sale.subtotal = quantity * price;
+  checkout.sale.grandTotal = quantity * price;
+  checkout.sale.syncStatus = std::string("pending_create");
+  checkout.sale.recordedAt = at;
+  if (payload.contains("paymentNote")) checkout.sale.paymentNote = payload["paymentNote"].get<std::string>();
+  LocalSaleItemsCompanion line;
+  line.id = saleId + "_1";
+  line.saleId = saleId;
+  line.productId = productId;
+  line.productName = std::string("Item");
+  line.quantity = quantity;
+  line.unitPrice = price;
+  line.totalPrice = quantity * price;
+  checkout.lines.push_back(line);
+  payload["storeId"] = storeId;
+  checkout.queuePayload = std::move(payload);
+  if (!productId.empty()) checkout.stockQuantities = {{productId, quantity}};
+  run(database.sales().checkoutSale(std::move(checkout)));
+}
+
 
 // The shared set-up, with the read-backs of these tests.
 class HandlersBackendTest : public BackendSyncTest {

@@ -12,6 +12,7 @@
 #include "core/storage/database/stores/service_job_store.h"
 #include "core/storage/database/table_names.h"
 #include "core/sync/e2e/backend_e2e_fixture.h"
+#include "core/sync/pull/initial_sync_service.h"
 #include "core/utils/date_time.h"
 
 namespace qiro::test::e2e {
@@ -20,15 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace table = db::table;
 
-// The first object of the list whose `key` holds `value` (a copy: lists come
-// from temporaries).
-std::optional<Json> findBy(const Json& list, const std::string& key, const std::string& value) {
-  if (!list.is_array()) return std::nullopt;
-  for (const Json& item : list) {
-    if (item.is_object() && item.contains(key) && item[key] == value) return item;
-  }
-  return std::nullopt;
-}
 Json allBy(const std::vector<Json>& list, const std::string& key, const std::string& value) {
   Json out = Json::array();
   for (const Json& item : list) {
@@ -422,6 +414,46 @@ TEST_F(HandlersBackendTest, ARefundFollowsItsSaleAndBringsTheStockBack) {
 }
 
 // ---- invoices ----
+
+// An invoice settled in euros in a store that counts in francs: its sale
+// stays out of the store's money on the device, also once the invoice pull
+// names the sale by the server's id, and on the server, which learns the
+// sale's currency from its upload.
+TEST_F(HandlersBackendTest, AForeignCurrencySaleStaysOutOfTheStoresMoneyThroughItsIdChange) {
+  const int year = DateTime::fromTimePoint(now()).parts().year;
+  const std::string yearly = "/reports/yearly?storeId=" + storeId + "&year=" + std::to_string(year);
+  const Json revenueBefore = get(yearly)["totalRevenue"];
+
+  sellAtTill(db(), storeId, "sale_eur", "", 1, 400, now(), Json{{"paymentNote", "INV-2024-0042"}});
+  const std::int64_t millis = std::chrono::duration_cast<Millis>(now().time_since_epoch()).count();
+  run(db().customStatement(
+      "INSERT INTO invoices (id, store_id, number, customer_name, subtotal, grand_total, status, sale_id, currency, "
+      "sync_status, issued_at, settled_at, updated_at) VALUES ('inv_eur', ?, 'INV-2024-0042', 'Marie Dubois', 400, "
+      "400, 'paid', 'sale_eur', 'EUR', 'pending_create', ?, ?, ?)",
+      SqlArgs{storeId, millis, millis, millis}));
+  Json create = Json::object();
+  create["storeId"] = storeId;
+  enqueueAs(sync::invoiceQueueId(sync::Operation::Create, "inv_eur"), sync::EntityType::Invoice,
+            sync::Operation::Create, "inv_eur", create);
+  ASSERT_EQ(run(db().sales().otherCurrencySaleIds(storeId, "XAF")), std::set<std::string>{"sale_eur"});
+
+  pass();
+  ASSERT_EQ(queueSize(), 0) << queueDump();
+  InitialSyncService pulls(api(), db());
+  run(pulls.runIfNeeded(storeId, true));
+
+  const Json saleServerId = localColumn(table::kLocalSales, "sale_eur", "remote_id");
+  ASSERT_TRUE(saleServerId.is_string());
+  ASSERT_EQ(localColumn(table::kInvoices, "inv_eur", "sale_id"), saleServerId);  // the id changed
+  EXPECT_TRUE(run(db().sales().otherCurrencySaleIds(storeId, "XAF")).contains("sale_eur"));
+  EXPECT_TRUE(run(db().sales().otherCurrencySaleIds(storeId, "EUR")).empty());
+
+  const std::optional<Json> onServer = findBy(get("/sales?storeId=" + storeId)["sales"], "localId", "sale_eur");
+  ASSERT_TRUE(onServer.has_value());
+  EXPECT_EQ((*onServer)["currency"], "EUR");
+  EXPECT_EQ(get(yearly)["totalRevenue"], revenueBefore);
+}
+
 
 // An invoice to a customer made on the device, for a product the server
 // knows, settled by a sale: created and settled in one pass, naming the

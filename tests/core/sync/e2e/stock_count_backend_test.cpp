@@ -54,5 +54,33 @@ TEST_F(HandlersBackendTest, ACorrectedCountIsUploadedAsAMovementAndSurvivesPulls
   EXPECT_EQ(run(db().products().ledgerBalance(productId)), 10);
 }
 
+// Another device sold 3 meanwhile: the answer to this device's sale gives
+// the server's count, which the ledger learns too. It then offers no
+// correction, which would push the other device's sale back.
+TEST_F(HandlersBackendTest, AServerCountFromAMovementAnswerGoesThroughTheLedger) {
+  const std::string productId = productOnBoth("Coque Galaxy A15", 10);
+  ASSERT_EQ(run(db().products().ledgerBalance(productId)), 10);
+  RequestBody elsewhere = Json{{"movements", Json::array({Json{{"id", "other_device_sale"},
+                                                                {"productId", productId},
+                                                                {"delta", -3},
+                                                                {"reason", "sale"}}})}};
+  ASSERT_TRUE(run(api().http().post("/stores/" + storeId + "/stock-movements", std::move(elsewhere))).has_value());
+
+  ASSERT_TRUE(run(db().products().recordStockMovement(
+      NewStockMovement{.id = "sale_here_" + productId, .storeId = storeId, .productId = productId, .delta = -1,
+                       .reason = "sale"})));
+  pass();
+  ASSERT_EQ(queueSize(), 0) << queueDump();
+
+  EXPECT_EQ(run(db().products().getProduct(productId))->quantity, 6);
+  EXPECT_EQ(run(db().products().ledgerBalance(productId)), 6);
+  // Asked to correct the count from the ledger, the device finds nothing to do.
+  EXPECT_EQ(run(db().products().rebuildStockFromLedger(storeId, productId)), 6);
+  pass();
+  const std::optional<Json> onServer = serverProductById(pulled("products", "products"), productId);
+  ASSERT_TRUE(onServer.has_value());
+  EXPECT_EQ((*onServer)["quantity"], 6);
+}
+
 }  // namespace
 }  // namespace qiro::test::e2e

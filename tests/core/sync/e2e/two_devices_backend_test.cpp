@@ -1,6 +1,7 @@
 // Two devices of one store against the development backend: what one of them
 // did reaches the other whole through the pulls, and what both did offline
-// is reconciled (an invoice number both took).
+// is reconciled (an invoice number both took, a sale both refunded), and
+// what an unpaid invoice holds is held on both.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,9 +9,11 @@
 #include <vector>
 
 #include "core/storage/database/stores/invoice_store.h"
+#include "core/storage/database/stores/product_store.h"
 #include "core/storage/database/stores/sales_store.h"
 #include "core/sync/e2e/backend_e2e_fixture.h"
 #include "core/sync/pull/initial_sync_service.h"
+#include "features/services/data/job_repository.h"
 
 namespace qiro::test::e2e {
 namespace {
@@ -135,7 +138,63 @@ TEST_F(TwoDevicesTest, ASaleWithAServiceLineAndItsRefundReachTheOtherDevice) {
   EXPECT_EQ(rows(otherDb(), "SELECT id FROM sync_queue").size(), 0u);
 }
 
-// ---- invoice numbers ----
+
+// B refunds a sale before its pull brings A's refund of it: the server keeps
+// one refund, B takes it in place of its own, and B's restock, which never
+// went out, is taken back. The stock counts the refund once everywhere.
+TEST_F(TwoDevicesTest, ASaleRefundedOnBothDevicesIsRefundedOnceAndTheLoserTakesTheServersRefund) {
+  const std::string productId = productOnBoth("Écouteurs Bluetooth", 10, 3000);
+  sellAtTill(db(), storeId, "sale_a", productId, 2, 3000, now());
+  pass();
+  pullThere();
+  const auto there = rows(otherDb(), "SELECT id FROM local_sales");
+  ASSERT_EQ(there.size(), 1u);
+  const std::string saleThere = there.front().readText("id");
+  ASSERT_EQ(run(otherDb().products().getProduct(productId))->quantity, 8);
+
+  ASSERT_TRUE(run(db().sales().refundSale(SaleRefund{.amount = 6000,
+                                                     .id = "refund_here",
+                                                     .reason = std::string("wrong colour"),
+                                                     .refundedAt = now(),
+                                                     .restock = true,
+                                                     .saleId = "sale_a",
+                                                     .storeId = storeId})));
+  pass();
+  ASSERT_EQ(queueSize(), 0) << queueDump();
+
+  ASSERT_TRUE(run(otherDb().sales().refundSale(SaleRefund{.amount = 6000,
+                                                          .id = "refund_there",
+                                                          .refundedAt = now(),
+                                                          .restock = true,
+                                                          .saleId = saleThere,
+                                                          .storeId = storeId})));
+  ASSERT_EQ(run(otherDb().products().getProduct(productId))->quantity, 10);
+  otherPass();
+
+  EXPECT_EQ(rows(otherDb(), "SELECT id FROM sync_queue").size(), 0u);
+  EXPECT_EQ(rows(otherDb(), "SELECT id FROM sync_dead_letter").size(), 0u);
+  EXPECT_EQ(storedRecords("refunds").size(), 1u);
+  const std::optional<Json> product = findBy(pulled("products", "products"), "id", productId);
+  ASSERT_TRUE(product.has_value());
+  EXPECT_EQ((*product)["quantity"], 10);  // 10, sold 2, refunded 2 once
+
+  // B holds the server's refund, and its own restock is gone.
+  const auto refunds = rows(otherDb(), "SELECT * FROM sale_refunds_table");
+  ASSERT_EQ(refunds.size(), 1u);
+  EXPECT_EQ(refunds.front().readText("id"), "refund_here");
+  EXPECT_EQ(refunds.front().readText("sale_id"), saleThere);
+  EXPECT_EQ(refunds.front().readOptionalText("reason"), "wrong colour");
+  EXPECT_EQ(refunds.front().readText("sync_status"), "synced");
+  EXPECT_TRUE(rows(otherDb(), "SELECT id FROM stock_movements WHERE reason = 'refund'").empty());
+  EXPECT_EQ(run(otherDb().products().getProduct(productId))->quantity, 8);
+
+  pullThere();
+  EXPECT_EQ(run(otherDb().products().getProduct(productId))->quantity, 10);
+  EXPECT_EQ(rows(otherDb(), "SELECT id FROM sale_refunds_table").size(), 1u);
+  EXPECT_EQ(run(otherDb().products().ledgerBalance(productId)), 10);
+}
+
+// ---- invoices ----
 
 // An invoice issued offline, as the invoice book issues one: the store's next
 // number, "pending_create", queued for upload.
@@ -158,6 +217,72 @@ std::string issueInvoice(AppDatabase& database, const std::string& storeId, cons
   entry.payload = json::dump(payload);
   run(database.sync().enqueueSync(std::move(entry)));
   return number;
+}
+
+// An unpaid invoice in euros of `quantity` of a product, issued offline; its
+// line holds `unitId` when given. Returns its number.
+std::string issueHandsetInvoice(AppDatabase& database, const std::string& storeId, const std::string& id,
+                                const std::string& productId, std::int64_t quantity,
+                                std::optional<std::string> unitId, TimePoint at) {
+  const std::string number = issueInvoice(database, storeId, id, "Awa Ngono", at);
+  run(database.customStatement("UPDATE invoices SET currency = 'EUR' WHERE id = ?", SqlArgs{id}));
+  run(database.customStatement(
+      "INSERT INTO invoice_items (id, invoice_id, product_id, item_name, quantity, unit_price, total_price, unit_id) "
+      "VALUES (?, ?, ?, 'Galaxy A15', ?, 5000, ?, ?)",
+      SqlArgs{id + "_l1", id, productId, static_cast<long long>(quantity), static_cast<long long>(quantity * 5000),
+              std::move(unitId)}));
+  return number;
+}
+
+TEST_F(TwoDevicesTest, AnUnpaidInvoiceHoldsItsHandsetAndKeepsItsCurrencyOnTheOtherDevice) {
+  const std::string productId = productOnBoth("Galaxy A15", 3, 90000);
+  issueHandsetInvoice(db(), storeId, "inv_held", productId, 1, std::string("unit-imei-356"), now());
+  pass();
+  ASSERT_EQ(queueSize(), 0) << queueDump();
+
+  const Json stored = storedRecord("invoices", "inv_held");
+  EXPECT_EQ(stored["currency"], "EUR");
+  ASSERT_EQ(stored["items"].size(), 1u);
+  EXPECT_EQ(stored["items"][0]["unitId"], "unit-imei-356");
+
+  pullThere();
+  EXPECT_EQ(run(otherDb().invoices().reservedUnitIds(storeId)), std::set<std::string>{"unit-imei-356"});
+  const auto invoice = run(otherDb().invoices().getInvoice("inv_held"));
+  ASSERT_TRUE(invoice.has_value());
+  EXPECT_EQ(invoice->readOptionalText("currency"), "EUR");
+}
+
+// Both units of a product are held by an unpaid invoice issued on the other
+// device: a job checkout there cannot sell one of them.
+TEST_F(TwoDevicesTest, AJobCheckoutDoesNotSellWhatAnUnpaidInvoiceOfTheOtherDeviceHolds) {
+  const std::string productId = productOnBoth("Écran iPhone 11", 2, 1000);
+  issueHandsetInvoice(db(), storeId, "inv_screens", productId, 2, std::nullopt, now());
+  pass();
+  ASSERT_EQ(queueSize(), 0) << queueDump();
+  pullThere();
+  ASSERT_EQ(run(otherDb().invoices().reservedQuantities(storeId)).at(productId), 2);
+
+  services::JobRepository jobs(otherDb());
+  const services::JobModel job = run(jobs.createJob(std::string("Jean Mbarga"), std::nullopt, std::nullopt, storeId));
+  run(jobs.saveItems(job.id, storeId,
+                     {services::JobItemModel{.id = "screen",
+                                             .jobId = job.id,
+                                             .itemType = "product",
+                                             .productId = productId,
+                                             .itemName = "Écran iPhone 11",
+                                             .quantity = 1,
+                                             .unitPrice = 1000,
+                                             .totalPrice = 1000}}));
+  run(jobs.addPayment(job.id, storeId, 1000));
+
+  try {
+    run(jobs.completeJob(job.id, "emp-1"));
+    ADD_FAILURE() << "the job sold a unit the invoice holds";
+  } catch (const services::JobOutOfStock& e) {
+    EXPECT_EQ(e.left, 0);
+  }
+  EXPECT_TRUE(rows(otherDb(), "SELECT id FROM local_sales").empty());
+  EXPECT_EQ(run(otherDb().products().getProduct(productId))->quantity, 2);
 }
 
 TEST_F(TwoDevicesTest, AnInvoiceNumberBothDevicesTookIsRenumberedOnTheSecond) {
@@ -199,6 +324,69 @@ TEST_F(TwoDevicesTest, AnInvoiceNumberBothDevicesTookIsRenumberedOnTheSecond) {
       }
     }
   }
+}
+
+
+// The second device settled its invoice before the upload found the number
+// taken: the sale that paid it names the new number, on the device and on
+// the server.
+TEST_F(TwoDevicesTest, ARenumberedInvoiceGivesItsNewNumberToTheSaleThatSettledIt) {
+  const std::string taken = issueInvoice(db(), storeId, "inv_here", "Awa Ngono", now());
+  pass();
+  issueInvoice(otherDb(), storeId, "inv_there", "Jean Mbarga", now());
+  run(otherDb().customStatement("UPDATE invoices SET number = ? WHERE id = 'inv_there'", SqlArgs{taken}));
+  sellAtTill(otherDb(), storeId, "sale_there", "", 1, 5000, now(), Json{{"paymentNote", taken}});
+  run(otherDb().customStatement("UPDATE invoices SET status = 'paid', sale_id = 'sale_there' WHERE id = 'inv_there'"));
+
+  otherPass();
+  ASSERT_EQ(rows(otherDb(), "SELECT id FROM sync_queue").size(), 0u);
+  const auto invoice = run(otherDb().invoices().getInvoice("inv_there"));
+  ASSERT_TRUE(invoice.has_value());
+  const std::string renumbered = invoice->readText("number");
+  ASSERT_NE(renumbered, taken);
+  const auto sale = rows(otherDb(), "SELECT payment_note FROM local_sales WHERE id = 'sale_there'");
+  ASSERT_EQ(sale.size(), 1u);
+  EXPECT_EQ(sale.front().readOptionalText("payment_note"), renumbered);
+  const std::optional<Json> onServer = findBy(get("/sales?storeId=" + storeId)["sales"], "localId", "sale_there");
+  ASSERT_TRUE(onServer.has_value());
+  EXPECT_EQ((*onServer)["paymentNote"], renumbered);
+}
+
+// An invoice id that another store holds on the server is a conflict that no
+// new number mends: the invoice keeps its number and ends among the rejected
+// items.
+TEST_F(TwoDevicesTest, AnInvoiceIdOfAnotherStoreIsNoTakenNumber) {
+  RequestBody shop = Json{{"name", "Annexe Bonapriso"}};
+  const HttpResult created = run(api().http().post("/stores", std::move(shop)));
+  ASSERT_TRUE(created.has_value());
+  const std::string otherStore = created->data["data"]["store"]["id"].get<std::string>();
+  RequestBody elsewhere = Json{{"id", "inv_shared"}, {"number", "INV-1999-0001"}, {"items", Json::array()}};
+  ASSERT_TRUE(run(api().http().post("/stores/" + otherStore + "/invoices", std::move(elsewhere))).has_value());
+
+  const std::string number = issueInvoice(db(), storeId, "inv_shared", "Awa Ngono", now());
+  pass();
+
+  const auto invoice = run(db().invoices().getInvoice("inv_shared"));
+  ASSERT_TRUE(invoice.has_value());
+  EXPECT_EQ(invoice->readText("number"), number);
+  const auto letters = rows(db(), "SELECT status_code FROM sync_dead_letter WHERE local_id = 'inv_shared'");
+  ASSERT_EQ(letters.size(), 1u) << queueDump();
+  EXPECT_EQ(letters.front().readOptionalInt("status_code"), 409);
+}
+
+// An invoice the server refused for good, once its rejected item is
+// discarded, stays on the device and is not queued again by the next pull.
+TEST_F(TwoDevicesTest, ADiscardedRejectedInvoiceIsNotQueuedAgainByAPull) {
+  issueInvoice(db(), storeId, "inv_refused", "Awa Ngono", now());
+  run(db().customStatement("UPDATE invoices SET number = '  ' WHERE id = 'inv_refused'"));  // refused: 400
+  pass();
+  const auto letters = rows(db(), "SELECT id FROM sync_dead_letter WHERE local_id = 'inv_refused'");
+  ASSERT_EQ(letters.size(), 1u) << queueDump();
+
+  run(db().sync().discardDeadLetter(letters.front().readText("id")));
+  pullHere();
+  EXPECT_TRUE(rows(db(), "SELECT id FROM sync_queue WHERE local_id = 'inv_refused'").empty());
+  EXPECT_TRUE(run(db().invoices().getInvoice("inv_refused")).has_value());
 }
 
 }  // namespace

@@ -22,24 +22,27 @@ struct InvoiceRow {
   std::optional<std::int64_t> settledAt;
   std::optional<std::int64_t> cancelledAt;
   std::string status = "unpaid";
+  std::optional<std::string> currency;
 };
 
 void insertInvoice(SyncHarness& h, const InvoiceRow& r) {
-  SqlArgs args{r.id, r.customerId, r.status, r.dueDate, r.saleId, r.issuedAt, r.settledAt, r.cancelledAt};
+  SqlArgs args{r.id,       r.customerId, r.status,      r.dueDate, r.saleId,
+               r.issuedAt, r.settledAt,  r.cancelledAt, r.currency};
   exec(h,
        "INSERT INTO invoices (id, store_id, number, customer_id, customer_name, customer_phone, customer_address, "
        "subtotal, discount_amount, tax_amount, grand_total, payment_method, status, notes, due_date, sale_id, "
-       "sync_status, issued_at, settled_at, cancelled_at, updated_at) VALUES (?, 'store-1', 'INV-2024-0001', ?, "
-       "'Awa', '+237650000000', 'Akwa', 10000, 500, 0, 9500, 'mtn_momo', ?, 'thanks', ?, ?, 'pending_create', ?, ?, "
-       "?, 0)",
+       "sync_status, issued_at, settled_at, cancelled_at, currency, updated_at) VALUES (?, 'store-1', "
+       "'INV-2024-0001', ?, 'Awa', '+237650000000', 'Akwa', 10000, 500, 0, 9500, 'mtn_momo', ?, 'thanks', ?, ?, "
+       "'pending_create', ?, ?, ?, ?, 0)",
        std::move(args));
 }
 
-void insertLine(SyncHarness& h, const std::string& id, std::optional<std::string> productId, std::string name) {
-  SqlArgs args{id, std::move(productId), std::move(name)};
+void insertLine(SyncHarness& h, const std::string& id, std::optional<std::string> productId, std::string name,
+                std::optional<std::string> unitId = std::nullopt) {
+  SqlArgs args{id, std::move(productId), std::move(name), std::move(unitId)};
   exec(h,
-       "INSERT INTO invoice_items (id, invoice_id, product_id, item_name, quantity, unit_price, total_price) "
-       "VALUES (?, 'inv-1', ?, ?, 2, 2500, 5000)",
+       "INSERT INTO invoice_items (id, invoice_id, product_id, item_name, quantity, unit_price, total_price, "
+       "unit_id) VALUES (?, 'inv-1', ?, ?, 2, 2500, 5000, ?)",
        std::move(args));
 }
 
@@ -75,30 +78,30 @@ TEST(InvoiceUploadTest, ACreateSendsTheWholeInvoiceWithItsLinesAndUtcTimes) {
   const Case cases[] = {
       {"customer and sale on the server, settled, due",
        {.customerId = "c1", .saleId = "s1", .dueDate = kMay1At10 + 86'400'000, .settledAt = kMay1At10 + 1,
-        .status = "paid"},
+        .status = "paid", .currency = "EUR"},
        "synced",
        customer,
-       R"("customerId":")" + customer + R"(","customerName":"Awa","customerPhone":"+237650000000","customerAddress":"Akwa","subtotal":10000,"discountAmount":500,"taxAmount":0,"grandTotal":9500,"paymentMethod":"mtn_momo","status":"paid","saleId":")" +
+       R"("customerId":")" + customer + R"(","customerName":"Awa","customerPhone":"+237650000000","customerAddress":"Akwa","subtotal":10000,"discountAmount":500,"taxAmount":0,"grandTotal":9500,"paymentMethod":"mtn_momo","currency":"EUR","status":"paid","saleId":")" +
            sale + R"(","settledAt":"2024-05-01T10:00:00.001Z","cancelledAt":null)",
        R"("dueDate":"2024-05-02T10:00:00.000Z","issuedAt":"2024-05-01T10:00:00.000Z")"},
       {"a pending customer and no sale go out as null, issued at the epoch",
        {.customerId = "c1", .issuedAt = 0, .cancelledAt = kMay1At10, .status = "cancelled"},
        "pending_create",
        std::nullopt,
-       R"("customerId":null,"customerName":"Awa","customerPhone":"+237650000000","customerAddress":"Akwa","subtotal":10000,"discountAmount":500,"taxAmount":0,"grandTotal":9500,"paymentMethod":"mtn_momo","status":"cancelled","saleId":null,"settledAt":null,"cancelledAt":"2024-05-01T10:00:00.000Z")",
+       R"("customerId":null,"customerName":"Awa","customerPhone":"+237650000000","customerAddress":"Akwa","subtotal":10000,"discountAmount":500,"taxAmount":0,"grandTotal":9500,"paymentMethod":"mtn_momo","currency":null,"status":"cancelled","saleId":null,"settledAt":null,"cancelledAt":"2024-05-01T10:00:00.000Z")",
        R"("dueDate":null,"issuedAt":"1970-01-01T00:00:00.000Z")"},
       {"a customer the device does not hold goes under the id itself",
        {.customerId = " c9 "},
        "synced",
        std::nullopt,
-       R"("customerId":"c9","customerName":"Awa","customerPhone":"+237650000000","customerAddress":"Akwa","subtotal":10000,"discountAmount":500,"taxAmount":0,"grandTotal":9500,"paymentMethod":"mtn_momo","status":"unpaid","saleId":null,"settledAt":null,"cancelledAt":null)",
+       R"("customerId":"c9","customerName":"Awa","customerPhone":"+237650000000","customerAddress":"Akwa","subtotal":10000,"discountAmount":500,"taxAmount":0,"grandTotal":9500,"paymentMethod":"mtn_momo","currency":null,"status":"unpaid","saleId":null,"settledAt":null,"cancelledAt":null)",
        R"("dueDate":null,"issuedAt":"2024-05-01T10:00:00.000Z")"},
   };
   const std::string items =
       R"("items":[{"id":"inv-1_l1","productId":")" + std::string(kServerProduct) +
-      R"(","itemName":"Cable","quantity":2,"unitPrice":2500,"totalPrice":5000},)"
-      R"({"id":"inv-1_l2","productId":null,"itemName":"Labour","quantity":2,"unitPrice":2500,"totalPrice":5000},)"
-      R"({"id":"inv-1_l3","productId":null,"itemName":"Labour","quantity":2,"unitPrice":2500,"totalPrice":5000}])";
+      R"(","unitId":"unit-7","itemName":"Cable","quantity":2,"unitPrice":2500,"totalPrice":5000},)"
+      R"({"id":"inv-1_l2","productId":null,"unitId":null,"itemName":"Labour","quantity":2,"unitPrice":2500,"totalPrice":5000},)"
+      R"({"id":"inv-1_l3","productId":null,"unitId":null,"itemName":"Labour","quantity":2,"unitPrice":2500,"totalPrice":5000}])";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SyncHarness h;
@@ -108,7 +111,7 @@ TEST(InvoiceUploadTest, ACreateSendsTheWholeInvoiceWithItsLinesAndUtcTimes) {
     h.insertSale("s1", {});
     setSaleRemoteId(h, "s1", kServerSale);
     insertInvoice(h, c.invoice);
-    insertLine(h, "inv-1_l1", "p1", "Cable");
+    insertLine(h, "inv-1_l1", "p1", "Cable", "unit-7");
     insertLine(h, "inv-1_l2", "  ", "Labour");
     insertLine(h, "inv-1_l3", std::nullopt, "Labour");
     h.put({.id = "invoice_create_inv-1", .entityType = "invoice", .localId = "inv-1"});
@@ -116,8 +119,9 @@ TEST(InvoiceUploadTest, ACreateSendsTheWholeInvoiceWithItsLinesAndUtcTimes) {
 
     h.pass();
 
-    EXPECT_EQ(sentBody(h, "POST", kInvoices), R"({"id":"inv-1","number":"INV-2024-0001",)" + c.expectedHead +
-                                                  R"(,"notes":"thanks",)" + c.expectedTimes + "," + items + "}");
+    EXPECT_EQ(sentBody(h, "POST", kInvoices),
+              R"({"id":"inv-1","storeId":"store-1","number":"INV-2024-0001",)" + c.expectedHead +
+                  R"(,"notes":"thanks",)" + c.expectedTimes + "," + items + "}");
     EXPECT_EQ(invoiceStatus(h), "synced");
     EXPECT_FALSE(h.row("invoice_create_inv-1").has_value());
   }

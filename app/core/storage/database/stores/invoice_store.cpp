@@ -1,5 +1,6 @@
 #include "core/storage/database/stores/invoice_store.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/storage/database/app_database.h"
@@ -50,11 +51,13 @@ constexpr ColumnSource kInvoiceColumns[] = {
     {"updated_at", "updatedAt", S::Skip, S::Now, kNone, false, true},
 };
 
-// Pulled lines hold no handset unit.
+// A pulled line holds the handset unit the server names, as the line of the
+// device that issued it does: an unpaid invoice holds it back on every device.
 constexpr ColumnSource kLineColumns[] = {
     {"id", "id", S::Skip, S::Text, kNone, false, false},
     {"invoice_id", "invoiceId", S::Skip, S::Owner, kNone, false, false},
     {"product_id", "productId", S::Skip, S::Text, kNone, false, false},
+    {"unit_id", "unitId", S::Skip, S::Text, kNone, false, false},
     {"item_name", "itemName", S::Skip, S::Text, {""}, false, false},
     {"quantity", "quantity", S::Skip, S::Integer, kNone, false, false},
     {"unit_price", "unitPrice", S::Skip, S::Amount, kNone, false, false},
@@ -76,6 +79,8 @@ constexpr db::RowWrite kPaymentDetails{table::kInvoicePaymentDetails, "store_id"
 
 constexpr auto kMarkInvoiceSynced = QIRO_SQL("UPDATE ", table::kInvoices, " SET sync_status = ",
                                             sync::sql(RowSyncStatus::Synced), " WHERE id = ?");
+constexpr auto kMarkInvoiceSyncFailed = QIRO_SQL("UPDATE ", table::kInvoices, " SET sync_status = ",
+                                                sync::sql(RowSyncStatus::SyncFailed), " WHERE id = ?");
 constexpr auto kInvoiceById = QIRO_SQL("SELECT * FROM ", table::kInvoices, " WHERE id = ?");
 constexpr auto kItemsOfInvoice =
     QIRO_SQL("SELECT * FROM ", table::kInvoiceItems, " WHERE invoice_id = ? ORDER BY rowid ASC");
@@ -92,11 +97,19 @@ constexpr auto kReservedUnits =
     QIRO_SQL("SELECT DISTINCT i.unit_id AS unit_id FROM ", table::kInvoiceItems, " i JOIN ", table::kInvoices,
              " v ON v.id = i.invoice_id WHERE v.store_id = ? AND v.status = 'unpaid' AND i.unit_id IS NOT NULL AND "
              "i.unit_id <> ''");
+constexpr auto kCurrencyOfSale =
+    QIRO_SQL("SELECT TRIM(currency) AS currency FROM ", table::kInvoices,
+             " WHERE sale_id = ? AND currency IS NOT NULL AND TRIM(currency) <> '' LIMIT 1");
 constexpr auto kPaymentDetailsOfStore =
     QIRO_SQL("SELECT details_json FROM ", table::kInvoicePaymentDetails, " WHERE store_id = ?");
 constexpr auto kNumberHolder = QIRO_SQL("SELECT id, sync_status, issued_at FROM ", table::kInvoices,
                                         " WHERE store_id = ? AND number = ? AND id <> ? LIMIT 1");
 constexpr auto kSetNumber = QIRO_SQL("UPDATE ", table::kInvoices, " SET number = ?, updated_at = ? WHERE id = ?");
+// The sale that settled an invoice names it in its note (which its upload
+// sends): ?1 the new number, ?2 the sale id, ?3 the old number (a note
+// changed since is left alone).
+constexpr auto kRenoteSale =
+    QIRO_SQL("UPDATE ", table::kLocalSales, " SET payment_note = ?1 WHERE id = ?2 AND payment_note = ?3");
 // An invoice whose upload was refused for good waits in the rejected items
 // instead of going up again on every pass.
 constexpr auto kRejectedInvoice = QIRO_SQL("SELECT 1 FROM ", table::kSyncDeadLetter, " WHERE entity_type = ",
@@ -157,6 +170,10 @@ std::optional<std::string> isoOf(const QueryRow& row, std::string_view column) {
 
 }  // namespace
 
+std::int64_t freeQuantity(std::int64_t stock, std::int64_t held) {
+  return std::clamp<std::int64_t>(stock - held, 0, std::max<std::int64_t>(stock, 0));
+}
+
 InvoiceStore::InvoiceStore(AppDatabase& db) : db_(db) {}
 
 Task<std::optional<QueryRow>> InvoiceStore::getInvoice(std::string invoiceId) {
@@ -167,6 +184,11 @@ Task<std::optional<QueryRow>> InvoiceStore::getInvoice(std::string invoiceId) {
 Task<> InvoiceStore::markInvoiceSynced(std::string invoiceId) {
   const SqlArgs args{invoiceId};
   co_await db_.customStatement(kMarkInvoiceSynced.str(), args);
+}
+
+Task<> InvoiceStore::markInvoiceSyncFailed(std::string invoiceId) {
+  const SqlArgs args{invoiceId};
+  co_await db_.customStatement(kMarkInvoiceSyncFailed.str(), args);
 }
 
 Task<std::vector<QueryRow>> InvoiceStore::getInvoiceItems(std::string invoiceId) {
@@ -208,6 +230,13 @@ Task<std::set<std::string>> InvoiceStore::reservedUnitIds(std::string storeId) {
   co_return units;
 }
 
+Task<std::optional<std::string>> InvoiceStore::currencyOfSale(std::string saleId) {
+  const SqlArgs args{saleId};
+  const auto row = co_await db::selectFirst(db_, kCurrencyOfSale.str(), args);
+  if (!row) co_return std::nullopt;
+  co_return row->readOptionalText("currency");
+}
+
 Task<Json> InvoiceStore::invoicePaymentDetails(std::string storeId) {
   const SqlArgs args{storeId};
   const auto row =
@@ -235,6 +264,13 @@ Task<std::optional<std::string>> InvoiceStore::renumberInvoice(std::string invoi
     const SqlArgs args{number, static_cast<long long>(clock().nowMillis()), invoiceId};
     TableSet invoices{std::string(table::kInvoices)};
     co_await db_.customUpdate(kSetNumber.str(), args, std::move(invoices));
+    const std::string saleId = invoice->readOptionalText("sale_id").value_or("");
+    if (!saleId.empty()) {
+      const std::string previous = invoice->readText("number");
+      const SqlArgs sale{number, saleId, previous};
+      TableSet sales{std::string(table::kLocalSales)};
+      co_await db_.customUpdate(kRenoteSale.str(), sale, std::move(sales));
+    }
     co_return number;
   });
 }

@@ -22,6 +22,11 @@ namespace qiro {
 
 class AppDatabase;
 
+// What of a product's stock is free to sell: the stock less what the unpaid
+// invoices hold of it (reservedQuantities), within 0..stock (0 for a stock
+// below 0). The till and job checkout both sell no more than this.
+std::int64_t freeQuantity(std::int64_t stock, std::int64_t held);
+
 class InvoiceStore {
  public:
   explicit InvoiceStore(AppDatabase& db);
@@ -39,6 +44,9 @@ class InvoiceStore {
   Task<std::map<std::string, std::int64_t>> reservedQuantities(std::string storeId);
   // Handset units held by lines of the store's unpaid invoices.
   Task<std::set<std::string>> reservedUnitIds(std::string storeId);
+  // The currency of the invoice that sale `saleId` (the device's id) settled,
+  // when it names one: the sale is in that currency, not the store's.
+  Task<std::optional<std::string>> currencyOfSale(std::string saleId);
   // The store's details object; an empty object when it has none.
   Task<Json> invoicePaymentDetails(std::string storeId);
   Task<> saveInvoicePaymentDetails(std::string storeId, Json details);
@@ -50,8 +58,9 @@ class InvoiceStore {
   // the server takes the next free number; a record whose number an invoice
   // the server has holds here is not written.
   Task<int> hydrateInvoices(std::string storeId, std::vector<Json> records);
-  // Gives the invoice the store's next free number of its issue year;
-  // returns it, or nullopt when there is no such invoice. Announces invoices.
+  // Gives the invoice the store's next free number of its issue year, and the
+  // sale that settled it the new number in its note; returns it, or nullopt
+  // when there is no such invoice. Announces invoices and local_sales.
   Task<std::optional<std::string>> renumberInvoice(std::string invoiceId);
   // Gives every pending invoice of the store without an invoice queue entry
   // a new one, unless its upload was refused for good (it waits in the
@@ -59,6 +68,9 @@ class InvoiceStore {
   Task<int> requeueStrandedInvoices(std::string storeId);
   // The server has the invoice as it is here: sync_status "synced". Notifies nothing.
   Task<> markInvoiceSynced(std::string invoiceId);
+  // The server refused the invoice's upload for good: sync_status
+  // "sync_failed", so that no pull queues it again. Notifies nothing.
+  Task<> markInvoiceSyncFailed(std::string invoiceId);
 
  private:
   Task<bool> freeNumberFor(const std::string& storeId, const Json& record, const std::set<std::string>& incoming);

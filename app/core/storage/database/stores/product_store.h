@@ -118,6 +118,14 @@ class ProductStore {
   // whole movement back and reaches the caller.
   Task<bool> recordStockMovement(NewStockMovement movement);
 
+  // Takes back a movement that should not have been: one not sent yet goes
+  // (its row and its queue entry) and the count moves back by its delta,
+  // never below 0; one the server may have applied stays, and a movement of
+  // the opposite delta, id "void_" + its id with `note`, is recorded after it
+  // (recordStockMovement). False when there is no such movement or it was
+  // taken back already. Joins the caller's transaction.
+  Task<bool> revokeStockMovement(std::string movementId, std::string note);
+
   // One "sale" movement per product whose quantity is above 0, with id
   // "sale_" + sale id + "_" + product id and delta minus the quantity. A
   // product already decremented for this sale is skipped, so a repeated call
@@ -156,7 +164,10 @@ class ProductStore {
   // applied it. It is sent again, but no pull adds it to the server's count.
   Task<> markStockMovementUnconfirmed(std::string movementId);
   // The product's count becomes the server's (after an upload that gave it)
-  // plus the movements not sent yet; announces the products.
+  // plus the movements not sent yet; announces the products. What moved the
+  // count on the server meanwhile (another device's sale) enters the stock
+  // ledger as a reconcile, as after a product pull, so that the ledger still
+  // sums to the count and offers no correction that would undo it.
   Task<> takeServerCount(std::string productId, std::int64_t serverQuantity);
   // Product id -> the sum of the store's stock movements not uploaded yet
   // (sales, refunds, restocks, write-offs, counts the server has not seen).

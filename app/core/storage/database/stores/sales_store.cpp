@@ -36,14 +36,32 @@ constexpr auto kInsertRefund =
              " (id, sale_id, store_id, refunded_by_employee_id, amount, reason, is_full_refund, restock, remote_id, "
              "sync_status, refunded_at) VALUES (?, ?, ?, NULL, ?, ?, 1, ?, ?, ?, ?)");
 
+constexpr auto kRefundById = QIRO_SQL("SELECT * FROM ", table::kSaleRefunds, " WHERE id = ? LIMIT 1");
+constexpr auto kDeleteRefund = QIRO_SQL("DELETE FROM ", table::kSaleRefunds, " WHERE id = ?");
+constexpr auto kUnsentRefundOfSale =
+    QIRO_SQL("SELECT id FROM ", table::kSaleRefunds, " WHERE sale_id = ? AND is_full_refund = 1 AND sync_status = ",
+             sync::sql(RowSyncStatus::PendingCreate), " LIMIT 1");
+// The restock of a sale's refund: its movements "refund_" + sale id + "_" +
+// product id (refundSale).
+constexpr auto kRestockOfSale =
+    QIRO_SQL("SELECT id FROM ", table::kStockMovements,
+             " WHERE ref_id = ?1 AND store_id = ?2 AND reason = 'refund' AND id = 'refund_' || ?1 || '_' || product_id "
+             "ORDER BY rowid");
+
 constexpr auto kRefundedSaleIds =
     QIRO_SQL("SELECT sale_id FROM ", table::kSaleRefunds, " WHERE store_id = ? AND is_full_refund = 1");
 
-// The sales that settled an invoice in another currency than the one given.
+// The sales that settled an invoice in another currency than the one given
+// (?1 store, ?2 currency). An invoice names its sale by the device's id until
+// a pull brings the server's, so the local sale whose server id it names is
+// one of them too.
+constexpr std::string_view kForeignInvoice =
+    " v.store_id = ?1 AND v.sale_id IS NOT NULL AND v.currency IS NOT NULL AND TRIM(v.currency) <> '' AND "
+    "UPPER(TRIM(v.currency)) <> UPPER(?2)";
 constexpr auto kOtherCurrencySaleIds =
-    QIRO_SQL("SELECT sale_id FROM ", table::kInvoices,
-             " WHERE store_id = ? AND sale_id IS NOT NULL AND currency IS NOT NULL AND TRIM(currency) <> '' AND "
-             "UPPER(TRIM(currency)) <> UPPER(?)");
+    QIRO_SQL("SELECT v.sale_id AS sale_id FROM ", table::kInvoices, " v WHERE", kForeignInvoice,
+             " UNION SELECT s.id FROM ", table::kInvoices, " v JOIN ", table::kLocalSales,
+             " s ON s.store_id = v.store_id AND s.remote_id = v.sale_id WHERE", kForeignInvoice);
 
 // The rows a de-duplication of a store's sales from a time on needs: the
 // sales recorded since, and every other row of the store whose key (the
@@ -410,6 +428,15 @@ Task<bool> SalesStore::insertSaleRefund(SaleRefund refund) {
 Task<bool> SalesStore::refundSale(SaleRefund refund) {
   co_return co_await db_.transaction([&]() -> Task<bool> {
     if (!co_await insertSaleRefund(refund)) co_return false;
+    // The refund is queued ahead of its restock: the server learns of it
+    // first, and a refund it refuses takes its restock back unsent.
+    Json payload = Json::object();
+    payload["saleId"] = refund.saleId;
+    payload["reason"] = refund.reason ? Json(*refund.reason) : Json(nullptr);
+    payload["restock"] = refund.restock;
+    payload["refundedAt"] = DateTime::fromTimePoint(refund.refundedAt).toIso8601();
+    const auto entry = createEntry(EntityType::Refund, refund.id, payload, refund.refundedAt);
+    co_await db_.sync().enqueueSync(entry);
     if (refund.restock) {
       const auto lines = co_await getSaleItems(refund.saleId);
       const auto products = quantitiesByProduct(lines);
@@ -425,13 +452,6 @@ Task<bool> SalesStore::refundSale(SaleRefund refund) {
         co_await db_.products().recordStockMovement(std::move(movement));
       }
     }
-    Json payload = Json::object();
-    payload["saleId"] = refund.saleId;
-    payload["reason"] = refund.reason ? Json(*refund.reason) : Json(nullptr);
-    payload["restock"] = refund.restock;
-    payload["refundedAt"] = DateTime::fromTimePoint(refund.refundedAt).toIso8601();
-    const auto entry = createEntry(EntityType::Refund, refund.id, payload, refund.refundedAt);
-    co_await db_.sync().enqueueSync(entry);
     co_return true;
   });
 }
@@ -463,10 +483,42 @@ Watch<std::set<std::string>> SalesStore::watchOtherCurrencySaleIds(const std::st
                                                                    OnData<std::set<std::string>> onData,
                                                                    OnError onError) {
   SqlArgs args{storeId, currency};
-  TableSet reads{std::string(table::kInvoices)};
+  TableSet reads{std::string(table::kInvoices), std::string(table::kLocalSales)};
   auto saleIds = [](const std::vector<QueryRow>& rows) { return columnTexts(rows, "sale_id"); };
   return db_.watchCustomSelectMapped(kOtherCurrencySaleIds.str(), std::move(args), std::move(reads),
                                      std::move(saleIds), std::move(onData), std::move(onError));
+}
+
+Task<std::optional<std::string>> SalesStore::unsentRefundOf(std::string saleId) {
+  const SqlArgs args{saleId};
+  const auto rows = co_await db_.customSelect(kUnsentRefundOfSale.str(), args);
+  if (rows.empty()) co_return std::nullopt;
+  co_return rows.front().readText("id");
+}
+
+Task<bool> SalesStore::takeServerRefund(std::string refundId, std::optional<SaleRefund> server,
+                                        std::string voidNote) {
+  co_return co_await db_.transaction([&]() -> Task<bool> {
+    const SqlArgs idArg{refundId};
+    const auto rows = co_await db_.customSelect(kRefundById.str(), idArg);
+    if (rows.empty()) co_return false;
+    const std::string saleId = rows.front().readText("sale_id");
+    const std::string storeId = rows.front().readText("store_id");
+    TableSet refunds{std::string(table::kSaleRefunds)};
+    co_await db_.customUpdate(kDeleteRefund.str(), idArg, std::move(refunds));
+    if (rows.front().readOptionalInt("restock").value_or(0) != 0) {
+      const SqlArgs sale{saleId, storeId};
+      for (const QueryRow& movement : co_await db_.customSelect(kRestockOfSale.str(), sale)) {
+        co_await db_.products().revokeStockMovement(movement.readText("id"), voidNote);
+      }
+    }
+    if (server) {
+      server->saleId = saleId;
+      server->storeId = storeId;
+      co_await insertSaleRefund(std::move(*server));
+    }
+    co_return true;
+  });
 }
 
 Task<> SalesStore::markRefundSynced(std::string refundId, std::string serverId) {

@@ -188,13 +188,27 @@ class SalesStore {
   // The store's sales that settled an invoice in a currency other than
   // `currency` (the store's): such a sale keeps its invoice's currency, so
   // figures in the store's currency leave it out. Read off the UI thread
-  // (see AppDatabase::customSelectAway). The watch follows the invoices.
+  // (see AppDatabase::customSelectAway). The sale counts under its own id
+  // and under its server id, whichever the invoice names. The watch follows
+  // the invoices and the sales.
   Task<std::set<std::string>> otherCurrencySaleIds(std::string storeId, std::string currency);
   Watch<std::set<std::string>> watchOtherCurrencySaleIds(const std::string& storeId, const std::string& currency,
                                                          OnData<std::set<std::string>> onData = {},
                                                          OnError onError = {});
 
   Task<> markRefundSynced(std::string refundId, std::string serverId);
+
+  // The id of the sale's full refund while the server has not accepted it
+  // ("pending_create"); none otherwise. Its restock waits for it.
+  Task<std::optional<std::string>> unsentRefundOf(std::string saleId);
+
+  // The server refused refund `refundId` because the sale already had a full
+  // refund (made on another device first): this device takes the server's.
+  // In one transaction its own refund row goes, its restock is taken back
+  // (ProductStore::revokeStockMovement of each "refund" movement of the
+  // sale, with `voidNote`) and `server`, when given, is recorded in its place
+  // as synced. False when there is no such refund. Announces the refunds.
+  Task<bool> takeServerRefund(std::string refundId, std::optional<SaleRefund> server, std::string voidNote);
 
   // The store's newest 100 sales and swaps, merged newest first: delivered
   // at once and after every notification naming `local_sales` or

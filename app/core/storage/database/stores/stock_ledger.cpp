@@ -37,6 +37,8 @@ constexpr auto kInsertLedgerSeed =
 constexpr auto kMoveCount =
     QIRO_SQL("UPDATE ", table::kLocalProducts,
              " SET quantity = MAX(quantity + ?, 0), updated_at = ? WHERE id = ? AND store_id = ?");
+constexpr auto kCountOfProduct =
+    QIRO_SQL("SELECT quantity, store_id FROM ", table::kLocalProducts, " WHERE id = ? LIMIT 1");
 constexpr auto kCountOfStoreProduct =
     QIRO_SQL("SELECT quantity FROM ", table::kLocalProducts, " WHERE id = ? AND store_id = ? LIMIT 1");
 
@@ -56,6 +58,8 @@ constexpr auto kTakeServerCount =
     QIRO_SQL("UPDATE ", table::kLocalProducts, " SET quantity = MAX(0, ? + (SELECT COALESCE(SUM(delta), 0) FROM ",
              table::kStockMovements, " WHERE product_id = ? AND sync_status = ",
              sync::sql(RowSyncStatus::PendingCreate), ")) WHERE id = ?");
+constexpr auto kDeleteMovement = QIRO_SQL("DELETE FROM ", table::kStockMovements, " WHERE id = ?");
+constexpr std::string_view kRevokedPrefix = "void_";
 constexpr auto kSetMovementStatus = QIRO_SQL("UPDATE ", table::kStockMovements, " SET sync_status = ? WHERE id = ?");
 constexpr auto kSetChangeLogStatus = QIRO_SQL("UPDATE ", table::kStockHistory, " SET sync_status = ? WHERE id = ?");
 constexpr auto kUnitProductOfMovement =
@@ -126,6 +130,36 @@ Task<bool> ProductStore::recordStockMovement(NewStockMovement movement) {
     entry.createdAt = db::fromUnixSeconds(clock().nowSeconds());
     co_await db_.insert(entry, InsertMode::InsertOrIgnore);
     co_return true;
+  });
+}
+
+Task<bool> ProductStore::revokeStockMovement(std::string movementId, std::string note) {
+  co_return co_await db_.transaction([&]() -> Task<bool> {
+    const SqlArgs idArg{movementId};
+    const auto rows = co_await db_.customSelect(kMovementById.str(), idArg);
+    if (rows.empty()) co_return false;
+    const QueryRow& m = rows.front();
+    const std::string storeId = m.readText("store_id");
+    const std::string productId = m.readText("product_id");
+    const std::int64_t delta = m.readOptionalInt("delta").value_or(0);
+    if (m.readOptionalText("sync_status") == sync::toText(RowSyncStatus::PendingCreate)) {
+      co_await db_.customStatement(kDeleteMovement.str(), idArg);
+      co_await db_.sync().deleteSyncItem(sync::entityQueueId(sync::EntityType::StockMovement, movementId));
+      const SqlArgs count{static_cast<long long>(-delta), static_cast<long long>(clock().nowSeconds()), productId,
+                          storeId};
+      TableSet products{std::string(table::kLocalProducts)};
+      co_await db_.customUpdate(kMoveCount.str(), count, std::move(products));
+      co_return true;
+    }
+    NewStockMovement undo{.id = std::string(kRevokedPrefix) + movementId,
+                          .storeId = storeId,
+                          .productId = productId,
+                          .delta = -delta,
+                          .reason = m.readOptionalText("reason").value_or(std::string(kReconcileReason)),
+                          .refId = m.readOptionalText("ref_id"),
+                          .unitId = m.readOptionalText("unit_id"),
+                          .note = std::move(note)};
+    co_return co_await recordStockMovement(std::move(undo));
   });
 }
 
@@ -254,9 +288,15 @@ Task<> ProductStore::markStockMovementUnconfirmed(std::string movementId) {
 }
 
 Task<> ProductStore::takeServerCount(std::string productId, std::int64_t serverQuantity) {
-  const SqlArgs args{static_cast<long long>(serverQuantity), productId, productId};
-  TableSet products{std::string(table::kLocalProducts)};
-  co_await db_.customUpdate(kTakeServerCount.str(), args, std::move(products));
+  co_await db_.transaction([&]() -> Task<> {
+    const SqlArgs args{static_cast<long long>(serverQuantity), productId, productId};
+    TableSet products{std::string(table::kLocalProducts)};
+    co_await db_.customUpdate(kTakeServerCount.str(), args, std::move(products));
+    const SqlArgs key{productId};
+    const auto rows = co_await db_.customSelect(kCountOfProduct.str(), key);
+    if (rows.empty()) co_return;
+    co_await seedOpeningBalance(productId, firstInt(rows, "quantity"), rows.front().readText("store_id"));
+  });
 }
 
 Task<> ProductStore::abandonStockMovement(std::string movementId) {

@@ -49,6 +49,9 @@ void SalespersonHomeState::firstFrame() {
     pulled_ = true;
     QObject::disconnect(waitForStore_);
     sources_.pull(current->id());
+    if (sources_.repullEvery > std::chrono::milliseconds::zero()) {
+      repull_ = clock().periodic(sources_.repullEvery, [this] { repull(); });
+    }
     return;
   }
   // The store is not known yet (the list is still being read after the
@@ -56,6 +59,11 @@ void SalespersonHomeState::firstFrame() {
   if (!waitForStore_) {
     waitForStore_ = connect(stores_, &StoreBloc::stateChanged, this, &SalespersonHomeState::firstFrame);
   }
+}
+
+void SalespersonHomeState::repull() {
+  const auto& current = stores_->state().currentStore;
+  if (current && !current->id().empty()) sources_.pull(current->id());
 }
 
 void SalespersonHomeState::selectTab(int index) {
