@@ -139,13 +139,6 @@ Reply removeEmployee(Ctx& c) {
   return ok({{"removed", true}});
 }
 
-// A figure summed from stored records, or a refusal when a step of the sum
-// left the money bound (a figure no sale the app makes can reach).
-std::int64_t summed(const money::Sum& sum, const std::string& what) {
-  if (const auto value = sum.value()) return *value;
-  throw ApiError(422, "AMOUNT_OUT_OF_RANGE", what + " is out of range");
-}
-
 // Service lines of the store's uploaded sales, by the worker who did them.
 Reply commissions(Ctx& c) {
   const std::string store = c.param(0);

@@ -83,7 +83,7 @@ Reply exportAccount(Ctx& c) {
                                 {"currency", store->currency},
                                 {"businessType", store->businessType},
                                 {"createdAt", isoTime(store->createdAt)}});
-    std::map<std::string, std::int64_t> debts;
+    std::map<std::string, money::Sum> debts;
     for (const Record& credit : c.state.records("credits", store->id, std::nullopt, false)) {
       const auto customer = credit.body.find("customerId");
       if (customer != credit.body.end() && customer->is_string()) debts[customer->get<std::string>()] += exportRemainingOf(credit.body);
@@ -91,7 +91,7 @@ Reply exportAccount(Ctx& c) {
     for (const ExportList& list : kExportLists) {
       for (const Record& r : c.state.records(list.collection, store->id, std::nullopt, false)) {
         Json row = exportRowOf(r);
-        if (std::string_view(list.key) == "customers") row["totalDebt"] = debts[r.id];
+        if (std::string_view(list.key) == "customers") row["totalDebt"] = summed(debts[r.id], "the debt of " + r.id);
         if (std::string_view(list.key) == "products") row["name"] = exportProductName(r.body);
         if (std::string_view(list.key) == "sales" && r.body.contains("items") && r.body["items"].is_array()) {
           for (const Json& item : r.body["items"]) {

@@ -69,8 +69,8 @@ namespace inventory_routes_detail {
 Reply valuation(Ctx& c) {
   const std::string store = c.param(0);
   requireStore(c, store);
-  std::int64_t selling = 0;
-  std::int64_t cost = 0;
+  money::Sum selling;
+  money::Sum cost;
   std::int64_t products = 0;
   std::int64_t low = 0;
   std::int64_t out = 0;
@@ -86,12 +86,14 @@ Reply valuation(Ctx& c) {
     if (tracks && quantity >= 1 && quantity <= integer(r.body, "lowStockThreshold", 5)) ++low;
     if (quantity <= 0) continue;
     const std::int64_t price = integer(r.body, "sellingPrice");
-    selling += quantity * price;
-    cost += quantity * integer(r.body, "costPrice");
+    // Quantity × price under the money bound: a product worth more is refused.
+    const std::int64_t value = summed(money::Sum().addProduct(price, quantity), "the stock value of " + r.id);
+    selling += value;
+    cost.addProduct(integer(r.body, "costPrice"), quantity);
     top.push_back({{"name", names[r.id]},
                    {"quantity", quantity},
                    {"sellingPrice", price},
-                   {"sellingValue", quantity * price},
+                   {"sellingValue", value},
                    {"category", r.body.value("category", Json())}});
   }
   std::stable_sort(top.begin(), top.end(), [](const Json& a, const Json& b) {
@@ -112,10 +114,14 @@ Reply valuation(Ctx& c) {
                       {"note", r.body.value("note", Json())},
                       {"date", isoTime(r.createdAt)}});
   }
+  const std::int64_t sellingValue = summed(selling, "the stock's selling value");
+  const std::int64_t costValue = summed(cost, "the stock's cost value");
+  money::Sum profit(sellingValue);
+  profit -= costValue;
   return ok({{"summary",
-              {{"totalSellingValue", selling},
-               {"totalCostValue", cost},
-               {"potentialProfit", selling - cost},
+              {{"totalSellingValue", sellingValue},
+               {"totalCostValue", costValue},
+               {"potentialProfit", summed(profit, "the stock's potential profit")},
                {"totalProducts", products},
                {"lowStock", low},
                {"outOfStock", out}}},

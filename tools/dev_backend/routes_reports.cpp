@@ -35,7 +35,7 @@ struct ReportFigures {
   struct Sale {
     std::int64_t at;
     std::int64_t total;
-    std::int64_t cost;
+    money::Sum cost;  // of its goods, checked against the money bound
     std::vector<Line> lines;
   };
   std::vector<Sale> sales;
@@ -72,7 +72,18 @@ struct Span {
 // anything else 0.
 std::int64_t numberValue(const Json& value) {
   if (!value.is_number()) return 0;
-  return value.is_number_integer() ? value.get<std::int64_t>() : std::int64_t(value.get<double>());
+  if (value.is_number_unsigned()) {
+    const auto u = value.get<std::uint64_t>();
+    return u > std::uint64_t(INT64_MAX) ? INT64_MAX : std::int64_t(u);
+  }
+  if (value.is_number_integer()) return value.get<std::int64_t>();
+  // A real is converted only within 64 bits; beyond, it is held at the end,
+  // which no checked sum takes.
+  const double d = std::trunc(value.get<double>());
+  if (std::isnan(d)) return 0;
+  if (d >= 9.2e18) return INT64_MAX;
+  if (d <= -9.2e18) return INT64_MIN;
+  return std::int64_t(d);
 }
 
 std::int64_t number(const Json& body, const char* key) {
@@ -158,7 +169,7 @@ ReportFigures readFigures(State& st, const std::string& store) {
     if (!own.empty() && !sameCurrency(own, currency)) return;
     const auto at = timeValue(members[0]);
     if (!at) return;
-    ReportFigures::Sale sale{*at, numberValue(members[1]), 0, {}};
+    ReportFigures::Sale sale{*at, numberValue(members[1]), money::Sum(), {}};
     if (!members[2].is_array()) {
       f.sales.push_back(std::move(sale));
       return;
@@ -172,7 +183,7 @@ ReportFigures readFigures(State& st, const std::string& store) {
         unit = found == productCosts.end() ? 0 : found->second;
       }
       const std::int64_t quantity = number(item, "quantity");
-      sale.cost += unit * quantity;
+      sale.cost.addProduct(unit, quantity);
       if (id.empty()) id = textOf(item, "storeServiceId");
       std::string name = textOf(item, "productName");
       std::string key = !id.empty() ? "id:" + id : "name:" + name;
@@ -207,23 +218,27 @@ std::shared_ptr<const ReportFigures> figuresOf(State& st, const std::string& sto
 
 // Revenue, profit, count, expenses, refunds and refund count of a span, and
 // its five best products by line revenue.
+// Every sum is checked against the money bound: one past it refuses the
+// report (422 AMOUNT_OUT_OF_RANGE) rather than send a wrapped figure.
 Json totalsOf(const ReportFigures& f, const Span& span) {
-  std::int64_t revenue = 0, profit = 0, count = 0, expenses = 0, refunds = 0, refundCount = 0;
+  money::Sum revenue, profit, expenses, refunds;
+  std::int64_t count = 0, refundCount = 0;
   struct Entry {
     const std::string* name;
-    std::int64_t quantity;
-    std::int64_t revenue;
+    money::Sum quantity;
+    money::Sum revenue;
   };
   std::vector<Entry> entries;  // in the order first met
   std::unordered_map<std::string_view, std::size_t> entryOf;
   for (const auto& s : f.sales) {
     if (!span.holds(s.at)) continue;
     revenue += s.total;
-    profit += s.total - s.cost;
+    profit += s.total;
+    profit -= s.cost.ok() ? *s.cost.value() : money::kMaxAmount + 1;  // a cost past the bound fails the profit
     ++count;
     for (const ReportFigures::Line& line : s.lines) {
       const auto [found, added] = entryOf.try_emplace(line.key, entries.size());
-      if (added) entries.push_back({&line.name, 0, 0});
+      if (added) entries.push_back({&line.name, money::Sum(), money::Sum()});
       entries[found->second].quantity += line.quantity;
       entries[found->second].revenue += line.revenue;
     }
@@ -236,13 +251,36 @@ Json totalsOf(const ReportFigures& f, const Span& span) {
     refunds += amount;
     ++refundCount;
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.revenue > b.revenue; });
-  if (entries.size() > 5) entries.resize(5);
+  struct Ranked {
+    const std::string* name;
+    std::int64_t quantity;
+    std::int64_t revenue;
+  };
+  std::vector<Ranked> checked;
+  checked.reserve(entries.size());
+  for (const Entry& e : entries) {
+    checked.push_back({e.name, summed(e.quantity, "the quantity of " + *e.name),
+                       summed(e.revenue, "the revenue of " + *e.name)});
+  }
+  std::stable_sort(checked.begin(), checked.end(),
+                   [](const Ranked& a, const Ranked& b) { return a.revenue > b.revenue; });
+  if (checked.size() > 5) checked.resize(5);
   Json ranked = Json::array();
-  for (const Entry& e : entries) ranked.push_back(Json{{"name", *e.name}, {"quantity", e.quantity}, {"revenue", e.revenue}});
-  return Json{{"totalRevenue", revenue}, {"totalProfit", profit},     {"transactionCount", count},
-              {"totalExpenses", expenses}, {"totalRefunds", refunds}, {"refundCount", refundCount},
-              {"netProfit", profit - expenses}, {"topProducts", ranked}};
+  for (const Ranked& e : checked) {
+    ranked.push_back(Json{{"name", *e.name}, {"quantity", e.quantity}, {"revenue", e.revenue}});
+  }
+  const std::int64_t totalProfit = summed(profit, "the profit");
+  const std::int64_t totalExpenses = summed(expenses, "the expenses");
+  money::Sum net(totalProfit);
+  net -= totalExpenses;
+  return Json{{"totalRevenue", summed(revenue, "the revenue")},
+              {"totalProfit", totalProfit},
+              {"transactionCount", count},
+              {"totalExpenses", totalExpenses},
+              {"totalRefunds", summed(refunds, "the refunds")},
+              {"refundCount", refundCount},
+              {"netProfit", summed(net, "the net profit")},
+              {"topProducts", ranked}};
 }
 
 std::string query(Ctx& c, const char* name) {
@@ -290,11 +328,11 @@ Reply dailyReport(Ctx& c) {
   Json report = totalsOf(f, span);
   report.erase("netProfit");
   Json hours = Json::array();
-  std::vector<std::int64_t> byHour(24, 0);
+  std::vector<money::Sum> byHour(24);
   for (const auto& s : f.sales) {
     if (span.holds(s.at)) byHour[std::size_t(localFields(s.at).tm_hour)] += s.total;
   }
-  for (std::int64_t v : byHour) hours.push_back(v);
+  for (const money::Sum& v : byHour) hours.push_back(summed(v, "an hour's revenue"));
   report["salesByHour"] = std::move(hours);
   return ok(std::move(report));
 }
@@ -309,11 +347,13 @@ Reply monthlyReport(Ctx& c) {
   Json report = totalsOf(f, span);
   report.erase("transactionCount");
   const int days = localFields(localMidnightMs(year, month + 1, 0)).tm_mday;
-  std::vector<std::int64_t> byDay(std::size_t(days), 0);
+  std::vector<money::Sum> byDay(static_cast<std::size_t>(days));
   for (const auto& s : f.sales) {
     if (span.holds(s.at)) byDay[std::size_t(localFields(s.at).tm_mday - 1)] += s.total;
   }
-  report["dailyRevenue"] = byDay;
+  Json daily = Json::array();
+  for (const money::Sum& v : byDay) daily.push_back(summed(v, "a day's revenue"));
+  report["dailyRevenue"] = std::move(daily);
   return ok(std::move(report));
 }
 
@@ -325,17 +365,20 @@ Reply yearlyReport(Ctx& c) {
   const std::shared_ptr<const ReportFigures> kept = figuresOf(c.state, store);
   const ReportFigures& f = *kept;
   const Json totals = totalsOf(f, span);
-  std::vector<std::int64_t> byMonth(12, 0);
+  std::vector<money::Sum> months(12);
   std::int64_t monthStarts[13];
   for (int m = 0; m < 13; ++m) monthStarts[m] = localMidnightMs(year, m + 1, 1);
-  std::int64_t lastYear = 0;
+  money::Sum lastYearSum;
   for (const auto& s : f.sales) {
-    if (previous.holds(s.at)) lastYear += s.total;
+    if (previous.holds(s.at)) lastYearSum += s.total;
     if (!span.holds(s.at)) continue;
     // The local month whose first midnight is the last one at or before the sale.
     const std::int64_t* next = std::upper_bound(monthStarts, monthStarts + 13, s.at);
-    byMonth[std::size_t(next - monthStarts - 1)] += s.total;
+    months[std::size_t(next - monthStarts - 1)] += s.total;
   }
+  std::vector<std::int64_t> byMonth;
+  for (const money::Sum& v : months) byMonth.push_back(summed(v, "a month's revenue"));
+  const std::int64_t lastYear = summed(lastYearSum, "last year's revenue");
   int best = 1;
   std::int64_t bestRevenue = 0;
   for (int i = 0; i < 12; ++i) {

@@ -160,13 +160,13 @@ Reply storeEmployees(Ctx& c) {
     Json employee = presentEmployeeOf(c.state, m, *u);
     // Figures of the sales each one rang up.
     std::int64_t sales = 0;
-    std::int64_t revenue = 0;
+    money::Sum revenue;
     for (const Record& sale : c.state.recordsWith("sales", c.param(0), "salespersonId", u->id)) {
       ++sales;
       revenue += integer(sale.body, "grandTotal");
     }
     employee["totalSales"] = sales;
-    employee["totalRevenue"] = revenue;
+    employee["totalRevenue"] = summed(revenue, "the revenue of " + u->id);
     list.push_back(std::move(employee));
   }
   // Rank by revenue among those who sold anything (1 is first).

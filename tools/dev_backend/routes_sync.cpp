@@ -652,11 +652,11 @@ const Rules& expenseRules(bool create) {
   static const Rules createRules = {{{"storeId", Kind::Id, Need::Required}, nullptr},
                                     {{"category", Kind::Text}, "other"},
                                     {{"description", Kind::Text}, nullptr},
-                                    {{"amount", Kind::Amount, Need::Required}, 0},
+                                    {{"amount", Kind::Price, Need::Required}, 0},
                                     {{"expenseDate", Kind::Text}, nullptr}};
   static const Rules updateRules = {{{"category", Kind::Text}, "other"},
                                     {{"description", Kind::Text}, nullptr},
-                                    {{"amount", Kind::Amount}, 0}};
+                                    {{"amount", Kind::Price}, 0}};
   return create ? createRules : updateRules;
 }
 

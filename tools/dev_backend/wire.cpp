@@ -59,6 +59,7 @@ const char* kindName(Kind kind) {
     case Kind::Id: return "a non-empty id of at most 128 characters";
     case Kind::Integer: return "a whole number";
     case Kind::Amount: return "a whole number from -1000000000000 to 1000000000000";
+    case Kind::Price: return "a whole number from 0 to 1000000000000";
     case Kind::Bool: return "true or false";
     case Kind::Object: return "an object";
     case Kind::Array: return "a list";
@@ -98,6 +99,7 @@ bool matches(const Json& v, Kind kind) {
     case Kind::Id: return validId(v);
     case Kind::Integer: return isWhole(v);
     case Kind::Amount: return isAmount(v);
+    case Kind::Price: return isAmount(v) && v.get<double>() >= 0;
     case Kind::Bool: return v.is_boolean();
     case Kind::Object: return v.is_object();
     case Kind::Array: return v.is_array();
@@ -355,6 +357,11 @@ std::optional<std::vector<std::string>> pathSegments(std::string_view target) {
     pos = slash + 1;
   }
   return segments;
+}
+
+std::int64_t summed(const money::Sum& sum, const std::string& what) {
+  if (const auto value = sum.value()) return *value;
+  throw ApiError(422, "AMOUNT_OUT_OF_RANGE", what + " is out of range");
 }
 
 }  // namespace qiro::devbackend

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/utils/money_bound.h"
+
 namespace qiro::devbackend {
 
 using Json = nlohmann::ordered_json;
@@ -46,6 +48,7 @@ enum class Kind {
   Id,       // a non-empty string of at most 128 characters, no control characters
   Integer,  // a whole number (a real number with no fraction counts)
   Amount,   // a whole number within the money bound (±money::kMaxAmount)
+  Price,    // an Amount of 0 or more (an expense, a price), as the app allows it
   Bool,
   Object,
   Array,
@@ -73,6 +76,11 @@ std::int64_t integer(const Json& o, const char* key, std::int64_t fallback = 0);
 Json integerOrNull(const Json& o, const char* key);
 bool flag(const Json& o, const char* key, bool fallback);
 bool has(const Json& o, const char* key);  // present and not null
+
+// A figure summed from stored records, or 422 AMOUNT_OUT_OF_RANGE naming
+// `what` when a step of the sum left the money bound: never a wrapped or
+// clamped figure.
+std::int64_t summed(const money::Sum& sum, const std::string& what);
 
 // ISO-8601 in UTC with milliseconds, e.g. 2024-05-01T10:00:00.000Z.
 std::string isoTime(std::int64_t epochMillis);

@@ -3,13 +3,12 @@
 #include "core/error/api_exception.h"
 #include "core/utils/bootstrap_strings.h"
 #include "core/utils/money_bound.h"
+#include "core/utils/money_input.h"
 
 namespace qiro {
 namespace {
 
 constexpr BilingualText kNoInternet{"No internet connection", "Pas de connexion internet"};
-constexpr BilingualText kAmountTooLarge{"Amounts above 1,000,000,000,000 are not accepted",
-                                        "Les montants au-delà de 1 000 000 000 000 ne sont pas acceptés"};
 constexpr BilingualText kSomethingWentWrong{"Something went wrong", "Une erreur est survenue"};
 
 std::string describe(const std::exception_ptr& error) {
@@ -52,9 +51,7 @@ void logErrorPrivately(const std::exception_ptr& error) noexcept {
   }
 }
 
-std::string amountTooLargeText(Language language) {
-  return inLanguage(language, kAmountTooLarge.english, kAmountTooLarge.french);
-}
+std::string amountTooLargeText(Language language) { return amountBeyondBoundText(language); }
 
 std::string friendlyError(const std::exception_ptr& error, Language language) {
   if (isAmountOutOfBounds(error)) return amountTooLargeText(language);

@@ -194,13 +194,22 @@ std::string sentence(const MoneyInputText& t, Language language) {
 
 }  // namespace
 
-Result<std::int64_t> readMoneyInput(std::string_view typed, const QiroCurrency& currency, Language language) {
+std::string amountBeyondBoundText(Language language) {
+  static constexpr MoneyInputText kBeyondBound{"Amounts above 1,000,000,000,000 are not accepted",
+                                               "Les montants au-delà de 1 000 000 000 000 ne sont pas acceptés"};
+  return sentence(kBeyondBound, language);
+}
+
+Result<std::int64_t> readMoneyInput(std::string_view typed, const QiroCurrency& currency, Language language,
+                                    std::int64_t minimum) {
   static constexpr MoneyInputText kNotANumber{"Enter the amount in figures, such as 12500.",
                                               "Saisissez le montant en chiffres, par exemple 12500."};
   static constexpr MoneyInputText kNegative{"Enter an amount of 0 or more.", "Saisissez un montant de 0 ou plus."};
   static constexpr MoneyInputText kNoCents{" amounts have no cents: enter a whole amount.",
                                            " : les montants n'ont pas de centimes, saisissez un montant entier."};
-  static constexpr MoneyInputText kTooLarge{"Enter an amount of at most ", "Saisissez un montant d'au plus "};
+  static constexpr MoneyInputText kAtLeast{"Enter an amount of at least ", "Saisissez un montant d'au moins "};
+  static constexpr MoneyInputText kWholeOnly{"Enter a whole amount, without cents.",
+                                             "Saisissez un montant entier, sans centimes."};
 
   const auto number = splitTypedNumber(typed, &currency);
   if (!number) return fail(ErrorKind::InvalidInput, sentence(kNotANumber, language));
@@ -208,17 +217,30 @@ Result<std::int64_t> readMoneyInput(std::string_view typed, const QiroCurrency& 
   if (number->negative && (number->whole.find_first_not_of('0') != std::string::npos || hasCents)) {
     return fail(ErrorKind::InvalidInput, sentence(kNegative, language));
   }
-  if (hasCents && currency.decimals == 0) {
-    return fail(ErrorKind::InvalidInput, std::string(currency.symbol) + sentence(kNoCents, language));
+  // Amounts are whole units: cents would be rounded away, and the amount
+  // taken would not be the one the field shows.
+  if (hasCents) {
+    if (currency.decimals == 0) {
+      return fail(ErrorKind::InvalidInput, std::string(currency.symbol) + sentence(kNoCents, language));
+    }
+    return fail(ErrorKind::InvalidInput, sentence(kWholeOnly, language));
   }
   const std::size_t significant = number->whole.find_first_not_of('0');
   const std::string whole = significant == std::string::npos ? "0" : number->whole.substr(significant);
-  auto value = whole.size() <= 13 ? readInteger(whole) : std::nullopt;
-  if (value && !number->fraction.empty() && number->fraction.front() >= '5') ++*value;  // half away from zero
-  if (!value || *value > money::kMaxAmount) {
-    return fail(ErrorKind::InvalidInput, sentence(kTooLarge, language) + currency.format(money::kMaxAmount) + ".");
+  const auto value = whole.size() <= 13 ? readInteger(whole) : std::nullopt;
+  if (!value || *value > money::kMaxAmount) return fail(ErrorKind::InvalidInput, amountBeyondBoundText(language));
+  if (*value < minimum) {
+    return fail(ErrorKind::InvalidInput, sentence(kAtLeast, language) + currency.format(minimum) + ".");
   }
   return *value;
+}
+
+std::optional<Result<std::int64_t>> readTypedAmount(std::string_view typed, const QiroCurrency& currency,
+                                                    Language language, std::int64_t minimum) {
+  // No digit at all: no amount. Digits parseMoneyInput cannot hold (past 64
+  // bits) are an amount beyond the bound, never none.
+  if (std::none_of(typed.begin(), typed.end(), isAsciiDigitChar)) return std::nullopt;
+  return readMoneyInput(typed, currency, language, minimum);
 }
 
 std::optional<double> readDecimalInput(std::string_view typed) {

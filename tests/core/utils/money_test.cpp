@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "core/utils/bootstrap_strings.h"
@@ -81,8 +83,7 @@ TEST(ReadMoneyInputTest, ReadsAmountsInBothFormsAndRefusesTheRest) {
       {"FCFA 750", &xaf, 750},
       {"750 xaf", &xaf, 750},
       {"0", &xaf, 0},
-      {"$12.50", &usd, 13},  // whole units, half away from zero
-      {"12,49", &usd, 12},
+      {"$12.00", &usd, 12},
       {"1,000,000,000,000", &xaf, 1'000'000'000'000},
       // Not a number.
       {"-12,500.75abc", &xaf, std::nullopt, notANumber},
@@ -101,8 +102,14 @@ TEST(ReadMoneyInputTest, ReadsAmountsInBothFormsAndRefusesTheRest) {
       {"-12,500.75", &xaf, std::nullopt, "Enter an amount of 0 or more."},
       {"12,500.75", &xaf, std::nullopt, "FCFA amounts have no cents: enter a whole amount."},
       {"12,5", &xaf, std::nullopt, "FCFA amounts have no cents: enter a whole amount."},
-      {"1,000,000,000,001", &xaf, std::nullopt, "Enter an amount of at most 1,000,000,000,000 FCFA."},
-      {"99999999999999999999999", &xaf, std::nullopt, "Enter an amount of at most 1,000,000,000,000 FCFA."},
+      // Whole units: cents are never rounded away, in a currency with cents too.
+      {"$12.50", &usd, std::nullopt, "Enter a whole amount, without cents."},
+      {"12,49", &usd, std::nullopt, "Enter a whole amount, without cents."},
+      {"1 000,50", &xaf, std::nullopt, "FCFA amounts have no cents: enter a whole amount."},
+      {"1,000,000,000,001", &xaf, std::nullopt, "Amounts above 1,000,000,000,000 are not accepted"},
+      {"999999999999999", &xaf, std::nullopt, "Amounts above 1,000,000,000,000 are not accepted"},
+      {"9,223,372,036,854,775,807", &xaf, std::nullopt, "Amounts above 1,000,000,000,000 are not accepted"},
+      {"99999999999999999999999", &xaf, std::nullopt, "Amounts above 1,000,000,000,000 are not accepted"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -119,6 +126,50 @@ TEST(ReadMoneyInputTest, ReadsAmountsInBothFormsAndRefusesTheRest) {
   const auto french = readMoneyInput("12,5", xaf, Language::french);
   ASSERT_FALSE(french.has_value());
   EXPECT_EQ(french.error().message, "FCFA : les montants n'ont pas de centimes, saisissez un montant entier.");
+}
+
+// The one rule of every field where an amount is typed: the amount the
+// field shows, or a sentence saying why not; blank and letter-only text is
+// left to the field's own rule.
+TEST(ReadMoneyInputTest, EveryTypedAmountIsTheOneShownOrRefusedWithItsReason) {
+  const QiroCurrency& xaf = currencyForCode("XAF");
+  struct Case {
+    const char* typed;
+    std::int64_t minimum;
+    std::optional<std::variant<std::int64_t, std::string>> read;  // nothing: no amount in the text
+  };
+  const std::string tooLarge = "Amounts above 1,000,000,000,000 are not accepted";
+  const Case cases[] = {
+      {"", 0, std::nullopt},
+      {"abc", 0, std::nullopt},
+      {"15 000", 0, 15'000},
+      {"1.500", 0, 1'500},
+      {"0", 0, 0},
+      {"0", 1, "Enter an amount of at least 1 FCFA."},
+      {"12,5", 0, "FCFA amounts have no cents: enter a whole amount."},
+      {"12abc", 0, "Enter the amount in figures, such as 12500."},
+      {"1,000,000,000,000", 1, 1'000'000'000'000},
+      {"999999999999999", 0, tooLarge},
+      {"9223372036854775807", 0, tooLarge},
+      {"99999999999999999999999", 0, tooLarge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const auto read = readTypedAmount(c.typed, xaf, Language::english, c.minimum);
+    ASSERT_EQ(read.has_value(), c.read.has_value());
+    if (!read) continue;
+    if (const auto* amount = std::get_if<std::int64_t>(&*c.read)) {
+      ASSERT_TRUE(read->has_value()) << read->error().message;
+      EXPECT_EQ(**read, *amount);
+      EXPECT_EQ(parseMoneyInput(c.typed), *amount);  // the reading a Part names, where it is taken
+    } else {
+      ASSERT_FALSE(read->has_value());
+      EXPECT_EQ(read->error().message, std::get<std::string>(*c.read));
+    }
+  }
+  const auto french = readTypedAmount("0", xaf, Language::french, 1);
+  ASSERT_TRUE(french && !*french);
+  EXPECT_EQ(french->error().message, "Saisissez un montant d'au moins 1 FCFA.");
 }
 
 TEST(ReadMoneyInputTest, DecimalNumbersInBothForms) {

@@ -232,6 +232,16 @@ TEST_F(HomeScreensTest, DebtCardsFollowTheStoresLiveLists) {
   test::spinUntil([&] { return s->changeTotal() == 250; });
   EXPECT_EQ(s->changeTotal(), 250);
   EXPECT_TRUE(s->canViewCredit());
+
+  // Debts past the money bound (two of the largest, or rows from before
+  // the bound) are shown marked, never as the bound itself nor wrapped.
+  EXPECT_FALSE(s->creditExceeded());
+  test::run(db.customInsert("INSERT INTO customers_table (id, store_id, name, phone, total_debt, created_at, "
+                            "updated_at) VALUES ('c5','A','Eko','5',1000000000000,0,0), "
+                            "('c6','A','Fon','6',9000000000000000000,0,0), ('c7','A','Gis','7',9000000000000000000,0,0)",
+                            {}, TableSet{"customers_table"}));
+  ASSERT_TRUE(test::spinUntil([&] { return s->creditExceeded(); }));
+  EXPECT_EQ(s->sumText(double(s->creditTotal()), s->creditExceeded()), QStringLiteral("> 1,000,000,000,000 FCFA"));
 }
 
 TEST_F(HomeScreensTest, CreditNeedsItsGrantForASalesperson) {

@@ -2,6 +2,10 @@
 // (labels, amounts, the month's total) and the screen state over them.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <variant>
+#include <vector>
+
 #include "core/utils/json.h"
 #include "features/expenses/domain/expense_rules.h"
 #include "features/expenses/expenses_fixture.h"
@@ -9,14 +13,27 @@
 namespace qiro::expenses::test {
 namespace {
 
+// An amount is taken as the field shows it, or refused with the reason.
 TEST(ExpenseRules, TypedAmounts) {
-  const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases{
-      {"12,50", 13}, {"12.49", 12}, {" 1 500 ", 1500}, {"0", std::nullopt},
-      {"", std::nullopt}, {",,", std::nullopt}, {" . ", std::nullopt},
+  const std::string invalid = "Please enter a valid amount";
+  const std::string cents = "FCFA amounts have no cents: enter a whole amount.";
+  const std::string tooLarge = "Amounts above 1,000,000,000,000 are not accepted";
+  const std::vector<std::pair<std::string, std::variant<std::int64_t, std::string>>> cases{
+      {" 1 500 ", 1500},     {"15000.00", 15000},   {"1,000,000,000,000", 1'000'000'000'000},
+      {"12,50", cents},      {"12.49", cents},      {"0", invalid},
+      {"", invalid},         {",,", invalid},       {" . ", invalid},
+      {"1 000 000 000 001", tooLarge},              {"9223372036854775807", tooLarge},
   };
   for (const auto& [typed, expected] : cases) {
     SCOPED_TRACE(typed);
-    EXPECT_EQ(validExpenseAmount(typed), expected);
+    const auto read = validExpenseAmount(typed, defaultCurrency, Language::english);
+    if (const auto* amount = std::get_if<std::int64_t>(&expected)) {
+      ASSERT_TRUE(read.has_value()) << read.error().message;
+      EXPECT_EQ(*read, *amount);
+    } else {
+      ASSERT_FALSE(read.has_value());
+      EXPECT_EQ(read.error().message, std::get<std::string>(expected));
+    }
   }
 }
 
@@ -191,9 +208,16 @@ TEST_F(ExpensesStateTest, SavingRefusesBadAmountsAndIsInertWhileWriting) {
   EXPECT_EQ(closed, 0);
   messages.clear();
 
+  // Cents are never rounded away: the sheet stays and says why.
+  run(screen.saveTask(sheet, "", "12,50", "transport", " taxi "));
+  EXPECT_EQ(messages.back(),
+            (std::pair<QString, QString>{"FCFA amounts have no cents: enter a whole amount.", "error"}));
+  EXPECT_EQ(closed, 0);
+  messages.clear();
+
   // A double tap on Save: the sheet's second save makes nothing.
-  run(screen.saveTask(sheet, "", "12,50", "transport", " taxi "));
-  run(screen.saveTask(sheet, "", "12,50", "transport", " taxi "));
+  run(screen.saveTask(sheet, "", "13", "transport", " taxi "));
+  run(screen.saveTask(sheet, "", "13", "transport", " taxi "));
   qiro::test::drainEvents();
   EXPECT_EQ(number("SELECT COUNT(*) FROM local_expenses"), 1);
   EXPECT_EQ(number("SELECT amount FROM local_expenses"), 13);
@@ -218,13 +242,26 @@ TEST_F(ExpensesStateTest, SavingRefusesBadAmountsAndIsInertWhileWriting) {
   EXPECT_EQ(closed, 3);
 }
 
+// "This Month" once showed 1,000,000,000,000 FCFA, as if exact, for an
+// expense of the bound itself beside 77,500 of others.
+TEST_F(ExpensesStateTest, AMonthPastTheMoneyBoundIsShownAsExceeded) {
+  addRow("e1", "rent", 1'000'000'000'000, localTime(2026, 3, 2), "s1", "srv-1");
+  addRow("e2", "transport", 77'500, localTime(2026, 3, 3), "s1", "srv-2");
+  addRow("e3", "rent", 5'000, localTime(2026, 2, 3), "s1", "srv-3");  // last month: not summed
+  auto& screen = open();
+  EXPECT_EQ(screen.monthTotalText(), "> 1,000,000,000,000 FCFA");
+  run(db.customUpdate("DELETE FROM local_expenses WHERE id = 'e1'", {}, {"local_expenses"}));
+  qiro::test::drainEvents();
+  EXPECT_EQ(screen.monthTotalText(), "77,500 FCFA");
+}
+
 // An expense of 9,223,372,036,854,775,807 once made "This Month" negative.
 TEST_F(ExpensesStateTest, AnAmountBeyondTheMoneyBoundIsRefusedAndTheMonthsTotalNeverWraps) {
   // Rows stored before the bound existed: their sum would overflow.
   addRow("old1", "rent", 9'000'000'000'000'000'000, localTime(2026, 3, 2), "s1", "srv-1");
   addRow("old2", "rent", 9'000'000'000'000'000'000, localTime(2026, 3, 3), "s1", "srv-2");
   auto& screen = open();
-  EXPECT_EQ(screen.monthTotalText(), "1,000,000,000,000 FCFA");
+  EXPECT_EQ(screen.monthTotalText(), "> 1,000,000,000,000 FCFA");  // past the bound: never shown as exact
 
   const QString tooLarge = "Amounts above 1,000,000,000,000 are not accepted";
   for (const char* typed : {"9,223,372,036,854,775,807", "1 000 000 000 001"}) {

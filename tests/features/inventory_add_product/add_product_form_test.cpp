@@ -138,6 +138,14 @@ TEST_F(AddProductFormTest, ValidationRunsOnlyOnSaveOnTheFieldsShown) {
       {"no price: the minimum is only checked for being at least 1", true, "Rice", "10", "1", "", "900", "5",
        {{"selling", "Required"}}},
       {"untracked: quantity and threshold are not shown", false, "Rice", "10", "", "100", "", "", {}},
+      // A price of 9,223,372,036,854,775,807 was once saved; cents are never rounded away.
+      {"amounts past the money bound", true, "Rice", "9223372036854775807", "1", "1000000000001",
+       "9999999999999", "5",
+       {{"cost", "Amounts above 1,000,000,000,000 are not accepted"},
+        {"selling", "Amounts above 1,000,000,000,000 are not accepted"},
+        {"minimum", "Amounts above 1,000,000,000,000 are not accepted"}}},
+      {"the bound itself", true, "Rice", "1000000000000", "1", "1000000000000", "", "5", {}},
+      {"cents", true, "Rice", "10,5", "1", "100", "", "5", {{"cost", "FCFA amounts have no cents: enter a whole amount."}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -75,6 +75,48 @@ TEST(ProductImportBuilderTest, FindsIssuesInOrderAndReadsEveryCell) {
   }
 }
 
+// Spreadsheets write large numbers in scientific notation: a cell is read as
+// the number it writes, or its row is refused with the cell's issue; it is
+// never read as other digits ("1.5E+06" once became 1506).
+TEST(ProductImportBuilderTest, ACellIsTheNumberItWritesOrItsRowIsRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> cells;
+    Issues issues;
+    std::optional<std::int64_t> cost, selling, quantity, threshold, minPrice;
+  };
+  const Case cases[] = {
+      {"E notation", {"Rice", "1.5E+06", "2e6", "1,2E+03", "5E0", "", "", "1.5e+06"}, {}, 1'500'000, 2'000'000,
+       1200, 5, 1'500'000},
+      {"a negative exponent that stays whole", {"Rice", "15000E-2", "2.50E+02"}, {}, 150, 250, std::nullopt,
+       std::nullopt, std::nullopt},
+      {"a real an XLSX reader wrote out", {"Rice", "1500000.0", "1e+21"}, {I::invalidSellingPrice}, 1'500'000,
+       std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"a fraction in E notation", {"Rice", "1.5E-01", "2", "2.5E+00"}, {I::invalidCost, I::invalidQuantity},
+       std::nullopt, 2, std::nullopt, std::nullopt, std::nullopt},
+      {"a negative cost in E notation", {"Rice", "-1.5E+03", "2"}, {I::invalidCost}, -1500, 2, std::nullopt,
+       std::nullopt, std::nullopt},
+      {"the bound itself", {"Rice", "1E+12", "1,000,000,000,000"}, {}, 1'000'000'000'000, 1'000'000'000'000,
+       std::nullopt, std::nullopt, std::nullopt},
+      {"past the money bound", {"Rice", "1.000000000001E+12", "9223372036854775807", "", "", "", "",
+                                "1E+13"},
+       {I::invalidCost, I::invalidSellingPrice, I::invalidMinPrice}, std::nullopt, std::nullopt, std::nullopt,
+       std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto rows = buildRows({c.cells});
+    ASSERT_EQ(rows.size(), 1u);
+    const ParsedProductRow& r = rows.front();
+    EXPECT_EQ(r.issues, c.issues);
+    EXPECT_EQ(r.costPrice, c.cost);
+    EXPECT_EQ(r.sellingPrice, c.selling);
+    EXPECT_EQ(r.quantity, c.quantity);
+    EXPECT_EQ(r.lowStockThreshold, c.threshold);
+    EXPECT_EQ(r.minPrice, c.minPrice);
+  }
+}
+
 // A workbook that stored the IMEI as a number hands it over as a whole real.
 TEST(ProductImportBuilderTest, AnImeiReadAsAWholeRealIsItsDigits) {
   const auto rows = buildRows({

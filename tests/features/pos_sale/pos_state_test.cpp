@@ -673,6 +673,9 @@ TEST_F(PosTest, PriceSheetChoices) {
       {"p", [&] { s.submitCustomPrice("4000"); }, "Minimum price: 4,500 FCFA", 0},
       {"p", [&] { s.submitCustomPrice(""); }, "Custom price", 0},
       {"p", [&] { s.submitCustomPrice("abc"); }, "Custom price", 0},
+      // Never another amount than the one shown, nor one past the money bound.
+      {"p", [&] { s.submitCustomPrice("4 500,5"); }, "FCFA amounts have no cents: enter a whole amount.", 0},
+      {"p", [&] { s.submitCustomPrice("9223372036854775807"); }, "Amounts above 1,000,000,000,000 are not accepted", 0},
       {"p", [&] { s.dismissSheet(); }, "", 0},
       {"p", [&] { s.submitCustomPrice("4 500"); }, "", 4500},
       {"p", [&] { s.choosePriceRow(0); }, "", 5000},  // a second tap: quantity 2, price replaced
@@ -742,9 +745,22 @@ TEST_F(PosTest, AServiceWithoutPriceAsksOnEveryTap) {
   EXPECT_EQ(s.services()[0].toMap()["price"].toString(), "Price on request");
   s.tapService(0);
   ASSERT_EQ(s.sheet(), "servicePrice");
-  EXPECT_FALSE(s.submitServicePrice("0"));
-  EXPECT_EQ(s.sheet(), "servicePrice");
+  // The prompt stays open and says why; it never closes on a rounded amount.
+  const std::pair<QString, QString> refused[] = {
+      {"0", "Enter an amount of at least 1 FCFA."},
+      {"", "Enter the amount in figures, such as 12500."},
+      {"12,5", "FCFA amounts have no cents: enter a whole amount."},
+      {"999999999999999", "Amounts above 1,000,000,000,000 are not accepted"},
+  };
+  for (const auto& [typed, error] : refused) {
+    SCOPED_TRACE(typed.toStdString());
+    EXPECT_FALSE(s.submitServicePrice(typed));
+    EXPECT_EQ(s.sheet(), "servicePrice");
+    EXPECT_EQ(s.priceError(), error);
+  }
+  EXPECT_TRUE(s.cart().lines.empty());
   EXPECT_TRUE(s.submitServicePrice("15 000"));
+  EXPECT_EQ(s.priceError(), "");
   s.tapService(0);
   ASSERT_EQ(s.sheet(), "servicePrice");
   EXPECT_TRUE(s.submitServicePrice("20000"));
@@ -780,6 +796,10 @@ TEST_F(PosTest, DiscountSheetAppliesWithinTheRoomOrAsks) {
       {"salesperson, no room", "salesperson", "n", "percent", "10", std::nullopt,
        "No discount allowed, none of these items have bargaining room below their minimum price.", 0, 0},
       {"a negative percent reads 0", "owner", "n", "percent", "-10", std::nullopt, "", 0, 0},
+      {"a fixed discount past the money bound", "owner", "p", "fixed", "9223372036854775807", std::nullopt,
+       "Amounts above 1,000,000,000,000 are not accepted", 0, 0},
+      {"a fixed discount with cents", "owner", "p", "fixed", "2000,5", std::nullopt,
+       "FCFA amounts have no cents: enter a whole amount.", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -141,6 +141,36 @@ TEST_F(JobRepositoryTest, LinesNeedAQuantityAndAPriceNotBelowZero) {
   EXPECT_EQ(reread(job.id).items.size(), 1u);
 }
 
+// A 2×10^11 service × 6 once made a job total of 1.2×10^12 that checkout
+// booked as a sale the server refused: no line, and no job total, passes the
+// money bound.
+TEST_F(JobRepositoryTest, LinesAndTheJobTotalStayWithinTheMoneyBound) {
+  const JobModel job = newJob();
+  const std::string before = everything();
+  const std::vector<JobItemModel> refused[] = {
+      {service("l1", "s1", 6, 200'000'000'000)},
+      {service("l1", "s1", 1, 1'000'000'000'000), service("l2", "s1", 1, 1)},
+  };
+  for (const auto& items : refused) {
+    EXPECT_THROW(await(jobs().saveItems(job.id, "st1", items)), money::AmountOutOfBounds);
+  }
+  EXPECT_EQ(everything(), before);
+  await(jobs().saveItems(job.id, "st1", {service("l1", "s1", 5, 200'000'000'000)}));
+  EXPECT_EQ(reread(job.id).itemsTotal(), 1'000'000'000'000);
+
+  // Lines another device wrote may add up past the bound: the job shows it,
+  // and checkout refuses it before a sale is booked.
+  await(db().customStatement("INSERT INTO local_service_job_items (id, job_id, item_name, quantity, unit_price, "
+                             "total_price) VALUES ('l9', '" + job.id + "', 'Extra', 1, 1, 1)"));
+  await(db().customStatement("UPDATE local_service_jobs SET amount_paid = 1000000000000"));
+  const JobModel past = reread(job.id);
+  EXPECT_EQ(past.shownTotal(), (money::Total{1'000'000'000'000, true}));
+  EXPECT_EQ(past.balance(), 0);
+  const std::string paid = everything();
+  EXPECT_THROW(await(jobs().completeJob(job.id, "emp1")), money::AmountOutOfBounds);
+  EXPECT_EQ(everything(), paid);
+}
+
 TEST_F(JobRepositoryTest, TheDiscountStaysBetweenZeroAndTheItemsTotal) {
   const JobModel job = newJob();
   await(jobs().saveItems(job.id, "st1", {service("l1", "s1", 1, 6500)}));

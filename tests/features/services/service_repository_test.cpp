@@ -199,6 +199,23 @@ TEST_F(ServiceRepositoryTest, DeleteRemovesTheRowAndReplacesAPendingCreate) {
   EXPECT_EQ(syncKicks, 2);
 }
 
+// A line whose revenue or commission lies outside what the field allows
+// (below 0, beyond the money bound, a real past 64 bits) is left out; the
+// lines beside it are kept.
+TEST_F(ServiceRepositoryTest, ACommissionLineWithAnAmountOutOfRangeIsLeftOut) {
+  server.answer("GET", "/api/v1/stores/s1/commissions", 200, R"({"data":{"commissions":[
+    {"name":"Awa","serviceCount":3,"revenue":45000,"commission":5625},
+    {"name":"Ben","revenue":-500000,"commission":10},
+    {"name":"Cid","revenue":100,"commission":1e300},
+    {"name":"Dia","revenue":9000000000000000000,"commission":0},
+    {"name":"Eve","revenue":1000000000000,"commission":1000000000000}]}})");
+  const auto rows = qiro::test::await(catalogue().getCommissions("s1"));
+  ASSERT_TRUE(rows.has_value()) << rows.error();
+  ASSERT_EQ(rows->size(), 2u);
+  EXPECT_EQ((*rows)[0].name, "Awa");
+  EXPECT_EQ((*rows)[1], (CommissionRow{"Eve", 0, 0, 1'000'000'000'000, 1'000'000'000'000}));
+}
+
 TEST_F(ServiceRepositoryTest, TheCommissionReportReadsTheServerLinesOrFails) {
   server.answer("GET", "/api/v1/stores/s1/commissions", 200, R"({"data":{"commissions":[
     {"workerId":"e1","name":"Awa","commissionRate":12.5,"serviceCount":3,"revenue":45000.9,"commission":5625},

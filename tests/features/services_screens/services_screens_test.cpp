@@ -493,6 +493,19 @@ TEST_F(ServicesScreensTest, ThePromptsReadAmountsWithTheirSeparators) {
   drainEvents();
   EXPECT_EQ(state->job()->items.size(), 1u);
   EXPECT_EQ(*said, (std::vector<std::string>{"error: FCFA amounts have no cents: enter a whole amount."}));
+  said->clear();
+
+  // A line past the money bound (2×10^11 × 6), or one taking the job past
+  // it, adds nothing and says why.
+  for (const auto& [price, quantity] : {std::pair{"200000000000", 6}, std::pair{"999999999999", 1}}) {
+    state->pickOption(0);
+    state->setPendingPrice(price);
+    state->addPending(quantity);
+    drainEvents();
+    EXPECT_EQ(state->job()->items.size(), 1u) << price;
+  }
+  EXPECT_EQ(*said, (std::vector<std::string>(2, "error: Amounts above 1,000,000,000,000 are not accepted")));
+  EXPECT_EQ(state->totalText(), "15,000 FCFA");
 
   state->setDiscount("1 000");
   drainEvents();

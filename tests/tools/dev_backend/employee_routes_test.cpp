@@ -3,6 +3,7 @@
 // and rate, deactivates and removes; a salesperson may do none of it and
 // sees only their own activity; the commission report from the seeded
 // service sales; the log never prints a temporary PIN.
+#include <ctime>
 #include <map>
 
 #include "backend_fixture.h"
@@ -109,8 +110,27 @@ TEST_F(EmployeeRoutesTest, ReportSumsBeyondTheMoneyBoundAreRefused) {
     const Answer created = as(owner, "POST", "/sales", sale);
     ASSERT_LT(created.status, 300) << created.body.dump();
   }
+  // A stock worth more than the bound: each price is within it, quantity ×
+  // price is not.
+  const Answer stocked = as(owner, "POST", "/stores/" + owner.storeId + "/products",
+                            {{"customName", "Gold"}, {"costPrice", 1}, {"sellingPrice", 500'000'000'000},
+                             {"quantity", 3}, {"tracksStock", true}});
+  ASSERT_EQ(stocked.status, 201) << stocked.body.dump();
+
+  const std::time_t seconds = std::time_t(clock->nowMillis() / 1000);
+  std::tm now{};
+  localtime_r(&seconds, &now);
+  char date[16];
+  std::strftime(date, sizeof date, "%Y-%m-%d", &now);
+  const std::string store = "storeId=" + owner.storeId;
+  const std::string year = "&year=" + std::to_string(now.tm_year + 1900);
   for (const std::string& path : {"/stores/" + owner.storeId + "/commissions",
-                                 "/stores/" + owner.storeId + "/employees/" + seller.userId + "/activity"}) {
+                                 "/stores/" + owner.storeId + "/employees/" + seller.userId + "/activity",
+                                 "/stores/" + owner.storeId + "/employees",
+                                 "/stores/" + owner.storeId + "/valuation",
+                                 "/reports/daily?" + store + "&date=" + date,
+                                 "/reports/monthly?" + store + year + "&month=" + std::to_string(now.tm_mon + 1),
+                                 "/reports/yearly?" + store + year}) {
     const Answer report = as(owner, "GET", path);
     EXPECT_EQ(report.status, 422) << path << " " << report.body.dump();
     EXPECT_EQ(report.body["error"]["code"], "AMOUNT_OUT_OF_RANGE") << path;

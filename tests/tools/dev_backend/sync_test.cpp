@@ -422,6 +422,7 @@ TEST_F(SyncTest, AmountsAndSumsBeyondTheMoneyBoundAreRefused) {
   const std::vector<Case> cases{
       {"a credit", "POST", "/stores/" + store + "/credits", {{"customerId", customer}, {"amount", huge}}},
       {"an expense", "POST", "/expenses", {{"storeId", store}, {"amount", bound + 1}}},
+      {"a negative expense", "POST", "/expenses", {{"storeId", store}, {"amount", -500'000}}},
       {"a change IOU", "POST", "/stores/" + store + "/change-ious", {{"amount", huge}, {"code", "0099"}}},
       {"a product price", "POST", "/stores/" + store + "/products",
        {{"customName", "X"}, {"costPrice", 1}, {"sellingPrice", huge}}},
@@ -441,6 +442,10 @@ TEST_F(SyncTest, AmountsAndSumsBeyondTheMoneyBoundAreRefused) {
     EXPECT_EQ(a.code(), "INVALID_FIELD");
   }
   EXPECT_TRUE(as(owner, "GET", "/stores/" + store + "/credits").data()["credits"].empty());
+
+  // An expense is never made negative by an update either.
+  const std::string expense = upload("POST", "/expenses", {{"storeId", store}, {"amount", 2500}});
+  EXPECT_EQ(as(owner, "PUT", "/expenses/" + expense, {{"amount", -1}}).status, 400);
 
   // A credit that would take the customer's debt beyond the bound is refused.
   upload("POST", "/stores/" + store + "/credits", {{"customerId", customer}, {"amount", bound}});

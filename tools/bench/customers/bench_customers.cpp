@@ -112,7 +112,7 @@ std::vector<double> oursBook(DatabasePair& pair) {
     }
     const auto view = customers::creditBook(list, statuses, customers::CreditFilter::outstanding);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    if (view.total <= 0) std::abort();
+    if (view.total.amount <= 0) std::abort();
   }
   return ms;
 }

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   watch.setOnData([&](const std::vector<LocalExpense>& list) {
     ++deliveries;
     listed = list.size();
-    month = expenses::expensesOfMonth(list, qiro::clock().now());
+    month = expenses::expensesOfMonth(list, qiro::clock().now()).amount;
   });
   const auto redelivered = [&](auto write) {
     const std::size_t before = deliveries;

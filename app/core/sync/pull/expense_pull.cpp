@@ -44,7 +44,7 @@ Task<> runExpenses(PullContext& ctx) {
     row.storeId = ctx.storeId;
     row.category = r.strictText("category").value_or("other");
     row.description = r.strictText("description");
-    row.amount = r.amount("amount");
+    row.amount = r.amount("amount", money::kNotNegative);  // an expense is never negative
     row.expenseDate = r.requiredTime(expenseDateKey(r));
     row.remoteId = std::optional<std::string>(r.serverId());
     row.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);

@@ -94,7 +94,7 @@ CreditBookView creditBook(const std::vector<CustomerModel>& customers, const std
     total += customer.totalDebt;
     view.customers.push_back(customer);
   }
-  view.total = total.valueOr(money::kMaxAmount);
+  view.total = total.total();
   return view;
 }
 

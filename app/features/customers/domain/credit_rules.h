@@ -29,7 +29,7 @@ std::optional<CreditFilter> creditFilterOf(std::string_view key);
 
 struct CreditBookView {
   std::vector<CustomerModel> customers;  // in the order given
-  std::int64_t total = 0;                // their whole debts (at most money::kMaxAmount)
+  money::Total total;                    // their whole debts, marked when past the money bound
 };
 
 // A hash of texts that finds a std::string key from a string_view.

@@ -1,5 +1,6 @@
 #include "features/dashboard/data/home_sources.h"
 
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -28,20 +29,27 @@ T* serviceOrNull() {
 
 class WatchedTotal final : public LiveTotal {
  public:
-  explicit WatchedTotal(Watch<std::int64_t> watch) : watch_(std::move(watch)) {}
+  explicit WatchedTotal(Watch<money::Total> watch) : watch_(std::move(watch)) {}
 
  private:
-  Watch<std::int64_t> watch_;
+  Watch<money::Total> watch_;
 };
 
+// `sql` sums with TOTAL(), which gives a real and never fails (SUM() fails
+// past 64 bits); the real is exact within the money bound, and past it the
+// total is marked as exceeded.
 std::unique_ptr<LiveTotal> watchSum(AppDatabase& database, std::string sql, std::string_view table,
                                     const std::string& storeId, LiveTotalSink sink) {
-  auto first = [](const std::vector<QueryRow>& rows) -> std::int64_t {
-    if (rows.empty()) return 0;
-    return rows.front().values().at(0).toInt().value_or(0);
+  auto first = [](const std::vector<QueryRow>& rows) -> money::Total {
+    if (rows.empty()) return {};
+    const double total = rows.front().values().at(0).toReal().value_or(0.0);
+    if (std::isnan(total)) return {};
+    if (total > double(money::kMaxAmount)) return money::Total{money::kMaxAmount, true};
+    if (total < -double(money::kMaxAmount)) return money::Total{-money::kMaxAmount, true};
+    return money::Total{static_cast<std::int64_t>(std::llround(total)), false};
   };
   auto watch = database.watchCustomSelectMapped(std::move(sql), SqlArgs{storeId}, TableSet{std::string(table)},
-                                                std::move(first), [sink](const std::int64_t& v) { sink(v); });
+                                                std::move(first), [sink](const money::Total& v) { sink(v); });
   return std::make_unique<WatchedTotal>(std::move(watch));
 }
 
@@ -69,13 +77,13 @@ Task<std::optional<std::string>> readEmployeeId(SecureStorageService& storage) {
 std::unique_ptr<LiveTotal> watchCreditTotal(AppDatabase& database, const std::string& storeId, LiveTotalSink sink) {
   return home_sources_detail::watchSum(
       database,
-      "SELECT COALESCE(SUM(total_debt), 0) FROM customers_table WHERE store_id = ? AND total_debt > 0",
+      "SELECT TOTAL(total_debt) FROM customers_table WHERE store_id = ? AND total_debt > 0",
       db::table::kCustomers, storeId, std::move(sink));
 }
 
 std::unique_ptr<LiveTotal> watchChangeTotal(AppDatabase& database, const std::string& storeId, LiveTotalSink sink) {
   return home_sources_detail::watchSum(
-      database, "SELECT COALESCE(SUM(amount), 0) FROM change_ious_table WHERE store_id = ? AND status = 'pending'",
+      database, "SELECT TOTAL(amount) FROM change_ious_table WHERE store_id = ? AND status = 'pending'",
       db::table::kChangeIous, storeId, std::move(sink));
 }
 

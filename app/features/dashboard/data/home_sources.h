@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/utils/money_bound.h"
 #include "core/storage/database/change_notifications.h"
 #include "core/utils/task_fwd.h"
 
@@ -24,7 +25,8 @@ class LiveTotal {
  public:
   virtual ~LiveTotal() = default;
 };
-using LiveTotalSink = std::function<void(std::int64_t)>;
+// A sum of stored amounts, marked as exceeded once it passes the money bound.
+using LiveTotalSink = std::function<void(money::Total)>;
 
 struct HomeSources {
   // Starts the store's pull without waiting; failures are ignored.

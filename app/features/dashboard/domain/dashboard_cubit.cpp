@@ -327,21 +327,26 @@ Task<> DashboardCubit::compute(std::uint64_t ticket, std::string storeId, std::s
           const auto found = overview.costs.find(item.productId);
           unitCost = found == overview.costs.end() ? 0 : found->second;
         }
-        goodsCost += money::times(unitCost, item.quantity).value_or(money::kMaxAmount + 1);
+        goodsCost.addProduct(unitCost, item.quantity);
         best.add(item.productId, item.productName, item.quantity, item.totalPrice);
       }
       revenue += sale.grandTotal;
       profit += sale.grandTotal;
-      profit -= goodsCost.valueOr(money::kMaxAmount + 1);
+      if (goodsCost.ok()) {
+        profit -= *goodsCost.value();
+      } else {
+        profit -= money::kMaxAmount + 1;  // a cost past the bound takes the profit below it
+      }
       ++count;
     }
     if (generation_ != ticket || storeId_ != storeId || closed_) co_return;
 
     next.isLoading = false;
-    // Checked sums: revenue beyond the bound shows the bound; a profit that
-    // left it, of unknown sign, shows none.
-    next.todayRevenue = revenue.valueOr(money::kMaxAmount);
-    next.todayProfit = profit.valueOr(0);
+    // Checked sums: past the bound, the bound on that side, marked as exceeded.
+    next.todayRevenue = revenue.total().amount;
+    next.todayRevenueExceeded = revenue.total().exceeded;
+    next.todayProfit = profit.total().amount;
+    next.todayProfitExceeded = profit.total().exceeded;
     next.todaySalesCount = count;
     next.weeklyRevenue = std::move(overview.weeklyRevenue);
     next.lowStockProducts = std::move(overview.lowStock);

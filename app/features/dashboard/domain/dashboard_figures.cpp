@@ -44,7 +44,8 @@ int DashboardState::healthScore() const { return dashboard::healthScore(lowStock
 
 bool DashboardState::operator==(const DashboardState& o) const {
   return isLoading == o.isLoading && error == o.error && todayRevenue == o.todayRevenue &&
-         todayProfit == o.todayProfit && todaySalesCount == o.todaySalesCount && weeklyRevenue == o.weeklyRevenue &&
+         todayProfit == o.todayProfit && todayRevenueExceeded == o.todayRevenueExceeded &&
+         todayProfitExceeded == o.todayProfitExceeded && todaySalesCount == o.todaySalesCount && weeklyRevenue == o.weeklyRevenue &&
          dashboard_figures_detail::sameProducts(lowStockProducts, o.lowStockProducts) && topProducts == o.topProducts;
 }
 

@@ -29,8 +29,11 @@ struct TopProduct {
 struct DashboardState {
   bool isLoading = true;
   std::optional<std::string> error;
+  // Checked sums: past the money bound, the bound on that side, marked.
   std::int64_t todayRevenue = 0;
   std::int64_t todayProfit = 0;
+  bool todayRevenueExceeded = false;
+  bool todayProfitExceeded = false;
   std::int64_t todaySalesCount = 0;
   std::vector<double> weeklyRevenue;  // Monday..Sunday; empty while loading or failed
   std::vector<ProductModel> lowStockProducts;

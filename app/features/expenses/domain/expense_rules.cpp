@@ -40,20 +40,23 @@ std::string expenseCategoryLabel(std::string_view key, Language language) {
   return upper.toStdString();
 }
 
-std::int64_t expensesOfMonth(const std::vector<LocalExpense>& expenses, TimePoint now) {
+money::Total expensesOfMonth(const std::vector<LocalExpense>& expenses, TimePoint now) {
   const auto [start, end] = localMonthOf(now);
   money::Sum sum;
   for (const LocalExpense& expense : expenses) {
     const auto at = std::chrono::duration_cast<std::chrono::seconds>(expense.expenseDate.time_since_epoch()).count();
     if (at >= start && at < end) sum += expense.amount;
   }
-  return sum.valueOr(money::kMaxAmount);
+  return sum.total();
 }
 
-std::optional<std::int64_t> validExpenseAmount(std::string_view typed) {
-  const std::optional<std::int64_t> amount = parseMoneyInput(text::trimmedView(typed));
-  if (!amount || *amount <= 0) return std::nullopt;
-  return amount;
+Result<std::int64_t> validExpenseAmount(std::string_view typed, const QiroCurrency& currency, Language language) {
+  const auto read = readTypedAmount(text::trimmedView(typed), currency, language);
+  if (read && !*read) return *read;
+  if (!read || **read <= 0) {
+    return fail(ErrorKind::InvalidInput, l10n::featureText(kExpenseTexts, "expInvalidAmount", language).toStdString());
+  }
+  return **read;
 }
 
 }  // namespace qiro::expenses

@@ -42,9 +42,7 @@ namespace {
 money::Sum lineSum(const std::vector<CartLine>& lines) {
   money::Sum sum;
   for (const CartLine& line : lines) {
-    const auto total = money::times(line.unitPrice, line.quantity);
-    if (!total) return money::Sum(money::kMaxAmount + 1);
-    sum += *total;
+    sum.addProduct(line.unitPrice, line.quantity);
   }
   return sum;
 }
@@ -65,6 +63,14 @@ std::int64_t Cart::discountAmount() const {
 std::int64_t Cart::grandTotal() const {
   const std::int64_t sub = subtotal();
   return std::clamp<std::int64_t>(sub - discountAmount(), 0, std::max<std::int64_t>(sub, 0));
+}
+
+money::Total Cart::shownSubtotal() const { return lineSum(lines).total(); }
+
+money::Total Cart::shownGrandTotal() const {
+  const money::Sum sum = lineSum(lines);
+  if (!sum.ok()) return sum.total();
+  return money::Total{grandTotal(), false};
 }
 
 std::int64_t Cart::discountFloor() const {

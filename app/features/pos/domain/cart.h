@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/utils/money_bound.h"
+
 namespace qiro::pos {
 
 enum class CartItemType { Product, Service };
@@ -69,6 +71,10 @@ struct Cart {
   std::int64_t discountAmount() const;
   // Subtotal less the discount, within 0..subtotal.
   std::int64_t grandTotal() const;
+  // The subtotal and grand total as shown: marked as exceeded when the lines
+  // pass the money bound, never the bound shown as if exact.
+  money::Total shownSubtotal() const;
+  money::Total shownGrandTotal() const;
   // What the lines may not go below: each product line at its minimum price
   // when that is at least 1, else at its unit price; services count 0.
   std::int64_t discountFloor() const;

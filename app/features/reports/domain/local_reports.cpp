@@ -3,19 +3,30 @@
 #include <cmath>
 #include <utility>
 
+#include "core/utils/money_bound.h"
 #include "features/dashboard/domain/dashboard_figures.h"
 
 namespace qiro::reports {
 
 namespace local_reports_detail {
 
+// Every figure is a checked sum: one that leaves the money bound fails the
+// local figures (money::AmountOutOfBounds) rather than show a wrapped or
+// clamped number.
+std::int64_t checked(const money::Sum& sum, const char* what) { return money::require(sum.value(), what); }
+
 // Goods cost of each counted sale.
 std::int64_t goodsCostOf(const LocalRows& rows, const std::string& saleId) {
   const auto found = rows.lines.find(saleId);
   if (found == rows.lines.end()) return 0;
-  std::int64_t cost = 0;
-  for (const ReportLine& line : found->second) cost += effectiveCost(line) * line.quantity;
-  return cost;
+  money::Sum cost;
+  for (const ReportLine& line : found->second) cost.addProduct(effectiveCost(line), line.quantity);
+  return checked(cost, "goods cost");
+}
+
+// A sale's profit: its total less its goods cost.
+std::int64_t profitOf(const LocalRows& rows, const ReportSale& sale) {
+  return money::require(money::subtract(sale.grandTotal, goodsCostOf(rows, sale.id)), "profit");
 }
 
 std::vector<Json> topProductsOf(const LocalRows& rows, const Window& window) {
@@ -40,13 +51,21 @@ std::vector<Json> topProductsOf(const LocalRows& rows, const Window& window) {
 }
 
 std::int64_t amountIn(const std::vector<DatedAmount>& rows, const Window& window, std::int64_t* count = nullptr) {
-  std::int64_t sum = 0;
+  money::Sum sum;
   for (const DatedAmount& row : rows) {
     if (!window.holds(row.at)) continue;
     sum += row.amount;
     if (count) ++*count;
   }
-  return sum;
+  return checked(sum, "amounts");
+}
+
+// Sums per bucket (hour, day, month), each checked.
+std::vector<std::int64_t> checkedBuckets(const std::vector<money::Sum>& sums, const char* what) {
+  std::vector<std::int64_t> out;
+  out.reserve(sums.size());
+  for (const money::Sum& sum : sums) out.push_back(checked(sum, what));
+  return out;
 }
 
 }  // namespace local_reports_detail
@@ -111,33 +130,42 @@ std::int64_t bestMonthOf(const std::vector<std::int64_t>& months) {
 DayTotals dayTotals(const LocalRows& rows, const DateTime& t) {
   const Window day = dayWindowOf(t);
   DayTotals totals;
+  money::Sum revenue, profit;
   for (const ReportSale& sale : rows.sales) {
     if (!day.holds(sale.recordedAt)) continue;
-    totals.revenue += sale.grandTotal;
-    totals.profit += sale.grandTotal - local_reports_detail::goodsCostOf(rows, sale.id);
+    revenue += sale.grandTotal;
+    profit += local_reports_detail::profitOf(rows, sale);
     ++totals.count;
   }
+  totals.revenue = local_reports_detail::checked(revenue, "revenue");
+  totals.profit = local_reports_detail::checked(profit, "profit");
   return totals;
 }
 
 PeriodTotals periodTotals(const LocalRows& rows, const DateTime& t) {
   const Window month = monthWindowOf(t);
   const Window year = yearWindowOf(t);
-  PeriodTotals totals;
+  using local_reports_detail::checked;
+  money::Sum monthRevenue, monthProfit, yearRevenue, yearProfit;
   for (const ReportSale& sale : rows.sales) {
     const bool inMonth = month.holds(sale.recordedAt);
     const bool inYear = year.holds(sale.recordedAt);
     if (!inMonth && !inYear) continue;
-    const std::int64_t profit = sale.grandTotal - local_reports_detail::goodsCostOf(rows, sale.id);
+    const std::int64_t profit = local_reports_detail::profitOf(rows, sale);
     if (inMonth) {
-      totals.monthRevenue += sale.grandTotal;
-      totals.monthProfit += profit;
+      monthRevenue += sale.grandTotal;
+      monthProfit += profit;
     }
     if (inYear) {
-      totals.yearRevenue += sale.grandTotal;
-      totals.yearProfit += profit;
+      yearRevenue += sale.grandTotal;
+      yearProfit += profit;
     }
   }
+  PeriodTotals totals;
+  totals.monthRevenue = checked(monthRevenue, "month revenue");
+  totals.monthProfit = checked(monthProfit, "month profit");
+  totals.yearRevenue = checked(yearRevenue, "year revenue");
+  totals.yearProfit = checked(yearProfit, "year profit");
   return totals;
 }
 
@@ -145,10 +173,11 @@ AnalyticsChanges dayFigures(const LocalRows& rows, const DateTime& t) {
   using namespace local_reports_detail;
   const Window day = dayWindowOf(t);
   const DayTotals totals = dayTotals(rows, t);
-  std::vector<std::int64_t> byHour(24, 0);
+  std::vector<money::Sum> hours(24);
   for (const ReportSale& sale : rows.sales) {
-    if (day.holds(sale.recordedAt)) byHour[std::size_t(sale.recordedAt.toLocal().parts().hour)] += sale.grandTotal;
+    if (day.holds(sale.recordedAt)) hours[std::size_t(sale.recordedAt.toLocal().parts().hour)] += sale.grandTotal;
   }
+  std::vector<std::int64_t> byHour = checkedBuckets(hours, "an hour's revenue");
   std::int64_t refundCount = 0;
   const std::int64_t refunds = amountIn(rows.refunds, day, &refundCount);
   AnalyticsChanges c;
@@ -166,15 +195,17 @@ AnalyticsChanges dayFigures(const LocalRows& rows, const DateTime& t) {
 AnalyticsChanges monthFigures(const LocalRows& rows, const DateTime& t) {
   using namespace local_reports_detail;
   const Window month = monthWindowOf(t);
-  std::vector<std::int64_t> byDay(std::size_t(daysInMonthOf(t)), 0);
-  std::int64_t revenue = 0;
-  std::int64_t profit = 0;
+  std::vector<money::Sum> days(static_cast<std::size_t>(daysInMonthOf(t)));
+  money::Sum revenueSum, profitSum;
   for (const ReportSale& sale : rows.sales) {
     if (!month.holds(sale.recordedAt)) continue;
-    revenue += sale.grandTotal;
-    profit += sale.grandTotal - goodsCostOf(rows, sale.id);
-    byDay[std::size_t(sale.recordedAt.toLocal().parts().day - 1)] += sale.grandTotal;
+    revenueSum += sale.grandTotal;
+    profitSum += profitOf(rows, sale);
+    days[std::size_t(sale.recordedAt.toLocal().parts().day - 1)] += sale.grandTotal;
   }
+  std::vector<std::int64_t> byDay = checkedBuckets(days, "a day's revenue");
+  const std::int64_t revenue = checked(revenueSum, "month revenue");
+  const std::int64_t profit = checked(profitSum, "month profit");
   const std::int64_t expenses = amountIn(rows.expenses, month);
   std::int64_t refundCount = 0;
   const std::int64_t refunds = amountIn(rows.refunds, month, &refundCount);
@@ -182,7 +213,7 @@ AnalyticsChanges monthFigures(const LocalRows& rows, const DateTime& t) {
   c.monthlyRevenue = revenue;
   c.monthlyProfit = profit;
   c.monthlyExpenses = expenses;
-  c.monthlyNetProfit = profit - expenses;
+  c.monthlyNetProfit = money::require(money::subtract(profit, expenses), "month net profit");
   c.monthlyRefunds = refunds;
   c.monthlyRefundCount = refundCount;
   c.dailyRevenueBreakdown = std::move(byDay);
@@ -198,21 +229,23 @@ AnalyticsState localState(const LocalRows& rows, const DateTime& now) {
 
   const Window year = yearWindowOf(now);
   const Window previous = previousYearWindowOf(now);
-  std::vector<std::int64_t> byMonth(12, 0);
-  std::int64_t revenue = 0;
-  std::int64_t profit = 0;
-  std::int64_t lastYear = 0;
+  std::vector<money::Sum> months(12);
+  money::Sum revenueSum, profitSum, lastYearSum;
   for (const ReportSale& sale : rows.sales) {
-    if (previous.holds(sale.recordedAt)) lastYear += sale.grandTotal;
+    if (previous.holds(sale.recordedAt)) lastYearSum += sale.grandTotal;
     if (!year.holds(sale.recordedAt)) continue;
-    revenue += sale.grandTotal;
-    profit += sale.grandTotal - goodsCostOf(rows, sale.id);
-    byMonth[std::size_t(sale.recordedAt.toLocal().parts().month - 1)] += sale.grandTotal;
+    revenueSum += sale.grandTotal;
+    profitSum += profitOf(rows, sale);
+    months[std::size_t(sale.recordedAt.toLocal().parts().month - 1)] += sale.grandTotal;
   }
+  std::vector<std::int64_t> byMonth = checkedBuckets(months, "a month's revenue");
+  const std::int64_t revenue = checked(revenueSum, "year revenue");
+  const std::int64_t profit = checked(profitSum, "year profit");
+  const std::int64_t lastYear = checked(lastYearSum, "last year's revenue");
   s.yearlyRevenue = revenue;
   s.yearlyProfit = profit;
   s.yearlyExpenses = amountIn(rows.expenses, year);
-  s.yearlyNetProfit = profit - s.yearlyExpenses;
+  s.yearlyNetProfit = money::require(money::subtract(profit, s.yearlyExpenses), "year net profit");
   s.bestMonth = bestMonthOf(byMonth);
   s.yearOverYear = yearOverYear(revenue, lastYear);
   s.monthlyRevenueBreakdown = std::move(byMonth);

@@ -69,6 +69,9 @@ std::int64_t yearOverYear(std::int64_t thisYear, std::int64_t lastYear);
 // 1-based month of the first strict maximum; 1 when nothing is above 0.
 std::int64_t bestMonthOf(const std::vector<std::int64_t>& months);
 
+// Every figure below is a checked sum: one that leaves the money bound
+// throws money::AmountOutOfBounds (the figures are then not shown), never
+// a wrapped or clamped number.
 struct DayTotals {
   std::int64_t revenue = 0;
   std::int64_t profit = 0;

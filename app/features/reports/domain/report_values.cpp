@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/utils/errors.h"
+#include "core/utils/json_read.h"
+#include "core/utils/money_bound.h"
 
 namespace qiro::reports {
 
@@ -39,26 +41,43 @@ std::int64_t number(const Json& report, const char* key, std::int64_t absent = 0
   return value ? numberOf(*value, key) : absent;
 }
 
-std::vector<std::int64_t> numbers(const Json& report, const char* key, std::size_t absentZeros) {
+// An amount of the report: a number as above, within `range` (and so within
+// the money bound); money::AmountOutOfBounds otherwise, which fails the read.
+std::int64_t checkedAmount(std::int64_t amount, const char* key, money::AmountRange range) {
+  if (!range.contains(amount)) throw money::AmountOutOfBounds(std::string("the report's ") + key, range);
+  return amount;
+}
+
+std::int64_t amount(const Json& report, const char* key, money::AmountRange range) {
+  return checkedAmount(number(report, key), key, range);
+}
+
+std::vector<std::int64_t> numbers(const Json& report, const char* key, std::size_t absentZeros,
+                                  money::AmountRange range) {
   const Json* value = member(report, key);
   if (!value) return std::vector<std::int64_t>(absentZeros, 0);
   if (!value->is_array()) throw TypeError(std::string("the report's ") + key + " is not a list");
   std::vector<std::int64_t> out;
   out.reserve(value->size());
-  for (const Json& element : *value) out.push_back(numberOf(element, key));
+  for (const Json& element : *value) out.push_back(checkedAmount(numberOf(element, key), key, range));
   return out;
 }
 
+// The product entries; one whose revenue is below 0 or beyond the money
+// bound is left out, its neighbours kept.
 std::vector<Json> products(const Json& report, const char* key) {
   const Json* value = member(report, key);
   if (!value) return {};
   if (!value->is_array()) throw TypeError(std::string("the report's ") + key + " is not a list");
   std::vector<Json> out;
   out.reserve(value->size());
-  for (const Json& element : *value) {
+  forEachAmountRecord(*value, "Analytics", "top product", [&](const Json& element) {
     if (!element.is_object()) throw TypeError(std::string("an entry of the report's ") + key + " is not an object");
+    if (const Json* revenue = member(element, "revenue"); revenue && revenue->is_number()) {
+      (void)JsonField(revenue, "revenue").amount(money::kNotNegative);
+    }
     out.push_back(element);
-  }
+  });
   return out;
 }
 
@@ -72,13 +91,13 @@ DailyReport readDailyReport(const Json& report) {
   using namespace report_values_detail;
   requireObject(report);
   DailyReport r;
-  r.totalRevenue = number(report, "totalRevenue");
-  r.totalProfit = number(report, "totalProfit");
+  r.totalRevenue = amount(report, "totalRevenue", money::kAnyAmount);
+  r.totalProfit = amount(report, "totalProfit", money::kAnyAmount);
   r.transactionCount = number(report, "transactionCount");
-  r.totalExpenses = number(report, "totalExpenses");
-  r.totalRefunds = number(report, "totalRefunds");
+  r.totalExpenses = amount(report, "totalExpenses", money::kNotNegative);
+  r.totalRefunds = amount(report, "totalRefunds", money::kNotNegative);
   r.refundCount = number(report, "refundCount");
-  r.salesByHour = numbers(report, "salesByHour", 24);
+  r.salesByHour = numbers(report, "salesByHour", 24, money::kAnyAmount);
   r.topProducts = products(report, "topProducts");
   return r;
 }
@@ -87,13 +106,13 @@ MonthlyReport readMonthlyReport(const Json& report) {
   using namespace report_values_detail;
   requireObject(report);
   MonthlyReport r;
-  r.totalRevenue = number(report, "totalRevenue");
-  r.totalProfit = number(report, "totalProfit");
-  r.totalExpenses = number(report, "totalExpenses");
-  r.netProfit = number(report, "netProfit");
-  r.totalRefunds = number(report, "totalRefunds");
+  r.totalRevenue = amount(report, "totalRevenue", money::kAnyAmount);
+  r.totalProfit = amount(report, "totalProfit", money::kAnyAmount);
+  r.totalExpenses = amount(report, "totalExpenses", money::kNotNegative);
+  r.netProfit = amount(report, "netProfit", money::kAnyAmount);
+  r.totalRefunds = amount(report, "totalRefunds", money::kNotNegative);
   r.refundCount = number(report, "refundCount");
-  r.dailyRevenue = numbers(report, "dailyRevenue", 0);
+  r.dailyRevenue = numbers(report, "dailyRevenue", 0, money::kAnyAmount);
   r.topProducts = products(report, "topProducts");
   return r;
 }
@@ -102,11 +121,11 @@ YearlyReport readYearlyReport(const Json& report) {
   using namespace report_values_detail;
   requireObject(report);
   YearlyReport r;
-  r.totalRevenue = number(report, "totalRevenue");
-  r.totalProfit = number(report, "totalProfit");
-  r.totalExpenses = number(report, "totalExpenses");
-  r.netProfit = number(report, "netProfit");
-  r.monthlyRevenue = numbers(report, "monthlyRevenue", 12);
+  r.totalRevenue = amount(report, "totalRevenue", money::kAnyAmount);
+  r.totalProfit = amount(report, "totalProfit", money::kAnyAmount);
+  r.totalExpenses = amount(report, "totalExpenses", money::kNotNegative);
+  r.netProfit = amount(report, "netProfit", money::kAnyAmount);
+  r.monthlyRevenue = numbers(report, "monthlyRevenue", 12, money::kAnyAmount);
   r.yearOverYear = number(report, "yearOverYear");
   r.bestMonth = number(report, "bestMonth", 1);
   return r;

@@ -5,7 +5,10 @@
 // numbers is read element by element and keeps the length sent (an absent
 // or null one takes its default); a product list is a list of objects
 // copied as they are. Any value of another type fails the whole read with
-// TypeError.
+// TypeError. Amounts stay within what their field allows (each within the
+// money bound, expenses and refunds 0 or more): one outside
+// fails the read with money::AmountOutOfBounds (the device's own figures are
+// shown instead), except a top product's revenue, whose entry is left out.
 #include <cstdint>
 #include <vector>
 

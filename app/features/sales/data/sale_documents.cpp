@@ -13,7 +13,9 @@
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/sales_store.h"
 #include "core/storage/database/table_names.h"
+#include "core/utils/json_read.h"
 #include "core/utils/log.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/receipt_id_generator.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
@@ -98,12 +100,17 @@ Task<documents::ReceiptRequest> receiptInputsOf(const SaleDocumentServices& serv
 namespace sdd = sale_documents_detail;
 
 std::optional<std::int64_t> wholeNumberOf(const Json& value) {
+  if (value.is_number_unsigned()) {
+    const auto u = value.get<std::uint64_t>();
+    if (u > std::uint64_t(INT64_MAX)) return std::nullopt;  // no 64-bit integer
+    return static_cast<std::int64_t>(u);
+  }
   if (value.is_number_integer()) return value.get<std::int64_t>();
-  if (value.is_number_unsigned()) return static_cast<std::int64_t>(value.get<std::uint64_t>());
   if (value.is_number_float()) {
-    const double d = value.get<double>();
-    if (!std::isfinite(d)) return std::nullopt;
-    return static_cast<std::int64_t>(std::trunc(d));
+    const double d = std::trunc(value.get<double>());
+    // Converted only within 64 bits: a real beyond them has no integer.
+    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return std::nullopt;
+    return static_cast<std::int64_t>(d);
   }
   if (value.is_string()) {
     const std::string t = text::trimmed(value.get<std::string>());
@@ -131,13 +138,24 @@ std::vector<LocalSaleItemsCompanion> remoteSaleItems(const Json& body, const std
   if (const auto inner = data->find("sale"); inner != data->end() && inner->is_object()) sale = &*inner;
   const auto items = sale->find("items");
   if (items == sale->end() || !items->is_array() || items->empty()) return rows;
-  for (std::size_t i = 0; i < items->size(); ++i) {
-    const Json& e = (*items)[i];
-    if (!e.is_object()) continue;
-    const std::string position = std::to_string(i);
+  // A line whose price or total lies outside the money bound (or below 0)
+  // is left out, the lines beside it kept.
+  std::size_t i = 0;
+  forEachAmountRecord(*items, "SaleDocuments", "receipt line", [&](const Json& e) {
+    const std::size_t at = i++;
+    if (!e.is_object()) return;
+    const std::string position = std::to_string(at);
     auto number = [&](const char* key) -> std::optional<std::int64_t> {
       const auto it = e.find(key);
       return it == e.end() ? std::nullopt : wholeNumberOf(*it);
+    };
+    auto amount = [&](const char* key) -> std::optional<std::int64_t> {
+      const auto it = e.find(key);
+      if (it == e.end()) return std::nullopt;
+      const std::optional<std::int64_t> read = wholeNumberOf(*it);
+      if (!read && it->is_number()) throw money::AmountOutOfBounds(key);  // a number past 64 bits
+      if (read && !money::kNotNegative.contains(*read)) throw money::AmountOutOfBounds(key, money::kNotNegative);
+      return read;
     };
     LocalSaleItemsCompanion row;
     row.id = saleId + "_remote_" + position;
@@ -145,15 +163,16 @@ std::vector<LocalSaleItemsCompanion> remoteSaleItems(const Json& body, const std
     auto productId = sdd::trimmedTextOf(e, "storeProductId");
     if (!productId) productId = sdd::trimmedTextOf(e, "productId");
     row.productId = productId.value_or("remote_" + saleId + "_" + position);
-    row.productName = sdd::trimmedTextOf(e, "productName").value_or("Item " + std::to_string(i + 1));
+    row.productName = sdd::trimmedTextOf(e, "productName").value_or("Item " + std::to_string(at + 1));
     const std::int64_t quantity = number("quantity").value_or(1);
-    const std::int64_t unitPrice = number("unitPrice").value_or(0);
+    const std::int64_t unitPrice = amount("unitPrice").value_or(0);
     row.quantity = quantity;
     row.unitPrice = unitPrice;
-    row.totalPrice = number("totalPrice").value_or(quantity * unitPrice);
-    row.costPrice = number("costPrice").value_or(0);
+    const std::optional<std::int64_t> total = amount("totalPrice");
+    row.totalPrice = total ? *total : money::require(money::times(unitPrice, quantity), "totalPrice");
+    row.costPrice = amount("costPrice").value_or(0);
     rows.push_back(std::move(row));
-  }
+  });
   return rows;
 }
 

@@ -15,6 +15,7 @@
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/utils/clock.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
 
@@ -299,10 +300,15 @@ Task<> JobRepository::addPayment(std::string jobId, std::string storeId, std::in
 }
 
 Task<> JobRepository::saveItems(std::string jobId, std::string storeId, std::vector<JobItemModel> items) {
+  money::Sum sum;
   for (const JobItemModel& item : items) {
     if (item.quantity < 1) throw JobRefused("a line's quantity must be at least 1");
     if (item.unitPrice < 0 || item.totalPrice < 0) throw JobRefused("a line's price cannot be below 0");
+    (void)money::require(money::bounded(item.unitPrice), "unitPrice");
+    (void)money::require(money::bounded(item.totalPrice), "totalPrice");
+    sum += item.totalPrice;
   }
+  (void)money::require(sum.value(), "job total");
   co_await db_.transaction([&]() -> Task<> {
     (void)co_await requireJob(jobId);
     std::vector<LocalServiceJobItemsCompanion> rows;
@@ -407,7 +413,9 @@ Task<std::optional<JobModel>> JobRepository::completeJob(std::string jobId, std:
     checkout.sale.id = saleId;
     checkout.sale.storeId = job.storeId;
     checkout.sale.salespersonId = salespersonId;
-    checkout.sale.subtotal = job.itemsTotal();
+    // Lines pulled from another device may pass the bound together: such a
+    // job is refused before any sale is booked.
+    checkout.sale.subtotal = money::require(job.itemsSum().value(), "job total");
     checkout.sale.discountAmount = job.discountAmount;
     checkout.sale.discountType = job.discountType;
     checkout.sale.grandTotal = job.total();

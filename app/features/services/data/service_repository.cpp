@@ -16,6 +16,8 @@
 #include "core/storage/database/stores/sync_queue_store.h"
 #include "core/sync/pull/pull_support.h"
 #include "core/utils/errors.h"
+#include "core/utils/json_read.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
 
@@ -72,9 +74,17 @@ double numberOf(const Json& json, const char* key) {
 std::int64_t truncatedOf(const Json& json, const char* key) {
   const Json* value = memberOf(json, key);
   if (!value) return 0;
-  if (value->is_number_integer()) return value->get<std::int64_t>();
   if (!value->is_number()) throw TypeError(std::string(key) + " is not a number");
-  return static_cast<std::int64_t>(std::trunc(value->get<double>()));
+  return JsonField(value, key).truncatedNumber().value_or(0);  // a real beyond 64 bits is held at its end
+}
+
+// An amount of the report: a number (anything else throws TypeError) within
+// `range`; money::AmountOutOfBounds beyond it, which leaves the line out.
+std::int64_t amountOf(const Json& json, const char* key, money::AmountRange range) {
+  const Json* value = memberOf(json, key);
+  if (!value) return 0;
+  if (!value->is_number()) throw TypeError(std::string(key) + " is not a number");
+  return JsonField(value, key).amount(range).value_or(0);
 }
 
 std::string commissionsPath(const std::string& storeId) { return apiPath({"stores", storeId, "commissions"}); }
@@ -266,8 +276,8 @@ CommissionRow CommissionRow::fromJson(const Json& json) {
   }
   row.commissionRate = srd::numberOf(json, "commissionRate");
   row.serviceCount = srd::truncatedOf(json, "serviceCount");
-  row.revenue = srd::truncatedOf(json, "revenue");
-  row.commission = srd::truncatedOf(json, "commission");
+  row.revenue = srd::amountOf(json, "revenue", money::kNotNegative);
+  row.commission = srd::amountOf(json, "commission", money::kNotNegative);
   return row;
 }
 
@@ -283,7 +293,9 @@ Task<Either<std::vector<CommissionRow>>> ServiceRepository::getCommissions(std::
       if (!data->is_object()) throw TypeError("the answer's data is not an object");
       if (const Json* list = srd::memberOf(*data, "commissions")) {
         if (!list->is_array()) throw TypeError("commissions is not a list");
-        for (const Json& element : *list) rows.push_back(CommissionRow::fromJson(element));
+        // A line with an amount out of its range is left out, the others kept.
+        forEachAmountRecord(*list, "Commissions", "line",
+                            [&](const Json& element) { rows.push_back(CommissionRow::fromJson(element)); });
       }
     }
     co_return rows;

@@ -40,7 +40,9 @@ struct CommissionRow {
   std::int64_t commission = 0;  // whole currency units
 
   // Absent or null members take the defaults; numbers are truncated; a
-  // member of another type (a number sent as text) throws TypeError.
+  // member of another type (a number sent as text) throws TypeError; a
+  // revenue or commission below 0 or beyond the money bound throws
+  // money::AmountOutOfBounds (the report leaves that line out).
   // "workerId" (a text or null) is read and dropped.
   static CommissionRow fromJson(const Json& json);
   bool operator==(const CommissionRow&) const = default;

@@ -6,10 +6,20 @@
 
 namespace qiro::services {
 
-std::int64_t JobModel::itemsTotal() const {
-  std::int64_t sum = 0;
+money::Sum JobModel::itemsSum() const {
+  money::Sum sum;
   for (const JobItemModel& item : items) sum += item.totalPrice;
   return sum;
+}
+
+std::int64_t JobModel::itemsTotal() const { return itemsSum().total().amount; }
+
+money::Total JobModel::shownItemsTotal() const { return itemsSum().total(); }
+
+money::Total JobModel::shownTotal() const {
+  const money::Total items = shownItemsTotal();
+  if (items.exceeded) return items;
+  return money::Total{total(), false};
 }
 
 std::int64_t JobModel::total() const {

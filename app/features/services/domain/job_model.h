@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/utils/clock.h"
+#include "core/utils/money_bound.h"
 
 namespace qiro::services {
 
@@ -56,11 +57,17 @@ struct JobModel {
   std::vector<JobItemModel> items;
   std::vector<JobPaymentModel> payments;
 
-  // The sum of the lines' totals.
+  // The lines' totals summed under the money bound.
+  money::Sum itemsSum() const;
+  // The sum of the lines' totals; the bound when they pass it (itemsSum says
+  // so: a job past it is never checked out).
   std::int64_t itemsTotal() const;
   // itemsTotal less the discount, kept between 0 and itemsTotal; 0 when the
   // lines add up to less than 0.
   std::int64_t total() const;
+  // The sums as shown: marked as exceeded when the lines pass the bound.
+  money::Total shownItemsTotal() const;
+  money::Total shownTotal() const;
   // total less what was paid, kept between 0 and total.
   std::int64_t balance() const;
   bool isClosed() const { return status == job_status::completed || status == job_status::cancelled; }

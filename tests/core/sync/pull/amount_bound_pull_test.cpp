@@ -1,6 +1,7 @@
-// Every pull refuses a record whose amount is beyond the money bound: the
-// record is skipped (with a log line) and the records beside it are kept, so
-// a server's 9 x 10^18 never reaches a local total.
+// Every pull refuses a record whose amount is beyond the money bound, or
+// outside what its field allows (a negative expense): the record is skipped
+// (with a log line) and the records beside it are kept, so a server's
+// 9 x 10^18 or -500,000 never reaches a local total.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -43,6 +44,18 @@ TEST(AmountBoundPull, ARecordWithAnAmountBeyondTheBoundIsSkippedAndItsNeighbours
       {"expense amount", "/expenses", "expenses",
        R"([{"id":"ok","amount":2500},{"id":"bad","amount":"HUGE"}])",
        [](PullContext& c) { return pullExpenses(c); }, "local_expenses", "remote_id"},
+      // Below what the field allows: as refused as beyond the bound.
+      {"a negative expense", "/expenses", "expenses",
+       R"([{"id":"ok","amount":2500},{"id":"bad","amount":-500000}])",
+       [](PullContext& c) { return pullExpenses(c); }, "local_expenses", "remote_id"},
+      {"a swap's incoming value below 0", "/stores/store-1/swaps", "swaps",
+       R"([{"id":"ok","incomingValue":50000,"outgoingPrice":70000,"cashDifference":20000},)"
+       R"({"id":"bad","incomingValue":-1,"outgoingPrice":70000,"cashDifference":70001}])",
+       [](PullContext& c) { return pullSwaps(c); }, "swap_transactions", "id"},
+      {"a swap's cash difference beyond the bound", "/stores/store-1/swaps", "swaps",
+       R"([{"id":"ok","incomingValue":90000,"outgoingPrice":70000,"cashDifference":-20000},)"
+       R"({"id":"bad","incomingValue":1,"outgoingPrice":1,"cashDifference":-HUGE}])",
+       [](PullContext& c) { return pullSwaps(c); }, "swap_transactions", "id"},
       {"sale total", "/sales", "sales",
        R"([{"id":"ok","grandTotal":1000,"subtotal":1000},{"id":"bad","grandTotal":HUGE,"subtotal":HUGE}])",
        [](PullContext& c) { return pullSales(c); }, "local_sales", "remote_id"},

@@ -82,12 +82,14 @@ SqlArgs localArgs(const RowWrite& plan, const RowMap& row, std::int64_t nowMilli
     const auto it = row.find(c.column);
     const bool given = it != row.end() && !it->second.isNull();
     if (given) {
-      if (source == Source::Amount) {
+      if (source == Source::Amount || source == Source::Price) {
         const auto amount = it->second.toInt();
-        if (!amount || !money::inBounds(*amount)) throw money::AmountOutOfBounds(std::string(c.column));
+        const money::AmountRange range = source == Source::Price ? money::kNotNegative : money::kAnyAmount;
+        if (!amount || !range.contains(*amount)) throw money::AmountOutOfBounds(std::string(c.column), range);
       }
       args.push_back(it->second);
-    } else if (source == Source::Integer || source == Source::Amount || source == Source::Real) {
+    } else if (source == Source::Integer || source == Source::Amount || source == Source::Price ||
+               source == Source::Real) {
       args.emplace_back(0);
     } else if (source == Source::MillisOrNow || source == Source::IsoOrNow) {
       args.emplace_back(static_cast<long long>(nowMillis));
@@ -114,6 +116,9 @@ SqlArgs pulledArgs(const RowWrite& plan, const Json& record, const std::string& 
         break;
       case Source::Amount:
         args.emplace_back(static_cast<long long>(f.amount().value_or(0)));  // AmountOutOfBounds beyond the bound
+        break;
+      case Source::Price:
+        args.emplace_back(static_cast<long long>(f.amount(money::kNotNegative).value_or(0)));
         break;
       case Source::Real:
         args.emplace_back(f.optionalNumber().value_or(0.0));

@@ -30,6 +30,7 @@ enum class Source {
   Text,         // local: as given; pulled: the text form of the value (null stays null)
   Integer,      // local: as given; pulled: coerced to an integer; 0 when absent
   Amount,       // as Integer, within the money bound: beyond it the write is refused (money::AmountOutOfBounds)
+  Price,        // as Amount, and 0 or more (a value, a price): below 0 the write is refused too
   Real,         // local: as given; pulled: a number (anything else fails); 0 when absent
   Json,         // local: the JSON text as given; pulled: the value encoded as JSON
   Millis,       // local: as given; pulled: epoch milliseconds of a number or an ISO-8601 text, else null

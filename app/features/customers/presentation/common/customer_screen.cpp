@@ -89,6 +89,10 @@ QString CustomerScreenState::money(std::int64_t amount) const {
   return QString::fromStdString(currencyOf(services_.stores).format(amount));
 }
 
+QString CustomerScreenState::money(const money::Total& total) const {
+  return QString::fromStdString(currencyOf(services_.stores).format(total));
+}
+
 QString CustomerScreenState::currencySymbol() const {
   return QString::fromStdString(std::string(currencyOf(services_.stores).symbol));
 }

@@ -15,6 +15,7 @@
 #include "core/models/store_model.h"
 #include "core/utils/language.h"
 #include "core/utils/life_token.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/task_fwd.h"
 #include "features/sales/data/sale_documents.h"
 
@@ -68,6 +69,8 @@ class CustomerScreenState : public QObject {
   // Granted without a current store.
   bool permitted(std::string_view key) const;
   QString money(std::int64_t amount) const;
+  // A sum, marked as exceeded past the money bound.
+  QString money(const money::Total& total) const;
   QString currencySymbol() const;
   // The generic error text, or the phone conflict's own text.
   QString errorText(const std::exception_ptr& error) const;

@@ -1,6 +1,7 @@
 import QtQuick
 import Qiro.Design
 import Qiro.Bloc
+import Qiro.Dashboard
 
 // One debt card: icon tile, upper-case label and the amount, which counts
 // to each new amount; the border is fainter while nothing is owed.
@@ -10,13 +11,16 @@ QiroPressable {
     // An amount in the store's currency. The code is read here so that every
     // binding calling this follows a change of currency.
     function money(amount) {
-        return StoreBloc.currencyCode === "" ? "" : StoreBloc.money(Math.trunc(amount))
+        return StoreBloc.currencyCode === "" ? "" : card.screen.sumText(amount, card.exceeded)
     }
 
     required property string labelKey
     required property string glyph
     required property color colour
     required property real amount
+    // The amount passed the money bound: shown marked, never as exact.
+    property bool exceeded: false
+    required property DashboardScreenState screen
     property real shown: 0
 
     implicitHeight: motif.implicitHeight

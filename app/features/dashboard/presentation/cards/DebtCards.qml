@@ -27,6 +27,8 @@ Item {
         glyph: "\ue850"
         colour: DashboardTheme.creditColour
         amount: debts.screen.creditTotal
+        exceeded: debts.screen.creditExceeded
+        screen: debts.screen
         onTapped: debts.screen.open("/credits")
     }
     DebtCard {
@@ -39,6 +41,8 @@ Item {
         glyph: "\ue25c"
         colour: DashboardTheme.changeColour
         amount: debts.screen.changeTotal
+        exceeded: debts.screen.changeExceeded
+        screen: debts.screen
         onTapped: debts.screen.open("/change-iou/pending")
     }
 }

@@ -10,8 +10,8 @@ QiroPressable {
 
     // An amount in the store's currency. The code is read here so that every
     // binding calling this follows a change of currency.
-    function money(amount) {
-        return StoreBloc.currencyCode === "" ? "" : StoreBloc.money(Math.trunc(amount))
+    function money(amount, exceeded) {
+        return StoreBloc.currencyCode === "" ? "" : hero.screen.sumText(amount, exceeded)
     }
 
     required property DashboardScreenState screen
@@ -61,7 +61,7 @@ QiroPressable {
                 objectName: "heroRevenue"
                 width: parent.width
                 value: hero.screen.todayRevenue
-                format: function(v) { return hero.money(v) }
+                format: function(v) { return hero.money(v, hero.screen.todayRevenueExceeded) }
                 textStyle: Theme.currency(DashboardTheme.bigFigure)
                 color: Theme.white
             }
@@ -71,6 +71,7 @@ QiroPressable {
                 Repeater {
                     model: [
                         { key: "dashboardProfit", value: hero.screen.todayProfit, money: true,
+                          exceeded: hero.screen.todayProfitExceeded,
                           colour: DashboardTheme.profitColour, suffix: "" },
                         { key: "dashboardTxns", value: hero.screen.todaySalesCount, money: false,
                           colour: DashboardTheme.txnsColour, suffix: "" },
@@ -95,7 +96,7 @@ QiroPressable {
                             width: parent.width
                             alignment: Text.AlignHCenter
                             value: kpi.modelData.value
-                            format: kpi.modelData.money ? function(v) { return hero.money(v) }
+                            format: kpi.modelData.money ? function(v) { return hero.money(v, kpi.modelData.exceeded) }
                                                         : function(v) { return Math.trunc(v) + kpi.modelData.suffix }
                             textStyle: Theme.currency(DashboardTheme.smallFigure)
                             color: kpi.modelData.colour

@@ -4,6 +4,8 @@
 #include <QQuickItem>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "core/bloc/locale_cubit.h"
@@ -100,6 +102,16 @@ QString DashboardScreenState::errorText() const {
 }
 qint64 DashboardScreenState::todayRevenue() const { return cubit_ ? cubit_->state().todayRevenue : 0; }
 qint64 DashboardScreenState::todayProfit() const { return cubit_ ? cubit_->state().todayProfit : 0; }
+bool DashboardScreenState::todayRevenueExceeded() const { return cubit_ && cubit_->state().todayRevenueExceeded; }
+bool DashboardScreenState::todayProfitExceeded() const { return cubit_ && cubit_->state().todayProfitExceeded; }
+
+QString DashboardScreenState::sumText(double counted, bool exceeded) const {
+  // The counter's value on its way to a figure within the bound.
+  const double whole = std::trunc(std::isnan(counted) ? 0.0 : counted);
+  const double held = std::clamp(whole, double(-money::kMaxAmount), double(money::kMaxAmount));
+  return QString::fromStdString(currencyOf(stores_).format(money::Total{std::int64_t(held), exceeded}));
+}
+
 qint64 DashboardScreenState::todaySalesCount() const { return cubit_ ? cubit_->state().todaySalesCount : 0; }
 int DashboardScreenState::healthScore() const { return cubit_ ? cubit_->state().healthScore() : 0; }
 
@@ -225,20 +237,20 @@ void DashboardScreenState::followDebts(const std::string& storeId) {
   debtsStore_ = storeId;
   creditWatch_.reset();
   changeWatch_.reset();
-  credit_ = 0;
-  change_ = 0;
+  credit_ = {};
+  change_ = {};
   emit debtsChanged();
   if (storeId.empty()) return;
   std::weak_ptr<bool> alive = alive_;
   if (sources_.creditTotal) {
-    creditWatch_ = sources_.creditTotal(storeId, [this, alive](std::int64_t total) {
+    creditWatch_ = sources_.creditTotal(storeId, [this, alive](money::Total total) {
       if (alive.expired() || credit_ == total) return;
       credit_ = total;
       emit debtsChanged();
     });
   }
   if (sources_.changeTotal) {
-    changeWatch_ = sources_.changeTotal(storeId, [this, alive](std::int64_t total) {
+    changeWatch_ = sources_.changeTotal(storeId, [this, alive](money::Total total) {
       if (alive.expired() || change_ == total) return;
       change_ = total;
       emit debtsChanged();

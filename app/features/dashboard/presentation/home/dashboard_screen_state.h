@@ -44,6 +44,9 @@ class DashboardScreenState : public QObject {
   Q_PROPERTY(QString errorText READ errorText NOTIFY figuresChanged)
   Q_PROPERTY(qint64 todayRevenue READ todayRevenue NOTIFY figuresChanged)
   Q_PROPERTY(qint64 todayProfit READ todayProfit NOTIFY figuresChanged)
+  // Set when the figure passed the money bound: it is then shown marked.
+  Q_PROPERTY(bool todayRevenueExceeded READ todayRevenueExceeded NOTIFY figuresChanged)
+  Q_PROPERTY(bool todayProfitExceeded READ todayProfitExceeded NOTIFY figuresChanged)
   Q_PROPERTY(qint64 todaySalesCount READ todaySalesCount NOTIFY figuresChanged)
   Q_PROPERTY(int healthScore READ healthScore NOTIFY figuresChanged)
   Q_PROPERTY(QColor healthColour READ healthColour NOTIFY figuresChanged)
@@ -60,6 +63,9 @@ class DashboardScreenState : public QObject {
   Q_PROPERTY(bool canViewCredit READ canViewCredit NOTIFY storeChanged)
   Q_PROPERTY(qint64 creditTotal READ creditTotal NOTIFY debtsChanged)
   Q_PROPERTY(qint64 changeTotal READ changeTotal NOTIFY debtsChanged)
+  // Set when the total passed the money bound: it is then shown marked.
+  Q_PROPERTY(bool creditExceeded READ creditExceeded NOTIFY debtsChanged)
+  Q_PROPERTY(bool changeExceeded READ changeExceeded NOTIFY debtsChanged)
   // Store picker: id, name, city, glyph, current, target; and the switch in progress.
   Q_PROPERTY(QVariantList pickerStores READ pickerStores NOTIFY storeChanged)
   Q_PROPERTY(bool switching READ switching NOTIFY storeChanged)
@@ -82,6 +88,11 @@ class DashboardScreenState : public QObject {
   QString errorText() const;
   qint64 todayRevenue() const;
   qint64 todayProfit() const;
+  bool todayRevenueExceeded() const;
+  bool todayProfitExceeded() const;
+  // A money figure as its counter shows it: `counted` in the store's
+  // currency, marked as past the bound when `exceeded`.
+  Q_INVOKABLE QString sumText(double counted, bool exceeded) const;
   qint64 todaySalesCount() const;
   int healthScore() const;
   QColor healthColour() const;
@@ -93,8 +104,10 @@ class DashboardScreenState : public QObject {
   QVariantList lowStockRows() const;
   QVariantList topProductRows() const;
   bool canViewCredit() const;
-  qint64 creditTotal() const { return credit_; }
-  qint64 changeTotal() const { return change_; }
+  qint64 creditTotal() const { return credit_.amount; }
+  qint64 changeTotal() const { return change_.amount; }
+  bool creditExceeded() const { return credit_.exceeded; }
+  bool changeExceeded() const { return change_.exceeded; }
   QVariantList pickerStores() const;
   bool switching() const;
 
@@ -135,8 +148,8 @@ class DashboardScreenState : public QObject {
   int tab_ = 0;
   std::string switchingTo_;
   std::string debtsStore_;
-  qint64 credit_ = 0;
-  qint64 change_ = 0;
+  money::Total credit_;
+  money::Total change_;
   std::unique_ptr<LiveTotal> creditWatch_;
   std::unique_ptr<LiveTotal> changeWatch_;
   Subscription pullsUnderWay_;

@@ -98,7 +98,7 @@ QString ExpensesState::money(std::int64_t amount) const {
   return expQs(currencyOf(services_.stores).format(amount));
 }
 
-QString ExpensesState::monthTotalText() const { return money(monthTotal_); }
+QString ExpensesState::monthTotalText() const { return expQs(currencyOf(services_.stores).format(monthTotal_)); }
 
 QString ExpensesState::amountHint() const {
   return text("expAmountBefore") + expQs(std::string(currencyOf(services_.stores).symbol)) + QStringLiteral(")");
@@ -160,9 +160,9 @@ Task<> ExpensesState::saveTask(int sheet, QString expenseId, QString amountText,
   // first is written or after it went through, makes nothing.
   if (busy_ || sheet <= finished_) co_return;
   design::haptics().perform(design::HapticKind::medium);
-  const auto amount = validExpenseAmount(amountText.trimmed().toStdString());
+  const auto amount = validExpenseAmount(amountText.trimmed().toStdString(), currencyOf(services_.stores), language());
   if (!amount) {
-    emit message(text("expInvalidAmount"), QStringLiteral("error"));
+    emit message(expQs(amount.error().message), QStringLiteral("error"));
     co_return;
   }
   if (!services_.book || (expenseId.isEmpty() && storeId_.empty())) co_return;

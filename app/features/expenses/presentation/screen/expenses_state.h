@@ -24,6 +24,7 @@
 #include "core/storage/database/watched_list_model.h"
 #include "core/utils/language.h"
 #include "core/utils/life_token.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/task_fwd.h"
 
 namespace qiro {
@@ -82,7 +83,7 @@ class ExpensesState : public QObject {
   QObject* expensesObject() const;
   ExpenseRowModel& expenseModel() const { return *rows_; }
   int count() const;
-  std::int64_t monthTotal() const { return monthTotal_; }
+  money::Total monthTotal() const { return monthTotal_; }
   QString monthTotalText() const;
   QString amountHint() const;
   QStringList categoryKeys() const;
@@ -123,7 +124,7 @@ class ExpensesState : public QObject {
   ExpensesServices services_;
   std::optional<Language> language_;
   std::string storeId_;
-  std::int64_t monthTotal_ = 0;
+  money::Total monthTotal_;
   bool busy_ = false;
   int sheets_ = 0;     // sheets opened
   int finished_ = 0;   // the last sheet whose write went through

@@ -170,7 +170,7 @@ Rectangle {
                             property real shown: 0
                             // The code is read first so the text follows a
                             // change of currency, not only of the amount.
-                            text: QiroCurrencyContext.currencyCode, QiroCurrencyContext.money(Math.round(shown))
+                            text: QiroCurrencyContext.currencyCode, stale.tiedUpText(shown)
                             textStyle: Theme.stockAdvice.bigAmount
                             color: Theme.warning
                             Component.onCompleted: shown = Qt.binding(function() { return stale.tiedUp })

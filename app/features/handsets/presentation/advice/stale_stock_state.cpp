@@ -3,6 +3,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/bloc/store_bloc.h"
@@ -88,10 +89,19 @@ QVariantList StaleStockState::items() const {
   return list;
 }
 
-std::int64_t StaleStockState::tiedUp() const {
-  std::int64_t sum = 0;
+money::Total StaleStockState::tiedUpTotal() const {
+  money::Sum sum;
   for (const StaleUnit& item : items_) sum += item.unit.sellingPrice;
-  return sum;
+  return sum.total();
+}
+
+QString StaleStockState::tiedUpText(double shown) const {
+  // The counter's value on its way to the total, within the bound; the
+  // total past it is shown marked.
+  const money::Total total = tiedUpTotal();
+  const double held = std::clamp(std::round(std::isnan(shown) ? 0.0 : shown), double(-money::kMaxAmount),
+                                 double(money::kMaxAmount));
+  return QString::fromStdString(currencyOf(services_.stores).format(money::Total{std::int64_t(held), total.exceeded}));
 }
 
 Task<> StaleStockState::load() {

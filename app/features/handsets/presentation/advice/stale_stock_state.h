@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/utils/life_token.h"
+#include "core/utils/money_bound.h"
 #include "core/utils/task_fwd.h"
 #include "features/handsets/data/repositories/product_unit_repository.h"
 
@@ -73,8 +74,13 @@ class StaleStockState : public QObject {
   int threshold() const { return threshold_; }
   static QVariantList thresholds();
   QVariantList items() const;
-  std::int64_t tiedUp() const;
+  // The selling prices summed; the bound on its side, marked, past it.
+  std::int64_t tiedUp() const { return tiedUpTotal().amount; }
+  money::Total tiedUpTotal() const;
   double tiedUpValue() const { return static_cast<double>(tiedUp()); }
+  // The amount `shown` on its way to the total, in the store's currency,
+  // marked as exceeded when the total passed the money bound.
+  Q_INVOKABLE QString tiedUpText(double shown) const;
   int count() const { return static_cast<int>(items_.size()); }
   const std::vector<StaleUnit>& shown() const { return items_; }
 

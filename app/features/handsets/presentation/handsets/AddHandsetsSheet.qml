@@ -223,9 +223,10 @@ Basic.Popup {
                 QiroText {
                     objectName: "imeiError"
                     Layout.fillWidth: true
-                    visible: handsets.errorKey !== ""
+                    visible: handsets.errorKey !== "" || handsets.amountError !== ""
                     wrapMode: Text.WordWrap
-                    text: handsets.errorKey !== "" ? sheet.texts[handsets.errorKey] : ""
+                    text: handsets.amountError !== "" ? handsets.amountError
+                        : handsets.errorKey !== "" ? sheet.texts[handsets.errorKey] : ""
                     textStyle: Theme.bodySmall
                     color: DeviceStyle.handsets.error
                 }

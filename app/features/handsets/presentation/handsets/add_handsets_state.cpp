@@ -181,6 +181,7 @@ void AddHandsetsState::setImei(const QString& typed) {
 void AddHandsetsState::setPriceText(const QString& text) {
   if (text == priceText_) return;
   priceText_ = text;
+  amountError_.clear();
   emit changed();
 }
 
@@ -374,9 +375,19 @@ Task<> AddHandsetsState::addHandset() {
     fail("handsetsNoRight");
     co_return;
   }
+  // The price is taken only as the field shows it, within the money bound.
+  const auto price = readTypedAmount(priceText_.toStdString(), currencyOf(services_.stores),
+                                     french() ? Language::french : Language::english);
+  if (price && !*price) {
+    errorKey_.clear();
+    amountError_ = QString::fromStdString(price->error().message);
+    emit changed();
+    co_return;
+  }
   const std::string digits = checked.imei;
   saving_ = true;
   errorKey_.clear();
+  amountError_.clear();
   emit changed();
   try {
     const bool known = services_.imeiKnown ? co_await services_.imeiKnown(digits) : false;

@@ -24,6 +24,8 @@
 //   handsetsImeiKnown    a unit of any store and status carries the IMEI
 //   handsetsImeiBlocked  the IMEI's passport is blocked (stolen or barred)
 //   handsetsAddFailed    reading the product or the intake failed
+// A typed price the money reader refuses is refused with its sentence
+// (`amountError`) before the IMEI is looked up.
 // "Remove" writes the unit off ("Removed during intake"); when the unit is
 // no longer under its id (an upload renamed it) the product's in-stock unit
 // with that IMEI is written off instead. The entry goes, and `removed` is
@@ -99,6 +101,9 @@ class AddHandsetsState : public QObject {
   Q_PROPERTY(bool saving READ saving NOTIFY changed)
   // A key of the handset texts, "" when there is no error.
   Q_PROPERTY(QString errorKey READ errorKey NOTIFY changed)
+  // Why the typed price cannot be taken (not a number, cents, beyond the
+  // money bound), "" when it can; shown instead of the error key's text.
+  Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
   // Digits only, at most 15; typing clears the error.
   Q_PROPERTY(QString imei READ imei WRITE setImei NOTIFY changed)
   Q_PROPERTY(QString priceText READ priceText WRITE setPriceText NOTIFY changed)
@@ -144,6 +149,7 @@ class AddHandsetsState : public QObject {
   bool loading() const { return loading_; }
   bool saving() const { return saving_; }
   QString errorKey() const { return errorKey_; }
+  QString amountError() const { return amountError_; }
   QString imei() const { return imei_; }
   void setImei(const QString& typed);
   QString priceText() const { return priceText_; }
@@ -223,6 +229,7 @@ class AddHandsetsState : public QObject {
   bool loading_ = true;
   bool saving_ = false;
   QString errorKey_;
+  QString amountError_;
   QString imei_;
   QString priceText_;
   Json productValues_ = Json::object();

@@ -145,6 +145,15 @@ Flickable {
             onTextEdited: t => step.swapState.resale = t
             suffix: QiroText { text: step.texts.swapFcfa; textStyle: Theme.label; color: Theme.grey }
         }
+            QiroText {
+                objectName: "resaleError"
+                Layout.fillWidth: true
+                visible: step.swapState.resaleError !== ""
+                wrapMode: Text.WordWrap
+                text: step.swapState.resaleError
+                textStyle: Theme.bodySmall
+                color: Theme.error
+            }
         SwapSectionLabel { visible: step.swapState.intake !== null; label: step.texts.swapConditionLabel }
         SwapConditionInputs {
             visible: step.swapState.intake !== null

@@ -214,6 +214,15 @@ Rectangle {
                         onTextEdited: t => screen.flow.resale = t
                         suffix: QiroText { text: screen.texts.swapFcfa; textStyle: Theme.label; color: Theme.grey }
                     }
+                        QiroText {
+                            objectName: "resaleError"
+                            Layout.fillWidth: true
+                            visible: screen.flow.resaleError !== ""
+                            wrapMode: Text.WordWrap
+                            text: screen.flow.resaleError
+                            textStyle: Theme.bodySmall
+                            color: Theme.error
+                        }
                     SwapSectionLabel { visible: screen.flow.intake !== null; label: screen.texts.swapConditionLabel }
                     SwapConditionInputs {
                         visible: screen.flow.intake !== null

@@ -267,7 +267,13 @@ void SwapState::setResale(const QString& typed) {
 }
 
 std::int64_t SwapState::resaleValue() const {
-  return parseMoneyInput(resale_.toStdString()).value_or(0);
+  const auto read = readTypedAmount(resale_.toStdString(), currencyOf(), language());
+  return read && *read ? **read : 0;
+}
+
+QString SwapState::resaleError() const {
+  const auto read = readTypedAmount(resale_.toStdString(), currencyOf(), language());
+  return read && !*read ? QString::fromStdString(read->error().message) : QString();
 }
 
 QObject* SwapState::intake() const { return intake_.get(); }

@@ -86,6 +86,9 @@ class SwapState : public PhonesFormState {
   Q_PROPERTY(QString verdictModel READ verdictModel NOTIFY changed)
   Q_PROPERTY(QString model READ model WRITE setModel NOTIFY changed)
   Q_PROPERTY(QString resale READ resale WRITE setResale NOTIFY changed)
+  // Why the typed resale value cannot be taken (beyond the money bound), or
+  // ""; the value then counts as none (no valuation, no swap).
+  Q_PROPERTY(QString resaleError READ resaleError NOTIFY changed)
   Q_PROPERTY(QObject* intake READ intake NOTIFY changed)
   Q_PROPERTY(QVariantList conditionFields READ conditionFields NOTIFY changed)
   Q_PROPERTY(bool hasValuation READ hasValuation NOTIFY changed)
@@ -134,6 +137,7 @@ class SwapState : public PhonesFormState {
   QString model() const { return model_; }
   void setModel(const QString& model);
   QString resale() const { return resale_; }
+  QString resaleError() const;
   void setResale(const QString& typed);
   QObject* intake() const;
   QVariantList conditionFields() const;

@@ -15,6 +15,7 @@
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/product_store.h"
 #include "core/utils/log.h"
+#include "core/utils/money_input.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
 #include "features/categories/data/repositories/category_template_repository.h"
@@ -190,9 +191,13 @@ void TradeInState::setReceipt(const QString& text) {
 }
 
 std::int64_t TradeInState::resaleValue() const {
-  bool ok = false;
-  const qlonglong value = resale_.trimmed().toLongLong(&ok);
-  return ok ? value : 0;
+  const auto read = readTypedAmount(resale_.toStdString(), currencyOf(), language());
+  return read && *read ? **read : 0;
+}
+
+QString TradeInState::resaleError() const {
+  const auto read = readTypedAmount(resale_.toStdString(), currencyOf(), language());
+  return read && !*read ? QString::fromStdString(read->error().message) : QString();
 }
 
 QObject* TradeInState::intake() const { return intake_.get(); }

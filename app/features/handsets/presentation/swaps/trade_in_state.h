@@ -83,6 +83,9 @@ class TradeInState : public PhonesFormState {
   Q_PROPERTY(QString pickedProductId READ pickedProductId NOTIFY changed)
   Q_PROPERTY(int pickedIndex READ pickedIndex NOTIFY changed)
   Q_PROPERTY(QString resale READ resale WRITE setResale NOTIFY changed)
+  // Why the typed resale price cannot be taken (beyond the money bound), or
+  // ""; the price then counts as none.
+  Q_PROPERTY(QString resaleError READ resaleError NOTIFY changed)
   Q_PROPERTY(QString receipt READ receipt WRITE setReceipt NOTIFY changed)
   Q_PROPERTY(bool receiptShown READ receiptShown NOTIFY changed)
   Q_PROPERTY(QObject* intake READ intake NOTIFY changed)
@@ -114,6 +117,7 @@ class TradeInState : public PhonesFormState {
   QString pickedProductId() const { return QString::fromStdString(picked_.value_or("")); }
   int pickedIndex() const;
   QString resale() const { return resale_; }
+  QString resaleError() const;
   void setResale(const QString& typed);
   QString receipt() const { return receipt_; }
   void setReceipt(const QString& text);

@@ -24,6 +24,7 @@ enum class ImportIssue {
   invalidImei,
   duplicateImei,
   sellingBelowCost,
+  invalidMinPrice,  // a number the row may not take: beyond the money bound, a fraction in E notation
 };
 
 struct ImportIssueX {

@@ -580,8 +580,22 @@ bool AddProductState::validate() {
     const auto n = apd::wholeNumberOf(t);
     return n && *n >= 1;
   };
+  // An amount is taken only as the field shows it, within the money bound:
+  // the reader's sentence says why it is not.
+  const QiroCurrency& currency = currencyOf(services_.stores);
+  const Language language = french() ? Language::french : Language::english;
+  const auto amountRefused = [&](const char* key, const QString& typed) {
+    const auto read = readTypedAmount(typed.toStdString(), currency, language);
+    if (!read || *read) return false;
+    errors[key] = QString::fromStdString(read->error().message);
+    return true;
+  };
   if (name_.trimmed().isEmpty()) errors["name"] = text("addProductNameRequired");
-  if (cost_.trimmed().isEmpty()) errors["cost"] = text("addProductRequired");
+  if (cost_.trimmed().isEmpty()) {
+    errors["cost"] = text("addProductRequired");
+  } else {
+    amountRefused("cost", cost_);
+  }
   if (showsQuantity()) {
     if (quantity_.trimmed().isEmpty()) {
       errors["quantity"] = text("addProductRequired");
@@ -591,10 +605,10 @@ bool AddProductState::validate() {
   }
   if (selling_.trimmed().isEmpty()) {
     errors["selling"] = text("addProductRequired");
-  } else if (!positiveWhole(selling_)) {
+  } else if (!amountRefused("selling", selling_) && !positiveWhole(selling_)) {
     errors["selling"] = text("addProductMustBePositive");
   }
-  if (!minimum_.trimmed().isEmpty()) {
+  if (!minimum_.trimmed().isEmpty() && !amountRefused("minimum", minimum_)) {
     if (!positiveWhole(minimum_)) {
       errors["minimum"] = text("addProductMustBePositive");
     } else if (const std::int64_t price = sellingPrice(); price > 0 && *apd::wholeNumberOf(minimum_) > price) {

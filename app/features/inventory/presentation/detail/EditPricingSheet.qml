@@ -40,6 +40,15 @@ DetailSheet {
         stateText: pricing.minText
         onTyped: (v) => pricing.minText = v
     }
+    QiroText {
+        objectName: "amountError"
+        visible: pricing.amountError !== ""
+        Layout.fillWidth: true
+        wrapMode: Text.WordWrap
+        text: pricing.amountError
+        textStyle: Theme.bodySmall
+        color: Theme.error
+    }
 
     Rectangle {
         objectName: "pricingPreview"

@@ -56,6 +56,15 @@ DetailSheet {
         text: restock.batchText
         onTextEdited: (value) => { restock.batchText = value; if (text !== restock.batchText) text = restock.batchText }
     }
+    QiroText {
+        objectName: "amountError"
+        visible: restock.amountError !== ""
+        Layout.fillWidth: true
+        wrapMode: Text.WordWrap
+        text: restock.amountError
+        textStyle: Theme.bodySmall
+        color: Theme.error
+    }
     Rectangle {
         objectName: "restockPreview"
         visible: restock.showPreview

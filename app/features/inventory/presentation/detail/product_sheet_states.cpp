@@ -63,6 +63,16 @@ void ProductSheetState::assign(QString& field, const QString& text, bool digitsO
   emit changed();
 }
 
+QString ProductSheetState::refusalOf(std::initializer_list<const QString*> fields) const {
+  const QiroCurrency& currency = detail_ ? detail_->currency() : defaultCurrency;
+  const Language language = detail_ ? detail_->language() : Language::english;
+  for (const QString* field : fields) {
+    const auto read = readTypedAmount(field->toStdString(), currency, language);
+    if (read && !*read) return QString::fromStdString(read->error().message);
+  }
+  return {};
+}
+
 // ---- pricing ----
 
 PricingSheetState::~PricingSheetState() = default;
@@ -106,7 +116,10 @@ QString PricingSheetState::totalLabel() const {
 
 QString PricingSheetState::totalText() const {
   if (!detail_ || !detail_->hasProduct()) return {};
-  return detail_->money((selling() - cost()) * detail_->product().quantity);
+  // The profit over a large stock may pass the bound: marked, never wrapped.
+  money::Sum total;
+  total.addProduct(selling() - cost(), detail_->product().quantity);
+  return QString::fromStdString(detail_->currency().format(total.total()));
 }
 
 void PricingSheetState::save() {

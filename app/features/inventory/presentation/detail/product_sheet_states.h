@@ -14,6 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
@@ -28,6 +29,7 @@ class ProductSheetState : public QObject {
   Q_OBJECT
   QML_ANONYMOUS
   Q_PROPERTY(qiro::inventory::ProductDetailState* detail READ detail WRITE setDetail NOTIFY detailChanged)
+  Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
 
  public:
   using QObject::QObject;
@@ -35,6 +37,9 @@ class ProductSheetState : public QObject {
 
   ProductDetailState* detail() const { return detail_; }
   void setDetail(ProductDetailState* detail);
+  // Why a typed amount of the sheet cannot be taken (beyond the money
+  // bound), or empty; the sheet saves nothing while it is not empty.
+  virtual QString amountError() const { return {}; }
 
  signals:
   void detailChanged();
@@ -47,6 +52,8 @@ class ProductSheetState : public QObject {
   // Sets `field` to `text` (`digitsOnly`: its digits alone, as the numeric
   // fields accept them), with `changed` when that changed it.
   void assign(QString& field, const QString& text, bool digitsOnly = false);
+  // The typed-amount reader's refusal of the first of `fields` it refuses.
+  QString refusalOf(std::initializer_list<const QString*> fields) const;
 
   QPointer<ProductDetailState> detail_;
   LifeToken life_;
@@ -86,7 +93,7 @@ class PricingSheetState : public ProductSheetState {
 
   std::int64_t cost() const;
   std::int64_t selling() const;
-  bool showPreview() const { return cost() > 0 && selling() > 0; }
+  bool showPreview() const { return cost() > 0 && selling() > 0 && amountError().isEmpty(); }
   QString profitText() const;
   bool profitNegative() const { return selling() - cost() < 0; }
   double margin() const;
@@ -94,7 +101,8 @@ class PricingSheetState : public ProductSheetState {
   QString marginToneName() const;
   QString totalLabel() const;
   QString totalText() const;
-  bool canSave() const { return cost() >= 1 && selling() >= 1 && !saving_; }
+  bool canSave() const { return cost() >= 1 && selling() >= 1 && amountError().isEmpty() && !saving_; }
+  QString amountError() const override { return refusalOf({&cost_, &selling_, &min_}); }
   bool saving() const { return saving_; }
 
   Q_INVOKABLE void save();
@@ -186,13 +194,15 @@ class RestockSheetState : public ProductSheetState {
   std::int64_t newUnitCost() const;
   std::int64_t averageCost() const;
   QString currentStockText() const;
-  bool showPreview() const { return priceChanged_ && quantity() > 0 && batchCost() > 0; }
+  bool showPreview() const { return priceChanged_ && quantity() > 0 && batchCost() > 0 && amountError().isEmpty(); }
   QString newUnitCostText() const;
   QString oldUnitCostText() const;
   QString averageCostText() const;
   QString newProfitText() const;
   bool newProfitNegative() const;
-  bool canConfirm() const { return quantity() >= 1 && !submitting_; }
+  bool canConfirm() const { return quantity() >= 1 && amountError().isEmpty() && !submitting_; }
+  // The batch cost counts only while the price changes.
+  QString amountError() const override { return priceChanged_ ? refusalOf({&batch_}) : QString(); }
   bool submitting() const { return submitting_; }
 
   Q_INVOKABLE void confirm();

@@ -90,6 +90,7 @@ inline constexpr auto kImportTexts = std::to_array<l10n::FeatureText>({
     // Row issues
     {"importIssueMissingName", {"Missing name", "Nom manquant"}},
     {"importIssueInvalidCost", {"Invalid cost", "Coût invalide"}},
+    {"importIssueInvalidMinPrice", {"Invalid minimum price", "Prix minimum invalide"}},
     {"importIssueInvalidSellingPrice", {"Invalid selling price", "Prix de vente invalide"}},
     {"importIssueInvalidQuantity", {"Invalid quantity", "Quantité invalide"}},
     {"importIssueInvalidImei", {"Not a valid IMEI", "IMEI non valide"}},

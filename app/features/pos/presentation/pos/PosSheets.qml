@@ -168,6 +168,14 @@ Item {
                 onTextEdited: t => { const kept = sheets.pos.filterMoney(t); if (kept !== t) text = kept }
                 onAccepted: sheets.pos.submitServicePrice(text)
             }
+            QiroText {
+                objectName: "posServicePriceError"
+                Layout.fillWidth: true
+                visible: sheets.pos.priceError !== ""
+                text: sheets.pos.priceError
+                wrapMode: Text.WordWrap
+                color: Theme.error
+            }
             RowLayout {
                 Layout.fillWidth: true
                 QiroButton { objectName: "posServicePriceCancel"; Layout.fillWidth: true; isOutlined: true; label: sheets.texts.posCancel; onPressed: sheets.pos.dismissSheet() }

@@ -574,6 +574,10 @@ Language PosState::language() const { return services_deps_.language ? services_
 
 QString PosState::text(const char* key) const { return l10n::featureText(kPosTexts, key, language()); }
 
+QString PosState::money(const money::Total& total) const {
+  return QString::fromStdString(currencyOf(services_deps_.stores).format(total));
+}
+
 QString PosState::money(std::int64_t amount) const {
   return QString::fromStdString(currencyOf(services_deps_.stores).format(amount));
 }
@@ -765,7 +769,7 @@ QVariantList PosState::cartLines() const {
     m["name"] = psd::qs(line.name);
     m["quantity"] = static_cast<qint64>(line.quantity);
     m["canIncrease"] = line.quantity < line.maxQuantity;
-    m["total"] = money(line.lineTotal());
+    m["total"] = money(money::Sum().addProduct(line.unitPrice, line.quantity).total());
     out.push_back(m);
   }
   return out;
@@ -966,8 +970,14 @@ void PosState::addService(const LocalService& service, std::optional<std::int64_
 
 bool PosState::submitServicePrice(const QString& typed) {
   if (flow_ != Flow::ServicePrice || !pendingService_) return false;
-  const auto price = parseMoneyInput(typed.toStdString());
-  if (!price || *price <= 0 || !money::inBounds(*price)) return false;
+  // The prompt closes only on the amount it shows, and says why it stays
+  // (no text of its own: blank or unreadable text gets the reader's).
+  const auto price = readMoneyInput(typed.toStdString(), currencyOf(services_deps_.stores), language(), 1);
+  if (!price) {
+    priceError_ = psd::qs(price.error().message);
+    emit sheetChanged();
+    return false;
+  }
   const LocalService service = *pendingService_;
   closeSheet();
   addService(service, *price);
@@ -1044,18 +1054,19 @@ void PosState::choosePriceRow(int row) {
 
 void PosState::submitCustomPrice(const QString& typed) {
   if (sheet_ != QStringLiteral("price") || !pendingProduct_) return;
-  const auto value = parseMoneyInput(typed.toStdString());
-  if (!value || *value <= 0) {
+  const auto read = readTypedAmount(typed.toStdString(), currencyOf(services_deps_.stores), language());
+  if (read && !*read) {
+    priceError_ = psd::qs(read->error().message);
+    emit sheetChanged();
+    return;
+  }
+  if (!read || **read <= 0) {
     priceError_ = text("posCustomPrice");
     emit sheetChanged();
     return;
   }
-  if (!money::inBounds(*value)) {
-    priceError_ = psd::qs(amountTooLargeText(language()));
-    emit sheetChanged();
-    return;
-  }
-  if (*value < priceChoice_.floor) {
+  const std::int64_t value = **read;
+  if (value < priceChoice_.floor) {
     priceError_ = text("posMinimumPriceError").arg(money(priceChoice_.floor));
     emit sheetChanged();
     return;
@@ -1064,9 +1075,9 @@ void PosState::submitCustomPrice(const QString& typed) {
   const std::optional<ProductUnit> unit = pendingUnit_;
   closeSheet();
   if (unit) {
-    addUnit(product, *unit, *value);
+    addUnit(product, *unit, value);
   } else {
-    addProduct(product, *value);
+    addProduct(product, value);
   }
 }
 
@@ -1224,6 +1235,15 @@ QString PosState::filterMoney(const QString& typed) const { return filterMoneyIn
 
 void PosState::applyDiscount() {
   if (flow_ != Flow::Discount) return;
+  // A fixed discount is an amount like any other: taken only as shown.
+  if (draftType_ == DiscountType::Fixed) {
+    const auto read = readTypedAmount(draftText_.toStdString(), currencyOf(services_deps_.stores), language());
+    if (read && !*read) {
+      discountError_ = psd::qs(read->error().message);
+      emit sheetChanged();
+      return;
+    }
+  }
   const DiscountDecision d = decideDiscount(cart(), draftType_, draftValue_, canDiscountBelowMinimum());
   switch (d.outcome) {
     case DiscountDecision::Outcome::Apply: {

@@ -203,11 +203,11 @@ class PosState : public QObject {
   QString cartCountText() const { return text("posItems").arg(cartCount()); }
   bool cartPanelShown() const { return cart().showCart || !cart().lines.empty(); }
   bool cartCollapsed() const { return cart().collapsed && !cart().lines.empty(); }
-  QString subtotalText() const { return money(cart().subtotal()); }
+  QString subtotalText() const { return money(cart().shownSubtotal()); }
   bool hasDiscount() const { return cart().discountAmount() >= 1; }
   QString discountText() const { return QStringLiteral("- ") + money(cart().discountAmount()); }
   qint64 grandTotal() const { return cart().grandTotal(); }
-  QString grandTotalText() const { return money(cart().grandTotal()); }
+  QString grandTotalText() const { return money(cart().shownGrandTotal()); }
   QString customerName() const { return QString::fromStdString(cart().customerName.value_or("")); }
   QString sheet() const { return sheet_; }
   QString sheetTitle() const { return sheetTitle_; }
@@ -379,6 +379,8 @@ class PosState : public QObject {
   std::vector<LocalService> filteredServices() const;
   Cart& mutableCart();
   QString money(std::int64_t amount) const;
+  // A sum, marked as exceeded past the money bound.
+  QString money(const money::Total& total) const;
   QString text(const char* key) const;
   Language language() const;
   const StoreModel* currentStore() const;

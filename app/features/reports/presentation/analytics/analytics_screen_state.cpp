@@ -12,6 +12,7 @@
 #include "core/di/service_locator.h"
 #include "core/utils/clock.h"
 #include "core/utils/currency.h"
+#include "core/utils/json_read.h"
 #include "core/utils/task.h"
 #include "features/reports/data/report_local_source.h"
 #include "features/reports/domain/analytics_cubit.h"
@@ -75,10 +76,9 @@ QString quantityText(const Json& product) {
 
 std::int64_t revenueOf(const Json& product) {
   const auto found = product.find("revenue");
-  if (found == product.end()) return 0;
-  if (found->is_number_integer()) return found->get<std::int64_t>();
-  if (found->is_number_float()) return static_cast<std::int64_t>(std::trunc(found->get<double>()));
-  return 0;
+  if (found == product.end() || !found->is_number()) return 0;
+  // A real beyond 64 bits is held at its end, never converted as it is.
+  return JsonField(&*found, "revenue").truncatedNumber().value_or(0);
 }
 
 QString nameOf(const Json& product) {
@@ -159,7 +159,17 @@ QString AnalyticsScreenState::format(std::int64_t amount) const {
   return QString::fromStdString(currencyOf(stores_).format(amount));
 }
 
-QString AnalyticsScreenState::money(double amount) const { return format(std::int64_t(std::llround(amount))); }
+QString AnalyticsScreenState::money(double amount) const {
+  if (std::isnan(amount)) return format(0);
+  // Converted only within the money bound: a real beyond 64 bits has no
+  // integer, and a figure past the bound is shown as exceeded.
+  const double rounded = std::round(amount);
+  if (std::fabs(rounded) > double(money::kMaxAmount)) {
+    const money::Total past{rounded > 0 ? money::kMaxAmount : -money::kMaxAmount, true};
+    return QString::fromStdString(currencyOf(stores_).format(past));
+  }
+  return format(static_cast<std::int64_t>(rounded));
+}
 
 QColor AnalyticsScreenState::tile(QRgb colour) const { return tileValueColour(QColor::fromRgba(colour), dark_); }
 

@@ -67,4 +67,8 @@ QString ServicesScreenServices::money(std::int64_t amount) const {
   return QString::fromStdString(currency().format(amount));
 }
 
+QString ServicesScreenServices::money(const money::Total& total) const {
+  return QString::fromStdString(currency().format(total));
+}
+
 }  // namespace qiro::services

@@ -69,6 +69,8 @@ struct ServicesScreenServices {
   QString text(std::string_view key) const;
   // An amount in the current store's currency, such as "2,500 FCFA".
   QString money(std::int64_t amount) const;
+  // A sum: marked as exceeded when it passed the money bound.
+  QString money(const money::Total& total) const;
 };
 
 }  // namespace qiro::services

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/bloc/locale_cubit.h"
+#include "core/error/error_presentation.h"
 #include "core/storage/secure/secure_storage_service.h"
 #include "core/utils/json.h"
 #include "core/utils/log.h"
@@ -227,6 +228,10 @@ Task<bool> JobDetailState::run(std::function<Task<>()> action) {
   } catch (const JobOutOfStock& e) {
     failure = services_.text("jobNotEnoughStock").arg(QString::fromStdString(e.productName)).arg(e.left);
     ok = false;
+  } catch (const money::AmountOutOfBounds& e) {
+    logLine("JobDetailState", std::string("a job change was refused: ") + e.what());
+    failure = QString::fromStdString(amountTooLargeText(services_.language()));
+    ok = false;
   } catch (const std::exception& e) {
     logLine("JobDetailState", std::string("a job change failed: ") + e.what());
     ok = false;
@@ -382,7 +387,15 @@ void JobDetailState::addPending(int quantity) {
   item.itemName = option.name;
   item.quantity = quantity;
   item.unitPrice = pendingPrice_;
-  item.totalPrice = item.quantity * item.unitPrice;
+  // A line, and the job with it, stays within the money bound.
+  money::Sum jobTotal = job_->itemsSum();
+  jobTotal.addProduct(item.unitPrice, item.quantity);
+  const auto line = money::times(item.unitPrice, item.quantity);
+  if (!line || !jobTotal.ok()) {
+    emit notice(QString::fromStdString(amountTooLargeText(services_.language())), QStringLiteral("error"));
+    return;
+  }
+  item.totalPrice = *line;
   if (option.isService()) {
     item.storeServiceId = option.id;
     if (!meId_.empty()) item.performedBy = meId_;

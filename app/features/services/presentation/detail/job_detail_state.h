@@ -78,9 +78,9 @@ class JobDetailState : public QObject {
   bool isCompleted() const { return job_ && job_->status == job_status::completed; }
   QVariantList items() const;
   QVariantList payments() const;
-  QString subtotalText() const { return money(job_ ? job_->itemsTotal() : 0); }
+  QString subtotalText() const { return job_ ? services_.money(job_->shownItemsTotal()) : money(0); }
   QString discountText() const { return QStringLiteral("- ") + money(job_ ? job_->discountAmount : 0); }
-  QString totalText() const { return money(job_ ? job_->total() : 0); }
+  QString totalText() const { return job_ ? services_.money(job_->shownTotal()) : money(0); }
   QString paidText() const { return money(job_ ? job_->amountPaid : 0); }
   QString balanceText() const { return money(job_ ? job_->balance() : 0); }
   bool balanceDue() const { return job_ && job_->balance() > 0; }

@@ -45,7 +45,7 @@ JobListModel::JobListModel(const ServicesScreenServices* s, QObject* parent)
            {"status", [](const JobModel& j) { return QVariant(QString::fromStdString(j.status)); }},
            {"statusLabel", [s](const JobModel& j) { return QVariant(s->text(jobStatusLook(j.status).labelKey)); }},
            {"statusTone", [](const JobModel& j) { return QVariant(QString::fromLatin1(jobStatusLook(j.status).tone)); }},
-           {"totalText", [s](const JobModel& j) { return QVariant(s->money(j.total())); }},
+           {"totalText", [s](const JobModel& j) { return QVariant(s->money(j.shownTotal())); }},
            {"paidText", [s](const JobModel& j) { return QVariant(s->money(j.amountPaid)); }},
            {"balanceText", [s](const JobModel& j) { return QVariant(s->money(jobAmountOwed(j))); }},
            {"balanceDue", [](const JobModel& j) { return QVariant(jobAmountOwed(j) > 0); }},
