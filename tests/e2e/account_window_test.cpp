@@ -81,6 +81,11 @@ TEST_F(AccountWindowTest, ProfilePinAndDeletionAsTheOwnerMeetsThem) {
   clickRow(QStringLiteral("changePinRow"));
   ASSERT_NE(waitFor(QStringLiteral("changePinScreen")), nullptr);
   settle(500ms);
+  // The current PIN's field has the keyboard once the screen is shown.
+  EXPECT_TRUE(waitUntil([&] {
+    QQuickItem* field = find(QStringLiteral("pinInput0"));
+    return field && field->hasActiveFocus();
+  }));
   captureScreens(QStringLiteral("ChangePinScreen"));
   enterStepPin(0, "0000");
   click(QStringLiteral("pinPrimaryButton"));

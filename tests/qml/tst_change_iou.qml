@@ -112,6 +112,8 @@ TestCase {
               steps: ["left:0", "paste: 6204"], code: "6204", focus: 3 },
             { tag: "a paste right of a box's digit", start: "3",
               steps: ["right:0", "paste: 6204"], code: "6204", focus: 3 },
+            { tag: "backspace in the focused box clicked left of its digit", start: "3581",
+              steps: ["left:3", "Backspace"], code: "358", focus: 2 },
             { tag: "backspace in a box clicked left of its digit", start: "3581",
               steps: ["left:1", "Backspace"], code: "381", focus: 0 },
             { tag: "backspace in a box clicked left of its digit, then a digit", start: "3581",
