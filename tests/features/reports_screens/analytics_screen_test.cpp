@@ -7,6 +7,7 @@
 
 #include "features/reports/presentation/analytics/analytics_screen_state.h"
 #include "features/reports/presentation/analytics/money_by_method_state.h"
+#include "core/utils/money_bound.h"
 #include "features/reports/reports_fixture.h"
 
 namespace qiro::test {
@@ -361,5 +362,21 @@ TEST_F(MoneyByMethodTest, TheCardShowsOnceItsQueryEndedAndAFailureReadsAsNoSales
   EXPECT_TRUE(card.empty());
 }
 
+// Each sale is within the money bound but their sum is not: the method's row
+// says its sum lies past the bound instead of showing the bound as exact.
+TEST_F(MoneyByMethodTest, AMethodWhoseSalesSumPastTheBoundIsMarkedExceeded) {
+  sale("big-1", 600'000'000'000, localAt(2024, 3, 15, 9));
+  sale("big-2", 600'000'000'000, localAt(2024, 3, 15, 10));
+  sale("o1", 10'000, localAt(2024, 3, 15, 9), "momo_orange");
+  const auto rows = rowsOfToday();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].label, QString("Cash"));
+  EXPECT_TRUE(rows[0].exceeded);
+  EXPECT_EQ(rows[0].amount, money::kMaxAmount);
+  EXPECT_FALSE(rows[1].exceeded);
+  EXPECT_EQ(rows[1].amount, 10'000);
+}
+
 }  // namespace
 }  // namespace qiro::test
+

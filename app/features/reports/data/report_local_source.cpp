@@ -116,21 +116,29 @@ LocalRows localRowsOf(const SpanRead& read) {
 // The sales' totals per stored payment-method text, largest first, equal
 // sums in the order first met.
 std::vector<MethodTotal> methodTotalsOf(const std::vector<SpanSale>& sales) {
-  std::vector<std::pair<std::optional<std::string>, MethodTotal>> groups;  // in the order met
+  struct Group {
+    std::optional<std::string> method;
+    money::Sum sum;
+    MethodTotal total;
+  };
+  std::vector<Group> groups;  // in the order met
   for (const SpanSale& s : sales) {
-    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == s.method; });
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.method == s.method; });
     if (group == groups.end()) {
-      groups.push_back({s.method, MethodTotal{.method = s.method.value_or("cash")}});
+      groups.push_back({s.method, {}, MethodTotal{.method = s.method.value_or("cash")}});
       group = std::prev(groups.end());
     }
-    group->second.total = money::add(group->second.total, s.view.grandTotal).value_or(money::kMaxAmount);
-    ++group->second.count;
+    group->sum += s.view.grandTotal;
+    const money::Total shown = group->sum.total();
+    group->total.total = shown.amount;
+    group->total.exceeded = shown.exceeded;
+    ++group->total.count;
   }
   std::stable_sort(groups.begin(), groups.end(),
-                   [](const auto& a, const auto& b) { return a.second.total > b.second.total; });
+                   [](const Group& a, const Group& b) { return a.total.total > b.total.total; });
   std::vector<MethodTotal> out;
   out.reserve(groups.size());
-  for (auto& g : groups) out.push_back(std::move(g.second));
+  for (Group& g : groups) out.push_back(std::move(g.total));
   return out;
 }
 

@@ -22,6 +22,9 @@ struct MethodTotal {
   std::string method;  // the stored text; "cash" when none is stored
   std::int64_t total = 0;
   std::int64_t count = 0;
+  // The sales' sum left the money bound: `total` is the bound on that side,
+  // to be shown as exceeded, never as the exact sum.
+  bool exceeded = false;
   bool operator==(const MethodTotal&) const = default;
 };
 

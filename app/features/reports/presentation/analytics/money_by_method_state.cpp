@@ -54,7 +54,7 @@ std::vector<MethodRow> methodRows(const std::vector<MethodTotal>& totals, bool f
     const Look look = lookOf(method);
     const double share = sum > 0 ? std::clamp(double(t.total) / double(sum), 0.0, 1.0) : 0.0;
     rows.push_back({QString::fromUtf8(paymentMethodLabel(method, french ? Language::french : Language::english)),
-                    design::glyphText(look.icon), QColor::fromRgba(look.colour), t.total, share});
+                    design::glyphText(look.icon), QColor::fromRgba(look.colour), t.total, t.exceeded, share});
   }
   return rows;
 }
@@ -91,7 +91,7 @@ QVariantList MoneyByMethodState::rows() const {
     row.insert(QStringLiteral("label"), r.label);
     row.insert(QStringLiteral("icon"), r.icon);
     row.insert(QStringLiteral("colour"), r.colour);
-    row.insert(QStringLiteral("amount"), QString::fromStdString(currency.format(r.amount)));
+    row.insert(QStringLiteral("amount"), QString::fromStdString(currency.format(money::Total{r.amount, r.exceeded})));
     row.insert(QStringLiteral("share"), r.share);
     out.push_back(row);
   }

@@ -25,6 +25,7 @@ struct MethodRow {
   QString icon;
   QColor colour;
   std::int64_t amount = 0;
+  bool exceeded = false;  // the amount is the bound, the sum lies past it
   double share = 0;  // within 0..1
 };
 std::vector<MethodRow> methodRows(const std::vector<MethodTotal>& totals, bool french);
