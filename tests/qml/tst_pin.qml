@@ -102,7 +102,8 @@ TestCase {
         dots.filled = 3
         tryVerify(() => findChild(dots, "pinDot2").pop > 1, 300, "the third dot pops")
         compare(findChild(dots, "pinDot1").pop, 1)
-        tryCompare(findChild(dots, "pinDot2"), "pop", 1, 1000)
+        tryVerify(() => !findChild(dots, "pinDot2").popping, 1000, "the pop ends")
+        compare(findChild(dots, "pinDot2").pop, 1)
         dots.filled = 2
         wait(30)
         compare(findChild(dots, "pinDot2").pop, 1, "emptying does not pop")

@@ -12,6 +12,8 @@ Item {
     property bool error: false
     readonly property color active: error ? Theme.error : Theme.accent
     property real pop: 1
+    // While the pop plays: its elastic tail crosses 1 before it settles.
+    readonly property bool popping: popAnimation.running
     // Only changes after the dot is shown pop; a dot built filled does not.
     property bool shown: false
 
