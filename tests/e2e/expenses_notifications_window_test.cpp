@@ -1,6 +1,7 @@
 // Expenses and notifications in the real window. The demo owner of
-// "Boutique Akwa" opens Expenses from the sidebar, adds 12,50 for transport
-// (13 FCFA, marked not uploaded while its upload is held back), sees the mark
+// "Boutique Akwa" opens Expenses from the sidebar, is refused 12,50 for
+// transport (a franc has no cents), adds 13 FCFA instead (marked not
+// uploaded while its upload is held back), sees the mark
 // go once the backend holds it for the store, edits it and deletes it, and
 // the backend follows each step. Then the bell: two unread notifications,
 // one tapped read, the rest marked read at once, and no dot on return.
@@ -72,6 +73,13 @@ TEST_F(ExpensesWindowTest, AnExpenseIsAddedUploadedEditedAndDeleted) {
   click(QStringLiteral("expenseAmountField"));
   type("12,50");
   captureScreens(QStringLiteral("ExpenseSheet-add"));
+  // A franc has no cents: the sheet keeps what was typed and says why
+  // instead of saving another amount than the one shown.
+  click(QStringLiteral("expenseSave"));
+  settle(600ms);
+  ASSERT_NE(find(QStringLiteral("expenseSheet")), nullptr);
+  EXPECT_TRUE(requestsTo("POST", "/expenses").empty());
+  typeInto(QStringLiteral("expenseAmountField"), "13");
   click(QStringLiteral("expenseSave"));
   ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("expenseSheet")) == nullptr; }));
   QQuickItem* row = nullptr;
