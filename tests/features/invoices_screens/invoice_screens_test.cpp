@@ -115,6 +115,20 @@ TEST_F(CreateInvoiceTest, DiscountTakesDigitsOnlyAndTheTotalStaysAtZeroOrMore) {
   EXPECT_EQ(state->total(), 1500);
 }
 
+// Two of a product at 600,000,000,000 make a subtotal past the money bound:
+// shown as exceeded, never as the bound as if it were the sum.
+TEST_F(CreateInvoiceTest, ASubtotalPastTheMoneyBoundIsShownAsExceeded) {
+  run(db.customStatement("UPDATE local_products SET selling_price = 600000000000 WHERE id = 'p1'"));
+  open();
+  pick("p1");
+  EXPECT_EQ(state->subtotalText(), "600,000,000,000 FCFA");
+  pick("p1");
+  ASSERT_EQ(state->lines().size(), 1u);
+  EXPECT_EQ(state->lines()[0].quantity, 2);
+  EXPECT_EQ(state->subtotalText(), "> 1,000,000,000,000 FCFA");
+  EXPECT_EQ(state->totalText(), "> 1,000,000,000,000 FCFA");
+}
+
 TEST_F(CreateInvoiceTest, DueDatesStayWithinTheirRangeAtTheStartOfTheDay) {
   open();
   EXPECT_EQ(state->dueText(), "Due date");

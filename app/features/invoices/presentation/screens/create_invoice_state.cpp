@@ -51,6 +51,11 @@ std::string CreateInvoiceState::money(std::int64_t amount) const {
   return currencyForCode(store ? store->currency() : "XAF").format(amount);
 }
 
+std::string CreateInvoiceState::money(const money::Total& amount) const {
+  const auto store = services_.currentStore();
+  return currencyForCode(store ? store->currency() : "XAF").format(amount);
+}
+
 Task<> CreateInvoiceState::loadDetails() {
   const auto alive = alive_;
   const auto store = services_.currentStore();
@@ -148,11 +153,13 @@ void CreateInvoiceState::setDueDay(const QString& day) {
   emit changed();
 }
 
-std::int64_t CreateInvoiceState::subtotal() const {
+money::Sum CreateInvoiceState::subtotalSum() const {
   money::Sum sum;
-  for (const auto& line : lines_) sum += money::times(line.unitPrice, line.quantity).value_or(money::kMaxAmount + 1);
-  return sum.valueOr(money::kMaxAmount);
+  for (const auto& line : lines_) sum.addProduct(line.unitPrice, line.quantity);
+  return sum;
 }
+
+std::int64_t CreateInvoiceState::subtotal() const { return subtotalSum().valueOr(money::kMaxAmount); }
 
 std::int64_t CreateInvoiceState::discount() const {
   bool ok = false;
@@ -164,9 +171,14 @@ std::int64_t CreateInvoiceState::total() const {
   return std::clamp<std::int64_t>(subtotal() - discount(), 0, kGrandTotalCeiling);
 }
 
-QString CreateInvoiceState::subtotalText() const { return cid::qs(money(subtotal())); }
+// A subtotal past the money bound is shown as exceeded (issuing such an
+// invoice is refused), and so is the total made from it.
+QString CreateInvoiceState::subtotalText() const { return cid::qs(money(subtotalSum().total())); }
 QString CreateInvoiceState::discountAmountText() const { return cid::qs("-" + money(discount())); }
-QString CreateInvoiceState::totalText() const { return cid::qs(money(total())); }
+QString CreateInvoiceState::totalText() const {
+  const money::Sum sum = subtotalSum();
+  return cid::qs(sum.ok() ? money(total()) : money(sum.total()));
+}
 
 QVariantList CreateInvoiceState::productsList() const {
   QVariantList out;

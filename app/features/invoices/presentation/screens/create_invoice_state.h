@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/storage/database/tables.h"
+#include "core/utils/money_bound.h"
 #include "features/handsets/domain/models/product_unit.h"
 #include "features/invoices/domain/invoice.h"
 #include "features/invoices/presentation/screens/invoice_services.h"
@@ -116,6 +117,8 @@ class CreateInvoiceState : public QObject {
 
  private:
   std::string money(std::int64_t amount) const;
+  std::string money(const money::Total& amount) const;
+  money::Sum subtotalSum() const;
   void addLine(const LocalProduct& product, const std::optional<ProductUnit>& unit);
 
   InvoiceServices services_;
