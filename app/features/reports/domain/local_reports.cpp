@@ -68,6 +68,27 @@ std::vector<std::int64_t> checkedBuckets(const std::vector<money::Sum>& sums, co
   return out;
 }
 
+// Revenue and profit of the sales within `span`, with the revenue also
+// spread over buckets (the month's days, the year's months) by `bucketOf`
+// from the sale's local date.
+struct SpanSums {
+  money::Sum revenue;
+  money::Sum profit;
+  std::vector<money::Sum> buckets;
+};
+
+template <class BucketOf>
+SpanSums sumsIn(const LocalRows& rows, const Window& span, std::size_t bucketCount, BucketOf bucketOf) {
+  SpanSums out{.buckets = std::vector<money::Sum>(bucketCount)};
+  for (const ReportSale& sale : rows.sales) {
+    if (!span.holds(sale.recordedAt)) continue;
+    out.revenue += sale.grandTotal;
+    out.profit += profitOf(rows, sale);
+    out.buckets[bucketOf(sale.recordedAt.toLocal().parts())] += sale.grandTotal;
+  }
+  return out;
+}
+
 }  // namespace local_reports_detail
 
 Window dayWindowOf(const DateTime& t) {
@@ -195,17 +216,11 @@ AnalyticsChanges dayFigures(const LocalRows& rows, const DateTime& t) {
 AnalyticsChanges monthFigures(const LocalRows& rows, const DateTime& t) {
   using namespace local_reports_detail;
   const Window month = monthWindowOf(t);
-  std::vector<money::Sum> days(static_cast<std::size_t>(daysInMonthOf(t)));
-  money::Sum revenueSum, profitSum;
-  for (const ReportSale& sale : rows.sales) {
-    if (!month.holds(sale.recordedAt)) continue;
-    revenueSum += sale.grandTotal;
-    profitSum += profitOf(rows, sale);
-    days[std::size_t(sale.recordedAt.toLocal().parts().day - 1)] += sale.grandTotal;
-  }
-  std::vector<std::int64_t> byDay = checkedBuckets(days, "a day's revenue");
-  const std::int64_t revenue = checked(revenueSum, "month revenue");
-  const std::int64_t profit = checked(profitSum, "month profit");
+  const SpanSums sums = sumsIn(rows, month, static_cast<std::size_t>(daysInMonthOf(t)),
+                              [](const auto& local) { return std::size_t(local.day - 1); });
+  std::vector<std::int64_t> byDay = checkedBuckets(sums.buckets, "a day's revenue");
+  const std::int64_t revenue = checked(sums.revenue, "month revenue");
+  const std::int64_t profit = checked(sums.profit, "month profit");
   const std::int64_t expenses = amountIn(rows.expenses, month);
   std::int64_t refundCount = 0;
   const std::int64_t refunds = amountIn(rows.refunds, month, &refundCount);
@@ -229,18 +244,15 @@ AnalyticsState localState(const LocalRows& rows, const DateTime& now) {
 
   const Window year = yearWindowOf(now);
   const Window previous = previousYearWindowOf(now);
-  std::vector<money::Sum> months(12);
-  money::Sum revenueSum, profitSum, lastYearSum;
+  const SpanSums sums =
+      sumsIn(rows, year, 12, [](const auto& local) { return std::size_t(local.month - 1); });
+  money::Sum lastYearSum;
   for (const ReportSale& sale : rows.sales) {
     if (previous.holds(sale.recordedAt)) lastYearSum += sale.grandTotal;
-    if (!year.holds(sale.recordedAt)) continue;
-    revenueSum += sale.grandTotal;
-    profitSum += profitOf(rows, sale);
-    months[std::size_t(sale.recordedAt.toLocal().parts().month - 1)] += sale.grandTotal;
   }
-  std::vector<std::int64_t> byMonth = checkedBuckets(months, "a month's revenue");
-  const std::int64_t revenue = checked(revenueSum, "year revenue");
-  const std::int64_t profit = checked(profitSum, "year profit");
+  std::vector<std::int64_t> byMonth = checkedBuckets(sums.buckets, "a month's revenue");
+  const std::int64_t revenue = checked(sums.revenue, "year revenue");
+  const std::int64_t profit = checked(sums.profit, "year profit");
   const std::int64_t lastYear = checked(lastYearSum, "last year's revenue");
   s.yearlyRevenue = revenue;
   s.yearlyProfit = profit;
