@@ -61,6 +61,7 @@ QiroSnackBarHost {
         property int count: loaded ? 3 : 0
         property string totalText: loaded ? "2,250 FCFA" : "0 FCFA"
         property bool canSettle: true
+        property string settleBlockedText: ""
         property bool canIssue: true
         property bool french: root.fr
         function settle(id) {}
@@ -85,6 +86,7 @@ QiroSnackBarHost {
         property string issuedText: t.iouIssuedPrefix + (root.fr ? "15 déc. 2026 \u2022 09:41" : "15 Dec 2026 \u2022 09:41")
         property bool canFind: filled
         property bool canSettle: true
+        property string settleBlockedText: ""
         property bool settleEnabled: found && !settled
         property var choices: []
         function enter(index, text) { return -1 }
