@@ -7,8 +7,15 @@
 #include "core/utils/date_time.h"
 #include "core/utils/json.h"
 #include "core/utils/row_values.h"
+#include "core/utils/text_vocabulary.h"
 
 namespace qiro {
+
+// Where a change IOU stands: still owed, or paid out.
+#define QIRO_CHANGE_IOU_STATUSES(X) \
+  X(Pending, "pending")             \
+  X(Settled, "settled")
+QIRO_VOCABULARY(ChangeIouStatus, QIRO_CHANGE_IOU_STATUSES)
 
 struct ChangeIouModel {
   std::string id;

@@ -5,25 +5,6 @@
 
 namespace qiro {
 
-std::string_view toText(CreditStatus status) {
-  switch (status) {
-    case CreditStatus::Outstanding:
-      return "outstanding";
-    case CreditStatus::Partial:
-      return "partial";
-    case CreditStatus::Settled:
-      return "settled";
-  }
-  return "outstanding";
-}
-
-std::optional<CreditStatus> creditStatusFrom(std::string_view text) {
-  for (const CreditStatus status : {CreditStatus::Outstanding, CreditStatus::Partial, CreditStatus::Settled}) {
-    if (toText(status) == text) return status;
-  }
-  return std::nullopt;
-}
-
 CreditTransactionModel CreditTransactionModel::fromJson(const Json& json) {
   const JsonReader r(json);
   return CreditTransactionModel{

@@ -8,15 +8,16 @@
 #include "core/utils/date_time.h"
 #include "core/utils/json.h"
 #include "core/utils/row_values.h"
+#include "core/utils/text_vocabulary.h"
 
 namespace qiro {
 
-// Where a credit stands: nothing paid yet, paid in part, paid off. Stored
-// and sent as "outstanding", "partial" and "settled".
-enum class CreditStatus { Outstanding, Partial, Settled };
-std::string_view toText(CreditStatus status);
-// The status a text names; nothing for a text the device does not know.
-std::optional<CreditStatus> creditStatusFrom(std::string_view text);
+// Where a credit stands: nothing paid yet, paid in part, paid off.
+#define QIRO_CREDIT_STATUSES(X)  \
+  X(Outstanding, "outstanding") \
+  X(Partial, "partial")         \
+  X(Settled, "settled")
+QIRO_VOCABULARY(CreditStatus, QIRO_CREDIT_STATUSES)
 
 struct CreditTransactionModel {
   std::string id;

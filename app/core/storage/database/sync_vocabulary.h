@@ -2,12 +2,13 @@
 // The words the sync engine and the local database share, each defined once
 // with its stored text: queue statuses, the sync status of a local row, the
 // entity types with their queue-id schemes, and the operations. Code names
-// them by enum; only `toText` (stored and sent form), `sql` (the quoted SQL
-// literal, for statements joined at compile time, sql_text.h) and `fromText`
-// turn them into text and back, so a misspelt status does not build.
+// them by enum; only `toText`, `sql` and `fromText` (text_vocabulary.h) turn
+// them into text and back, so a misspelt status does not build.
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/utils/text_vocabulary.h"
 
 // X(enumerator, "stored text")
 #define QIRO_QUEUE_STATUSES(X) \
@@ -57,66 +58,17 @@
 
 namespace qiro::sync {
 
-#define QIRO_SYNC_ENUMERATOR(name, text) name,
-#define QIRO_SYNC_TEXT_CASE(name, text) \
-  case E::name:                         \
-    return text;
-#define QIRO_SYNC_SQL_CASE(name, text) \
-  case E::name:                        \
-    return "'" text "'";
-#define QIRO_SYNC_ALL(name, text) E::name,
-
-// Declares the enum `Name` over the list, its texts and its list of values.
-#define QIRO_SYNC_VOCABULARY(Name, LIST)                                  \
-  enum class Name { LIST(QIRO_SYNC_ENUMERATOR) };                         \
-  constexpr std::string_view toText(Name value) {                         \
-    using E = Name;                                                       \
-    switch (value) { LIST(QIRO_SYNC_TEXT_CASE) }                          \
-    return {};                                                            \
-  }                                                                       \
-  constexpr std::string_view sql(Name value) {                            \
-    using E = Name;                                                       \
-    switch (value) { LIST(QIRO_SYNC_SQL_CASE) }                           \
-    return {};                                                            \
-  }                                                                       \
-  template <>                                                             \
-  struct Values<Name> {                                                   \
-    using E = Name;                                                       \
-    static constexpr Name all[] = {LIST(QIRO_SYNC_ALL)};                  \
-  };
-
-template <class E>
-struct Values;
-
 // Status of a `sync_queue` row.
-QIRO_SYNC_VOCABULARY(QueueStatus, QIRO_QUEUE_STATUSES)
+QIRO_VOCABULARY(QueueStatus, QIRO_QUEUE_STATUSES)
 // `sync_status` of a local row: whether the server has it as it is here.
-QIRO_SYNC_VOCABULARY(RowSyncStatus, QIRO_ROW_SYNC_STATUSES)
+QIRO_VOCABULARY(RowSyncStatus, QIRO_ROW_SYNC_STATUSES)
 // `entity_type` of a queue row: which kind of record it uploads.
-QIRO_SYNC_VOCABULARY(EntityType, QIRO_ENTITY_TYPES)
+QIRO_VOCABULARY(EntityType, QIRO_ENTITY_TYPES)
 // `operation` of a queue row: what the upload does with the record.
-QIRO_SYNC_VOCABULARY(Operation, QIRO_SYNC_OPERATIONS)
+QIRO_VOCABULARY(Operation, QIRO_SYNC_OPERATIONS)
 
-#undef QIRO_SYNC_VOCABULARY
-#undef QIRO_SYNC_ALL
-#undef QIRO_SYNC_SQL_CASE
-#undef QIRO_SYNC_TEXT_CASE
-#undef QIRO_SYNC_ENUMERATOR
-
-// The value whose stored text this is; nullopt for any other text.
-template <class E>
-constexpr std::optional<E> fromText(std::string_view text) {
-  for (const E value : Values<E>::all) {
-    if (toText(value) == text) return value;
-  }
-  return std::nullopt;
-}
-
-// The stored text as a string, for record fields.
-template <class E>
-std::string textOf(E value) {
-  return std::string(toText(value));
-}
+using qiro::fromText;
+using qiro::textOf;
 
 // ---- queue ids: which changes share one queue row ----
 

@@ -7,8 +7,9 @@
 // written under the matched row's id (the server id when none matched), as
 // "synced".
 //
-// A credit in a status the device does not know is not written: its local
-// row and repayments stay, and the pull fails once the others are written.
+// A credit or change IOU in a status the device does not know is not
+// written: its local row (and a credit's repayments) stay, and the pull fails
+// once the others are written.
 //
 // Customers are replaced whole. Credits and change IOUs are upserted: the
 // columns the record fills are written, and the ones a record may lack keep
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "core/error/http_failure.h"
+#include "core/models/change_iou_model.h"
 #include "core/models/credit_transaction_model.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/sync_vocabulary.h"
@@ -55,6 +57,16 @@ Task<Json> fetchCollection(PullContext& ctx, std::string_view segment, std::stri
   QueryParams query = co_await ctx.delta.query(ctx.storeId, std::string(cursorKey));
   std::string path = apiPath({"stores", ctx.storeId, segment});
   co_return co_await fetchJson(ctx, std::move(path), std::move(query));
+}
+
+// The record's status (`absent` when it has none) when the device knows it;
+// otherwise the record is noted in `unread` and nothing comes back.
+template <class Status>
+std::optional<std::string> knownStatus(const PullRecord& r, Status absent, std::vector<std::string>& unread) {
+  std::string status = r.strictText("status").value_or(textOf(absent));
+  if (fromText<Status>(status)) return status;
+  unread.push_back(r.serverId() + " (unknown status)");
+  return std::nullopt;
 }
 
 // ---- customers ----
@@ -253,11 +265,8 @@ Task<> runCredits(PullContext& ctx) {
   forEachRecord(records, [&](const PullRecord& r) {
     const CreditTransactionsTableData* found = index.find(r.serverId());
     if (found && isPendingStatus(found->syncStatus)) return;
-    const std::string status = r.strictText("status").value_or(std::string(toText(CreditStatus::Outstanding)));
-    if (!creditStatusFrom(status)) {
-      unread.push_back(r.serverId() + " (unknown status)");
-      return;
-    }
+    const std::optional<std::string> status = knownStatus(r, CreditStatus::Outstanding, unread);
+    if (!status) return;
     const std::string id = found ? found->id : r.serverId();
     const TimePoint creditDate = r.requiredTime("creditDate");
     CreditTransactionsTableCompanion row;
@@ -267,7 +276,7 @@ Task<> runCredits(PullContext& ctx) {
     row.originalAmount = r.amountOr("originalAmount", "amount");
     row.amountPaid = r.amount("amountPaid");
     row.remainingBalance = r.amountOr("remainingBalance", "amount");
-    row.status = status;
+    row.status = *status;
     row.remoteId = std::optional<std::string>(r.serverId());
     row.syncStatus = synced();
     row.creditDate = creditDate;
@@ -340,16 +349,20 @@ Task<> runChangeIous(PullContext& ctx) {
   const RemoteIdIndex<ChangeIousTableData> index(co_await ctx.db.select(table, std::move(spec)));
 
   std::vector<ChangeIousTableCompanion> rows;
+  // Change IOUs in a status the device does not know: their local rows stay.
+  std::vector<std::string> unread;
   forEachRecord(records, [&](const PullRecord& r) {
     const ChangeIousTableData* found = index.find(r.serverId());
     if (found && isPendingStatus(found->syncStatus)) return;
+    std::optional<std::string> status = knownStatus(r, ChangeIouStatus::Pending, unread);
+    if (!status) return;
     ChangeIousTableCompanion row;
     row.id = found ? found->id : r.serverId();
     row.storeId = ctx.storeId;
     row.customerName = r.strictText("customerName").value_or("");
     row.code = r.strictText("code").value_or("");
     row.amount = r.amount("amount");
-    row.status = r.strictText("status").value_or("pending");
+    row.status = std::move(*status);
     row.settledAt = r.optionalTime("settledAt");
     row.remoteId = std::optional<std::string>(r.serverId());
     row.syncStatus = synced();
@@ -361,11 +374,15 @@ Task<> runChangeIous(PullContext& ctx) {
     // replace: they are not written, so the local row keeps them.
     rows.push_back(std::move(row));
   });
-  if (rows.empty()) co_return;
+  if (rows.empty()) {
+    failOnUnreadable("change IOU", unread);
+    co_return;
+  }
 
   co_await ctx.db.transaction([&]() -> Task<> {
     for (const auto& row : rows) co_await ctx.db.insert(row, InsertMode::InsertOrUpdate);
   });
+  failOnUnreadable("change IOU", unread);
   co_await ctx.delta.commit("change_ious", body, ctx.storeId);
   ctx.log("Pulled " + std::to_string(rows.size()) + " change IOUs");
 }

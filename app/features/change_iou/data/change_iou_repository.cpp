@@ -24,11 +24,11 @@ using sync::Operation;
 using sync::QueueStatus;
 using sync::RowSyncStatus;
 
-constexpr std::string_view kIouPending = "pending";
-constexpr std::string_view kIouSettled = "settled";
+constexpr std::string_view kIouPending = toText(ChangeIouStatus::Pending);
+constexpr std::string_view kIouSettled = toText(ChangeIouStatus::Settled);
 
-constexpr auto kPendingCodesOfStore =
-    QIRO_SQL("SELECT code FROM ", db::table::kChangeIous, " WHERE store_id = ? AND status = 'pending'");
+constexpr auto kPendingCodesOfStore = QIRO_SQL("SELECT code FROM ", db::table::kChangeIous,
+                                               " WHERE store_id = ? AND status = ", sql(ChangeIouStatus::Pending));
 
 std::string newIouUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower().toStdString(); }
 

@@ -13,7 +13,7 @@ using namespace sync;
 
 template <class E>
 void expectRoundTrips() {
-  for (const E value : Values<E>::all) {
+  for (const E value : valuesOf(E{})) {
     EXPECT_EQ(fromText<E>(toText(value)), value) << toText(value);
     EXPECT_EQ(sql(value), "'" + std::string(toText(value)) + "'");
   }

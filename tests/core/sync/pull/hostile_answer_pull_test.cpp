@@ -175,36 +175,72 @@ TEST(HostileAnswerPull, AnUnreadableServiceKeepsTheDevicesCopy) {
   }
 }
 
-// A credit in a status the device does not know is not written over the
-// local credit (nor are its repayments); the credits beside it are.
-TEST(HostileAnswerPull, ACreditInAnUnknownStatusKeepsTheLocalCredit) {
-  PullHarness h;
-  for (const char* row : {"('cr1', 'store-1', 'c1', 500, 500, 'outstanding', 'r1', 'synced', 1, 1)",
-                          "('cr2', 'store-1', 'c1', 800, 300, 'partial', 'r2', 'synced', 1, 1)"}) {
-    h.exec(std::string("INSERT INTO credit_transactions_table (id, store_id, customer_id, original_amount, "
-                       "remaining_balance, status, remote_id, sync_status, credit_date, updated_at) VALUES ") +
-           row);
-  }
-  h.setCursor("credits", "c0");
-  h.serve("/stores/store-1/credits", R"({"data":{"credits":[
+// A credit or a change IOU in a status the device does not know is not
+// written over the local row (nor are a credit's repayments); the records
+// beside it are.
+TEST(HostileAnswerPull, ARecordInAnUnknownStatusKeepsTheLocalRow) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> seeds;  // two synced local rows, remote ids r1 and r2
+    const char* path;
+    const char* answer;  // r1 in a known status, r2 in an unknown one
+    std::function<Task<>(PullContext&)> pull;
+    const char* cursorKey;
+    const char* collection;
+    const char* state;  // SQL reading the local rows back as one text
+    const char* after;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"credits",
+       {"INSERT INTO credit_transactions_table (id, store_id, customer_id, original_amount, remaining_balance, "
+        "status, remote_id, sync_status, credit_date, updated_at) "
+        "VALUES ('cr1', 'store-1', 'c1', 500, 500, 'outstanding', 'r1', 'synced', 1, 1)",
+        "INSERT INTO credit_transactions_table (id, store_id, customer_id, original_amount, remaining_balance, "
+        "status, remote_id, sync_status, credit_date, updated_at) "
+        "VALUES ('cr2', 'store-1', 'c1', 800, 300, 'partial', 'r2', 'synced', 1, 1)"},
+       "/stores/store-1/credits",
+       R"({"data":{"credits":[
       {"id":"r1","customerId":"c1","originalAmount":500,"amountPaid":500,"remainingBalance":0,"status":"settled"},
       {"id":"r2","customerId":"c1","originalAmount":800,"amountPaid":800,"remainingBalance":0,"status":"s3ttled",
        "payments":[{"id":"pay-9","amountPaid":500}]}],
-      "delta":{"cursor":"c1"}}})");
+      "delta":{"cursor":"c1"}}})",
+       [](PullContext& c) { return pullCredits(c); }, "credits", "credits",
+       "SELECT group_concat(id || ':' || remaining_balance || ':' || status) AS v FROM "
+       "(SELECT * FROM credit_transactions_table ORDER BY id)",
+       "cr1:0:settled,cr2:300:partial",
+       "[InitialSync] credits failed: could not read 1 credit, kept as on the device: r2 (unknown status)"},
+      {"change IOUs",
+       {"INSERT INTO change_ious_table (id, store_id, customer_name, code, amount, status, remote_id, sync_status, "
+        "issued_at) VALUES ('i1', 'store-1', 'Awa', '1234', 150, 'pending', 'r1', 'synced', 1)",
+        "INSERT INTO change_ious_table (id, store_id, customer_name, code, amount, status, remote_id, sync_status, "
+        "issued_at) VALUES ('i2', 'store-1', 'Binta', '5678', 300, 'pending', 'r2', 'synced', 1)"},
+       "/stores/store-1/change-ious",
+       R"({"data":{"changeIous":[
+      {"id":"r1","customerName":"Awa","code":"1234","amount":150,"status":"settled","issuedAt":"2026-01-01T10:00:00Z"},
+      {"id":"r2","customerName":"Binta","code":"5678","amount":999,"status":"s3ttled","issuedAt":"2026-01-01T10:00:00Z"}],
+      "delta":{"cursor":"c1"}}})",
+       [](PullContext& c) { return pullChangeIous(c); }, "change_ious", "change-ious",
+       "SELECT group_concat(id || ':' || amount || ':' || status) AS v FROM (SELECT * FROM change_ious_table ORDER BY id)",
+       "i1:150:settled,i2:300:pending",
+       "[InitialSync] change-ious failed: could not read 1 change IOU, kept as on the device: r2 (unknown status)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PullHarness h;
+    for (const std::string& seed : c.seeds) h.exec(seed);
+    h.setCursor(c.cursorKey, "c0");
+    h.serve(c.path, c.answer);
 
-  h.run(pullCredits(h.ctx()));
+    h.run(c.pull(h.ctx()));
 
-  EXPECT_EQ(h.query("SELECT group_concat(id || ':' || remaining_balance || ':' || status) AS v FROM "
-                    "(SELECT * FROM credit_transactions_table ORDER BY id)")
-                .front()
-                .readText("v"),
-            "cr1:0:settled,cr2:300:partial");
-  EXPECT_EQ(h.count("credit_payments_table"), 0);
-  EXPECT_TRUE(h.logs.contains(
-      "[InitialSync] credits failed: could not read 1 credit, kept as on the device: r2 (unknown status)"));
-  EXPECT_EQ(h.cursor("credits"), "c0");
-  ASSERT_EQ(h.health.failingCount(), 1u);
-  EXPECT_EQ(h.health.failures()[0].collection, "credits");
+    EXPECT_EQ(h.query(c.state).front().readText("v"), c.after);
+    EXPECT_EQ(h.count("credit_payments_table"), 0);
+    EXPECT_TRUE(h.logs.contains(c.line)) << (h.logs.lines().empty() ? "" : h.logs.lines().back());
+    EXPECT_EQ(h.cursor(c.cursorKey), "c0");
+    ASSERT_EQ(h.health.failingCount(), 1u);
+    EXPECT_EQ(h.health.failures()[0].collection, c.collection);
+  }
 }
 
 }  // namespace
