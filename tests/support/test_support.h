@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/utils/log.h"
@@ -84,6 +85,13 @@ class LogCapture {
   std::vector<std::string> lines_;
   ScopedLogSink sink_{[this](const std::string& line) { lines_.push_back(line); }};
 };
+
+// A JSON object whose "deep" member nests 100,000 arrays: far past what the
+// application parses, and deep enough that copying or writing it out
+// recursively overflows the stack.
+inline std::string nestedTooDeep(std::string_view members = R"("id":"x1")") {
+  return "{" + std::string(members) + R"(,"deep":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+}
 
 // A temporary folder removed with the fixture.
 class TempDir {

@@ -519,5 +519,38 @@ TEST_F(ProductDetailStateTest, ThePageFollowsItsStoredProduct) {
   EXPECT_GE(unitsChanged.count(), 1);
 }
 
+// A product handed over as the server writes it (a map of its JSON keys) is
+// read as the page's product; one whose lists nest past what the
+// application parses is refused like any unreadable product.
+TEST_F(ProductDetailStateTest, AProductGivenAsItsJsonKeysIsReadWithinTheNestingBound) {
+  // Lists `levels` deep under the product's own level.
+  const auto nested = [](int levels) {
+    QVariant list = QVariantList{};
+    for (int i = 1; i < levels; ++i) list = QVariantList{list};
+    return list;
+  };
+  const QVariantMap plain{{"id", "p9"}, {"storeId", "s1"}, {"customName", "Rice"}, {"sellingPrice", 1500}};
+  struct Case {
+    const char* name;
+    QVariant tags;  // an extra member, not read
+    bool read;
+  };
+  const Case cases[] = {
+      {"no extra member", QVariant(), true},
+      {"lists nested up to the bound", nested(json::kMaxNesting - 1), true},
+      {"lists nested one level past it", nested(json::kMaxNesting), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QVariantMap product = plain;
+    if (c.tags.isValid()) product.insert("tags", c.tags);
+    auto state = std::make_unique<ProductDetailState>(services(), nullptr);
+    state->setProduct(product);
+    drainEvents();
+    ASSERT_EQ(state->hasProduct(), c.read);
+    if (c.read) EXPECT_EQ(state->page().value("displayName").toString(), "Rice");
+  }
+}
+
 }  // namespace
 }  // namespace qiro::test

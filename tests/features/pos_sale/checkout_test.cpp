@@ -236,6 +236,8 @@ TEST_F(CheckoutTest, NotesAndSalespersonEdges) {
       {"no user data", std::nullopt, "cash", std::nullopt, std::nullopt, "", std::nullopt, false},
       {"user data not an object", "[1,2]", "cash", std::nullopt, std::nullopt, "", std::nullopt, false},
       {"an id that is not text", R"({"id":7})", "cash", std::nullopt, std::nullopt, "", std::nullopt, false},
+      {"user data nested past what is parsed", qiro::test::nestedTooDeep(R"("id":"e1")"), "cash", std::nullopt, std::nullopt, "",
+       std::nullopt, false},
       {"a note of blanks", R"({"id":"e1"})", "other", "   ", "e1", "e1", "   ", false},
   };
   for (const auto& c : cases) {

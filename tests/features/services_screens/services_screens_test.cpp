@@ -14,6 +14,7 @@
 #include "features/services/presentation/detail/job_detail_state.h"
 #include "features/services/presentation/jobs/jobs_state.h"
 #include "features/services/services_fixture.h"
+#include "support/test_support.h"
 
 namespace qiro::services {
 namespace {
@@ -315,7 +316,7 @@ TEST_F(ServicesScreensTest, CancellingAJobWithADepositSaysWhatBecomesOfItAndTheJ
 
 TEST_F(ServicesScreensTest, WorkersAreMeFirstThenTheMembers) {
   struct Case {
-    const char* user;
+    std::string user;
     std::optional<std::vector<WorkerMember>> members;
     std::vector<std::pair<std::string, std::string>> workers;
     std::string me;
@@ -326,6 +327,8 @@ TEST_F(ServicesScreensTest, WorkersAreMeFirstThenTheMembers) {
       {R"({"id":"u1","fullName":"  "})", std::nullopt, W{{"u1", "Me"}}, "u1"},
       {R"({"fullName":"Awa"})", std::nullopt, W{}, ""},
       {R"(not json)", std::nullopt, W{}, ""},
+      // Read as no user, like any text that is not JSON.
+      {qiro::test::nestedTooDeep(R"("id":"u1","fullName":"Awa")"), std::nullopt, W{}, ""},
       {R"({"id":"u1"})",
        std::vector<WorkerMember>{{"m1", "  ", "m1@qiro.test"}, {"m2", "", std::nullopt}, {"u1", "Awa Owner", std::nullopt},
                                  {"m3", " Jean ", std::nullopt}},
@@ -338,8 +341,8 @@ TEST_F(ServicesScreensTest, WorkersAreMeFirstThenTheMembers) {
     withMembers = true;
     members = c.members;
     auto state = openDetail(job.id);
-    EXPECT_EQ(state->workers(), c.workers) << c.user;
-    EXPECT_EQ(state->meId(), c.me) << c.user;
+    EXPECT_EQ(state->workers(), c.workers) << c.user.substr(0, 60);
+    EXPECT_EQ(state->meId(), c.me) << c.user.substr(0, 60);
     EXPECT_TRUE(state->loaded());
   }
 }

@@ -10,6 +10,7 @@
 
 #include "core/storage/database/sql_value.h"
 #include "features/settings/domain/settings_rules.h"
+#include "support/test_support.h"
 
 namespace qiro::settings {
 namespace {
@@ -144,7 +145,7 @@ TEST(SettingsRejectedItems, TitlesAndReasons) {
 
 TEST(SettingsRejectedItems, AmountIsTheFirstNumberGroupedTheUsWay) {
   struct Case {
-    const char* payload;
+    std::string payload;
     std::optional<std::string> expected;
   };
   const std::vector<Case> cases{
@@ -156,9 +157,10 @@ TEST(SettingsRejectedItems, AmountIsTheFirstNumberGroupedTheUsWay) {
       {R"([1,2])", std::nullopt},
       {"not json", std::nullopt},
       {"", std::nullopt},
+      {qiro::test::nestedTooDeep(R"("amount":1500)"), std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(rejectedAmount(c.payload), c.expected) << c.payload;
+    EXPECT_EQ(rejectedAmount(c.payload), c.expected) << c.payload.substr(0, 60);
   }
 }
 

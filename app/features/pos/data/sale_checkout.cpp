@@ -44,10 +44,10 @@ namespace scd = sale_checkout_detail;
 std::optional<std::string> salespersonIdOf(const std::optional<std::string>& userData) {
   if (!userData) return std::nullopt;
   try {
-    const Json parsed = Json::parse(*userData);
-    if (!parsed.is_object()) return std::nullopt;
-    const auto it = parsed.find("id");
-    if (it == parsed.end() || !it->is_string()) return std::nullopt;
+    const std::optional<Json> parsed = json::tryParse(*userData);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const auto it = parsed->find("id");
+    if (it == parsed->end() || !it->is_string()) return std::nullopt;
     auto id = it->get<std::string>();
     if (id.empty()) return std::nullopt;
     return id;

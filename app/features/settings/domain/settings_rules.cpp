@@ -207,11 +207,11 @@ std::string rejectedReason(std::optional<std::int64_t> statusCode, const std::op
 
 std::optional<std::string> rejectedAmount(std::string_view payload) {
   if (payload.empty()) return std::nullopt;
-  const Json decoded = Json::parse(std::string(payload), nullptr, /*allow_exceptions=*/false);
-  if (!decoded.is_object()) return std::nullopt;
+  const std::optional<Json> decoded = json::tryParse(payload);
+  if (!decoded || !decoded->is_object()) return std::nullopt;
   for (const std::string_view member : {"grandTotal", "amount", "amountPaid", "total"}) {
-    const auto it = decoded.find(std::string(member));
-    if (it != decoded.end() && it->is_number()) return settings_rules_detail::groupedNumber(*it);
+    const auto it = decoded->find(std::string(member));
+    if (it != decoded->end() && it->is_number()) return settings_rules_detail::groupedNumber(*it);
   }
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "features/handsets/core/inventory_fixture.h"
+#include "support/test_support.h"
 
 namespace qiro::test {
 namespace {
@@ -69,11 +70,15 @@ TEST_F(UnitRepositoryTest, IntakeGivesThePassportItsWarrantyTerm) {
       {"none on the unit: the category's", R"({})", "qiro.builtin.phones", 12},
       {"an unreadable value: the category's", R"({"warranty_months":"soon"})", "qiro.builtin.phones", 12},
       {"a stored category of the store", R"({})", "cat-own", 3},
+      {"a stored category nested past what is parsed", R"({})", "cat-deep", 0},
       {"no category at all", R"({})", std::nullopt, 0},
   };
   exec("INSERT INTO category_templates (id, store_id, name_en, template_json, created_at, updated_at) "
        "VALUES ('cat-own', 's1', 'Tablets', '{\"id\":\"cat-own\",\"nameEn\":\"Tablets\",\"fields\":[],"
        "\"defaultWarrantyMonths\":3}', 1, 1)");
+  exec("INSERT INTO category_templates (id, store_id, name_en, template_json, created_at, updated_at) "
+       "VALUES ('cat-deep', 's1', 'Deep', ?, 1, 1)",
+       SqlArgs{nestedTooDeep(R"("id":"cat-deep","nameEn":"Deep","fields":[],"defaultWarrantyMonths":3)")});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     exec("DELETE FROM device_passports");

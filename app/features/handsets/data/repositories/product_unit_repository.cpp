@@ -118,7 +118,9 @@ Task<std::int64_t> ProductUnitRepository::warrantyMonthsFor(const ProductUnit& u
   const auto stored = co_await db_.catalogue().loadCategoryTemplate(*attributes->categoryId);
   if (!stored) co_return 0;
   try {
-    const auto parsed = CategoryTemplate::fromJson(Json::parse(stored->templateJson));
+    const std::optional<Json> json = json::tryParse(stored->templateJson);
+    if (!json) co_return 0;
+    const auto parsed = CategoryTemplate::fromJson(*json);
     co_return parsed ? std::max<std::int64_t>(0, parsed->defaultWarrantyMonths) : 0;
   } catch (const std::exception&) {
     co_return 0;

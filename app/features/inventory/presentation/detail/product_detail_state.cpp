@@ -110,7 +110,12 @@ void ProductDetailState::setProduct(const QVariant& product) {
   if (map.metaType() != QMetaType::fromType<QVariantMap>()) return;
   try {
     const QByteArray text = QJsonDocument::fromVariant(map).toJson(QJsonDocument::Compact);
-    setProductModel(ProductModel::fromJson(Json::parse(text.toStdString())));
+    const std::optional<Json> json = json::tryParse(std::string_view(text.constData(), std::size_t(text.size())));
+    if (!json) {
+      logLine("inventory", "the product page was given a product that is not JSON it reads");
+      return;
+    }
+    setProductModel(ProductModel::fromJson(*json));
   } catch (const std::exception& error) {
     logLine("inventory", std::string("the product page was given an unreadable product: ") + error.what());
   }

@@ -168,12 +168,12 @@ Task<> JobDetailState::bootstrap() {
           co_await services_.secure->read(std::string(SecureStorageService::kUserData));
       if (!*alive) co_return;
       if (stored) {
-        const Json user = Json::parse(*stored);
-        if (user.is_object()) {
-          const auto id = user.find("id");
-          if (id != user.end() && id->is_string()) meId_ = id->get<std::string>();
-          const auto name = user.find("fullName");
-          if (name != user.end() && name->is_string() && !text::trimmed(name->get<std::string>()).empty()) {
+        const std::optional<Json> user = json::tryParse(*stored);
+        if (user && user->is_object()) {
+          const auto id = user->find("id");
+          if (id != user->end() && id->is_string()) meId_ = id->get<std::string>();
+          const auto name = user->find("fullName");
+          if (name != user->end() && name->is_string() && !text::trimmed(name->get<std::string>()).empty()) {
             meName_ = name->get<std::string>();
           }
           if (!meId_.empty()) jdd::putWorker(workers_, meId_, meName_);
