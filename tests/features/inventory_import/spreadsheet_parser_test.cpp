@@ -222,6 +222,31 @@ TEST(SpreadsheetParserTest, AFileRefusedForItsSizeSaysSo) {
   }
 }
 
+// A file's size alone refuses it once no parse of it reads that much: past
+// 64 MiB for a CSV file, past 512 MiB for a workbook or a file of another
+// name, whose parse may read it as a workbook.
+TEST(SpreadsheetParserTest, AFileIsRefusedForItsSizeAlonePastWhatItsParseReads) {
+  constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
+  struct Case {
+    std::uint64_t size;
+    const char* name;
+    bool refused;
+  };
+  const Case cases[] = {
+      {64 * kMiB, "stock.csv", false},      {64 * kMiB + 1, "stock.csv", true},  {64 * kMiB + 1, "STOCK.CSV", true},
+      {64 * kMiB + 1, "stock.xlsx", false}, {512 * kMiB, "stock.xlsx", false},  {512 * kMiB + 1, "stock.xlsx", true},
+      {512 * kMiB + 1, "stock.xls", true},  {512 * kMiB + 1, "stock", true},    {std::uint64_t(2) << 30, "stock", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.size) + " bytes");
+    const auto refusal = SpreadsheetParser::refusedForSize(c.size, c.name);
+    ASSERT_EQ(refusal.has_value(), c.refused);
+    if (!refusal) continue;
+    EXPECT_EQ(refusal->codeText(), "PARSE_FAILED");
+    EXPECT_TRUE(refusal->tooLarge);
+  }
+}
+
 // Sheets whose rows, each laid out as wide as the sheet, would expand far
 // past what their cells hold: refused for their width before they are laid
 // out, while a wide sheet of few rows still reads.

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+#include <sys/resource.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -316,6 +318,40 @@ TEST_F(ImportProductsStateTest, AFileThatCannotBeReadShowsTheBannerAndStaysOnThe
   auto state = make();
   state->fileChosen(QUrl::fromLocalFile(boxDir.path().string().c_str() + QStringLiteral("/missing.csv")));
   EXPECT_EQ(state->errorText(), "Something went wrong. Please try again.");
+}
+
+// The most memory the process has held so far, in KiB.
+long peakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A chosen file larger than the import reads is refused from its size: the
+// banner shows at once, the screen never turns busy, and none of the file is
+// read into memory (each file is a sparse 2 GiB of nothing).
+TEST_F(ImportProductsStateTest, AFileLargerThanTheImportReadsIsRefusedBeforeAnyOfItIsRead) {
+  for (const char* name : {"stock.csv", "stock.xlsx", "stock"}) {
+    SCOPED_TRACE(name);
+    const QString path = boxDir.path().string().c_str() + QStringLiteral("/") + QString::fromLatin1(name);
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      ASSERT_TRUE(file.resize(qint64(2) << 30));
+    }
+    auto state = make();
+    const long peakBefore = peakResidentKiB();
+    state->fileChosen(QUrl::fromLocalFile(path));
+    EXPECT_FALSE(state->busy());
+    EXPECT_EQ(state->currentStep(), Step::intro);
+    EXPECT_EQ(state->errorText(),
+              "This file is larger than Qiro imports: at most 64 MB of cells, and 1,000,000 different texts in a "
+              "workbook. Split it into smaller files and try again.");
+    drainEvents();
+    // Reading it would have held its 2 GiB at once.
+    EXPECT_LT(peakResidentKiB() - peakBefore, 512L << 10);
+    QFile::remove(path);
+  }
 }
 
 TEST_F(ImportProductsStateTest, ChooseFileAsksThePickerAndItsAnswerOpensTheMapping) {

@@ -867,6 +867,11 @@ bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+// A file name in lower case, for its extension.
+std::string lowerName(std::string_view fileName) {
+  return QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size())).toLower().toStdString();
+}
+
 bool looksLikeXls(std::string_view bytes) {
   static constexpr unsigned char kCompoundFile[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   return bytes.size() >= sizeof kCompoundFile &&
@@ -985,10 +990,20 @@ SpreadsheetResult SpreadsheetParser::parseWorkbook(std::string_view bytes) {
   }
 }
 
+std::optional<SpreadsheetParseException> SpreadsheetParser::refusedForSize(std::uint64_t size,
+                                                                          std::string_view fileName) {
+  namespace d = spreadsheet_parser_detail;
+  const bool csv = d::endsWith(d::lowerName(fileName), ".csv");
+  const std::uint64_t largest = csv ? d::kMaxFileBytes : std::uint64_t(d::kMaxMemberBytes);
+  if (size <= largest) return std::nullopt;
+  return d::refused(d::tooLarge(csv ? "the file is larger than 64 MiB" : "the file is larger than 512 MiB")).error();
+}
+
 SpreadsheetResult SpreadsheetParser::parse(std::string_view bytes, std::string_view fileName) {
   namespace d = spreadsheet_parser_detail;
   if (bytes.empty()) return d::failWith(SpreadsheetParseCode::EmptyFile);
-  const std::string name = QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size())).toLower().toStdString();
+  if (auto refusal = refusedForSize(bytes.size(), fileName)) return std::unexpected(std::move(*refusal));
+  const std::string name = d::lowerName(fileName);
   try {
     if (d::endsWith(name, ".csv")) return parseCsv(bytes);
     if (d::endsWith(name, ".xlsx") || d::endsWith(name, ".xls")) return parseWorkbook(bytes);

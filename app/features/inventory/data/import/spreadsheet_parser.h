@@ -19,6 +19,7 @@
 // (`tooLarge`).
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,13 @@ struct SpreadsheetParser {
   // as CSV, ".xlsx" and ".xls" as a workbook; any other name as a workbook
   // first and, when that fails in any way, as CSV.
   static SpreadsheetResult parse(std::string_view bytes, std::string_view fileName);
+
+  // The refusal of a file of `size` bytes under this name when no parse of
+  // it reads that much (`tooLarge`): a CSV file past 64 MiB, any other past
+  // 512 MiB, what one member of a workbook may decompress to. `parse`
+  // refuses such bytes; a caller that knows only a file's size refuses it
+  // before reading it.
+  static std::optional<SpreadsheetParseException> refusedForSize(std::uint64_t size, std::string_view fileName);
 
   // The single readers, for callers that know the format.
   static SpreadsheetResult parseCsv(std::string_view bytes);

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -214,11 +216,19 @@ void ImportProductsState::chooseFile() {
 void ImportProductsState::fileChosen(const QUrl& file) {
   if (file.isEmpty() || busy_) return;  // cancelled
   const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+  const QFileInfo info(path);
+  std::string name = info.fileName().toStdString();
+  // A file larger than the import reads is refused before any of it is read.
+  const auto size = static_cast<std::uint64_t>(std::max<qint64>(info.size(), 0));
+  if (const auto refusal = SpreadsheetParser::refusedForSize(size, name)) {
+    if (step_ == Step::intro) showRefusal(*refusal);
+    return;
+  }
   QFile source(path);
   std::optional<QByteArray> contents;
   if (source.open(QIODevice::ReadOnly)) contents = source.readAll();
   if (source.error() != QFileDevice::NoError) contents.reset();
-  detach(openFile(std::move(contents), QFileInfo(path).fileName().toStdString()));
+  detach(openFile(std::move(contents), std::move(name)));
 }
 
 Task<> ImportProductsState::openFile(std::optional<QByteArray> contents, std::string fileName) {
@@ -255,19 +265,23 @@ Task<> ImportProductsState::openFile(std::optional<QByteArray> contents, std::st
   }
   const SpreadsheetResult& parsed = file->parsed;
   if (!parsed) {
-    const SpreadsheetParseCode code = parsed.error().code;
-    if (!parsed.error().detail.empty()) logLine("inventory", "the import file was refused: " + parsed.error().detail);
-    errorText_ = text(code == SpreadsheetParseCode::EmptyFile || code == SpreadsheetParseCode::NoRows ? "importNoRows"
-                      : parsed.error().unreadable                                                   ? "importUnreadable"
-                      : parsed.error().tooWide                                                      ? "importTooWide"
-                      : parsed.error().tooLarge                                                     ? "importTooLarge"
-                                                                                                    : "importSomethingWrong");
-    emit changed();
+    showRefusal(parsed.error());
     co_return;
   }
   mapping_ = file->mapping;
   table_ = std::make_shared<const SpreadsheetData>(std::move(*file->parsed));
   step_ = Step::mapping;
+  emit changed();
+}
+
+void ImportProductsState::showRefusal(const SpreadsheetParseException& refusal) {
+  const SpreadsheetParseCode code = refusal.code;
+  if (!refusal.detail.empty()) logLine("inventory", "the import file was refused: " + refusal.detail);
+  errorText_ = text(code == SpreadsheetParseCode::EmptyFile || code == SpreadsheetParseCode::NoRows ? "importNoRows"
+                    : refusal.unreadable                                                          ? "importUnreadable"
+                    : refusal.tooWide                                                             ? "importTooWide"
+                    : refusal.tooLarge                                                            ? "importTooLarge"
+                                                                                                  : "importSomethingWrong");
   emit changed();
 }
 

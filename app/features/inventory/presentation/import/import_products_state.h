@@ -221,6 +221,8 @@ class ImportProductsState : public QObject {
  private:
   QString text(std::string_view key) const;
   Language language() const;
+  // The introduction's banner for a file the parser refused.
+  void showRefusal(const SpreadsheetParseException& refusal);
   // The store state's current store id, else the secure store's; "" when none.
   Task<std::string> storeIdForSending();
   // False (and the lock panel shown) when the current store refuses the right.
