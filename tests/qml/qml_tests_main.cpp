@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "support/quick_test_setup.h"
+#include "support/test_data_home.h"
 
 #include "core/design/haptics.h"
 
@@ -94,6 +95,7 @@ class Setup : public QObject {
 
  public slots:
   void applicationAvailable() {
+    qiro::test::useOwnDataHome();
     qiro::test::loadBundledFonts();
   }
   void qmlEngineAvailable(QQmlEngine* engine) {

@@ -8,6 +8,7 @@
 #include <QtQuickTest>
 
 #include "support/quick_test_setup.h"
+#include "support/test_data_home.h"
 
 #include "core/services/pdf_print.h"
 
@@ -35,6 +36,7 @@ class Setup : public QObject {
   Q_OBJECT
  public slots:
   void applicationAvailable() {
+    qiro::test::useOwnDataHome();
     qiro::test::loadBundledFonts();
   }
   void qmlEngineAvailable(QQmlEngine* engine) {

@@ -6,11 +6,13 @@
 #include <QtQuickTest>
 
 #include "support/quick_test_setup.h"
+#include "support/test_data_home.h"
 
 class Setup : public QObject {
   Q_OBJECT
  public slots:
   void applicationAvailable() {
+    qiro::test::useOwnDataHome();
     qiro::test::loadBundledFonts();
   }
   void qmlEngineAvailable(QQmlEngine* engine) { qiro::test::useApplicationModules(*engine); }
