@@ -57,8 +57,19 @@ bool WalCheckpointer::attach(sqlite3* connection) {
 void WalCheckpointer::detach(sqlite3* connection) { sqlite3_wal_hook(connection, nullptr, nullptr); }
 
 void WalCheckpointer::committed(sqlite3* connection, int pages) {
+  if (pages < kPages) return;
+  const bool waited = commitsWaitForTheDisk(connection);
   std::unique_lock lock(mutex_);
-  if (pages < kPages || stopping_) return;
+  if (stopping_) return;
+  if (!waited) {
+    // A deferred commit (a store's pull, whose writes leave short gaps): a
+    // checkpoint after each one, run again at once when more came in
+    // meanwhile, stays small enough to end within a gap.
+    restLeft_ = false;
+    copiedBeforeRest_ = -1;
+    request(lock);
+    return;
+  }
   if (running_) {
     committedWhileRunning_ = true;
     return;
@@ -69,20 +80,19 @@ void WalCheckpointer::committed(sqlite3* connection, int pages) {
   if (copied >= 0 && pages - copied <= kCatchUpPages) {
     // The thread copied all but the commits made while it ran: copied here,
     // before the next write begins, the rest lets that write start the log
-    // over. Only after a commit that waited for the disk: a deferred one
-    // (a store's pull) leaves it to the thread. SQLite allows a checkpoint
-    // in the log hook (the commit's lock is released).
+    // over. SQLite allows a checkpoint in the log hook (the commit's lock is
+    // released).
     lock.unlock();
-    if (commitsWaitForTheDisk(connection)) {
-      const int rc = sqlite3_wal_checkpoint_v2(connection, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-      if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
-        logLine("AppDatabase", std::string("a checkpoint of the log failed: ") + sqlite3_errmsg(connection));
-      }
-      return;
+    const int rc = sqlite3_wal_checkpoint_v2(connection, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+      logLine("AppDatabase", std::string("a checkpoint of the log failed: ") + sqlite3_errmsg(connection));
     }
-    lock.lock();
-    if (wanted_ || running_ || stopping_) return;
+    return;
   }
+  request(lock);
+}
+
+void WalCheckpointer::request(std::unique_lock<std::mutex>& lock) {
   wanted_ = true;
   if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
   lock.unlock();

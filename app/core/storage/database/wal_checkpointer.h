@@ -9,15 +9,18 @@
 // same file.
 //
 // The log starts over from its beginning only when a write begins once all
-// of it is copied. Commits back to back never leave the thread that moment:
-// the log then grew without end, and a checkpoint ran beside nearly every
-// commit, each waiting for the disk beside the commit's own wait. So a
-// commit that waited for the disk and finds the thread idle, with all of the
-// log copied but the commits made while it ran (at most kCatchUpPages, half
-// of what SQLite's own checkpoint would copy there), copies those pages
-// itself, once per checkpoint of the thread, and the next write starts the
-// log over. When the writes pause first, the thread copies the rest once
-// they have paused for kQuiet.
+// of it is copied. Commits back to back that wait for the disk (checkouts,
+// an upload pass) never left the thread that moment: the log grew without
+// end, and a checkpoint ran beside nearly every commit, each waiting for the
+// disk beside the commit's own wait. So such a commit that finds the thread
+// idle, with all of the log copied but the commits made while it ran (at
+// most kCatchUpPages, what SQLite's own checkpoint would copy there), copies
+// those pages itself, once per checkpoint of the thread, and the next write
+// starts the log over; when the writes pause first, the thread copies the
+// rest once they have paused for kQuiet. Deferred commits (a store's pull)
+// ask for a checkpoint after each one, as small as it gets: those end within
+// the short gaps between the pull's writes, without a wait for the disk on
+// the committing thread.
 //
 // The thread starts on the first request and ends with the object, which
 // waits for a running checkpoint: whoever closes or deletes the file destroys
@@ -37,7 +40,8 @@ class WalCheckpointer {
  public:
   // SQLite's default for its automatic checkpoint.
   static constexpr int kPages = 1000;
-  // The most log a commit copies back itself.
+  // The most log a commit copies back itself: no more than SQLite's own
+  // automatic checkpoint would copy in that commit.
   static constexpr int kCatchUpPages = kPages;
   // How long the writes pause before the thread copies what came in while
   // its last checkpoint ran.
@@ -63,6 +67,9 @@ class WalCheckpointer {
   std::size_t waitIdle();
 
  private:
+  // Asks the thread for a checkpoint (one asked for and not begun covers
+  // it); releases `lock`, a lock of mutex_.
+  void request(std::unique_lock<std::mutex>& lock);
   void run();
   // One passive checkpoint on a connection of its own: how much of the log
   // is copied after it, in pages; -1 when it could not run.
