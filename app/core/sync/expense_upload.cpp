@@ -62,8 +62,9 @@ Task<> createExpense(SyncContext& context, const SyncQueueData& row, const Json&
   // The expense may have been deleted on the device while this create was on
   // its way (its delete found no server id and queued nothing): the server
   // now holds it, so its delete is queued here with the new id. Checked and
-  // written in one transaction with the device's own delete.
-  co_await context.db.transaction([&]() -> Task<> {
+  // written in one transaction with the device's own delete, and with the
+  // end of this entry.
+  UploadWriteBack writeBack = [&](bool /*current*/) -> Task<> {
     const auto still = co_await localExpense(context.db, row.localId);
     if (still) {
       co_await markSynced(context.db, row.localId, serverId);
@@ -71,7 +72,8 @@ Task<> createExpense(SyncContext& context, const SyncQueueData& row, const Json&
       const SyncQueueCompanion removal = expenseDeleteEntry(row.localId, storeId, *serverId);
       co_await context.db.sync().enqueueSync(removal);
     }
-  });
+  };
+  co_await finishUpload(context, row, std::move(writeBack));
 }
 
 Task<> updateExpense(SyncContext& context, const SyncQueueData& row, const Json& payload) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/storage/database/app_database.h"
+#include "earlier_build.h"
 
 namespace qiro::bench {
 
@@ -36,6 +37,16 @@ struct DatabasePair {
     sqlite3_open((path / std::string(AppDatabase::kFileName)).c_str(), &raw);
   }
   ~DatabasePair() { sqlite3_close_v2(raw); }
+
+  // The size of the write-ahead log's file, in MB: the most it has held
+  // since the database was opened (it is written over from its start, never
+  // shortened, while a connection stays open).
+  double logMegabytes() const {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(
+        std::filesystem::path(dir.path().toStdString()) / (std::string(AppDatabase::kFileName) + "-wal"), error);
+    return error ? 0 : static_cast<double>(bytes) / (1024.0 * 1024.0);
+  }
   DatabasePair(const DatabasePair&) = delete;
   DatabasePair& operator=(const DatabasePair&) = delete;
 };
@@ -127,8 +138,10 @@ inline void initializeInterleaved(int argc, char** argv) {
 // and through raw SQLite ("RawCheckout"): the runs of the two alternate in
 // random order, so that other work on the machine weighs on both alike, and
 // the best run of each is printed as sales per second, with the ratio.
+// --before=<earlier build of the benchmark> compares the two (earlier_build.h).
 inline int runCheckoutAgainstRaw(int argc, char** argv, int sales) {
   QCoreApplication app(argc, argv);
+  if (const auto compared = runAgainstEarlierBuild(argc, argv, {"OurCheckout / RawCheckout = "})) return *compared;
   initializeInterleaved(argc, argv);
   TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

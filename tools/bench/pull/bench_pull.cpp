@@ -20,7 +20,11 @@
 // first products are in the database (first_rows_ms: what a screen watching
 // them can show); and, for the runs on the event loop, the longest time the
 // loop went without a turn (stall_ms, from a 1 ms timer: the longest task the
-// UI thread would run). Prints the ratios against RawInsert at the end.
+// UI thread would run), and the largest the database's write-ahead log grew
+// (log_MB: its file never shrinks while the database is open; checkpoints
+// that end between writes let it start over from its beginning). Prints the
+// ratios against RawInsert at the end. --before=<earlier build of this
+// program> runs the two in turns and compares those figures.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <malloc.h>
@@ -394,6 +398,7 @@ class StallWatch {
 struct Figures {
   double firstRowsMs = 0;  // best over the repetitions
   double stallMs = 0;      // worst over the repetitions
+  double logMb = 0;        // largest over the repetitions
 };
 
 std::map<std::string, Figures>& figures() {
@@ -432,6 +437,9 @@ void eachOnFreshDatabase(benchmark::State& state, const std::string& name, Body 
       fig.stallMs = std::max(fig.stallMs, currentMarks().stallMs);
       state.counters["stall_ms"] = currentMarks().stallMs;
     }
+    const double logMb = db->logMegabytes();
+    fig.logMb = std::max(fig.logMb, logMb);
+    state.counters["log_MB"] = logMb;
     if (check) checkRows(state, *db);
     db.reset();
     state.ResumeTiming();
@@ -634,6 +642,10 @@ BENCHMARK(Pull)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->U
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  if (const auto compared = bench::runAgainstEarlierBuild(
+          argc, argv, {"Pull / RawInsert = ", "largest log Pull: ", "longest event-loop stall Pull: "})) {
+    return *compared;
+  }
   // The whole run takes minutes (one request per product): only on demand.
   std::vector<char*> args(argv, argv + argc);
   const auto wholeRun = std::find_if(args.begin() + 1, args.end(),
@@ -659,6 +671,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, f] : figures()) {
     if (f.firstRowsMs > 0) std::printf("first rows %s: %.0f ms\n", name.c_str(), f.firstRowsMs);
     if (f.stallMs > 0) std::printf("longest event-loop stall %s: %.0f ms\n", name.c_str(), f.stallMs);
+    std::printf("largest log %s: %.1f MB\n", name.c_str(), f.logMb);
   }
   const auto firstRows = [](const char* name) { return figures()[name].firstRowsMs; };
   if (firstRows("Pull") > 0 && firstRows("RawInsert") > 0) {

@@ -85,7 +85,10 @@ Task<> checkoutAll(AppDatabase& db) {
 
 void OurCheckout(benchmark::State& state) {
   auto& f = fixture();
+  const std::size_t checkpointsBefore = f.db->_waitForCheckpoints();
   bench::timeAfterReset(state, [&] { f.reset(); }, [&] { QCoro::waitFor(checkoutAll(*f.db)); });
+  state.counters["checkpoints"] = static_cast<double>(f.db->_waitForCheckpoints() - checkpointsBefore);
+  state.counters["log_MB"] = f.logMegabytes();
 }
 
 // The same statements through plain prepared statements.
@@ -192,6 +195,7 @@ void RawCheckout(benchmark::State& state) {
   bench::timeAfterReset(state, [&] { f.reset(); }, [&] {
     for (int i = 0; i < kSales; ++i) statements.write(checkout(i));  // the same values, built the same way
   });
+  state.counters["log_MB"] = f.logMegabytes();
 }
 
 // Commits wait for the disk, so wall-clock time is what counts. The runs of

@@ -10,6 +10,8 @@
 // the queue, the sale lines and the product. Target: at most twice the time
 // of the plain loop.
 //
+// --before=<earlier build of this program> compares the two in turns.
+//
 // Time stands still for the worker (so the 8 s budget never cuts the pass
 // short) while its timers still fire in real time (the one 12 ms pause
 // after the batch).
@@ -191,14 +193,21 @@ Task<int> plainLoop(ApiClient& api, std::vector<Json> bodies) {
 
 void WorkerPass(benchmark::State& state) {
   auto& f = fixture();
+  std::size_t checkpoints = 0;
   for (auto _ : state) {
     state.PauseTiming();
     f.seed();
+    const std::size_t before = f.db->_waitForCheckpoints();
     state.ResumeTiming();
     benchmark::DoNotOptimize(QCoro::waitFor(f.worker->drainForBackground()));
+    state.PauseTiming();
+    checkpoints += f.db->_waitForCheckpoints() - before;
+    state.ResumeTiming();
   }
   if (f.queued() != 0) state.SkipWithError("entries left in the queue");
   state.counters["rows"] = kRows;
+  state.counters["checkpoints"] = static_cast<double>(checkpoints);
+  state.counters["log_MB"] = f.logMegabytes();
 }
 
 void PlainHttpLoop(benchmark::State& state) {
@@ -223,6 +232,9 @@ BENCHMARK(WorkerPass)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  if (const auto compared = bench::runAgainstEarlierBuild(argc, argv, {"WorkerPass / PlainHttpLoop = "})) {
+    return *compared;
+  }
   benchmark::Initialize(&argc, argv);
   bench::TimeReporter times;
   benchmark::RunSpecifiedBenchmarks(&times);

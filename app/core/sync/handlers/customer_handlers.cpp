@@ -141,7 +141,10 @@ Task<> syncCustomer(SyncContext& context, const SyncQueueData& row, const Json& 
     Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
     const ApiResponse answer = co_await requireOk(std::move(call));
     std::string serverId = requireServerId(answer.data, "customer", "CUSTOMER");
-    co_await markCustomer(db, row.localId, std::move(serverId));
+    UploadWriteBack writeBack = [&](bool /*current*/) -> Task<> {
+      co_await markCustomer(db, row.localId, std::move(serverId));
+    };
+    co_await finishUpload(context, row, std::move(writeBack));
   } else if (operation == Operation::Update) {
     Expr where = AppDatabase::customersTable.id.equals(row.localId);
     const auto customer = co_await db.selectSingle(AppDatabase::customersTable, std::move(where));
@@ -160,6 +163,16 @@ Task<> syncCustomer(SyncContext& context, const SyncQueueData& row, const Json& 
 
 // ---- credits and their payments ----
 
+// A record the server created, synced under the server's id.
+template <class Companion, class IdColumn>
+Task<> markCreated(AppDatabase& db, const IdColumn& id, const std::string& localId, std::string serverId) {
+  Companion synced;
+  synced.remoteId = std::optional<std::string>(std::move(serverId));
+  synced.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
+  std::optional<Expr> where = id.equals(localId);
+  co_await db.update(synced, std::move(where));
+}
+
 Task<> syncCredit(SyncContext& context, const SyncQueueData& row, const Json& payload, const std::string& storeId) {
   AppDatabase& db = context.db;
   const std::string customerId = co_await customerServerId(db, payload);
@@ -172,11 +185,11 @@ Task<> syncCredit(SyncContext& context, const SyncQueueData& row, const Json& pa
   const ApiResponse answer = co_await requireOk(std::move(call));
   std::string serverId = requireServerId(answer.data, "credit", "CREDIT");
 
-  CreditTransactionsTableCompanion synced;
-  synced.remoteId = std::optional<std::string>(std::move(serverId));
-  synced.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
-  std::optional<Expr> where = AppDatabase::creditTransactionsTable.id.equals(row.localId);
-  co_await db.update(synced, std::move(where));
+  UploadWriteBack writeBack = [&](bool /*current*/) -> Task<> {
+    co_await markCreated<CreditTransactionsTableCompanion>(db, AppDatabase::creditTransactionsTable.id, row.localId,
+                                                           std::move(serverId));
+  };
+  co_await finishUpload(context, row, std::move(writeBack));
 }
 
 Task<> syncCreditPayment(SyncContext& context, const SyncQueueData& row, const Json& payload,
@@ -203,11 +216,11 @@ Task<> syncCreditPayment(SyncContext& context, const SyncQueueData& row, const J
   const ApiResponse answer = co_await requireOk(std::move(call));
   std::string serverId = requireServerId(answer.data, "payment", "PAYMENT");
 
-  CreditPaymentsTableCompanion synced;
-  synced.remoteId = std::optional<std::string>(std::move(serverId));
-  synced.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
-  std::optional<Expr> where = AppDatabase::creditPaymentsTable.id.equals(row.localId);
-  co_await db.update(synced, std::move(where));
+  UploadWriteBack writeBack = [&](bool /*current*/) -> Task<> {
+    co_await markCreated<CreditPaymentsTableCompanion>(db, AppDatabase::creditPaymentsTable.id, row.localId,
+                                                       std::move(serverId));
+  };
+  co_await finishUpload(context, row, std::move(writeBack));
 }
 
 // ---- change IOUs ----
@@ -229,7 +242,10 @@ Task<> syncChangeIou(SyncContext& context, const SyncQueueData& row, const Json&
     Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
     const ApiResponse answer = co_await requireOk(std::move(call));
     std::string serverId = requireServerId(answer.data, "changeIou", "CHANGE_IOU");
-    co_await markChangeIou(db, row.localId, std::move(serverId));
+    UploadWriteBack writeBack = [&](bool /*current*/) -> Task<> {
+      co_await markChangeIou(db, row.localId, std::move(serverId));
+    };
+    co_await finishUpload(context, row, std::move(writeBack));
   } else if (operation == Operation::Update) {
     // A settlement goes to its IOU's store: the payload's `storeId` (which
     // the worker passed in), else, for an entry queued without one, the
@@ -327,7 +343,10 @@ Task<> syncRefund(SyncContext& context, const SyncQueueData& row, const Json& pa
     co_return;
   }
   std::string serverId = answeredRefundId(answer->data).value_or(row.localId);
-  co_await db.sales().markRefundSynced(row.localId, std::move(serverId));
+  UploadWriteBack writeBack = [&](bool /*current*/) -> Task<> {
+    co_await db.sales().markRefundSynced(row.localId, std::move(serverId));
+  };
+  co_await finishUpload(context, row, std::move(writeBack));
 }
 
 }  // namespace

@@ -303,10 +303,13 @@ Task<> syncRestock(SyncContext& context, const SyncQueueData& row, const Json& p
   Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
   co_await requireOk(std::move(call));
 
-  StockHistoryCompanion synced;
-  synced.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
-  std::optional<Expr> where = AppDatabase::stockHistory.id.equals(row.localId);
-  co_await db.update(synced, std::move(where));
+  UploadWriteBack writeBack = [&](bool /*current*/) -> Task<> {
+    StockHistoryCompanion synced;
+    synced.syncStatus = sync::textOf(sync::RowSyncStatus::Synced);
+    std::optional<Expr> where = AppDatabase::stockHistory.id.equals(row.localId);
+    co_await db.update(synced, std::move(where));
+  };
+  co_await finishUpload(context, row, std::move(writeBack));
 }
 
 // ---- stock movements ----
@@ -375,10 +378,12 @@ Task<> syncStockMovement(SyncContext& context, const SyncQueueData& row, const J
     if (!answer.error().response()) co_await products.markStockMovementUnconfirmed(row.localId);
     throw answer.error();
   }
-  co_await products.markStockMovementSynced(row.localId);
-  if (const std::optional<std::int64_t> count = serverCount(answer->data, *serverId)) {
-    co_await products.takeServerCount(product->id, *count);
-  }
+  const std::optional<std::int64_t> count = serverCount(answer->data, *serverId);
+  UploadWriteBack writeBack = [&](bool /*current*/) -> Task<> {
+    co_await products.markStockMovementSynced(row.localId);
+    if (count) co_await products.takeServerCount(product->id, *count);
+  };
+  co_await finishUpload(context, row, std::move(writeBack));
 }
 
 }  // namespace
