@@ -5,7 +5,15 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <time.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <vector>
 
 #include "core/design/motion.h"
@@ -13,6 +21,21 @@
 namespace qiro::design {
 
 namespace drift_detail {
+
+// Processor time of the whole process (every thread: a software renderer
+// draws on threads of its own), in milliseconds.
+double processCpuMs() {
+#if defined(_WIN32)
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+  const auto ticks = [](const FILETIME& t) { return (qint64(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+  return double(ticks(kernel) + ticks(user)) / 1e4;  // 100 ns ticks
+#else
+  timespec t{};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+#endif
+}
 
 // The one timer that steps every running drift, and the clock they read.
 class DriftTicker {
@@ -45,9 +68,13 @@ class DriftTicker {
       const qint64 t = now();
       // A step may start or stop another drift: walk a copy.
       const std::vector<DriftPhase*> drifts = drifts_;
+      double cost = 0;
       for (DriftPhase* d : drifts) {
-        if (std::find(drifts_.begin(), drifts_.end(), d) != drifts_.end()) d->step(t);
+        if (std::find(drifts_.begin(), drifts_.end(), d) == drifts_.end()) continue;
+        d->step(t);
+        cost = std::max(cost, d->frameCostMs());
       }
+      timer_.setInterval(driftInterval(cost));
     });
   }
 
@@ -60,6 +87,20 @@ class DriftTicker {
 
 using drift_detail::DriftTicker;
 
+// A window's frames as one drift hears them: when the last began, in
+// processor time, and what they cost, smoothed. Shared with the connections,
+// which may outlive the item by a frame on the render thread.
+struct DriftPhase::FrameCost {
+  std::atomic<double> began{-1};
+  std::atomic<double> costMs{0};
+};
+
+int driftInterval(double frameCostMs) {
+  if (!(frameCostMs > 0)) return durations::driftStep;
+  const double wait = std::ceil(frameCostMs / durations::driftShare);
+  return int(std::clamp(wait, double(durations::driftStep), double(durations::driftSlowestStep)));
+}
+
 double driftValue(qint64 elapsedMs, int periodMs) {
   if (periodMs <= 0 || elapsedMs <= 0) return 0.0;
   const qint64 cycle = 2 * qint64(periodMs);
@@ -69,7 +110,7 @@ double driftValue(qint64 elapsedMs, int periodMs) {
   return u < 0.5 ? 2 * u * u : 1 - 2 * (1 - u) * (1 - u);
 }
 
-DriftPhase::DriftPhase(QQuickItem* parent) : QQuickItem(parent) {
+DriftPhase::DriftPhase(QQuickItem* parent) : QQuickItem(parent), frameCost_(std::make_shared<FrameCost>()) {
   // A parent given here put the item in its window before this class could
   // hear of it.
   follow(window());
@@ -77,7 +118,11 @@ DriftPhase::DriftPhase(QQuickItem* parent) : QQuickItem(parent) {
 
 DriftPhase::~DriftPhase() {
   if (running_) DriftTicker::instance().remove(this);
+  QObject::disconnect(frameBegins_);
+  QObject::disconnect(frameEnds_);
 }
+
+double DriftPhase::frameCostMs() const { return frameCost_->costMs.load(std::memory_order_relaxed); }
 
 void DriftPhase::setPeriod(int ms) {
   if (ms == period_) return;
@@ -121,8 +166,28 @@ void DriftPhase::itemChange(ItemChange change, const ItemChangeData& data) {
 void DriftPhase::follow(QQuickWindow* window) {
   if (window_ == window) return;
   if (window_) window_->removeEventFilter(this);
+  QObject::disconnect(frameBegins_);
+  QObject::disconnect(frameEnds_);
   window_ = window;
-  if (window_) window_->installEventFilter(this);
+  if (!window_) return;
+  window_->installEventFilter(this);
+  // A frame runs from its synchronisation to its swap, on the thread that
+  // draws it; what it cost is read on the timer's.
+  std::shared_ptr<FrameCost> cost = frameCost_;
+  cost->began = -1;
+  frameBegins_ = connect(
+      window_, &QQuickWindow::beforeSynchronizing, window_,
+      [cost] { cost->began.store(drift_detail::processCpuMs(), std::memory_order_relaxed); }, Qt::DirectConnection);
+  frameEnds_ = connect(
+      window_, &QQuickWindow::frameSwapped, window_,
+      [cost] {
+        const double began = cost->began.exchange(-1, std::memory_order_relaxed);
+        if (began < 0) return;
+        const double frame = std::max(0.0, drift_detail::processCpuMs() - began);
+        const double last = cost->costMs.load(std::memory_order_relaxed);
+        cost->costMs.store(last > 0 ? 0.75 * last + 0.25 * frame : frame, std::memory_order_relaxed);
+      },
+      Qt::DirectConnection);
 }
 
 bool DriftPhase::eventFilter(QObject* watched, QEvent* event) {

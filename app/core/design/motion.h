@@ -55,6 +55,11 @@ inline constexpr int staggerRise = 12;  // logical pixels an entrance rises whil
 // Between two steps of a slow back-and-forth drift (a card's gradient): a
 // drift moves a few colour levels a second, so ten steps a second are smooth.
 inline constexpr int driftStep = 100;
+// The share of a processor core the drifts' frames may take: where drawing a
+// frame costs more (a renderer that draws the whole window again in
+// software), the drift steps less often, down to driftSlowestStep.
+inline constexpr double driftShare = 0.05;
+inline constexpr int driftSlowestStep = 500;
 }  // namespace durations
 
 // `ms` times `factor`, rounded to whole milliseconds.

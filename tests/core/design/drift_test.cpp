@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <cmath>
 #include <functional>
 
 #include "core/design/drift.h"
@@ -24,6 +25,19 @@ TEST(Drift, GoesUpAndBackDownEasedInAndOut) {
     EXPECT_NEAR(driftValue(c.elapsed, 1000), c.value, 1e-9) << c.elapsed;
   }
   EXPECT_EQ(driftValue(500, 0), 0.0);  // no period: no drift
+}
+
+// Steps are spaced so that their frames take at most a twentieth of a core,
+// ten a second at most and two at least.
+TEST(Drift, StepsLessOftenWhereAFrameCostsMore) {
+  struct Case {
+    double frameCostMs;
+    int interval;
+  };
+  for (const Case& c : {Case{0, 100}, Case{-1, 100}, Case{std::nan(""), 100}, Case{2, 100}, Case{5, 100},
+                        Case{6.7, 134}, Case{14, 280}, Case{25, 500}, Case{400, 500}}) {
+    EXPECT_EQ(driftInterval(c.frameCostMs), c.interval) << c.frameCostMs;
+  }
 }
 
 bool spinUntil(const std::function<bool()>& done, int ms = 3000) {

@@ -4,6 +4,9 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <functional>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -249,6 +252,61 @@ TEST_F(DashboardCubitTest, TheWeeksReadGivesTheFiguresOfTheWholeHistory) {
     EXPECT_EQ(s.todaySalesCount, c.todayCount);
     EXPECT_EQ(s.weeklyRevenue, c.week);
   }
+}
+
+// After each change the bound dashboard shows what a dashboard bound afresh
+// shows: a sale, its mirrored row under a second id, a sale settling an
+// invoice in euros (none of the store's money), a legacy copy and a refund.
+TEST_F(DashboardCubitTest, AfterEachChangeTheFiguresAreThoseOfAFreshRead) {
+  product("p1", 300, 50, 5);
+  sale("till-1", 2000, localAt(2025, 12, 11, 8));
+  line("till-1", "p1", "Riz", 2, 0, 2000);
+  DashboardCubit bound(db());
+  bound.bindStore("s1");
+  ASSERT_TRUE(settled(bound).isLoaded());
+
+  const auto fresh = [&] {
+    DashboardCubit cubit(db());
+    cubit.bindStore("s1");
+    return settled(cubit);
+  };
+  const std::function<void()> changes[] = {
+      [&] {
+        sale("till-2", 1500, localAt(2025, 12, 11, 9));
+        line("till-2", "p1", "Riz", 1, 400, 1500);
+      },
+      [&] { sale("server-2", 1500, localAt(2025, 12, 11, 9), "s1", "till-2"); },
+      [&] {
+        sale("euro-sale", 120, localAt(2025, 12, 11, 9, 30));
+        line("euro-sale", "p1", "Riz", 1, 0, 120);
+      },
+      [&] {
+        insert("invoices",
+               "INSERT INTO invoices (id, store_id, number, grand_total, currency, status, sale_id, issued_at, "
+               "updated_at) VALUES ('inv-e', 's1', 'INV-E', 120, 'EUR', 'paid', 'euro-sale', 1, 1)",
+               SqlArgs{});
+      },
+      [&] {
+        insert("local_sales",
+               "INSERT INTO local_sales (id, store_id, subtotal, grand_total, sync_status, recorded_at) "
+               "VALUES ('sale_copy', 's1', 2000, 2000, 'pending_create', ?)",
+               SqlArgs{localAt(2025, 12, 11, 8, 0, 20).secondsSinceEpoch()});
+      },
+      [&] { refund("till-1"); },
+  };
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE("change " + std::to_string(i));
+    changes[i]();
+    const DashboardState expected = fresh();
+    ASSERT_TRUE(expected.isLoaded());
+    EXPECT_TRUE(spinUntil([&] { return bound.state() == expected; }))
+        << "shown " << bound.state().todayRevenue << " / " << bound.state().todaySalesCount << ", fresh "
+        << expected.todayRevenue << " / " << expected.todaySalesCount;
+  }
+  // The mirrored row and the copy count once, the euros and the refunded sale not at all.
+  EXPECT_EQ(bound.state().todayRevenue, 1500);
+  EXPECT_EQ(bound.state().todaySalesCount, 1);
+  EXPECT_EQ(bound.state().todayProfit, 1500);  // the server's row came without lines
 }
 
 // After each sale the week's read runs again: it reaches the store's older

@@ -10,7 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <chrono>
 
@@ -116,16 +117,23 @@ Figures ofState(const dashboard::DashboardState& s) {
   return f;
 }
 
+// The waits sleep in the event loop between events, as the application's
+// loop does: a loop spinning meanwhile took a core from the threads doing
+// the work.
 void waitLoaded(dashboard::DashboardCubit& cubit, std::int64_t count) {
-  while (cubit.state().isLoading || cubit.state().todaySalesCount != count) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
+  const auto loaded = [&] { return !cubit.state().isLoading && cubit.state().todaySalesCount == count; };
+  if (loaded()) return;
+  QEventLoop loop;
+  QObject::connect(&cubit, &dashboard::DashboardCubit::stateChanged, &loop, [&] {
+    if (loaded()) loop.quit();
+  });
+  loop.exec();
 }
 
 void settleFor(std::chrono::milliseconds time) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < time.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QEventLoop loop;
+  QTimer::singleShot(time, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 void OurBindToLoaded(benchmark::State& state) {

@@ -152,6 +152,7 @@ void DashboardCubit::bind(const std::string& storeId, const std::string& currenc
       storeId,
       [this, alive](const std::set<std::string>& ids) {
         if (alive.expired() || closed_) return;
+        if (inputs_->refunded && *inputs_->refunded == ids) return;  // no figure changes
         auto next = std::make_shared<Inputs>(*inputs_);
         next->refunded = std::make_shared<const std::set<std::string>>(ids);
         inputs_ = std::move(next);
@@ -162,6 +163,10 @@ void DashboardCubit::bind(const std::string& storeId, const std::string& currenc
       storeId, currency,
       [this, alive](const std::set<std::string>& ids) {
         if (alive.expired() || closed_) return;
+        // Read again after every sale (it joins the sales by server id), it
+        // mostly gives the same ids: computing then would only delay the
+        // computation over the sales' own new read.
+        if (inputs_->otherCurrency && *inputs_->otherCurrency == ids) return;
         auto next = std::make_shared<Inputs>(*inputs_);
         next->otherCurrency = std::make_shared<const std::set<std::string>>(ids);
         inputs_ = std::move(next);

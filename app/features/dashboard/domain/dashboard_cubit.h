@@ -2,8 +2,9 @@
 // The owner dashboard's live figures for one store, computed from the local
 // database only. Binding a store opens three watches (the store's active
 // products, its sales, the ids of its fully refunded sales); every delivery
-// of any of them recomputes every figure, so the dashboard follows each
-// sale, refund, stock change and pulled row without a refresh. The sales
+// of any of them that changes its input recomputes every figure, so the
+// dashboard follows each sale, refund, stock change and pulled row without
+// a refresh. The sales
 // watch reads only what the week's figures need: the sales from the week's
 // Monday on and the rows their de-duplication weighs (sales_store.h); a
 // computation whose week starts elsewhere opens it again from there, and
