@@ -10,7 +10,7 @@
 // before this one learnt of it) is void: the device takes the server's
 // refund, which the answer carries, in place of its own, and takes its own
 // restock back; the entry is done. Its credit note was printed already: the
-// log says that it is void.
+// sale's details say that it is void.
 //
 // These records keep their local id for good; the server's id goes into the
 // row's `remote_id` and later requests use it. Every create carries that
