@@ -517,6 +517,9 @@ Task<bool> SalesStore::takeServerRefund(std::string refundId, std::optional<Sale
       }
     }
     if (server) {
+      // The units this refund put back are the ones the other device's
+      // refund put back too, or kept sold.
+      if (restocked && !server->restock) co_await db_.handsets().returnRestoredUnitsToSale(saleId, storeId, voidNote);
       server->saleId = saleId;
       server->storeId = storeId;
       server->voidedRefundId = refundId;

@@ -210,8 +210,12 @@ class SalesStore {
   // In one transaction its own refund row goes, its restock is taken back
   // (ProductStore::revokeStockMovement of each "refund" movement of the
   // sale, with `voidNote`) and `server`, when given, is recorded in its place
-  // as synced, naming `refundId` as the refund it voided. False when there
-  // is no such refund. Announces the refunds.
+  // as synced, naming `refundId` as the refund it voided. The handset units
+  // the own refund put back in stock follow the server's refund: when that
+  // one did not restock, they are sold again under the sale
+  // (HandsetStore::returnRestoredUnitsToSale); when it did, or is not
+  // known, they stay in stock. False when there is no such refund.
+  // Announces the refunds.
   Task<bool> takeServerRefund(std::string refundId, std::optional<SaleRefund> server, std::string voidNote);
 
   // The id of this device's own refund of the sale that the server's refund
