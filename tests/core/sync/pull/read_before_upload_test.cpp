@@ -20,6 +20,38 @@ constexpr const char* kCredits = "/stores/store-1/credits";
 constexpr const char* kProducts = "/stores/store-1/products";
 constexpr const char* kCustomers = "/stores/store-1/customers";
 
+// Answers GET `path` with `answer` once the test releases the server.
+void answerOnRelease(PullHarness& h, const char* path, std::string answer) {
+  h.server.on("GET", std::string("/api/v1") + path,
+              [&h, answer = std::move(answer)](const httplib::Request&, httplib::Response& res) {
+                h.server.waitForRelease();
+                res.status = 200;
+                res.set_content(answer, "application/json");
+              });
+}
+
+constexpr std::string_view kStorePayload = R"({"storeId":"store-1"})";
+
+// Queues the upload of a record of `table` (payload {storeId}); with `send`,
+// the upload then begins and ends, and the row is "synced".
+Task<> upload(PullHarness& h, std::string entityType, std::string operation, std::string localId,
+              std::string table, bool send) {
+  SyncQueueCompanion entry;
+  entry.id = entityType + "_" + localId;
+  entry.entityType = entityType;
+  entry.operation = operation;
+  entry.localId = localId;
+  entry.payload = std::string(kStorePayload);
+  co_await h.db().sync().enqueueSync(entry);
+  if (!send) co_return;
+  const std::vector<SyncQueueData> batch = co_await h.db().sync().getPendingSyncItems();
+  co_await h.db().sync().markSyncItemsStarted(batch);
+  std::string synced = "UPDATE " + table + " SET sync_status = 'synced' WHERE id = ?";
+  SqlArgs row{localId};
+  co_await h.db().customStatement(std::move(synced), std::move(row));
+  co_await h.db().sync().deleteSyncItemIfUnchanged(batch.front());
+}
+
 // A credit of 7,500 of which 3,750 was repaid here (as the repayment left
 // it), and the server's answer read before that repayment reached it.
 TEST(ReadBeforeUpload, ACreditCountsTheRepaymentsItsAnswerHasNotCounted) {
@@ -98,28 +130,13 @@ TEST(ReadBeforeUpload, AProductSentAfterThePullsRequestKeepsItsOwnValues) {
     const std::string answer =
         R"({"data":{"products":[{"id":"srv-prod","customName":"Soap","sellingPrice":550,"costPrice":310,)"
         R"("quantity":4}]}})";
-    h.server.on("GET", std::string("/api/v1") + kProducts, [&h, answer](const httplib::Request&, httplib::Response& res) {
-      h.server.waitForRelease();
-      res.status = 200;
-      res.set_content(answer, "application/json");
-    });
+    answerOnRelease(h, kProducts, answer);
     // The second edit, and its upload when it ends.
     const auto edit = [&]() -> Task<> {
       co_await h.db().customStatement(
           "UPDATE local_products SET selling_price = 600, cost_price = 320, sync_status = 'pending_update' "
           "WHERE id = 'prod-here'");
-      SyncQueueCompanion entry;
-      entry.id = std::string("product_prod-here");
-      entry.entityType = std::string("product");
-      entry.operation = std::string("update");
-      entry.localId = std::string("prod-here");
-      entry.payload = std::string(R"({"storeId":"store-1"})");
-      co_await h.db().sync().enqueueSync(entry);
-      if (!c.uploadEnds) co_return;
-      const std::vector<SyncQueueData> batch = co_await h.db().sync().getPendingSyncItems();
-      co_await h.db().sync().markSyncItemsStarted(batch);
-      co_await h.db().customStatement("UPDATE local_products SET sync_status = 'synced' WHERE id = 'prod-here'");
-      co_await h.db().sync().deleteSyncItemIfUnchanged(batch.front());
+      co_await upload(h, "product", "update", "prod-here", "local_products", c.uploadEnds);
     };
 
     if (c.beforeThePull) {
@@ -177,30 +194,11 @@ TEST(ReadBeforeUpload, ACustomerKeepsTheDebtARepaymentMadeHereLeftUntilTheServer
         {c.repaymentStatus});
     const std::string answer = std::string(R"({"data":{"customers":[{"id":"srv-cust","name":"Awa",)") +
                                R"("phone":"677000000","totalDebt":)" + c.serverDebt + "}]}}";
-    h.server.on("GET", std::string("/api/v1") + kCustomers,
-                [&h, answer](const httplib::Request&, httplib::Response& res) {
-                  h.server.waitForRelease();
-                  res.status = 200;
-                  res.set_content(answer, "application/json");
-                });
-    // The repayment's upload, from its queue entry.
-    const auto upload = [&]() -> Task<> {
-      SyncQueueCompanion entry;
-      entry.id = std::string("credit_payment_pay-here");
-      entry.entityType = std::string("credit_payment");
-      entry.operation = std::string("create");
-      entry.localId = std::string("pay-here");
-      entry.payload = std::string(R"({"storeId":"store-1"})");
-      co_await h.db().sync().enqueueSync(entry);
-      const std::vector<SyncQueueData> batch = co_await h.db().sync().getPendingSyncItems();
-      co_await h.db().sync().markSyncItemsStarted(batch);
-      co_await h.db().customStatement("UPDATE credit_payments_table SET sync_status = 'synced' WHERE id = 'pay-here'");
-      co_await h.db().sync().deleteSyncItemIfUnchanged(batch.front());
-    };
+    answerOnRelease(h, kCustomers, answer);
 
     Task<> pull = pullCustomers(h.ctx());
     ASSERT_TRUE(spinUntil([&] { return h.server.count("GET", std::string("/api/v1") + kCustomers) >= 1; }));
-    if (c.sentWhileThePullWaits) h.run(upload());
+    if (c.sentWhileThePullWaits) h.run(upload(h, "credit_payment", "create", "pay-here", "credit_payments_table", true));
     h.server.release();
     h.run(std::move(pull));
 
