@@ -294,6 +294,52 @@ TEST_F(TransactionsTest, ASaleRefundedMeanwhileIsNotRefundedAgain) {
   EXPECT_FALSE(ledger->detailsOpen());
 }
 
+// This device refunded a sale another device had refunded first: once the
+// server's refund takes its place, the sale's details say that this
+// device's refund and its credit note are void, in the language shown; a
+// refund of its own says nothing of the kind.
+TEST_F(TransactionsTest, ARefundTheServerVoidedSaysSoInTheSaleDetails) {
+  addProduct("A", "s1", 5, 1000);
+  addSale("sale-12345678", 1'765'000'000);
+  addItem("sale-12345678", "a1", "A", 2);
+  loadStores({storeOf("s1")}, "s1");
+  Language language = Language::english;
+  TransactionsServices services = ledgerServices();
+  services.language = [&language] { return language; };
+  TransactionsState ledger(std::move(services));
+  spinUntil([&] { return !ledger.loading(); });
+  const auto openSale = [&] {
+    ledger.openDetails("sale-12345678");
+    spinUntil([&] { return !ledger.detailsLoading(); });
+  };
+  openSale();
+  run(ledger.refundTask(std::nullopt, true));
+  openSale();
+  ASSERT_EQ(ledger.refundState(), "refunded");
+  EXPECT_EQ(ledger.refundVoidNote().toStdString(), "");
+  const std::string ownRefund = run(db.customSelect("SELECT id FROM sale_refunds_table")).front().readText("id");
+
+  // The server's refund arrives while the details are open.
+  ASSERT_TRUE(run(db.sales().takeServerRefund(ownRefund,
+                                              SaleRefund{.amount = 2000,
+                                                         .id = "refund_other_device",
+                                                         .refundedAt = TimePoint{std::chrono::seconds{1'765'000'050}},
+                                                         .restock = false,
+                                                         .remoteId = std::string("refund_other_device")},
+                                              "void")));
+  EXPECT_TRUE(spinUntil([&] { return !ledger.refundVoidNote().isEmpty(); }));
+  EXPECT_EQ(ledger.refundVoidNote().toStdString(),
+            "This refund was already made on another device; this credit note is void.");
+  EXPECT_EQ(ledger.refundState(), "refunded");
+
+  // Opened again, in French.
+  ledger.closeDetails();
+  language = Language::french;
+  openSale();
+  EXPECT_EQ(ledger.refundVoidNote().toStdString(),
+            "Ce remboursement a déjà été fait sur un autre appareil ; cette note de crédit est annulée.");
+}
+
 TEST_F(TransactionsTest, ARefundWithoutRestockLeavesStockAndUnits) {
   addProduct("A", "s1", 5, 1000);
   addHandset("u1", "A", "s1", "356938035643809", std::nullopt, std::nullopt, 1000);

@@ -162,7 +162,10 @@ constexpr std::array s38{S{sql::kCreateStoreMembers},
                          // read every older sale of the store after each sale.
                          S{"CREATE INDEX IF NOT EXISTS idx_local_sales_store_remote ON local_sales(store_id, "
                            "remote_id)"},
-                         S{sql::kCreateOddSaleServerIdIndex.view()}};
+                         S{sql::kCreateOddSaleServerIdIndex.view()},
+                         // The refund this device made of a sale that the server's
+                         // refund, recorded in its place, voided.
+                         QIRO_ADD("sale_refunds_table", "voided_refund_id TEXT")};
 
 #undef QIRO_ADD
 

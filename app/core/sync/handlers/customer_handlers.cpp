@@ -9,8 +9,9 @@
 // already has one (409 SALE_ALREADY_REFUNDED: another device refunded it
 // before this one learnt of it) is void: the device takes the server's
 // refund, which the answer carries, in place of its own, and takes its own
-// restock back; the entry is done. Its credit note was printed already: the
-// log says that it is void.
+// restock back (handset units it put back in stock are sold again when the
+// server's refund kept them sold); the entry is done. Its credit note was
+// printed already: the sale's details say that it is void.
 //
 // These records keep their local id for good; the server's id goes into the
 // row's `remote_id` and later requests use it. Every create carries that

@@ -11,11 +11,17 @@
 // written: its local row (and a credit's repayments) stay, and the pull fails
 // once the others are written.
 //
-// Customers are replaced whole. Credits and change IOUs are upserted: the
-// columns the record fills are written, and the ones a record may lack keep
-// the local value: a credit's employee, description, settle time and sale
-// link; an IOU's issuer and settler. An IOU's customer and sale links are
-// local ids and are never written by the pull.
+// Customers are replaced whole, but for the total debt of a customer whose
+// credits or repayments made here the answer may not count yet (still to be
+// sent, on their way, or sent after the pull's request): that customer keeps
+// the debt the device holds, as a product sent after the request keeps its
+// values, and the next pull brings the server's.
+//
+// Credits and change IOUs are upserted: the columns the record fills are
+// written, and the ones a record may lack keep the local value: a credit's
+// employee, description, settle time and sale link; an IOU's issuer and
+// settler. An IOU's customer and sale links are local ids and are never
+// written by the pull.
 //
 // Repayments are matched like the records: through the remote-id index of
 // the store's repayments, so a repayment made here and since uploaded is
@@ -39,6 +45,7 @@
 #include "core/models/change_iou_model.h"
 #include "core/models/credit_transaction_model.h"
 #include "core/storage/database/app_database.h"
+#include "core/storage/database/stores/sync_queue_store.h"
 #include "core/storage/database/sync_vocabulary.h"
 #include "core/sync/pull/pull_steps.h"
 #include "core/sync/pull/pull_support.h"
@@ -74,7 +81,25 @@ std::optional<std::string> knownStatus(const PullRecord& r, Status absent, std::
 // Customers written per step of the slices.
 constexpr std::size_t kCustomerStep = 100;
 
+// Adds to `moved` the customers among `ids` with a record of `table` (their
+// credits, or their repayments) that moved their debt here while the
+// server's answer may not count it: one still to be sent or on its way
+// ("pending..."), or whose upload of `uploads` began or ended since
+// `readMark`.
+template <class Table>
+Task<> addDebtsMovedHere(AppDatabase& db, const Table& table, sync::EntityType uploads,
+                         const std::vector<std::string>& ids, std::uint64_t readMark, std::set<std::string>& moved) {
+  SelectSpec spec{.where = table.customerId.isIn(ids)};
+  const std::string entityType = sync::textOf(uploads);
+  for (const auto& row : co_await db.select(table, std::move(spec))) {
+    if (isPendingStatus(row.syncStatus) || db.sync().uploadedSince(readMark, entityType, row.id)) {
+      moved.insert(row.customerId);
+    }
+  }
+}
+
 Task<> runCustomers(PullContext& ctx) {
+  const std::uint64_t readMark = ctx.db.sync().uploadMark();
   const Json body = co_await fetchCollection(ctx, "customers", "customers");
   const Json& records = recordsOf(body, "customers");
   if (records.empty()) co_return;
@@ -113,19 +138,33 @@ Task<> runCustomers(PullContext& ctx) {
 
   // In slices, the event loop turning between them. A customer changed on
   // this device meanwhile (now "pending...") keeps its changes: each step
-  // reads which of its rows have become pending and leaves those alone.
+  // reads its rows as they stand and leaves the pending ones alone; one whose
+  // debt moved here keeps its debt.
   const std::size_t count = rows.size();
   SlicedWrites<CustomersTableCompanion> writes(
       ctx, kCustomerStep, [&](std::vector<CustomersTableCompanion>& step) -> Task<> {
         std::vector<std::string> ids;
         ids.reserve(step.size());
         for (const auto& row : step) ids.push_back(row.id.value());
-        std::optional<Expr> where = table.id.isIn(std::move(ids)) && table.syncStatus.compare("LIKE", "pending%");
-        SelectSpec pendingSpec{.where = std::move(where)};
+        std::set<std::string> moved;
+        co_await addDebtsMovedHere(ctx.db, AppDatabase::creditTransactionsTable, sync::EntityType::Credit, ids,
+                                   readMark, moved);
+        co_await addDebtsMovedHere(ctx.db, AppDatabase::creditPaymentsTable, sync::EntityType::CreditPayment, ids,
+                                   readMark, moved);
+        SelectSpec nowSpec{.where = table.id.isIn(std::move(ids))};
         std::set<std::string> pending;
-        for (const auto& row : co_await ctx.db.select(table, std::move(pendingSpec))) pending.insert(row.id);
-        for (const auto& row : step) {
-          if (!pending.contains(row.id.value())) co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
+        std::map<std::string, std::int64_t> localDebt;
+        for (const auto& row : co_await ctx.db.select(table, std::move(nowSpec))) {
+          if (isPendingStatus(row.syncStatus)) pending.insert(row.id);
+          localDebt.emplace(row.id, row.totalDebt);
+        }
+        for (auto& row : step) {
+          const std::string& id = row.id.value();
+          if (pending.contains(id)) continue;
+          if (const auto debt = localDebt.find(id); debt != localDebt.end() && moved.contains(id)) {
+            row.totalDebt = debt->second;
+          }
+          co_await ctx.db.insert(row, InsertMode::InsertOrReplace);
         }
       });
   writes.addAll(std::move(rows));

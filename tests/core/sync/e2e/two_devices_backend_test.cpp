@@ -13,6 +13,9 @@
 #include "core/storage/database/stores/sales_store.h"
 #include "core/sync/e2e/backend_e2e_fixture.h"
 #include "core/sync/pull/initial_sync_service.h"
+#include "features/handsets/data/repositories/device_passport_repository.h"
+#include "features/handsets/data/repositories/product_unit_repository.h"
+#include "features/sales/data/sale_refund.h"
 #include "features/services/data/job_repository.h"
 
 namespace qiro::test::e2e {
@@ -192,6 +195,83 @@ TEST_F(TwoDevicesTest, ASaleRefundedOnBothDevicesIsRefundedOnceAndTheLoserTakesT
   EXPECT_EQ(run(otherDb().products().getProduct(productId))->quantity, 10);
   EXPECT_EQ(rows(otherDb(), "SELECT id FROM sale_refunds_table").size(), 1u);
   EXPECT_EQ(run(otherDb().products().ledgerBalance(productId)), 10);
+}
+
+// A handset B sold and both devices refunded: A without restock first, then
+// B, before its pull, with restock. The server keeps A's refund, so the phone
+// stays sold: B's restore of its unit and passport is taken back, locally and
+// in what B sends, and A, B and the server agree on the IMEI.
+TEST_F(TwoDevicesTest, AHandsetTheLosingRefundPutBackIsSoldAgainWhenTheServersRefundKeptItSold) {
+  const std::string productId = productOnBoth("Galaxy A15", 1, 90000);
+  pullThere();
+  ASSERT_TRUE(run(otherDb().products().getProduct(productId)).has_value());
+  DevicePassportRepository passportsThere(otherDb());
+  ProductUnitRepository unitsThere(otherDb(), passportsThere, {});
+  const Result<ProductUnit> unit = run(unitsThere.intake(UnitIntake{.imei = std::string("356938035643809"),
+                                                                    .productId = productId,
+                                                                    .sellingPrice = 90000,
+                                                                    .storeId = storeId,
+                                                                    .storeName = "Akwa",
+                                                                    .alreadyCounted = true}));
+  ASSERT_TRUE(unit.has_value());
+  const std::string unitId = unit->id;
+  sellAtTill(otherDb(), storeId, "sale_b", productId, 1, 90000, now());
+  run(unitsThere.recordSale(UnitSale{.unitId = unitId, .saleId = "sale_b", .storeId = storeId, .storeName = "Akwa"}));
+  otherPass();
+  otherPass();
+  ASSERT_EQ(rows(otherDb(), "SELECT id FROM sync_queue").size(), 0u);
+  ASSERT_EQ(storedRecord("units", unitId)["status"], "sold");
+
+  // A learns of the sale and refunds it, keeping the phone sold.
+  pullHere();
+  const auto here = rows(db(), "SELECT id FROM local_sales");
+  ASSERT_EQ(here.size(), 1u);
+  ASSERT_TRUE(run(db().sales().refundSale(SaleRefund{.amount = 90000,
+                                                     .id = "refund_here",
+                                                     .refundedAt = now(),
+                                                     .restock = false,
+                                                     .saleId = here.front().readText("id"),
+                                                     .storeId = storeId})));
+  pass();
+  ASSERT_EQ(queueSize(), 0) << queueDump();
+
+  // B refunds it too, putting the phone back in stock.
+  const auto sale = run(otherDb().selectSingle(AppDatabase::localSales, AppDatabase::localSales.id.equals("sale_b")));
+  ASSERT_TRUE(sale.has_value());
+  const sales::RefundOutcome outcome = run(sales::refundSale(
+      otherDb(), &unitsThere,
+      sales::RefundRequest{.sale = *sale, .storeId = storeId, .storeName = "Akwa", .restock = true}));
+  ASSERT_EQ(outcome, sales::RefundOutcome::Refunded);
+  ASSERT_EQ(toText(run(unitsThere.byId(unitId))->status), "in_stock");
+  otherPass();
+  otherPass();
+  EXPECT_EQ(rows(otherDb(), "SELECT id FROM sync_queue").size(), 0u);
+  EXPECT_EQ(rows(otherDb(), "SELECT id FROM sync_dead_letter").size(), 0u);
+
+  const auto unitThere = run(unitsThere.byId(unitId));
+  ASSERT_TRUE(unitThere.has_value());
+  EXPECT_EQ(toText(unitThere->status), "sold");
+  EXPECT_EQ(unitThere->soldSaleId, "sale_b");
+  const auto passportThere = run(passportsThere.byImei("356938035643809"));
+  ASSERT_TRUE(passportThere.has_value());
+  EXPECT_EQ(toText(passportThere->status), "active");
+  EXPECT_EQ(passportThere->saleId, "sale_b");
+
+  const Json onServer = storedRecord("units", unitId);
+  EXPECT_EQ(onServer["status"], "sold");
+  EXPECT_EQ(onServer["soldSaleId"], "sale_b");
+  EXPECT_EQ(storedRecord("passports", "356938035643809")["status"], "active");
+
+  pullHere();
+  const auto unitHere = rows(db(), "SELECT status, sold_sale_id FROM product_units");
+  ASSERT_EQ(unitHere.size(), 1u);
+  EXPECT_EQ(unitHere.front().readText("status"), "sold");
+  EXPECT_EQ(unitHere.front().readOptionalText("sold_sale_id"), "sale_b");
+  const auto passportHere = rows(db(), "SELECT status FROM device_passports");
+  ASSERT_EQ(passportHere.size(), 1u);
+  EXPECT_EQ(passportHere.front().readText("status"), "active");
+  // The stock counts the phone once, sold.
+  EXPECT_EQ(run(otherDb().products().getProduct(productId))->quantity, 0);
 }
 
 // ---- invoices ----

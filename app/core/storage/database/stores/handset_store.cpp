@@ -162,6 +162,39 @@ constexpr auto kPassportsWithPhone = QIRO_SQL("SELECT * FROM ", table::kDevicePa
 constexpr std::size_t kPassportSearchLimit = 50;
 constexpr auto kPassportsBySale =
     QIRO_SQL("SELECT * FROM ", table::kDevicePassports, " WHERE sale_id = ? ORDER BY updated_at DESC LIMIT 50");
+// The units a refund of the sale put back in stock, with their passports
+// (returnRestoredUnitsToSale).
+constexpr auto kRestoredUnitsOfSale =
+    QIRO_SQL("SELECT u.id AS unit_id, p.imei AS imei, p.store_id AS passport_store, p.origin AS origin, "
+             "p.history_json AS history FROM ", table::kProductUnits, " u JOIN ", table::kDevicePassports,
+             " p ON p.unit_id = u.id WHERE p.sale_id = ?1 AND p.status = 'in_stock' AND u.status = 'in_stock' "
+             "AND u.sold_sale_id IS NULL ORDER BY u.id");
+constexpr auto kSetPassportStatus =
+    QIRO_SQL("UPDATE ", table::kDevicePassports, " SET status = ?, history_json = ?, sync_status = ",
+             sync::sql(RowSyncStatus::PendingUpdate), ", updated_at = ? WHERE imei = ?");
+constexpr std::string_view kSoldUnit = "sold";
+constexpr std::string_view kExternalOrigin = "external";
+constexpr std::string_view kNetworkPhoneSold = "active";
+constexpr std::string_view kOutsidePhoneSold = "resold";
+
+// A passport's history (its JSON text) with one more event; an unreadable
+// history starts again from the event.
+std::string historyWith(const std::optional<std::string>& history, Json event) {
+  std::optional<Json> events = history ? json::tryParse(*history) : std::nullopt;
+  if (!events || !events->is_array()) events = Json::array();
+  // The store's name as the latest event at that store gave it.
+  for (auto it = events->rbegin(); it != events->rend(); ++it) {
+    if (!it->is_object() || it->value("storeId", Json()) != event["storeId"]) continue;
+    const auto name = it->find("storeName");
+    if (name != it->end() && name->is_string() && !name->get_ref<const std::string&>().empty()) {
+      event["storeName"] = *name;
+      break;
+    }
+  }
+  events->push_back(std::move(event));
+  return json::dump(*events);
+}
+
 constexpr auto kSwapById = QIRO_SQL("SELECT * FROM ", table::kSwapTransactions, " WHERE id = ?");
 constexpr auto kSwapsOfStore = QIRO_SQL("SELECT * FROM ", table::kSwapTransactions,
                                         " WHERE store_id = ? ORDER BY created_at DESC LIMIT 100");
@@ -214,6 +247,42 @@ Task<> HandsetStore::setUnitStatus(std::string unitId, std::string status,
 Task<> HandsetStore::restoreUnitToStock(std::string unitId, std::string status) {
   const SqlArgs args{status, clock().nowMillis(), unitId};
   co_await db_.customUpdate(kRestoreUnit.str(), args, unitTables());
+}
+
+Task<std::vector<std::string>> HandsetStore::returnRestoredUnitsToSale(std::string saleId, std::string storeId,
+                                                                     std::string note) {
+  co_return co_await db_.transaction([&]() -> Task<std::vector<std::string>> {
+    const SqlArgs sale{saleId};
+    const std::vector<QueryRow> restored = co_await db_.customSelect(kRestoredUnitsOfSale.str(), sale);
+    std::vector<std::string> unitIds;
+    const std::int64_t now = clock().nowMillis();
+    for (const QueryRow& row : restored) {
+      const std::string unitId = row.readText("unit_id");
+      const std::string imei = row.readText("imei");
+      co_await setUnitStatus(unitId, std::string(kSoldUnit), saleId);
+      Json unitPayload = Json::object();
+      unitPayload["storeId"] = storeId;
+      co_await db_.sync().enqueueEntity(sync::EntityType::ProductUnit, unitId, sync::Operation::Update,
+                                        std::move(unitPayload));
+
+      const bool outside = row.readOptionalText("origin") == kExternalOrigin;
+      const std::string status(outside ? kOutsidePhoneSold : kNetworkPhoneSold);
+      Json event = Json::object();
+      event["type"] = status;
+      event["at"] = now;
+      event["storeId"] = storeId;
+      event["note"] = note;
+      const SqlArgs passport{status, historyWith(row.readOptionalText("history"), std::move(event)),
+                             static_cast<long long>(now), imei};
+      co_await db_.customStatement(kSetPassportStatus.str(), passport);
+      Json passportPayload = Json::object();
+      passportPayload["storeId"] = row.readOptionalText("passport_store").value_or(storeId);
+      co_await db_.sync().enqueueEntity(sync::EntityType::DevicePassport, imei, sync::Operation::Update,
+                                        std::move(passportPayload));
+      unitIds.push_back(unitId);
+    }
+    co_return unitIds;
+  });
 }
 
 Task<> HandsetStore::upsertPassport(RowMap row) {

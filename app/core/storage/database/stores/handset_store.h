@@ -43,6 +43,16 @@ class HandsetStore {
   Task<> upsertPassport(RowMap row);
   // Plain insert (an existing id fails); announces swap_transactions.
   Task<> insertSwap(RowMap row);
+  // The units a refund of sale `saleId` put back in stock go back to sold
+  // under the sale: the refund is void (the server holds another one, which
+  // did not restock). Such a unit is in stock without a sale link while its
+  // passport still names the sale and reads "in_stock", as the refund's
+  // restore left them; a unit without a passport cannot be told apart and
+  // stays. Each unit is "sold" again with its sale link, its passport back
+  // to a sold phone's status ("active", "resold" for one from outside the
+  // network) with an event of that status (`storeId`, `note`), and both are
+  // queued. Returns the unit ids. Joins the caller's transaction.
+  Task<std::vector<std::string>> returnRestoredUnitsToSale(std::string saleId, std::string storeId, std::string note);
 
   // ---- readers ----
 

@@ -34,7 +34,10 @@ constexpr auto kFindRefundById = QIRO_SQL("SELECT 1 FROM ", table::kSaleRefunds,
 constexpr auto kInsertRefund =
     QIRO_SQL("INSERT INTO ", table::kSaleRefunds,
              " (id, sale_id, store_id, refunded_by_employee_id, amount, reason, is_full_refund, restock, remote_id, "
-             "sync_status, refunded_at) VALUES (?, ?, ?, NULL, ?, ?, 1, ?, ?, ?, ?)");
+             "sync_status, refunded_at, voided_refund_id) VALUES (?, ?, ?, NULL, ?, ?, 1, ?, ?, ?, ?, ?)");
+constexpr auto kVoidedRefundOfSale =
+    QIRO_SQL("SELECT voided_refund_id FROM ", table::kSaleRefunds,
+             " WHERE sale_id = ? AND voided_refund_id IS NOT NULL LIMIT 1");
 
 constexpr auto kRefundById = QIRO_SQL("SELECT * FROM ", table::kSaleRefunds, " WHERE id = ? LIMIT 1");
 constexpr auto kDeleteRefund = QIRO_SQL("DELETE FROM ", table::kSaleRefunds, " WHERE id = ?");
@@ -417,7 +420,7 @@ Task<bool> SalesStore::insertSaleRefund(SaleRefund refund) {
     const SqlArgs row{refund.id,       refund.saleId,  refund.storeId,
                       static_cast<long long>(refund.amount),
                       refund.reason,   refund.restock, refund.remoteId,
-                      sync::textOf(status), static_cast<long long>(refundedAtMillis)};
+                      sync::textOf(status), static_cast<long long>(refundedAtMillis), refund.voidedRefundId};
     // Announced, so that the refunded-ids watch shows the refund at once.
     TableSet tables{std::string(table::kSaleRefunds)};
     co_await db_.customInsert(kInsertRefund.str(), row, std::move(tables));
@@ -506,19 +509,31 @@ Task<bool> SalesStore::takeServerRefund(std::string refundId, std::optional<Sale
     const std::string storeId = rows.front().readText("store_id");
     TableSet refunds{std::string(table::kSaleRefunds)};
     co_await db_.customUpdate(kDeleteRefund.str(), idArg, std::move(refunds));
-    if (rows.front().readOptionalInt("restock").value_or(0) != 0) {
+    const bool restocked = rows.front().readOptionalInt("restock").value_or(0) != 0;
+    if (restocked) {
       const SqlArgs sale{saleId, storeId};
       for (const QueryRow& movement : co_await db_.customSelect(kRestockOfSale.str(), sale)) {
         co_await db_.products().revokeStockMovement(movement.readText("id"), voidNote);
       }
     }
     if (server) {
+      // The units this refund put back are the ones the other device's
+      // refund put back too, or kept sold.
+      if (restocked && !server->restock) co_await db_.handsets().returnRestoredUnitsToSale(saleId, storeId, voidNote);
       server->saleId = saleId;
       server->storeId = storeId;
+      server->voidedRefundId = refundId;
       co_await insertSaleRefund(std::move(*server));
     }
     co_return true;
   });
+}
+
+Task<std::optional<std::string>> SalesStore::voidedRefundOf(std::string saleId) {
+  const SqlArgs args{saleId};
+  const auto rows = co_await db_.customSelect(kVoidedRefundOfSale.str(), args);
+  if (rows.empty()) co_return std::nullopt;
+  co_return rows.front().readOptionalText("voided_refund_id");
 }
 
 Task<> SalesStore::markRefundSynced(std::string refundId, std::string serverId) {

@@ -80,6 +80,9 @@ struct SaleRefund {
   // The server's id of a refund it already holds (made on another device):
   // recorded as synced. None for a refund made here, recorded as unsent.
   std::optional<std::string> remoteId;
+  // The refund this device made of the sale that this one, the server's,
+  // replaced (takeServerRefund): void, and its credit note with it.
+  std::optional<std::string> voidedRefundId;
 };
 
 class SalesStore {
@@ -207,8 +210,17 @@ class SalesStore {
   // In one transaction its own refund row goes, its restock is taken back
   // (ProductStore::revokeStockMovement of each "refund" movement of the
   // sale, with `voidNote`) and `server`, when given, is recorded in its place
-  // as synced. False when there is no such refund. Announces the refunds.
+  // as synced, naming `refundId` as the refund it voided. The handset units
+  // the own refund put back in stock follow the server's refund: when that
+  // one did not restock, they are sold again under the sale
+  // (HandsetStore::returnRestoredUnitsToSale); when it did, or is not
+  // known, they stay in stock. False when there is no such refund.
+  // Announces the refunds.
   Task<bool> takeServerRefund(std::string refundId, std::optional<SaleRefund> server, std::string voidNote);
+
+  // The id of this device's own refund of the sale that the server's refund
+  // replaced (its credit note is void); none when there is none.
+  Task<std::optional<std::string>> voidedRefundOf(std::string saleId);
 
   // The store's newest 100 sales and swaps, merged newest first: delivered
   // at once and after every notification naming `local_sales` or

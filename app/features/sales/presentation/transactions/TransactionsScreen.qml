@@ -311,6 +311,14 @@ Item {
                 isLoading: ledger.refundBusy
                 onPressed: refundDialog.open()
             }
+            QiroText {
+                objectName: "detailsRefundVoid"
+                visible: ledger.refundVoidNote !== ""
+                text: ledger.refundVoidNote
+                textStyle: Theme.bodySmall
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+            }
         }
     }
 

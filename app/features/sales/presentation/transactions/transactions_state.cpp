@@ -130,6 +130,8 @@ void TransactionsState::bindStore() {
     if (details_ && ids.contains(details_->id)) {
       detailsRefunded_ = true;
       emit detailsChanged();
+      // The refund may be the server's, taken in place of this device's own.
+      detach(loadRefundVoid(details_->id));
     }
     emit changed();
   });
@@ -274,6 +276,7 @@ void TransactionsState::openDetails(const QString& saleId) {
   details_ = *sale;
   detailsItems_.clear();
   detailsRefunded_.reset();
+  detailsRefundVoid_ = false;
   refundBusy_ = false;
   detailsLoading_ = true;
   emit detailsChanged();
@@ -290,8 +293,10 @@ Task<> TransactionsState::loadDetails(LocalSale sale) {
   const auto alive = life_.watch();
   SaleDocuments documents(services_.documents);
   std::optional<bool> refunded;
+  bool voided = false;
   try {
     refunded = co_await services_.db->sales().isSaleRefunded(sale.id);
+    if (*refunded) voided = (co_await services_.db->sales().voidedRefundOf(sale.id)).has_value();
   } catch (const std::exception&) {
     refunded.reset();  // the control then shows nothing
   }
@@ -299,8 +304,23 @@ Task<> TransactionsState::loadDetails(LocalSale sale) {
   auto items = co_await documents.ensureItems(sale, storeId_);
   if (!alive || !details_ || details_->id != sale.id) co_return;
   detailsRefunded_ = refunded;
+  detailsRefundVoid_ = voided;
   detailsItems_ = std::move(items);
   detailsLoading_ = false;
+  emit detailsChanged();
+}
+
+Task<> TransactionsState::loadRefundVoid(std::string saleId) {
+  const auto alive = life_.watch();
+  bool voided = false;
+  try {
+    voided = (co_await services_.db->sales().voidedRefundOf(saleId)).has_value();
+  } catch (const std::exception& e) {
+    logLine("Transactions", std::string("the refund of the sale could not be read: ") + e.what());
+    co_return;
+  }
+  if (!alive || !details_ || details_->id != saleId || detailsRefundVoid_ == voided) co_return;
+  detailsRefundVoid_ = voided;
   emit detailsChanged();
 }
 
@@ -346,6 +366,10 @@ QString TransactionsState::refundState() const {
   if (*detailsRefunded_ || refunded_.contains(details_->id)) return QStringLiteral("refunded");
   const StoreModel* store = currentStore();
   return store && store->hasPermission("can_refund") ? QStringLiteral("available") : QString();
+}
+
+QString TransactionsState::refundVoidNote() const {
+  return details_ && detailsRefundVoid_ ? text("refundVoided") : QString();
 }
 
 QString TransactionsState::refundDialogText() const {

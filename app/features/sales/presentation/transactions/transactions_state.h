@@ -84,6 +84,9 @@ class TransactionsState : public QObject {
   Q_PROPERTY(QString refundState READ refundState NOTIFY detailsChanged)
   Q_PROPERTY(bool refundBusy READ refundBusy NOTIFY detailsChanged)
   Q_PROPERTY(QString refundDialogText READ refundDialogText NOTIFY detailsChanged)
+  // The sentence that this device's own refund of the sale, and its credit
+  // note, is void (another device refunded the sale first); "" otherwise.
+  Q_PROPERTY(QString refundVoidNote READ refundVoidNote NOTIFY detailsChanged)
 
  public:
   explicit TransactionsState(QObject* parent = nullptr);
@@ -115,6 +118,7 @@ class TransactionsState : public QObject {
   QString refundState() const;
   bool refundBusy() const { return refundBusy_; }
   QString refundDialogText() const;
+  QString refundVoidNote() const;
 
   // ---- the period ----
   // "today", "yesterday", "thisWeek", "thisMonth", "last30".
@@ -160,6 +164,7 @@ class TransactionsState : public QObject {
   enum class SharedDocument { Receipt, Invoice };
   Task<> shareDocument(std::string saleId, SharedDocument kind);
   Task<> loadDetails(LocalSale sale);
+  Task<> loadRefundVoid(std::string saleId);
   Task<> shareCreditNote(LocalSale sale, std::optional<std::string> reason, DateTime refundedAt);
   Task<> reprintSwapTask(SwapRecord swap);
 
@@ -176,6 +181,7 @@ class TransactionsState : public QObject {
   bool detailsLoading_ = false;
   std::vector<LocalSaleItem> detailsItems_;
   std::optional<bool> detailsRefunded_;
+  bool detailsRefundVoid_ = false;
   bool refundBusy_ = false;
   Watch<std::vector<LedgerEntry>> ledgerWatch_;
   Watch<std::set<std::string>> refundedWatch_;

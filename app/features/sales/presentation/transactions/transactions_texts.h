@@ -7,7 +7,7 @@
 
 namespace qiro::sales {
 
-inline constexpr std::array<l10n::FeatureText, 58> kTransactionsTexts{{
+inline constexpr std::array<l10n::FeatureText, 59> kTransactionsTexts{{
     {"ledgerTitle", {"Transactions", "Transactions"}},
     {"ledgerNoStoreTitle", {"No active store", "Aucune boutique active"}},
     {"ledgerNoStoreMessage", {"Select or create a store to continue.", "Sélectionnez ou créez une boutique pour continuer."}},
@@ -73,6 +73,9 @@ inline constexpr std::array<l10n::FeatureText, 58> kTransactionsTexts{{
     {"refundDone", {"Sale refunded.", "Vente remboursée."}},
     {"refundAlreadyMade",
      {"This sale has already been refunded.", "Cette vente a déjà été remboursée."}},
+    {"refundVoided",
+     {"This refund was already made on another device; this credit note is void.",
+      "Ce remboursement a déjà été fait sur un autre appareil ; cette note de crédit est annulée."}},
     {"refundFailed",
      {"Could not refund this sale. Please try again.", "Impossible de rembourser cette vente. Veuillez réessayer."}},
     {"ledgerReceiptNoFull", {"Receipt #%1", "Reçu n°%1"}},
