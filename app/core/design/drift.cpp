@@ -6,6 +6,9 @@
 #include <QTimer>
 
 #if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX  // std::max and std::clamp below, not the macros
+#endif
 #include <windows.h>
 #else
 #include <time.h>
