@@ -453,7 +453,9 @@ TEST_F(DashboardCubitTest, AFailedComputationShowsTheErrorAndTheWatchesGoOn) {
 
   exec("ALTER TABLE local_sale_items_away RENAME TO local_sale_items");
   sale("t2", 300, localAt(2025, 12, 11, 9, 30));
-  spinUntil([&] { return cubit.state().isLoaded(); });
+  // The restored table may bring back t1's figures before t2's sale is seen.
+  spinUntil([&] { return cubit.state().isLoaded() && cubit.state().todayRevenue == 1000; });
+  EXPECT_TRUE(cubit.state().isLoaded());
   EXPECT_EQ(cubit.state().todayRevenue, 1000);
 }
 
