@@ -58,6 +58,19 @@ class CustomersWindowTest : public AppWindowTest {
     }
     return -1;
   }
+  // Signed in as the owner, once the store is pulled: the seeded customer
+  // Marie Fotso's profile, opened from the customer list.
+  bool openMarieFotsosProfile() {
+    startApp();
+    signInAsOwner();
+    if (!waitForStorePull()) return false;
+    pushRoute(QStringLiteral("/customers"));
+    const auto row = [&] { return findByPrefixShowing(QStringLiteral("customerRow_"), QStringLiteral("Marie Fotso")); };
+    if (!waitUntil([&] { return row() != nullptr; }, 20s)) return false;
+    settle(400ms);
+    click(row());
+    return waitFor(QStringLiteral("customerProfileScreen")) != nullptr;
+  }
   std::vector<Json> bodiesTo(const std::string& method, const std::string& suffix) {
     std::vector<Json> out;
     for (const auto& r : backend().requests()) {
@@ -172,14 +185,7 @@ TEST_F(CustomersWindowTest, TheCustomerListLeadsToAProfileAndItsEditSheet) {
 }
 
 TEST_F(CustomersWindowTest, AProfileLeadsToAnIouForTheCustomerAndToItsInvoice) {
-  startApp();
-  signInAsOwner();
-  ASSERT_TRUE(waitForStorePull());
-  pushRoute(QStringLiteral("/customers"));
-  ASSERT_TRUE(waitUntil([&] { return findByPrefixShowing(QStringLiteral("customerRow_"), QStringLiteral("Marie Fotso")); }, 20s));
-  settle(400ms);
-  click(findByPrefixShowing(QStringLiteral("customerRow_"), QStringLiteral("Marie Fotso")));
-  ASSERT_NE(waitFor(QStringLiteral("customerProfileScreen")), nullptr);
+  ASSERT_TRUE(openMarieFotsosProfile());
   const QString profile = location();
   ASSERT_TRUE(profile.startsWith(QStringLiteral("/customers/"))) << profile.toStdString();
 
@@ -221,14 +227,7 @@ TEST_F(CustomersWindowTest, AProfileLeadsToAnIouForTheCustomerAndToItsInvoice) {
 // the trust tag and the debt card stay in view under it, in the full window
 // and narrowed.
 TEST_F(CustomersWindowTest, AVeryLongNameLeavesThePhoneTheTagAndTheDebtCardInView) {
-  startApp();
-  signInAsOwner();
-  ASSERT_TRUE(waitForStorePull());
-  pushRoute(QStringLiteral("/customers"));
-  ASSERT_TRUE(waitUntil([&] { return findByPrefixShowing(QStringLiteral("customerRow_"), QStringLiteral("Marie Fotso")); }, 20s));
-  settle(400ms);
-  click(findByPrefixShowing(QStringLiteral("customerRow_"), QStringLiteral("Marie Fotso")));
-  ASSERT_NE(waitFor(QStringLiteral("customerProfileScreen")), nullptr);
+  ASSERT_TRUE(openMarieFotsosProfile());
   ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("profileDebt")) == QStringLiteral("6,000 FCFA"); }));
   settle(400ms);
 
