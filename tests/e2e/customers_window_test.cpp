@@ -10,11 +10,14 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <X11/keysym.h>
+
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app_window.h"
+#include "file_dialog.h"
 
 namespace qiro::e2e {
 namespace {
@@ -54,6 +57,19 @@ class CustomersWindowTest : public AppWindowTest {
       if (all[i].method == method && all[i].path.ends_with(suffix)) return int(i);
     }
     return -1;
+  }
+  // Signed in as the owner, once the store is pulled: the seeded customer
+  // Marie Fotso's profile, opened from the customer list.
+  bool openMarieFotsosProfile() {
+    startApp();
+    signInAsOwner();
+    if (!waitForStorePull()) return false;
+    pushRoute(QStringLiteral("/customers"));
+    const auto row = [&] { return findByPrefixShowing(QStringLiteral("customerRow_"), QStringLiteral("Marie Fotso")); };
+    if (!waitUntil([&] { return row() != nullptr; }, 20s)) return false;
+    settle(400ms);
+    click(row());
+    return waitFor(QStringLiteral("customerProfileScreen")) != nullptr;
   }
   std::vector<Json> bodiesTo(const std::string& method, const std::string& suffix) {
     std::vector<Json> out;
@@ -169,14 +185,7 @@ TEST_F(CustomersWindowTest, TheCustomerListLeadsToAProfileAndItsEditSheet) {
 }
 
 TEST_F(CustomersWindowTest, AProfileLeadsToAnIouForTheCustomerAndToItsInvoice) {
-  startApp();
-  signInAsOwner();
-  ASSERT_TRUE(waitForStorePull());
-  pushRoute(QStringLiteral("/customers"));
-  ASSERT_TRUE(waitUntil([&] { return findByPrefixShowing(QStringLiteral("customerRow_"), QStringLiteral("Marie Fotso")); }, 20s));
-  settle(400ms);
-  click(findByPrefixShowing(QStringLiteral("customerRow_"), QStringLiteral("Marie Fotso")));
-  ASSERT_NE(waitFor(QStringLiteral("customerProfileScreen")), nullptr);
+  ASSERT_TRUE(openMarieFotsosProfile());
   const QString profile = location();
   ASSERT_TRUE(profile.startsWith(QStringLiteral("/customers/"))) << profile.toStdString();
 
@@ -212,6 +221,56 @@ TEST_F(CustomersWindowTest, AProfileLeadsToAnIouForTheCustomerAndToItsInvoice) {
   ASSERT_NE(waitFor(QStringLiteral("invoiceDetailScreen")), nullptr);
   ASSERT_NE(waitFor(QStringLiteral("invoiceStatus")), nullptr) << "the seeded invoice is shown";
   EXPECT_EQ(find(QStringLiteral("invoiceMissing")), nullptr);
+}
+
+// A name of 200 characters wraps and is cut after three lines: the phone,
+// the trust tag and the debt card stay in view under it, in the full window
+// and narrowed.
+TEST_F(CustomersWindowTest, AVeryLongNameLeavesThePhoneTheTagAndTheDebtCardInView) {
+  ASSERT_TRUE(openMarieFotsosProfile());
+  ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("profileDebt")) == QStringLiteral("6,000 FCFA"); }));
+  settle(400ms);
+
+  std::string name = "Marie Fotso";
+  while (name.size() < 200) name += " Ngono-Mbarga";
+  name.resize(199);
+  name += "z";
+  click(QStringLiteral("profileEdit"));
+  QQuickItem* field = waitFor(QStringLiteral("editNameField"));
+  ASSERT_NE(field, nullptr);
+  settle(400ms);  // the sheet has risen
+  click(field);
+  pressWithControl(XK_a);
+  type(name);
+  click(QStringLiteral("editSave"));
+  ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("profileName")) == QString::fromStdString(name); }))
+      << textOf(QStringLiteral("profileName")).toStdString();
+
+  const auto lookAt = [&](int width) {
+    SCOPED_TRACE(width);
+    window()->resize(width, 720);
+    settle(400ms);
+    QQuickItem* nameText = find(QStringLiteral("profileName"));
+    ASSERT_NE(nameText, nullptr);
+    // The overview's view: the page's scrolling area, under the header.
+    QQuickItem* view = nameText->parentItem();
+    while (view && !view->inherits("QQuickFlickable")) view = view->parentItem();
+    ASSERT_NE(view, nullptr);
+    const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()))
+                             .intersected(QRectF(0, 0, window()->width(), window()->height()));
+    for (const char* part : {"profileName", "profilePhone", "profileTrust", "profileDebtCard"}) {
+      QQuickItem* item = find(QString::fromLatin1(part));
+      ASSERT_NE(item, nullptr) << part;
+      const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+      EXPECT_TRUE(shown.contains(at)) << part << " at (" << at.x() << ", " << at.y() << ", " << at.width() << " x "
+                                      << at.height() << ") outside the view (" << shown.x() << ", " << shown.y()
+                                      << ", " << shown.width() << " x " << shown.height() << ")";
+    }
+  };
+  lookAt(1280);
+  captureScreens(QStringLiteral("customer-profile-long-name"));
+  lookAt(500);
+  captureScreens(QStringLiteral("customer-profile-long-name-narrow"));
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app_window.h"
 
 namespace qiro::e2e {
@@ -14,6 +17,22 @@ namespace {
 
 class InventoryWindowTest : public AppWindowTest {
  protected:
+  // The popups the window shows now (their items in the window's popup
+  // layer), lowest first.
+  std::vector<QQuickItem*> popupsShown() const {
+    std::vector<QQuickItem*> out;
+    for (QQuickItem* layer : window()->contentItem()->childItems()) {
+      if (!layer->inherits("QQuickOverlay")) continue;
+      QList<QQuickItem*> items = layer->childItems();
+      std::stable_sort(items.begin(), items.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+      for (QQuickItem* item : items) {
+        if (item->isVisible() && item->opacity() > 0 && item->inherits("QQuickPopupItem")) out.push_back(item);
+      }
+    }
+    return out;
+  }
+  static QRectF sceneRect(QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
   // A product card of the list on screen that shows `name`.
   QQuickItem* card(const char* name) const {
     return findByPrefixShowing(QStringLiteral("productCard_"), QString::fromUtf8(name));
@@ -59,6 +78,24 @@ TEST_F(InventoryWindowTest, TheOwnerSearchesWalksTheTabsAndOpensStaleStockFromTh
   settle(300ms);
   click(deviceButton);
   QQuickItem* stale = waitFor(QStringLiteral("menuEntry_stale"));
+  ASSERT_NE(stale, nullptr);
+  settle(300ms);
+  // The pointer rests on the button: a tooltip it shows is never drawn
+  // beneath the menu the button opened.
+  {
+    const std::vector<QQuickItem*> shown = popupsShown();
+    const auto menuAt =
+        std::find_if(shown.begin(), shown.end(), [&](QQuickItem* popup) { return popup->isAncestorOf(stale); });
+    ASSERT_NE(menuAt, shown.end()) << "the device menu is not in the popup layer";
+    for (auto below = shown.begin(); below != menuAt; ++below) {
+      EXPECT_FALSE(sceneRect(*below).intersects(sceneRect(*menuAt)))
+          << "a popup under the menu overlaps it at (" << sceneRect(*below).x() << ", " << sceneRect(*below).y() << ")";
+    }
+  }
+  captureScreens(QStringLiteral("InventoryScreen-device-menu"));
+  // The switches of theme and language may have closed the menu.
+  if (!find(QStringLiteral("menuEntry_stale"))) click(deviceButton);
+  stale = waitFor(QStringLiteral("menuEntry_stale"));
   ASSERT_NE(stale, nullptr);
   settle(300ms);
   click(stale);

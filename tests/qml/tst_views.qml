@@ -330,6 +330,35 @@ TestCase {
         compare(host.screen.taps, 1)
     }
 
+    // A bar on screen reads again in the new language at a switch: a table
+    // text, one with an argument, and a server's text, which stays as it came.
+    function test_aShownSnackBarFollowsALanguageSwitch_data() {
+        return [
+            { tag: "table text", message: SnackBar.key("refundDone"),
+              english: "Sale refunded.", french: "Vente remboursée." },
+            { tag: "with an argument", message: SnackBar.key("invcIssued", ["INV-0042"]),
+              english: "Invoice INV-0042 issued", french: "Facture INV-0042 émise" },
+            // A name holding a marker stays as typed.
+            { tag: "two arguments", message: SnackBar.key("jobNotEnoughStock", ["Cable 50%2", "3"]),
+              english: "Not enough stock of Cable 50%2: 3 left.", french: "Stock insuffisant pour Cable 50%2 : il en reste 3." },
+            { tag: "server text", message: "Stock locked by head office",
+              english: "Stock locked by head office", french: "Stock locked by head office" },
+        ]
+    }
+
+    function test_aShownSnackBarFollowsALanguageSwitch(row) {
+        const before = Texts.language
+        Texts.language = "en"
+        const host = createTemporaryObject(Qt.createComponent("qrc:/Qiro/Design/QiroSnackBarHost.qml"), testCase,
+                                           { width: 400, height: 300, displayMillis: 60000 })
+        verify(SnackBar.show(host, row.message))
+        const shown = findChild(host, "snackMessage")
+        compare(shown.text, row.english)
+        Texts.language = "fr"
+        compare(shown.text, row.french)
+        Texts.language = before
+    }
+
     function test_snackBarsReachTheHostAboveTheCaller() {
         const host = createTemporaryObject(Qt.createComponent("qrc:/Qiro/Design/QiroSnackBarHost.qml"), testCase,
                                            { width: 400, height: 300 })

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/bloc/locale_cubit.h"
 #include "core/di/service_locator.h"
@@ -15,32 +14,7 @@ namespace qiro {
 
 namespace {
 
-// Every key of the tables with its text in one language. Rows are taken in
-// the order appTextsIn takes them, so that a key found twice has the text of
-// the later table there too.
-using TextIndex = std::unordered_map<std::string_view, std::string_view>;
-
-TextIndex textIndexFor(Language language) {
-  TextIndex index;
-  const l10n::TextTable& table = language == Language::french ? l10n::kFrenchTexts : l10n::kEnglishTexts;
-  for (const l10n::TableText& entry : table) index.insert_or_assign(l10n::nameOf(entry.key), entry.text);
-  for (const l10n::FeatureTextTable& feature : l10n::featureTextTables()) {
-    for (const l10n::FeatureText& row : feature) {
-      const char* text = inLanguage(language, row.text.english, row.text.french);
-      index.insert_or_assign(row.key, std::string_view(text ? text : ""));
-    }
-  }
-  return index;
-}
-
-const TextIndex& textIndex(Language language) {
-  if (language == Language::french) {
-    static const TextIndex french = textIndexFor(Language::french);
-    return french;
-  }
-  static const TextIndex english = textIndexFor(Language::english);
-  return english;
-}
+const l10n::TextsByName& textIndex(Language language) { return l10n::textsByName(language); }
 
 Language languageOf(int language) {
   return language == static_cast<int>(Language::french) ? Language::french : Language::english;
@@ -110,7 +84,7 @@ QVariantMap appTextsIn(Language language) {
 }
 
 QJSValue AppTextLookup::textIn(int language, const QString& key) const {
-  const TextIndex& index = textIndex(languageOf(language));
+  const l10n::TextsByName& index = textIndex(languageOf(language));
   const QByteArray name = key.toUtf8();
   const auto it = index.find(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
   if (it == index.end()) return QJSValue(QJSValue::UndefinedValue);

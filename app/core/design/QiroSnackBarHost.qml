@@ -15,6 +15,9 @@ SnackBarHost {
 
     default property alias content: holder.data
 
+    // A message on screen reads again in the new language at a switch.
+    language: Texts.language
+
     // The message's text is made when the first message shows: the bar is
     // hidden until then, and its typeface need not be loaded for the first
     // frame.

@@ -166,7 +166,10 @@ bool FileDialogs::open(QObject* dialog, QQuickItem* from) {
   } else {
     qWarning() << "[FileDialogs] no dialog or no QML engine to open it in";
   }
-  SnackBar::show(from, designText("fileWindowFailed", language), QColor::fromRgba(palette::error));
+  SnackBar::show(from,
+                 SnackText::inEach(designText("fileWindowFailed", Language::english),
+                                   designText("fileWindowFailed", Language::french)),
+                 QColor::fromRgba(palette::error));
   return false;
 }
 

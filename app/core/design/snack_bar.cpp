@@ -13,9 +13,24 @@ void SnackBarHost::setDisplayMillis(int ms) {
   emit displayMillisChanged();
 }
 
-void SnackBarHost::enqueue(const QString& message, const QColor& background) {
-  queue_.push_back({message, background.isValid() ? background : QColor::fromRgba(palette::darkRaised)});
+QString SnackBarHost::language() const {
+  return language_ == Language::french ? QStringLiteral("fr") : QStringLiteral("en");
+}
+
+void SnackBarHost::setLanguage(const QString& code) {
+  const Language next = code.startsWith(QLatin1String("fr"), Qt::CaseInsensitive) ? Language::french : Language::english;
+  if (next == language_) return;
+  language_ = next;
+  emit currentChanged();
+}
+
+void SnackBarHost::enqueue(const SnackText& text, const QColor& background) {
+  queue_.push_back({text, background.isValid() ? background : QColor::fromRgba(palette::darkRaised)});
   if (!current_) showNext();
+}
+
+void SnackBarHost::enqueue(const QString& message, const QColor& background) {
+  enqueue(SnackText::plain(message), background);
 }
 
 void SnackBarHost::showNext() {
@@ -51,15 +66,25 @@ SnackBarHost* snackBarHostFor(QQuickItem* from) {
   return nullptr;
 }
 
-bool SnackBar::show(QQuickItem* from, const QString& message, const QVariant& backgroundColor) {
+bool SnackBar::show(QQuickItem* from, const SnackText& message, const QColor& backgroundColor) {
   SnackBarHost* host = snackBarHostFor(from);
   if (!host) {
-    logLine("SnackBar", "no snack-bar host for: " + message.toStdString());
+    logLine("SnackBar", "no snack-bar host for: " + message.in(Language::english).toStdString());
     return false;
   }
-  const QColor color = backgroundColor.canConvert<QColor>() ? backgroundColor.value<QColor>() : QColor();
-  host->enqueue(message, color);
+  host->enqueue(message, backgroundColor);
   return true;
+}
+
+bool SnackBar::show(QQuickItem* from, const QVariant& message, const QVariant& backgroundColor) {
+  const QColor color = backgroundColor.canConvert<QColor>() ? backgroundColor.value<QColor>() : QColor();
+  if (message.metaType() == QMetaType::fromType<SnackText>()) return show(from, message.value<SnackText>(), color);
+  return show(from, SnackText::plain(message.toString()), color);
+}
+
+SnackText SnackBar::key(const QString& key, const QStringList& args) {
+  const QByteArray name = key.toUtf8();
+  return SnackText::key(std::string_view(name.constData(), static_cast<std::size_t>(name.size())), args);
 }
 
 }  // namespace qiro::design

@@ -5,6 +5,10 @@
 // order and follow. `SnackBar.show(item, message, color)` hands a message to
 // the host above `item` (or, for items outside it such as popups, the host
 // of the item's window). Background: the given colour, or neutral #252540.
+//
+// A message is a SnackText (core/l10n/snack_text.h): the host shows it in
+// its `language` and shows it again when the language changes, so a bar on
+// screen at a switch reads in the new language.
 #include <QColor>
 #include <QObject>
 #include <QQuickItem>
@@ -15,9 +19,13 @@
 #include <deque>
 #include <optional>
 
+#include "core/l10n/snack_text.h"
+#include "core/utils/bootstrap_strings.h"
 #include "core/utils/clock.h"
 
 namespace qiro::design {
+
+using l10n::SnackText;
 
 class SnackBarHost : public QQuickItem {
   Q_OBJECT
@@ -26,6 +34,9 @@ class SnackBarHost : public QQuickItem {
   Q_PROPERTY(QString message READ message NOTIFY currentChanged)
   Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY currentChanged)
   Q_PROPERTY(int displayMillis READ displayMillis WRITE setDisplayMillis NOTIFY displayMillisChanged)
+  // "fr" or "en" (any code starting with "fr" is French); the view binds it
+  // to the user's language.
+  Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY currentChanged)
 
  public:
   static constexpr int kDisplayMillis = 3000;
@@ -33,13 +44,17 @@ class SnackBarHost : public QQuickItem {
   using QQuickItem::QQuickItem;
 
   bool showing() const { return current_.has_value(); }
-  QString message() const { return current_ ? current_->message : QString(); }
+  QString message() const { return current_ ? current_->text.in(language_) : QString(); }
   QColor backgroundColor() const { return current_ ? current_->background : QColor(); }
   int displayMillis() const { return displayMillis_; }
   void setDisplayMillis(int ms);
   std::size_t waiting() const { return queue_.size(); }
+  QString language() const;
+  void setLanguage(const QString& code);
 
   // Shows the message now when nothing shows, else after those before it.
+  void enqueue(const SnackText& text, const QColor& background);
+  // A text shown as it is, in every language.
   Q_INVOKABLE void enqueue(const QString& message, const QColor& background);
 
  signals:
@@ -48,7 +63,7 @@ class SnackBarHost : public QQuickItem {
 
  private:
   struct Entry {
-    QString message;
+    SnackText text;
     QColor background;
   };
   void showNext();
@@ -56,6 +71,7 @@ class SnackBarHost : public QQuickItem {
   std::deque<Entry> queue_;
   std::optional<Entry> current_;
   int displayMillis_ = kDisplayMillis;
+  Language language_ = deviceLanguage();
   Timer timer_;
 };
 
@@ -71,8 +87,12 @@ class SnackBar : public QObject {
  public:
   using QObject::QObject;
   // False (and a log line) when no host is found. An invalid or absent
-  // colour means the neutral background.
-  Q_INVOKABLE static bool show(QQuickItem* from, const QString& message, const QVariant& backgroundColor = {});
+  // colour means the neutral background. `message` is a SnackText, or a
+  // text shown as it is (a server's message).
+  Q_INVOKABLE static bool show(QQuickItem* from, const QVariant& message, const QVariant& backgroundColor = {});
+  static bool show(QQuickItem* from, const SnackText& message, const QColor& backgroundColor = {});
+  // For the views: the table text under `key`, its %1, %2… taking `args`.
+  Q_INVOKABLE static qiro::l10n::SnackText key(const QString& key, const QStringList& args = {});
 };
 
 }  // namespace qiro::design

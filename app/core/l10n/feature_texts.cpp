@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/l10n/l10n_texts.h"
+
 namespace qiro::l10n {
 
 namespace feature_texts_detail {
@@ -42,6 +44,32 @@ QString featureText(FeatureTextTable table, std::string_view key, Language langu
     if (row.key == key) return QString::fromUtf8(inLanguage(language, row.text.english, row.text.french));
   }
   return {};
+}
+
+namespace {
+
+TextsByName textsByNameFor(Language language) {
+  TextsByName index;
+  const TextTable& table = language == Language::french ? kFrenchTexts : kEnglishTexts;
+  for (const TableText& entry : table) index.insert_or_assign(nameOf(entry.key), entry.text);
+  for (const FeatureTextTable& feature : featureTextTables()) {
+    for (const FeatureText& row : feature) {
+      const char* text = inLanguage(language, row.text.english, row.text.french);
+      index.insert_or_assign(row.key, std::string_view(text ? text : ""));
+    }
+  }
+  return index;
+}
+
+}  // namespace
+
+const TextsByName& textsByName(Language language) {
+  if (language == Language::french) {
+    static const TextsByName french = textsByNameFor(Language::french);
+    return french;
+  }
+  static const TextsByName english = textsByNameFor(Language::english);
+  return english;
 }
 
 }  // namespace qiro::l10n

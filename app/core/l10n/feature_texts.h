@@ -13,6 +13,7 @@
 
 #include <span>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/utils/bootstrap_strings.h"
 #include "core/utils/language.h"
@@ -41,5 +42,11 @@ std::span<const FeatureTextTable> featureTextTables();
 
 // The text under `key` in `table`, in `language`; empty for an unknown key.
 QString featureText(FeatureTextTable table, std::string_view key, Language language);
+
+// Every text of the shell's table and of every registered table in
+// `language`, by key name. Where two tables hold a key, the later table in
+// name order wins. Built on first use (after the registrations) and kept.
+using TextsByName = std::unordered_map<std::string_view, std::string_view>;
+const TextsByName& textsByName(Language language);
 
 }  // namespace qiro::l10n

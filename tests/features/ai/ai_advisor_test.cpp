@@ -9,6 +9,7 @@
 #include "features/ai/data/ai_repository.h"
 #include "features/ai/presentation/advisor/ai_advisor_state.h"
 #include "features/dashboard/dashboard_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::test {
 namespace {
@@ -97,7 +98,7 @@ TEST_F(AiAdvisorTest, BlankQuestionsAndAMissingStoreSendNothing) {
   QSignalSpy snacks(none.get(), &AiAdvisorState::message);
   EXPECT_FALSE(none->send("Hello"));
   ASSERT_EQ(snacks.count(), 1);
-  EXPECT_EQ(snacks.at(0).at(0).toString(), QString("No active store selected."));
+  EXPECT_EQ(qiro::test::snackText(snacks.at(0).at(0)), QString("No active store selected."));
   EXPECT_EQ(snacks.at(0).at(1).toString(), QString("error"));
   drainEvents();
   EXPECT_EQ(server.count("POST", kChatPath), 0u);

@@ -2,6 +2,7 @@
 // writes (sale and customer ids), the right, failures and "Done".
 #include <gtest/gtest.h>
 
+#include "core/l10n/snack_text.h"
 #include "features/change_iou/presentation/screens/issue_change_iou_state.h"
 #include "features/change_iou_screens/change_iou_screens_fixture.h"
 
@@ -21,7 +22,9 @@ class IssueStateTest : public ChangeIouScreensTest {
   }
   void listen() {
     QObject::connect(state.get(), &IssueChangeIouState::message,
-                     [this](const QString& text, const QString& tone) { messages_.emplace_back(text, tone); });
+                     [this](const qiro::l10n::SnackText& text, const QString& tone) {
+                       messages_.emplace_back(text.in(qiro::Language::english), tone);
+                     });
   }
   std::int64_t iouCount() { return std::stoll(cell("SELECT COUNT(*) FROM change_ious_table")); }
 

@@ -2,6 +2,7 @@
 // screen's state (prefill, boxes, lookups old and new, settling, closing).
 #include <gtest/gtest.h>
 
+#include "core/l10n/snack_text.h"
 #include "features/change_iou/presentation/screens/pending_change_ious_state.h"
 #include "features/change_iou/presentation/screens/redeem_change_iou_state.h"
 #include "features/change_iou_screens/change_iou_screens_fixture.h"
@@ -16,7 +17,9 @@ class PendingStateTest : public ChangeIouScreensTest {
   PendingChangeIousState& open() {
     state = std::make_unique<PendingChangeIousState>(services());
     QObject::connect(state.get(), &PendingChangeIousState::message,
-                     [this](const QString& text, const QString& tone) { messages.emplace_back(text, tone); });
+                     [this](const qiro::l10n::SnackText& text, const QString& tone) {
+                       messages.emplace_back(text.in(qiro::Language::english), tone);
+                     });
     QObject::connect(state.get(), &PendingChangeIousState::settleFailed,
                      [this](const QString& id) { givenBack.push_back(id); });
     return *state;

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "core/l10n/snack_text.h"
 #include "features/customers/presentation/book/credit_book_state.h"
 #include "features/customers/presentation/profile/customer_profile_state.h"
 #include "screens_fixture.h"
@@ -198,7 +199,9 @@ TEST_F(BookStatesTest, TheProfileEditSavesOrShowsWhyNot) {
   await(db().customStatement("UPDATE customers_table SET birthday = 'soon', notes = 'keeps' WHERE id = 'cust'"));
   CustomerProfileState profile(services());
   QObject::connect(&profile, &CustomerProfileState::message,
-                   [this](const QString& text, const QString& tone) { messages.emplace_back(text, tone); });
+                   [this](const qiro::l10n::SnackText& text, const QString& tone) {
+                       messages.emplace_back(text.in(qiro::Language::english), tone);
+                     });
   int saved = 0;
   QObject::connect(&profile, &CustomerProfileState::saved, [&] { ++saved; });
   profile.setCustomerId("cust");

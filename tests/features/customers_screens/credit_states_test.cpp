@@ -2,6 +2,7 @@
 // refuses, the done and settled views, the receipts and the rights.
 #include <gtest/gtest.h>
 
+#include "core/l10n/snack_text.h"
 #include "features/customers/presentation/credit/credit_payment_state.h"
 #include "features/customers/presentation/credit/record_credit_state.h"
 #include "screens_fixture.h"
@@ -18,7 +19,9 @@ class CreditStatesTest : public CustomerScreensTest {
   std::unique_ptr<State> make() {
     auto state = std::make_unique<State>(services());
     QObject::connect(state.get(), &State::message,
-                     [this](const QString& text, const QString& tone) { messages.emplace_back(text, tone); });
+                     [this](const qiro::l10n::SnackText& text, const QString& tone) {
+                       messages.emplace_back(text.in(qiro::Language::english), tone);
+                     });
     return state;
   }
   std::vector<std::string> saleIdsOfCredits() {

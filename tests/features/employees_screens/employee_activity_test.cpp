@@ -18,6 +18,7 @@
 #include "features/employees/domain/member_rules.h"
 #include "features/employees/presentation/activity/employee_activity_state.h"
 #include "features/employees_screens/screens_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::test {
 namespace {
@@ -139,7 +140,7 @@ TEST_F(EmployeeActivityStateTest, OnlyTheLatestAnswerStandsAndAFailureClearsTheF
   activity.answers[2].set(left("ApiException(NETWORK_ERROR): offline"));
   drainEvents();
   ASSERT_EQ(said.size(), 1);
-  EXPECT_EQ(said.at(0).at(0).toString(), "This activity could not be loaded. Check your connection and try again.");
+  EXPECT_EQ(qiro::test::snackText(said.at(0).at(0)), "This activity could not be loaded. Check your connection and try again.");
   // The last period's figures do not stand under the new period, and the
   // screen stays on its failed state (with Retry), not on "no records".
   EXPECT_FALSE(state->hasSummary());

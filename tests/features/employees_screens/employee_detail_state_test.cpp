@@ -10,6 +10,7 @@
 
 #include "features/employees/presentation/detail/employee_detail_state.h"
 #include "features/employees_screens/screens_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::test {
 namespace {
@@ -35,7 +36,9 @@ class EmployeeDetailStateTest : public EmployeesScreenTest {
   }
   static std::vector<std::string> messages(const QSignalSpy& spy) {
     std::vector<std::string> out;
-    for (const auto& args : spy) out.push_back(args.at(1).toString().toStdString() + ": " + args.at(0).toString().toStdString());
+    for (const auto& args : spy) {
+      out.push_back(args.at(1).toString().toStdString() + ": " + qiro::test::snackText(args.at(0)).toStdString());
+    }
     return out;
   }
   QVariantMap flag(const EmployeeDetailState& state, int index) { return state.flags().at(index).toMap(); }

@@ -9,6 +9,7 @@
 
 #include "features/employees/presentation/list/employees_state.h"
 #include "features/employees_screens/screens_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::test {
 namespace {
@@ -22,7 +23,9 @@ class EmployeesStateTest : public EmployeesScreenTest {
   // The messages so far as "tone: text".
   static std::vector<std::string> messages(const QSignalSpy& spy) {
     std::vector<std::string> out;
-    for (const auto& args : spy) out.push_back(args.at(1).toString().toStdString() + ": " + args.at(0).toString().toStdString());
+    for (const auto& args : spy) {
+      out.push_back(args.at(1).toString().toStdString() + ": " + qiro::test::snackText(args.at(0)).toStdString());
+    }
     return out;
   }
 

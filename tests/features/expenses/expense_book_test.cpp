@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/json.h"
 #include "features/expenses/domain/expense_rules.h"
 #include "features/expenses/expenses_fixture.h"
@@ -145,7 +146,9 @@ class ExpensesStateTest : public ExpensesTest {
   ExpensesState& open() {
     state = std::make_unique<ExpensesState>(services());
     QObject::connect(state.get(), &ExpensesState::message,
-                     [this](const QString& text, const QString& tone) { messages.emplace_back(text, tone); });
+                     [this](const qiro::l10n::SnackText& text, const QString& tone) {
+                       messages.emplace_back(text.in(qiro::Language::english), tone);
+                     });
     QObject::connect(state.get(), &ExpensesState::sheetDone, [this] { ++closed; });
     qiro::test::drainEvents();
     return *state;

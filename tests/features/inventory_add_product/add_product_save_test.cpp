@@ -8,6 +8,7 @@
 #include "add_product_fixture.h"
 #include "core/storage/database/stores/product_store.h"
 #include "features/categories/domain/catalog/built_in_categories.h"
+#include "support/snack_text.h"
 
 namespace qiro::test {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(AddProductSaveTest, ATrackedBatchWritesItsRowAndCreateEntryThenPopsWithTr
   EXPECT_EQ(run(db().products().ledgerBalance(id)), 10);
   EXPECT_EQ(syncRequests, 1);
   ASSERT_EQ(saved.count(), 1);
-  EXPECT_EQ(saved[0][0].toString(), "Rice 5kg saved. Syncing in background.");
+  EXPECT_EQ(qiro::test::snackText(saved[0][0]), "Rice 5kg saved. Syncing in background.");
   EXPECT_TRUE(poppedWithTrue());
   EXPECT_FALSE(form->saving());
 }

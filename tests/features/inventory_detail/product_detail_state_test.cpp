@@ -10,6 +10,7 @@
 #include "features/handsets/domain/models/product_unit.h"
 #include "features/inventory/presentation/detail/product_sheet_states.h"
 #include "detail_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::test {
 namespace {
@@ -273,7 +274,7 @@ TEST_F(ProductDetailStateTest, PricingSheetSavesAndTheCopyDropsAClearedMinimum) 
   EXPECT_EQ(page["hasMinPrice"], false);
   EXPECT_FALSE(state->product().minPrice.has_value());
   ASSERT_EQ(messages.count(), 1);
-  EXPECT_EQ(messages[0][0], "Product updated");
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]), "Product updated");
   EXPECT_EQ(cell("SELECT IFNULL(min_price, 'NULL') FROM local_products"), "NULL");
 }
 
@@ -332,7 +333,7 @@ TEST_F(ProductDetailStateTest, RestockSheetPreviewsAndConfirms) {
   EXPECT_EQ(state->page()["quantityText"], "13 pcs");
   EXPECT_EQ(state->page()["costText"], "1,039 FCFA");
   ASSERT_EQ(messages.count(), 1);
-  EXPECT_EQ(messages[0][0], "Restock: Saved offline");
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]), "Restock: Saved offline");
   EXPECT_EQ(messages[0][1], "success");
 }
 
@@ -401,7 +402,7 @@ TEST_F(ProductDetailStateTest, RestockRefusalsAndAClosedSheet) {
       EXPECT_EQ(messages.count(), 0);
     } else {
       ASSERT_EQ(messages.count(), 1);
-      EXPECT_EQ(messages[0][0], c.message);
+      EXPECT_EQ(qiro::test::snackText(messages[0][0]), c.message);
       EXPECT_EQ(messages[0][1], "error");
     }
     EXPECT_EQ(state->page()["quantityText"], c.quantity);
@@ -429,7 +430,7 @@ TEST_F(ProductDetailStateTest, DeleteAndRestoreCloseThePageWithTrue) {
     const std::size_t before = navigator.calls().size();
     run(c.deleted ? state->restoreAsync() : state->deleteAsync());
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages[0][0], c.message);
+    EXPECT_EQ(qiro::test::snackText(messages[0][0]), c.message);
     ASSERT_EQ(navigator.calls().size(), before + 1);
     EXPECT_EQ(navigator.calls().back().kind, testing::RecordingNavigator::Kind::pop);
     EXPECT_EQ(navigator.calls().back().value, QVariant(true));
@@ -492,7 +493,7 @@ TEST_F(ProductDetailStateTest, RemovingAHandsetAsksForInStockUnitsOnly) {
   run(state->removeUnitAsync("u1"));
   EXPECT_EQ(writtenOff, (std::vector<std::string>{"s1/u1"}));
   ASSERT_EQ(messages.count(), 1);
-  EXPECT_EQ(messages[0][0], "Device removed from stock");
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]), "Device removed from stock");
   EXPECT_EQ(messages[0][1], "");
 }
 

@@ -8,6 +8,7 @@
 #include "core/network/completion.h"
 #include "features/inventory/presentation/detail/stock_history_states.h"
 #include "detail_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::test {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(StockHistoryTest, LoadsOnOpeningAndAFailureKeepsTheList) {
   EXPECT_EQ(asked, (std::vector<std::string>{"s1/p1", "s1/p1"}));
   EXPECT_EQ(state.count(), 2U);
   ASSERT_EQ(messages.count(), 1);
-  EXPECT_EQ(messages[0][0].toString().toStdString(), "Unable to connect. Check your internet connection.");
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]).toStdString(), "Unable to connect. Check your internet connection.");
   EXPECT_EQ(messages[0][1], "error");
 }
 
@@ -92,7 +93,7 @@ TEST_F(StockHistoryTest, WithoutAStoreNothingIsAsked) {
     drainEvents();
     EXPECT_FALSE(state.loading());
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages[0][0], "No store selected");
+    EXPECT_EQ(qiro::test::snackText(messages[0][0]), "No store selected");
   }
   EXPECT_TRUE(asked.empty());
 }
@@ -208,7 +209,7 @@ TEST_F(StockLedgerTest, CorrectingSetsTheCountToTheBalanceNeverBelowZero) {
   QSignalSpy messages(state.get(), &StockLedgerState::message);
   run(state->correctAsync());
   ASSERT_EQ(messages.count(), 1);
-  EXPECT_EQ(messages[0][0], "Count corrected");
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]), "Count corrected");
   EXPECT_EQ(cell("SELECT quantity FROM local_products"), "0");
   EXPECT_TRUE(state->mismatch());  // 0 still differs from -3
   EXPECT_EQ(count("sync_queue"), 0);

@@ -27,6 +27,7 @@
 #include "features/inventory/data/import/import_template.h"
 #include "features/inventory/data/import/spreadsheet_parser.h"
 #include "features/inventory/presentation/import/import_products_state.h"
+#include "support/snack_text.h"
 #include "support/test_support.h"
 
 namespace qiro::test {
@@ -448,7 +449,7 @@ TEST_F(ImportProductsStateTest, AFailedImportStaysOnTheReviewWithItsRowsAndMode)
   run(state->commit());
 
   ASSERT_EQ(failed.count(), 1);
-  EXPECT_EQ(failed[0][0].toString(), "Invalid data received from server");
+  EXPECT_EQ(qiro::test::snackText(failed[0][0]), "Invalid data received from server");
   EXPECT_EQ(state->currentStep(), Step::preview);
   EXPECT_FALSE(state->busy());
   EXPECT_EQ(state->totalCount(), 2);
@@ -461,7 +462,7 @@ TEST_F(ImportProductsStateTest, TheRowsGoToTheSavedStoreWhenTheStoreStateHasNone
     QSignalSpy failed(state.get(), &ImportProductsState::failed);
     run(state->commit());
     ASSERT_EQ(failed.count(), 1);
-    EXPECT_EQ(failed[0][0].toString(), "No store selected");
+    EXPECT_EQ(qiro::test::snackText(failed[0][0]), "No store selected");
     EXPECT_TRUE(sent.empty());
     EXPECT_FALSE(state->locked()) << "no store is not a refusal";
   }
@@ -536,7 +537,7 @@ TEST_F(ImportProductsStateTest, DoneAndASuccessfulUndoCloseWithTrueAFailedUndoSt
     ASSERT_EQ(undone.size(), 1);
     EXPECT_EQ(undone[0], (std::pair<std::string, std::string>{"s1", "a/b?c"}));
     ASSERT_EQ(failed.count(), 1);
-    EXPECT_EQ(failed[0][0].toString(), "Import batch not found");
+    EXPECT_EQ(qiro::test::snackText(failed[0][0]), "Import batch not found");
     EXPECT_EQ(state->currentStep(), Step::result);
     EXPECT_TRUE(navigator.calls().empty());
   }
@@ -547,7 +548,7 @@ TEST_F(ImportProductsStateTest, DoneAndASuccessfulUndoCloseWithTrueAFailedUndoSt
     undoAnswer.set(std::int64_t{2});
     run(state->undo());
     ASSERT_EQ(succeeded.count(), 1);
-    EXPECT_EQ(succeeded[0][0].toString(), "2 products removed");
+    EXPECT_EQ(qiro::test::snackText(succeeded[0][0]), "2 products removed");
     ASSERT_EQ(navigator.calls().size(), 1);
     EXPECT_EQ(navigator.calls().back().value, QVariant(true));
   }
@@ -593,7 +594,7 @@ TEST_F(ImportProductsStateTest, TheTemplateIsSavedByteForByteWhereTheUserChooses
   EXPECT_FALSE(state->saveTemplateTo(QUrl::fromLocalFile(QString::fromStdString(boxDir.path().string()) +
                                                          "/no such folder/t.csv")));
   ASSERT_EQ(failed.count(), 1);
-  EXPECT_EQ(failed[0][0].toString(), "Something went wrong. Please try again.");
+  EXPECT_EQ(qiro::test::snackText(failed[0][0]), "Something went wrong. Please try again.");
 }
 
 }  // namespace

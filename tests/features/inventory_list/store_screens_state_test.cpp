@@ -15,6 +15,7 @@
 #include "features/inventory/presentation/list/market_prices_state.h"
 #include "features/inventory/presentation/list/store_valuation_state.h"
 #include "inventory_list_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::test {
 namespace {
@@ -136,7 +137,7 @@ TEST_F(StoreScreensTest, AFailedMarketLoadKeepsTheListAndSaysSo) {
     settled(state);
     EXPECT_FALSE(state.loading());
     ASSERT_EQ(failed.count(), 1);
-    EXPECT_FALSE(failed.at(0).at(0).toString().isEmpty());
+    EXPECT_FALSE(qiro::test::snackText(failed.at(0).at(0)).isEmpty());
     // The filter still applies to the references kept.
     EXPECT_EQ(names(state), (QStringList{"Rice 25 kg", "Cooking oil"}));
   }
@@ -150,7 +151,7 @@ TEST_F(StoreScreensTest, AMalformedMarketAnswerGetsTheFallbackText) {
   QSignalSpy failed(&state, &MarketPricesState::failed);
   settled(state);
   ASSERT_EQ(failed.count(), 1);
-  EXPECT_EQ(failed.at(0).at(0).toString(), "Impossible de charger les prix du marché");
+  EXPECT_EQ(qiro::test::snackText(failed.at(0).at(0), Language::french), "Impossible de charger les prix du marché");
 }
 
 // ---- store worth ----

@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 
+#include "core/l10n/snack_text.h"
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/photo_upload_store.h"
 #include "core/storage/handsets/store_data_fixture.h"
@@ -50,7 +51,9 @@ class ConditionPhotoSlotsTest : public StoreDataTest {
                        raw->setSlotMap(map);
                      });
     QObject::connect(state.get(), &ConditionPhotoSlotsState::message, state.get(),
-                     [this](const QString& text, const QColor& color) { messages.push_back({text, color}); });
+                     [this](const qiro::l10n::SnackText& text, const QColor& color) {
+                       messages.push_back({text.in(qiro::Language::english), color});
+                     });
     return state;
   }
   std::vector<std::string> waiting() {

@@ -17,6 +17,7 @@
 #include "features/inventory/presentation/photos/photo_images.h"
 #include "features/inventory/presentation/photos/product_image_picker_state.h"
 #include "image_host_fixture.h"
+#include "support/snack_text.h"
 #include "support/test_support.h"
 
 void qml_register_types_Qiro_Inventory();
@@ -237,7 +238,7 @@ class ProductImagePickerTest : public ::testing::Test {
   }
   QStringList errors() const {
     QStringList out;
-    for (const auto& args : errorSpy) out << args.at(0).toString();
+    for (const auto& args : errorSpy) out << qiro::test::snackText(args.at(0));
     return out;
   }
 

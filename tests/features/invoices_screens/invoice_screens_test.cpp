@@ -10,6 +10,7 @@
 #include "features/invoices/presentation/screens/invoices_state.h"
 #include "invoice_screens_fixture.h"
 #include "pdf_reading.h"
+#include "support/snack_text.h"
 
 namespace qiro::invoices::test {
 namespace {
@@ -292,7 +293,7 @@ TEST_F(InvoiceDetailTest, MarkAsPaidAsksTheRightThenConfirmsAndWarnsWhenAlreadyD
   QSignalSpy snacks(state.get(), &InvoiceDetailState::snack);
   state->confirmMarkPaid();
   ASSERT_TRUE(spinUntil([&] { return snacks.count() == 1 && !state->busy(); }));
-  EXPECT_EQ(snacks[0][0].toString(), "This invoice was already settled or cancelled.");
+  EXPECT_EQ(qiro::test::snackText(snacks[0][0]), "This invoice was already settled or cancelled.");
   EXPECT_EQ(snacks[0][1].toString(), kSnackWarning);
   ASSERT_TRUE(spinUntil([&] { return state->statusText() == "Cancelled"; }));
 
@@ -301,7 +302,7 @@ TEST_F(InvoiceDetailTest, MarkAsPaidAsksTheRightThenConfirmsAndWarnsWhenAlreadyD
   QSignalSpy settled(state.get(), &InvoiceDetailState::snack);
   state->confirmMarkPaid();
   ASSERT_TRUE(spinUntil([&] { return state->statusText() == "Paid"; }));
-  EXPECT_EQ(settled[0][0].toString(), "Invoice settled");
+  EXPECT_EQ(qiro::test::snackText(settled[0][0]), "Invoice settled");
   EXPECT_FALSE(state->unpaid());
 }
 
@@ -335,7 +336,7 @@ TEST_F(InvoiceDetailTest, ShareNamesTheDocumentAfterTheNumberAndReportsAFailure)
   QSignalSpy snacks(state.get(), &InvoiceDetailState::snack);
   state->share();
   ASSERT_TRUE(spinUntil([&] { return snacks.count() == 1 && !state->busy(); }, std::chrono::seconds(20)));
-  EXPECT_EQ(snacks[0][0].toString(), "Could not generate the invoice. Try again.");
+  EXPECT_EQ(qiro::test::snackText(snacks[0][0]), "Could not generate the invoice. Try again.");
   EXPECT_EQ(snacks[0][1].toString(), kSnackError);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/l10n/snack_text.h"
 #include "core/network/api_client.h"
 #include "core/network/fake_http_server.h"
 #include "core/storage/secure/memory_secure_store.h"
@@ -64,7 +65,9 @@ class NotificationsStateTest : public ::testing::Test {
     s.language = [] { return Language::english; };
     state = std::make_unique<NotificationsState>(s);
     QObject::connect(state.get(), &NotificationsState::message,
-                     [this](const QString& text, const QString& tone) { messages.emplace_back(text, tone); });
+                     [this](const qiro::l10n::SnackText& text, const QString& tone) {
+                       messages.emplace_back(text.in(qiro::Language::english), tone);
+                     });
     settle();
     return *state;
   }

@@ -9,6 +9,7 @@
 #include "features/pos/data/agent_orders.h"
 #include "features/pos/presentation/agent/agent_orders_state.h"
 #include "pos_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::pos::test {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(AgentOrdersTest, CallBuyerOpensATelLinkOrSaysTheNumber) {
   s->callBuyer("+237699445566");
   EXPECT_EQ(launcher.launched.size(), 1u);
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0][0].toString().contains("+237699445566"));
+  EXPECT_TRUE(qiro::test::snackText(messages[0][0]).contains("+237699445566"));
 }
 
 }  // namespace

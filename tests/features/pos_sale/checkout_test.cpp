@@ -12,6 +12,7 @@
 #include "core/utils/clock.h"
 #include "features/pos/data/sale_checkout.h"
 #include "pos_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::pos::test {
 namespace {
@@ -335,7 +336,7 @@ TEST_F(CheckoutTest, AFailedWriteStoresNothingAndKeepsTheCart) {
   EXPECT_FALSE(s.processing());
   EXPECT_EQ(cartOf("s1").lines.size(), 2u);
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0][0].toString(), "Could not save this sale. Please try again.");
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]), "Could not save this sale. Please try again.");
   EXPECT_EQ(messages[0][1].toString(), "error");
 }
 
@@ -356,7 +357,7 @@ TEST_F(CheckoutTest, ADiscountThatOutgrewItsRoomIsRefusedWithoutTheRight) {
   EXPECT_EQ(s.sheet(), "");
   ASSERT_EQ(messages.size(), 1);
   EXPECT_EQ(messages[0][1].toString(), "error");
-  EXPECT_TRUE(messages[0][0].toString().contains("100")) << messages[0][0].toString().toStdString();
+  EXPECT_TRUE(qiro::test::snackText(messages[0][0]).contains("100")) << qiro::test::snackText(messages[0][0]).toStdString();
   EXPECT_FALSE(saleRow());
 }
 

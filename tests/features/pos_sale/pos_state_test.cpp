@@ -10,6 +10,7 @@
 #include "core/storage/database/stores/handset_store.h"
 #include "core/storage/database/stores/invoice_store.h"
 #include "pos_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::pos::test {
 namespace {
@@ -41,7 +42,7 @@ TEST_F(PosTest, NoCurrentStoreShowsTheNoStoreErrorAndDeniesDiscounts) {
   s.openDiscountSheet();
   EXPECT_EQ(s.sheet(), "");
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0][0].toString(), "You are not allowed to give discounts. Ask the owner.");
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]), "You are not allowed to give discounts. Ask the owner.");
   EXPECT_EQ(messages[0][1].toString(), "warning");
 }
 
@@ -652,7 +653,7 @@ TEST_F(PosTest, AllStockHeldAddsNothingAndSaysSo) {
   EXPECT_TRUE(s.cart().lines.empty());
   EXPECT_EQ(s.sheet(), "");
   ASSERT_EQ(messages.size(), 2);
-  EXPECT_EQ(messages[0][0].toString(), "Nothing left to sell: the stock is held for invoices.");
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]), "Nothing left to sell: the stock is held for invoices.");
   EXPECT_EQ(messages[0][1].toString(), "error");
 }
 

@@ -15,6 +15,7 @@
 #include "features/settings/data/receipt_template_repository.h"
 #include "pdf_reading.h"
 #include "pos_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::pos::test {
 namespace {
@@ -315,7 +316,7 @@ TEST_F(SaleDocumentsTest, EachShareTakesANewReceiptNumber) {
   state.setSaleId("sale-unknown");
   run(state.shareReceiptTask());
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0][0].toString(), "Could not generate receipt. Try again.");
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]), "Could not generate receipt. Try again.");
   EXPECT_EQ(shown.size(), 2u);
 }
 

@@ -10,6 +10,7 @@
 #include "features/sales/domain/ledger_period.h"
 #include "features/sales/presentation/transactions/transactions_state.h"
 #include "pos_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::pos::test {
 namespace {
@@ -247,7 +248,7 @@ TEST_F(TransactionsTest, ARefundWithRestockPutsTheQuantitiesBackOnce) {
   EXPECT_TRUE(reason.front().readText("id").starts_with("refund_"));
   EXPECT_TRUE(reason.front().readText("id").ends_with("_2345678")) << reason.front().readText("id");
   ASSERT_GE(messages.size(), 1);
-  EXPECT_EQ(messages[0][0].toString(), "Sale refunded.");
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]), "Sale refunded.");
   EXPECT_FALSE(ledger->detailsOpen());
   // The credit note reaches the preview after the sheet closed.
   EXPECT_TRUE(spinUntil([&] { return !shown.empty(); }));
@@ -289,7 +290,7 @@ TEST_F(TransactionsTest, ASaleRefundedMeanwhileIsNotRefundedAgain) {
   EXPECT_EQ(refundRows(), 1u);
   EXPECT_TRUE(refundMovements().empty());
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0][0].toString(), "This sale has already been refunded.");
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]), "This sale has already been refunded.");
   EXPECT_EQ(messages[0][1].toString(), "error");
   EXPECT_FALSE(ledger->detailsOpen());
 }

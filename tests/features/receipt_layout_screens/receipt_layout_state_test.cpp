@@ -22,6 +22,7 @@
 #include "features/settings/data/receipt_template_repository.h"
 #include "features/settings/data/store_logo_repository.h"
 #include "features/settings/presentation/receipt_layout/receipt_template_state.h"
+#include "support/snack_text.h"
 #include "support/test_support.h"
 
 namespace qiro::settings {
@@ -220,7 +221,7 @@ TEST_F(ReceiptLayoutStateTest, TextPastTheLimitIsRefusedNeverCut) {
   test::run(state->saveNow());
   EXPECT_EQ(stored(), std::nullopt);
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages.at(0).at(0).toString(), "A line holds at most 120 characters: shorten it to save.");
+  EXPECT_EQ(qiro::test::snackText(messages.at(0).at(0)), "A line holds at most 120 characters: shorten it to save.");
   EXPECT_EQ(messages.at(0).at(1).value<QColor>(), QColor::fromRgba(design::palette::error));
   EXPECT_EQ(state->footerText(), pastLimit);
 
@@ -241,7 +242,7 @@ TEST_F(ReceiptLayoutStateTest, SaveStoresTrimmedNotesAndShowsTheResetIcon) {
 
   EXPECT_FALSE(state->saving());
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages.at(0).at(0).toString(), "Receipt layout saved");
+  EXPECT_EQ(qiro::test::snackText(messages.at(0).at(0)), "Receipt layout saved");
   EXPECT_EQ(messages.at(0).at(1).value<QColor>(), QColor::fromRgba(design::palette::success));
   const Json json = Json::parse(*stored());
   EXPECT_EQ(json.at("headerNote"), "NIU M0123");
@@ -283,8 +284,8 @@ TEST_F(ReceiptLayoutStateTest, AFailedSaveOrResetShowsTheErrorAndKeepsTheEdits) 
   EXPECT_FALSE(state->saving());
   ASSERT_EQ(messages.size(), 2);
   for (const auto& args : messages) {
-    EXPECT_FALSE(args.at(0).toString().isEmpty());
-    EXPECT_NE(args.at(0).toString(), "Receipt layout saved");
+    EXPECT_FALSE(qiro::test::snackText(args.at(0)).isEmpty());
+    EXPECT_NE(qiro::test::snackText(args.at(0)), "Receipt layout saved");
     EXPECT_EQ(args.at(1).value<QColor>(), QColor::fromRgba(design::palette::error));
   }
   EXPECT_EQ(state->paper(), "mm80");
@@ -375,7 +376,7 @@ TEST_F(ReceiptLogoTest, FailuresLeaveTheLogoAsItWas) {
   test::run(state->removeLogoNow());
 
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages.at(0).at(0).toString(), "Could not upload that image. Your receipts are unchanged.");
+  EXPECT_EQ(qiro::test::snackText(messages.at(0).at(0)), "Could not upload that image. Your receipts are unchanged.");
   EXPECT_EQ(server.count("POST", "/api/v1/stores/S/logo"), 0u);
   EXPECT_EQ(state->logoUrl(), "https://cdn.test/old.jpg");
   EXPECT_EQ(stores.state().currentStore->logoUrl(), std::optional<std::string>("https://cdn.test/old.jpg"));

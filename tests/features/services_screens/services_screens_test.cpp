@@ -5,6 +5,7 @@
 
 #include "core/bloc/locale_cubit.h"
 #include "core/bloc/store_bloc.h"
+#include "core/l10n/snack_text.h"
 #include "core/di/service_registry.h"
 #include "core/router/recording_navigator.h"
 #include "core/storage/boxes/box_store.h"
@@ -69,12 +70,13 @@ class ServicesScreensTest : public test::ServicesTest {
   LocaleCubit* locale = nullptr;  // none: English
 };
 
-// Collects what a state says in its snack bars, as "kind: text".
+// Collects what a state says in its snack bars, as "kind: text" read in
+// `language`.
 template <class State>
-std::shared_ptr<std::vector<std::string>> noticesOf(State& state) {
+std::shared_ptr<std::vector<std::string>> noticesOf(State& state, Language language = Language::english) {
   auto said = std::make_shared<std::vector<std::string>>();
-  QObject::connect(&state, &State::notice, [said](const QString& message, const QString& kind) {
-    said->push_back((kind + ": " + message).toStdString());
+  QObject::connect(&state, &State::notice, [said, language](const qiro::l10n::SnackText& message, const QString& kind) {
+    said->push_back((kind + ": " + message.in(language)).toStdString());
   });
   return said;
 }
@@ -645,7 +647,7 @@ TEST_F(ServicesScreensTest, TheScreensTextsAreFrenchInFrenchAndFollowASwitch) {
   // What the screens say after a switch is French too.
   addService("s1", "Phone unlock", 5000);
   ServicesState catalogue(services(), nullptr);
-  auto said = noticesOf(catalogue);
+  auto said = noticesOf(catalogue, french.language());
   catalogue.deleteService("s1");
   drainEvents();
   EXPECT_EQ(*said, (std::vector<std::string>{"success: Service supprimé"}));

@@ -17,6 +17,7 @@
 #include "export_fixture.h"
 #include "features/settings/presentation/export/export_data_state.h"
 #include "features/settings_screens/settings_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::settings::testing {
 namespace {
@@ -318,7 +319,7 @@ TEST_F(ExportScreenTest, SavingCopiesTheFileWhereChosenOrSaysItCouldNot) {
   ASSERT_TRUE(state->saveTo(QUrl::fromLocalFile(QString::fromStdString(target.string()))));
   EXPECT_EQ(fileBytes(target), fileBytes(*state->file()));
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0][0].toString(), "Export saved");
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]), "Export saved");
 
   // The exported file gone: the chosen file keeps what it held and the red
   // snack bar says so.
@@ -330,7 +331,7 @@ TEST_F(ExportScreenTest, SavingCopiesTheFileWhereChosenOrSaysItCouldNot) {
   EXPECT_FALSE(state->saveTo(QUrl::fromLocalFile(QString::fromStdString(dir.file("none/x.csv").string()))));
   ASSERT_EQ(messages.size(), 3);
   for (int i : {1, 2}) {
-    EXPECT_EQ(messages[i][0].toString(), "Could not save the file.");
+    EXPECT_EQ(qiro::test::snackText(messages[i][0]), "Could not save the file.");
     EXPECT_EQ(messages[i][1].value<QColor>(), QColor::fromRgba(0xFFEF4444));
   }
 }

@@ -9,6 +9,7 @@
 #include "features/settings/presentation/account/delete_account_state.h"
 #include "features/settings/presentation/account/edit_profile_state.h"
 #include "settings_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::settings::testing {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(AccountScreensTest, ASavedProfileReachesTheSignedInUserAndClosesTheScreen
   ASSERT_TRUE(test::spinUntil([&] { return auth.stateAs<auth::AuthAuthenticated>()->user["fullName"] == "Ada Owner"; }));
   EXPECT_EQ(auth.stateAs<auth::AuthAuthenticated>()->user["id"], "u1");  // laid over the old user
   ASSERT_EQ(messages.count(), 1);
-  EXPECT_EQ(messages.front().at(0).toString(), "Profile updated.");
+  EXPECT_EQ(qiro::test::snackText(messages.front().at(0)), "Profile updated.");
   EXPECT_TRUE(poppedWith(QVariant(true)));
   EXPECT_FALSE(state.saving());
 }
@@ -257,7 +258,7 @@ TEST_F(AccountScreensTest, TheChangeGoesToTheRoutesEndpointAndClosesTheScreen) {
     EXPECT_EQ(Json::parse(sent.front().body), (Json{{"currentPin", "1234"}, {"newPin", "4321"}}));
     EXPECT_EQ(server.count("POST", salesperson ? kOwnerChangePath : kSalesChangePath), salesperson ? 1u : 0u);
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.front().at(0).toString(), "PIN updated successfully.");
+    EXPECT_EQ(qiro::test::snackText(messages.front().at(0)), "PIN updated successfully.");
     EXPECT_TRUE(poppedWith(QVariant(true)));
   }
 }

@@ -11,6 +11,7 @@
 #include "core/design/palette.h"
 #include "features/settings/presentation/agent_listing/agent_listing_state.h"
 #include "settings_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::settings::testing {
 namespace {
@@ -107,7 +108,7 @@ TEST_F(AgentListingTest, AFailedToggleRevertsWithTheRedMessageAndKeepsTheCopy) {
 
   EXPECT_FALSE(card->listed());
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0][0].toString(), "Could not save that. Check your connection and try again.");
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]), "Could not save that. Check your connection and try again.");
   EXPECT_EQ(messages[0][1].value<QColor>(), QColor::fromRgba(design::palette::error));
   EXPECT_FALSE(localCopy());
   EXPECT_EQ(Json::parse(server.requests("PUT", kListingPath).front().body), (Json{{"listed", true}}));

@@ -10,6 +10,7 @@
 #include "features/settings/presentation/hub/owner_settings_state.h"
 #include "features/settings/presentation/hub/settings_entry_state.h"
 #include "settings_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::settings::testing {
 namespace {
@@ -197,7 +198,7 @@ TEST_F(OwnerHubTest, OnlyAnotherCurrencyOfALoadedStoreIsQueued) {
   hub->currencyChosen("EUR");
   ASSERT_TRUE(test::spinUntil([&] { return hub->currencyCode() == "EUR"; }));
   ASSERT_EQ(messages.count(), 1);
-  EXPECT_EQ(messages.front().at(0).toString(), "Currency updated");
+  EXPECT_EQ(qiro::test::snackText(messages.front().at(0)), "Currency updated");
   EXPECT_EQ(messages.front().at(1).value<QColor>(), QColor::fromRgba(0xFF10B981));
   const auto queued = test::run(db().customSelect("SELECT id FROM sync_queue"));
   ASSERT_EQ(queued.size(), 1u);

@@ -18,6 +18,7 @@
 #include "features/settings/presentation/store_settings/store_settings_rules.h"
 #include "features/settings/presentation/store_settings/store_settings_state.h"
 #include "settings_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::settings::testing {
 namespace {
@@ -162,7 +163,7 @@ TEST_F(StoreSettingsTest, TheStoreCardAndTheInviteCode) {
   screen->copyInviteCode();
   EXPECT_EQ(clip.texts, std::vector<QString>{"AKWA-42"});
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0][0].toString(), "Invite code copied");
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]), "Invite code copied");
 
   load({storeWith("A", "owner", "Rue A", "")});
   EXPECT_EQ(screen->inviteCode(), "");
@@ -235,7 +236,7 @@ TEST_F(StoreSettingsTest, AClearedAddressIsSentEmptyAndClearsTheStore) {
   EXPECT_EQ(lastBody("PATCH", "/api/v1/stores/A"), (Json{{"address", ""}}));
   EXPECT_FALSE(screen->addressSaving());
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0][0].toString(), "Address saved");
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]), "Address saved");
 }
 
 TEST_F(StoreSettingsTest, ASavedAddressReachesTheStoreAndAFailureShowsTheMessage) {
@@ -271,7 +272,7 @@ TEST_F(StoreSettingsTest, TheBusinessTypeChangesOnlyToAnotherValue) {
   EXPECT_EQ(lastBody("PATCH", "/api/v1/stores/A"), (Json{{"businessType", "service"}}));
   ASSERT_TRUE(test::spinUntil([&] { return screen->businessTypeLabel() == "Products and services"; }));
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0][0].toString(), "Business type updated");
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]), "Business type updated");
 }
 
 TEST_F(StoreSettingsTest, OnlyTheOwnerChangesTheStoreOnTheServer) {

@@ -13,6 +13,7 @@
 #include "core/network/completion.h"
 #include "features/settings/presentation/sync/sync_sheet_state.h"
 #include "settings_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::settings::testing {
 namespace {
@@ -128,7 +129,7 @@ TEST_F(SyncSheetTest, ActionsCloseTheSheetWithTheirMessage) {
     QSignalSpy finished(&sheet, &SyncSheetState::finished);
     test::run(c.retry ? sheet.runRetryAll() : sheet.runCopyToServer());
     ASSERT_EQ(finished.count(), 1) << c.name;
-    EXPECT_EQ(finished.front().at(0).toString(), c.text) << c.name;
+    EXPECT_EQ(qiro::test::snackText(finished.front().at(0)), c.text) << c.name;
     EXPECT_EQ(finished.front().at(1).value<QColor>(), c.background) << c.name;
   }
 }

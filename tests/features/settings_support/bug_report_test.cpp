@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "features/settings/presentation/support/bug_report_state.h"
+#include "support/snack_text.h"
 #include "support_fixture.h"
 
 namespace qiro::settings::testing {
@@ -54,7 +55,7 @@ TEST_F(BugReportTest, TheReportIsSentAsComposedInTheLanguageOfTheMoment) {
     const Json body = lastBody("POST", kTicketsPath);
     EXPECT_EQ(body, (Json{{"type", "bug"}, {"subject", "Crash"}, {"message", c.text}, {"appVersion", "mobile"}}));
     ASSERT_EQ(submitted.count(), 1);
-    EXPECT_EQ(submitted[0][0].toString().toStdString(), c.french ? "Rapport de bug envoyé." : "Bug report submitted.");
+    EXPECT_EQ(qiro::test::snackText(submitted[0][0], c.french ? Language::french : Language::english).toStdString(), c.french ? "Rapport de bug envoyé." : "Bug report submitted.");
     ASSERT_FALSE(nav.calls().empty());
     EXPECT_EQ(nav.calls().back().kind, qiro::testing::RecordingNavigator::Kind::pop);
     EXPECT_EQ(nav.calls().back().value, QVariant(true));

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "features/settings/presentation/support/support_chat_state.h"
+#include "support/snack_text.h"
 #include "support_fixture.h"
 
 namespace qiro::settings::testing {
@@ -133,7 +134,7 @@ TEST_F(SupportChatTest, AFailedSendPutsTheTextBackWithTheRedSnack) {
   EXPECT_EQ(chat->draft(), "Paper jam");
   EXPECT_EQ(contents(*chat), (std::vector<std::string>{"me: Hello", "them: Hi"}));
   ASSERT_EQ(failed.count(), 1);
-  EXPECT_EQ(failed[0][0].toString().toStdString(), "Failed to send message");
+  EXPECT_EQ(qiro::test::snackText(failed[0][0]).toStdString(), "Failed to send message");
   EXPECT_EQ(crashes.errors.size(), 1u);
 }
 
@@ -149,7 +150,7 @@ TEST_F(SupportChatTest, ASendRefusedForAClosedTicketTurnsTheChatReadOnly) {
   EXPECT_EQ(chat->subtitle().toStdString(), "Closed");
   EXPECT_EQ(contents(*chat), (std::vector<std::string>{"me: Hello", "them: Hi"}));
   ASSERT_EQ(failed.count(), 1);
-  EXPECT_EQ(failed[0][0].toString().toStdString(), "This conversation is closed.");
+  EXPECT_EQ(qiro::test::snackText(failed[0][0]).toStdString(), "This conversation is closed.");
 }
 
 TEST_F(SupportChatTest, AnAnswerWithoutAMessageKeepsTheProvisionalOneUntilARead) {

@@ -6,6 +6,7 @@
 #include "features/auth/presentation/reset_pin/pin_setup_state.h"
 #include "features/auth/presentation/salesperson/sales_pin_states.h"
 #include "sign_in_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::auth::testing {
 namespace {
@@ -124,7 +125,7 @@ TEST_F(ResetPinTest, ARefusedResetStartsOverWithARedSnackBar) {
   EXPECT_FALSE(screen.confirming());
   EXPECT_EQ(screen.pin(), "");
   ASSERT_EQ(failed.size(), 1);
-  EXPECT_EQ(failed[0][0].toString(), QStringLiteral("Code expired"));
+  EXPECT_EQ(qiro::test::snackText(failed[0][0]), QStringLiteral("Code expired"));
   EXPECT_EQ(nav.lastLocation(), "/reset-pin/set");
 }
 

@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 #include "features/auth/presentation/signup/create_pin_state.h"
 #include "features/auth/signup/signup_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::auth {
 namespace {
@@ -111,7 +112,7 @@ TEST_F(CreatePinStateTest, ARefusalIsShownAndTheNextDigitSendsTheSamePinAgain) {
   type("1234");
   settle();
   ASSERT_EQ(snacks.size(), 1);
-  EXPECT_EQ(snacks.last().at(0).toString(), "Could not start sign up. Try again.");
+  EXPECT_EQ(qiro::test::snackText(snacks.last().at(0)), "Could not start sign up. Try again.");
   EXPECT_FALSE(state.loading());
   EXPECT_TRUE(nav.calls().empty());
 
@@ -154,7 +155,7 @@ TEST_F(CreatePinStateTest, WithoutASetupTokenNothingIsSent) {
   type("1234");
   settle();
   ASSERT_EQ(snacks.size(), 1);
-  EXPECT_EQ(snacks.last().at(0).toString(), "Could not start sign up. Try again.");
+  EXPECT_EQ(qiro::test::snackText(snacks.last().at(0)), "Could not start sign up. Try again.");
   EXPECT_TRUE(server.requests().empty());
 }
 

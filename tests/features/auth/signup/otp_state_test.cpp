@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 #include "features/auth/presentation/signup/otp_state.h"
 #include "features/auth/signup/signup_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::auth {
 namespace {
@@ -22,7 +23,7 @@ class OtpStateTest : public test::SignupFixture {
     screen->open();
     return screen;
   }
-  QString lastSnack() const { return snacks->isEmpty() ? QString() : snacks->last().at(0).toString(); }
+  QString lastSnack() const { return snacks->isEmpty() ? QString() : qiro::test::snackText(snacks->last().at(0)); }
 
   FakeClock fakeClock;
   ScopedClock scopedClock{fakeClock};
@@ -130,7 +131,7 @@ TEST_F(OtpStateTest, CompletingTheBoxesBeforeTheSendAnsweredKeepsTheDigits) {
   // Not opened: nothing has been sent yet.
   screen.enter(0, "123456");
   ASSERT_EQ(snack.size(), 1);
-  EXPECT_EQ(snack.last().at(0).toString(), "Still sending verification code. Please wait.");
+  EXPECT_EQ(qiro::test::snackText(snack.last().at(0)), "Still sending verification code. Please wait.");
   EXPECT_FALSE(snack.last().at(1).toBool());  // neutral
   EXPECT_EQ(screen.code(), "123456");
   EXPECT_TRUE(verifier.verifies.empty());

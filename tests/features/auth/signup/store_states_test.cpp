@@ -8,6 +8,7 @@
 #include "features/auth/presentation/signup/store_detail_state.h"
 #include "features/auth/presentation/signup/store_type_state.h"
 #include "features/auth/signup/signup_fixture.h"
+#include "support/snack_text.h"
 
 namespace qiro::auth {
 namespace {
@@ -165,7 +166,7 @@ TEST_F(StoreDetailStateTest, AFailedCompletionKeepsTheFields) {
   EXPECT_FALSE(state.loading());
   EXPECT_TRUE(state.isValid());
   ASSERT_EQ(snacks.size(), 1);
-  EXPECT_FALSE(snacks.last().at(0).toString().isEmpty());
+  EXPECT_FALSE(qiro::test::snackText(snacks.last().at(0)).isEmpty());
   EXPECT_TRUE(nav.calls().empty());
 }
 
@@ -217,9 +218,9 @@ TEST_F(StoreDetailStateTest, ARefusedStoreShowsTheRepositorysMessage) {
     qiro::test::spinUntil([&] { return !add.loading(); });
     ASSERT_EQ(refused.size(), 1);
     if (c.message) {
-      EXPECT_EQ(refused.last().at(0).toString(), c.message);
+      EXPECT_EQ(qiro::test::snackText(refused.last().at(0)), c.message);
     }
-    EXPECT_FALSE(refused.last().at(0).toString().isEmpty());
+    EXPECT_FALSE(qiro::test::snackText(refused.last().at(0)).isEmpty());
     EXPECT_EQ(add.storeName(), "Second");
   }
   EXPECT_TRUE(nav.calls().empty());

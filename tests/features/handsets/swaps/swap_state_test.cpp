@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/bloc/locale_cubit.h"
+#include "core/l10n/snack_text.h"
 #include "core/network/completion.h"
 #include "core/router/recording_navigator.h"
 #include "core/storage/database/records/sales_records.h"
@@ -60,7 +61,9 @@ class SwapStateTest : public AdviceTest {
   std::unique_ptr<SwapState> open(QString preselect = {}) {
     auto state = std::make_unique<SwapState>(services(), nullptr);
     QObject::connect(state.get(), &SwapState::snack,
-                     [this](const QString& m, bool error) { snacks.push_back((error ? "red: " : "green: ") + m); });
+                     [this](const qiro::l10n::SnackText& m, bool error) {
+                       snacks.push_back((error ? "red: " : "green: ") + m.in(qiro::Language::english));
+                     });
     if (!preselect.isEmpty()) state->setPreselectedUnitId(preselect);
     drainEvents();
     return state;

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "core/l10n/snack_text.h"
 #include "features/categories/domain/catalog/built_in_categories.h"
 #include "features/handsets/advice/advice_fixture.h"
 #include "features/handsets/presentation/swaps/trade_in_state.h"
@@ -42,7 +43,9 @@ class TradeInStateTest : public AdviceTest {
   std::unique_ptr<TradeInState> open() {
     auto state = std::make_unique<TradeInState>(services(), nullptr);
     QObject::connect(state.get(), &TradeInState::snack,
-                     [this](const QString& m, bool error) { snacks.push_back((error ? "red: " : "green: ") + m); });
+                     [this](const qiro::l10n::SnackText& m, bool error) {
+                       snacks.push_back((error ? "red: " : "green: ") + m.in(qiro::Language::english));
+                     });
     drainEvents();
     return state;
   }

@@ -12,6 +12,7 @@
 #include "handsets_fixture.h"
 #include "core/network/completion.h"
 #include "core/router/recording_navigator.h"
+#include "support/snack_text.h"
 
 namespace qiro::inventory {
 namespace {
@@ -92,7 +93,7 @@ TEST_F(AddHandsetsTest, TheSheetsSentencesFollowTheLanguage) {
   QSignalSpy removed(state.get(), &AddHandsetsState::removed);
   test::run(state->removeHandset(state->added().front().toMap()["unitId"].toString().toStdString()));
   ASSERT_EQ(removed.count(), 1);
-  EXPECT_EQ(removed.front().back().toString(), kImei + " retire");
+  EXPECT_EQ(qiro::test::snackText(removed.front().back(), Language::french), kImei + " retire");
 }
 
 TEST_F(AddHandsetsTest, OnlyThePriceChosenIsAlreadyUsedPhones) {
@@ -269,7 +270,7 @@ TEST_F(AddHandsetsTest, RemoveWritesTheHandsetOffAndOnlyThenDropsIt) {
   test::run(state->removeHandset(first));
   EXPECT_EQ(removed.count(), 1);
   EXPECT_EQ(removed.front().front().toString(), kImei);
-  EXPECT_EQ(removed.front().back().toString(), "Removed " + kImei);
+  EXPECT_EQ(qiro::test::snackText(removed.front().back()), "Removed " + kImei);
   EXPECT_EQ(state->addedCount(), 1);
   EXPECT_EQ(cell("SELECT status FROM product_units WHERE id = ?", {first}), "written_off");
   EXPECT_EQ(cell("SELECT note FROM stock_movements WHERE id = ?", {"writeoff_" + first}), "Removed during intake");

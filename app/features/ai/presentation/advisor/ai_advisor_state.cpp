@@ -148,7 +148,7 @@ Task<> AiAdvisorState::loadCachedConversation() {
 bool AiAdvisorState::send(const QString& question) {
   if (sending_ || question.trimmed().isEmpty()) return false;
   if (!activeStore_ || activeStore_->empty()) {
-    emit message(text("aiNoStore"), QStringLiteral("error"));
+    emit message(l10n::SnackText::key("aiNoStore"), QStringLiteral("error"));
     return false;
   }
   detach(sendTask(question.trimmed().toStdString()));

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/language.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
@@ -102,7 +103,7 @@ class AiAdvisorState : public QObject {
 
  signals:
   void changed();
-  void message(const QString& text, const QString& tone);
+  void message(const qiro::l10n::SnackText& text, const QString& tone);
   // The chat scrolls to its end after the next frame.
   void scrollToEnd();
 

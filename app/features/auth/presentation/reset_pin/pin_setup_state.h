@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/clock.h"
 #include "features/auth/presentation/bloc/auth_bloc.h"
 
@@ -54,7 +55,7 @@ class PinSetupState : public QObject {
  signals:
   void changed();
   // A failure to show in a red snack bar.
-  void failed(const QString& message);
+  void failed(const qiro::l10n::SnackText& message);
 
  protected:
   // Whether the matching PIN may be sent; false when the step cannot send it

@@ -8,16 +8,16 @@
 namespace qiro::auth {
 
 CreatePinState::CreatePinState(QObject* parent) : PinSetupState(locate<AuthBloc>(), parent) {
-  connect(this, &PinSetupState::failed, this, [this](const QString& message) { emit snack(message, true); });
+  connect(this, &PinSetupState::failed, this, [this](const l10n::SnackText& message) { emit snack(message, true); });
 }
 
 CreatePinState::CreatePinState(AuthBloc& bloc, QObject* parent) : PinSetupState(&bloc, parent) {
-  connect(this, &PinSetupState::failed, this, [this](const QString& message) { emit snack(message, true); });
+  connect(this, &PinSetupState::failed, this, [this](const l10n::SnackText& message) { emit snack(message, true); });
 }
 
 bool CreatePinState::readyToSend() {
   if (!setupToken_.isEmpty()) return true;
-  emit snack(signup::text("signUpCouldNotStart", signup::currentLanguage()), true);
+  emit snack(l10n::SnackText::key("signUpCouldNotStart"), true);
   return false;
 }
 

@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "core/l10n/snack_text.h"
 #include "features/auth/presentation/reset_pin/pin_setup_state.h"
 
 namespace qiro::auth {
@@ -38,7 +39,7 @@ class CreatePinState : public PinSetupState {
   const std::string& confirmation() const { return confirmPin(); }
 
  signals:
-  void snack(const QString& message, bool error);
+  void snack(const qiro::l10n::SnackText& message, bool error);
 
  protected:
   bool readyToSend() override;

@@ -12,10 +12,6 @@
 
 namespace qiro::auth {
 
-namespace {
-QString signUpText(std::string_view key) { return signup::text(key, signup::currentLanguage()); }
-}  // namespace
-
 OtpState::OtpState(QObject* parent) : QObject(parent) { attach(locate<AuthBloc>()); }
 
 OtpState::OtpState(AuthBloc& bloc, QObject* parent) : QObject(parent) { attach(&bloc); }
@@ -99,7 +95,7 @@ Task<> OtpState::sendCode() {
   sending_ = false;
   sendFailed_ = !sent;
   emit changed();
-  if (!sent) emit snack(signUpText("signUpCouldNotSendCode"), true);
+  if (!sent) emit snack(l10n::SnackText::key("signUpCouldNotSendCode"), true);
 }
 
 void OtpState::enter(int index, const QString& text) {
@@ -115,7 +111,7 @@ void OtpState::enter(int index, const QString& text) {
 void OtpState::submit() {
   if (!boxes_.isComplete() || verifying_) return;
   if (!verificationId_) {
-    emit snack(signUpText("signUpStillSending"), false);
+    emit snack(l10n::SnackText::key("signUpStillSending"), false);
     return;
   }
   detach(verifyAndExchange(*verificationId_, boxes_.code().toStdString()));
@@ -144,7 +140,7 @@ Task<> OtpState::verifyAndExchange(std::string verificationId, std::string code)
   emit changed();
   // The service's own refusals read as the send failure does; anything else
   // as a failed verification.
-  emit snack(signUpText(otherFailure || !verifier ? "signUpVerificationFailed" : "signUpCouldNotSendCode"), true);
+  emit snack(l10n::SnackText::key(otherFailure || !verifier ? "signUpVerificationFailed" : "signUpCouldNotSendCode"), true);
 }
 
 void OtpState::onAuthState() {
@@ -166,7 +162,7 @@ void OtpState::onAuthState() {
     exchanging_ = false;
     verifying_ = false;
     emit changed();
-    emit snack(QString::fromStdString(failed->message), true);
+    emit snack(l10n::SnackText::plain(QString::fromStdString(failed->message)), true);
   }
 }
 

@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/clock.h"
 #include "core/utils/task.h"
 #include "features/auth/presentation/signup/otp_boxes.h"
@@ -98,7 +99,7 @@ class OtpState : public QObject, public QQmlParserStatus {
   // The view takes the focus from the boxes.
   void focusReleased();
   // A snack bar: red when `error`, else neutral.
-  void snack(const QString& message, bool error);
+  void snack(const qiro::l10n::SnackText& message, bool error);
 
  private:
   void attach(AuthBloc* bloc);

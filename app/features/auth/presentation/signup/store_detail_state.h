@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/task.h"
 
 namespace qiro {
@@ -60,7 +61,7 @@ class StoreDetailState : public QObject {
 
  signals:
   void changed();
-  void snack(const QString& message, bool error);
+  void snack(const qiro::l10n::SnackText& message, bool error);
 
  private:
   void onAuthState();

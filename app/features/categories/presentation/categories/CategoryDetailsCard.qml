@@ -44,9 +44,9 @@ ColumnLayout {
         storeId: card.storeId
         canManage: card.canManage
         french: card.french
-        onTracked: SnackBar.show(card, card.texts.catTracked, CategoryStyle.good)
-        onTrackFailed: SnackBar.show(card, card.texts.catTrackFailed, CategoryStyle.error)
-        onCopied: SnackBar.show(card, card.texts.catCopied)
+        onTracked: SnackBar.show(card, SnackBar.key("catTracked"), CategoryStyle.good)
+        onTrackFailed: SnackBar.show(card, SnackBar.key("catTrackFailed"), CategoryStyle.error)
+        onCopied: SnackBar.show(card, SnackBar.key("catCopied"))
     }
     Component.onCompleted: details.reload()
 

@@ -34,7 +34,7 @@ Rectangle {
         objectName: "categoryEditorState"
         onSaved: {
             Haptics.medium()
-            SnackBar.show(screen, screen.texts.catSaved, CategoryStyle.good)
+            SnackBar.show(screen, SnackBar.key("catSaved"), CategoryStyle.good)
         }
     }
     Component.onCompleted: editor.open({ storeId: screen.storeId, template: screen.template })

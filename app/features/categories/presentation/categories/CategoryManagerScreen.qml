@@ -26,7 +26,7 @@ Rectangle {
         french: screen.french
         onDeleted: {
             Haptics.medium()
-            SnackBar.show(screen, screen.texts.catDeleted)
+            SnackBar.show(screen, SnackBar.key("catDeleted"))
         }
     }
     Component.onCompleted: manager.reload()

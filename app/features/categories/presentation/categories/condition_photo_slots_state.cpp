@@ -36,10 +36,6 @@ std::optional<std::filesystem::path> chosenPhotoPath(const QVariant& file) {
   return std::filesystem::path(text.toStdString());
 }
 
-QString photoSlotText(std::string_view key, bool french) {
-  return l10n::featureText(inventory::kCategoryTexts, key, french ? Language::french : Language::english);
-}
-
 }  // namespace condition_photo_slots_detail
 
 ConditionPhotoServices ConditionPhotoServices::fromRegistry() {
@@ -148,7 +144,6 @@ void ConditionPhotoSlotsState::write(QVariantMap map) {
 
 Task<> ConditionPhotoSlotsState::captureFile(std::string slot, std::filesystem::path file) {
   const auto alive = life_.watch();
-  const bool french = french_;
   const QString key = QString::fromStdString(slot);
   {
     QVariantMap map = slotMap_;
@@ -164,16 +159,16 @@ Task<> ConditionPhotoSlotsState::captureFile(std::string slot, std::filesystem::
     co_return;
   }
   if (result.refusal) {
-    emit message(QString::fromStdString(*result.refusal), QColor::fromRgba(kCategoryWarning));
+    emit message(l10n::SnackText::plain(QString::fromStdString(*result.refusal)), QColor::fromRgba(kCategoryWarning));
     co_return;
   }
   const bool queued = co_await queueForLater(slot);
   if (!alive) co_return;
   if (queued) {
-    emit message(condition_photo_slots_detail::photoSlotText("catPhotoQueued", french),
+    emit message(l10n::SnackText::key("catPhotoQueued"),
                  QColor::fromRgba(condition_photo_slots_detail::kQueuedGrey));
   } else {
-    emit message(condition_photo_slots_detail::photoSlotText("catPhotoDeviceOnly", french),
+    emit message(l10n::SnackText::key("catPhotoDeviceOnly"),
                  QColor::fromRgba(kCategoryWarning));
   }
 }

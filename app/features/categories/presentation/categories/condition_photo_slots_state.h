@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
 #include "features/inventory/data/repositories/inventory_repository.h"
@@ -105,7 +106,7 @@ class ConditionPhotoSlotsState : public QObject {
   void sourceRequested(const QString& slot);
   void mapWritten(const QVariantMap& map);
   // A snack bar's text and colour.
-  void message(const QString& text, const QColor& color);
+  void message(const qiro::l10n::SnackText& text, const QColor& color);
 
  private:
   void write(QVariantMap map);

@@ -139,7 +139,7 @@ Task<> IssueChangeIouState::generateCodeTask() {
   request.customerName = name.toStdString();
   request.saleId = nonEmpty(saleId_);
   request.customerId = nonEmpty(customerId_);
-  std::optional<QString> failure;
+  std::optional<l10n::SnackText> failure;
   try {
     const auto storeId = co_await readSecure(secure, SecureStorageService::kCurrentStoreId);
     if (!alive) co_return;
@@ -156,10 +156,10 @@ Task<> IssueChangeIouState::generateCodeTask() {
       issuedName_ = QString::fromStdString(iou.customerName);
     }
   } catch (const ChangeCodesExhausted&) {
-    failure = alive ? text("iouCodesExhausted") : QString();
+    failure = l10n::SnackText::key("iouCodesExhausted");
   } catch (const std::exception& e) {
     logLine("ChangeIou", std::string("the IOU was not issued: ") + e.what());
-    failure = QString::fromStdString(friendlyError(std::current_exception(), alive ? language() : Language::english));
+    failure = l10n::SnackText::inEach([error = std::current_exception()](Language l) { return friendlyError(error, l); });
   }
   if (!alive) co_return;
   loading_ = false;

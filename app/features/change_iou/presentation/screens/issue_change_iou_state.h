@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
 #include "features/change_iou/presentation/screens/change_iou_services.h"
@@ -88,7 +89,7 @@ class IssueChangeIouState : public QObject {
 
  signals:
   void changed();
-  void message(const QString& text, const QString& tone);
+  void message(const qiro::l10n::SnackText& text, const QString& tone);
 
  private:
   Language language() const;

@@ -144,7 +144,7 @@ Task<> PendingChangeIousState::settleTask(QString iouId) {
   ++settling_;
   emit changed();
   bool settled = false;
-  std::optional<QString> failure;
+  std::optional<l10n::SnackText> failure;
   ChangeIouRepository* book = services_.book;
   try {
     if (!book) throw std::logic_error("no change-IOU book");
@@ -154,7 +154,7 @@ Task<> PendingChangeIousState::settleTask(QString iouId) {
     if (!settled) throw std::runtime_error("the IOU is no longer pending");
   } catch (const std::exception& e) {
     logLine("ChangeIou", std::string("the IOU was not settled: ") + e.what());
-    failure = QString::fromStdString(friendlyError(std::current_exception(), alive ? language() : Language::english));
+    failure = l10n::SnackText::inEach([error = std::current_exception()](Language l) { return friendlyError(error, l); });
   }
   if (!alive) co_return;
   --settling_;
@@ -164,7 +164,8 @@ Task<> PendingChangeIousState::settleTask(QString iouId) {
     emit settleFailed(iouId);
     co_return;
   }
-  emit message(text("iouSettledBefore") + qs(name) + text("iouSettledAfter"), QStringLiteral("success"));
+  emit message(l10n::SnackText::key("iouSettledBefore") + l10n::SnackText::plain(qs(name)) +
+                   l10n::SnackText::key("iouSettledAfter"), QStringLiteral("success"));
 }
 
 void PendingChangeIousState::openRedeem(const QString& iouId, const QString& code) {

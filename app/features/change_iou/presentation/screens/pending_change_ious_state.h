@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "core/l10n/snack_text.h"
 #include "core/models/change_iou_model.h"
 #include "core/storage/database/watched_list_model.h"
 #include "core/utils/life_token.h"
@@ -89,7 +90,7 @@ class PendingChangeIousState : public QObject {
 
  signals:
   void changed();
-  void message(const QString& text, const QString& tone);
+  void message(const qiro::l10n::SnackText& text, const QString& tone);
   // The settlement of this IOU did not happen: its card comes back.
   void settleFailed(const QString& iouId);
 

@@ -97,15 +97,17 @@ QString CustomerScreenState::currencySymbol() const {
   return QString::fromStdString(std::string(currencyOf(services_.stores).symbol));
 }
 
-QString CustomerScreenState::errorText(const std::exception_ptr& error) const {
+l10n::SnackText CustomerScreenState::errorMessage(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const PhoneTaken&) {
-    return text("custPhoneTaken");
+    return l10n::SnackText::key("custPhoneTaken");
   } catch (...) {
   }
-  return QString::fromStdString(friendlyError(error, language()));
+  return l10n::SnackText::inEach([&](Language l) { return friendlyError(error, l); });
 }
+
+QString CustomerScreenState::errorText(const std::exception_ptr& error) const { return errorMessage(error).in(language()); }
 
 Task<std::optional<std::string>> CustomerScreenState::readSecure(std::string key) {
   if (!services_.readSecure) co_return std::nullopt;

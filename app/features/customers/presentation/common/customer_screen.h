@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/l10n/snack_text.h"
 #include "core/models/store_model.h"
 #include "core/utils/language.h"
 #include "core/utils/life_token.h"
@@ -57,7 +58,7 @@ class CustomerScreenState : public QObject {
  signals:
   void changed();
   // An outcome for a snack bar; tone "error", "success" or "warning".
-  void message(const QString& text, const QString& tone);
+  void message(const qiro::l10n::SnackText& text, const QString& tone);
 
  protected:
   Language language() const;
@@ -73,6 +74,7 @@ class CustomerScreenState : public QObject {
   QString money(const money::Total& total) const;
   QString currencySymbol() const;
   // The generic error text, or the phone conflict's own text.
+  static l10n::SnackText errorMessage(const std::exception_ptr& error);
   QString errorText(const std::exception_ptr& error) const;
   Task<std::optional<std::string>> readSecure(std::string key);
   // Called when the current store changes (after construction).

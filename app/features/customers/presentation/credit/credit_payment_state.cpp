@@ -67,7 +67,7 @@ Task<> CreditPaymentState::payTask(bool full, QString amountText, QString notes)
   const std::int64_t amount =
       full ? credit_->remainingBalance : parseWholeAmount(amountText.trimmed().toStdString()).value_or(0);
   if (amount < 1 || amount > credit_->remainingBalance) {
-    emit message(text("custInvalidAmount"), QStringLiteral("error"));
+    emit message(l10n::SnackText::key("custInvalidAmount"), QStringLiteral("error"));
     co_return;
   }
   const auto alive = life_.watch();
@@ -96,7 +96,7 @@ Task<> CreditPaymentState::payTask(bool full, QString amountText, QString notes)
     failure = std::current_exception();
   }
   if (!alive) co_return;
-  if (failure) emit message(errorText(failure), QStringLiteral("error"));
+  if (failure) emit message(errorMessage(failure), QStringLiteral("error"));
   saving_ = false;
   emit changed();
   if (recorded) emit paymentRecorded();
@@ -132,7 +132,7 @@ Task<> CreditPaymentState::shareTask() {
     logLine("CreditPayment", std::string("the receipt was not made: ") + e.what());
   }
   if (!alive) co_return;
-  if (!ok) emit message(text("custReceiptFailed"), QStringLiteral("error"));
+  if (!ok) emit message(l10n::SnackText::key("custReceiptFailed"), QStringLiteral("error"));
   sharing_ = false;
   emit changed();
 }

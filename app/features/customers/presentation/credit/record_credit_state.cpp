@@ -74,7 +74,7 @@ Task<> RecordCreditState::saveTask(QString name, QString phone, QString amountTe
     failure = std::current_exception();
   }
   if (!alive) co_return;
-  if (failure) emit message(errorText(failure), QStringLiteral("error"));
+  if (failure) emit message(errorMessage(failure), QStringLiteral("error"));
   saving_ = false;
   emit changed();
 }

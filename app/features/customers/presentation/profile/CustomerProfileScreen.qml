@@ -137,6 +137,7 @@ Item {
                     textStyle: Theme.heading1
                 }
                 QiroText {
+                    objectName: "profilePhone"
                     Layout.alignment: Qt.AlignHCenter
                     visible: profile.phone !== ""
                     text: profile.phone

@@ -148,7 +148,7 @@ Task<> EmployeeActivityState::load() {
     logLine("EmployeeActivityState", "the activity was not read: " + failure);
     summary_.reset();
     failed_ = true;
-    emit message(text("actLoadFailed"), QStringLiteral("error"));
+    emit message(l10n::SnackText::key("actLoadFailed"), QStringLiteral("error"));
   }
   loading_ = false;
   emit changed();

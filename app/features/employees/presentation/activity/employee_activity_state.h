@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/l10n/snack_text.h"
 #include "core/models/employee_model.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
@@ -69,7 +70,7 @@ class EmployeeActivityState : public QObject {
 
  signals:
   void changed();
-  void message(const QString& text, const QString& tone);
+  void message(const qiro::l10n::SnackText& text, const QString& tone);
 
  private:
   QString text(std::string_view key) const;

@@ -139,7 +139,7 @@ QString EmployeeDetailState::revenue() const {
 
 std::string EmployeeDetailState::storeOrComplain() {
   const std::string storeId = services_.currentStoreId();
-  if (storeId.empty()) emit message(text("empNoActiveStore"), QStringLiteral("error"));
+  if (storeId.empty()) emit message(l10n::SnackText::key("empNoActiveStore"), QStringLiteral("error"));
   return storeId;
 }
 
@@ -154,7 +154,7 @@ Task<> EmployeeDetailState::runSave() {
   if (storeId.empty()) co_return;
   const auto rate = parsedRate(rate_.toStdString());
   if (!rate) {
-    emit message(text("empRateInvalid"), QStringLiteral("error"));
+    emit message(l10n::SnackText::key("empRateInvalid"), QStringLiteral("error"));
     co_return;
   }
   saving_ = true;
@@ -169,10 +169,10 @@ Task<> EmployeeDetailState::runSave() {
   saving_ = false;
   emit changed();
   if (!result) {
-    emit message(QString::fromStdString(result.error()), QStringLiteral("error"));
+    emit message(l10n::SnackText::plain(QString::fromStdString(result.error())), QStringLiteral("error"));
     co_return;
   }
-  emit message(text("empSaved"), QStringLiteral("success"));
+  emit message(l10n::SnackText::key("empSaved"), QStringLiteral("success"));
   navigator().pop(QVariant(true));
 }
 
@@ -192,13 +192,13 @@ Task<> EmployeeDetailState::runResetPin() {
   resetting_ = false;
   emit changed();
   if (!result) {
-    emit message(QString::fromStdString(result.error()), QStringLiteral("error"));
+    emit message(l10n::SnackText::plain(QString::fromStdString(result.error())), QStringLiteral("error"));
     co_return;
   }
   if (result->emailSent) {
-    emit message(text("empPinResetSent"), QStringLiteral("success"));
+    emit message(l10n::SnackText::key("empPinResetSent"), QStringLiteral("success"));
   } else {
-    emit message(text("empPinResetManual"), QStringLiteral("warning"));
+    emit message(l10n::SnackText::key("empPinResetManual"), QStringLiteral("warning"));
   }
   if (!result->tempPin.empty()) {
     emit tempPinRequested(result->emailSent, edd::qs(displayName(employee_)), edd::qs(result->tempPin));
@@ -221,10 +221,10 @@ Task<> EmployeeDetailState::runDeactivate() {
   deactivating_ = false;
   emit changed();
   if (!result) {
-    emit message(QString::fromStdString(result.error()), QStringLiteral("error"));
+    emit message(l10n::SnackText::plain(QString::fromStdString(result.error())), QStringLiteral("error"));
     co_return;
   }
-  emit message(text("empDeactivated"), QStringLiteral("success"));
+  emit message(l10n::SnackText::key("empDeactivated"), QStringLiteral("success"));
   navigator().pop(QVariant(true));
 }
 
@@ -240,7 +240,7 @@ QString EmployeeDetailState::spaced(const QString& pin) const { return edd::qs(s
 void EmployeeDetailState::copyPin(const QString& pin) {
   design::haptics().perform(design::HapticKind::light);
   clipboard().setText(pin);
-  emit message(text("empPinCopied"), QStringLiteral("success"));
+  emit message(l10n::SnackText::key("empPinCopied"), QStringLiteral("success"));
 }
 
 }  // namespace qiro::employees

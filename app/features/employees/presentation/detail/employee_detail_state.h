@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/l10n/snack_text.h"
 #include "core/models/employee_model.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
@@ -109,7 +110,7 @@ class EmployeeDetailState : public QObject {
  signals:
   void changed();
   // tone: "error", "success" or "warning".
-  void message(const QString& text, const QString& tone);
+  void message(const qiro::l10n::SnackText& text, const QString& tone);
   void tempPinRequested(bool emailSent, const QString& name, const QString& pin);
 
  private:

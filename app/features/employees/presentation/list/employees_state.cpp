@@ -124,14 +124,14 @@ Task<> EmployeesState::runInvite(std::string email, std::string name) {
   const auto answer = co_await cubit_->inviteEmployee(std::move(email), name);
   if (!alive) co_return;
   if (!answer) {
-    emit message(text("empInviteFailed"), QStringLiteral("error"));
+    emit message(l10n::SnackText::key("empInviteFailed"), QStringLiteral("error"));
     co_return;
   }
   if (answer->emailSent) {
-    emit message(text("empInvitationSent"), QStringLiteral("success"));
+    emit message(l10n::SnackText::key("empInvitationSent"), QStringLiteral("success"));
     co_return;
   }
-  emit message(text("empEmailNotSent"), QStringLiteral("warning"));
+  emit message(l10n::SnackText::key("empEmailNotSent"), QStringLiteral("warning"));
   requestPin(false, name, answer->tempPin);
 }
 
@@ -150,13 +150,13 @@ Task<> EmployeesState::runResend(std::string id) {
   if (!alive) co_return;
   if (!answer) {
     // Nothing was resent: no PIN to share, and the list stays as it is.
-    emit message(text("empResendFailed"), QStringLiteral("error"));
+    emit message(l10n::SnackText::key("empResendFailed"), QStringLiteral("error"));
     co_return;
   }
   if (answer->emailSent) {
-    emit message(text("empInvitationSent"), QStringLiteral("success"));
+    emit message(l10n::SnackText::key("empInvitationSent"), QStringLiteral("success"));
   } else {
-    emit message(text("empEmailNotSent"), QStringLiteral("error"));
+    emit message(l10n::SnackText::key("empEmailNotSent"), QStringLiteral("error"));
   }
   detach(cubit_->loadEmployees());
   requestPin(answer->emailSent, name, answer->tempPin);
@@ -175,7 +175,7 @@ Task<> EmployeesState::runRemove(std::string id) {
   }
   const bool removed = co_await cubit_->removeEmployee(id);
   if (!alive || removed) co_return;
-  emit message(text("empRemoveFailed") + esd::qs(name), QStringLiteral("error"));
+  emit message(l10n::SnackText::key("empRemoveFailed") + l10n::SnackText::plain(esd::qs(name)), QStringLiteral("error"));
 }
 
 void EmployeesState::openDetails(const QString& id) {
@@ -205,7 +205,7 @@ QString EmployeesState::spaced(const QString& pin) const { return esd::qs(spaced
 void EmployeesState::copyPin(const QString& pin) {
   design::haptics().perform(design::HapticKind::light);
   clipboard().setText(pin);
-  emit message(text("empPinCopied"), QStringLiteral("success"));
+  emit message(l10n::SnackText::key("empPinCopied"), QStringLiteral("success"));
 }
 
 }  // namespace qiro::employees

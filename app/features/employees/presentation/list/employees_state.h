@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/storage/database/watched_list_model.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
@@ -94,7 +95,7 @@ class EmployeesState : public QObject {
  signals:
   void changed();
   // tone: "error", "success" or "warning".
-  void message(const QString& text, const QString& tone);
+  void message(const qiro::l10n::SnackText& text, const QString& tone);
   // Opens the temporary-PIN sheet (never for an empty PIN).
   void tempPinRequested(bool emailSent, const QString& name, const QString& pin);
 

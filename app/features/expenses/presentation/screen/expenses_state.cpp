@@ -162,7 +162,12 @@ Task<> ExpensesState::saveTask(int sheet, QString expenseId, QString amountText,
   design::haptics().perform(design::HapticKind::medium);
   const auto amount = validExpenseAmount(amountText.trimmed().toStdString(), currencyOf(services_.stores), language());
   if (!amount) {
-    emit message(expQs(amount.error().message), QStringLiteral("error"));
+    emit message(l10n::SnackText::inEach([&](Language l) {
+                   return validExpenseAmount(amountText.trimmed().toStdString(), currencyOf(services_.stores), l)
+                       .error()
+                       .message;
+                 }),
+                 QStringLiteral("error"));
     co_return;
   }
   if (!services_.book || (expenseId.isEmpty() && storeId_.empty())) co_return;
@@ -173,7 +178,7 @@ Task<> ExpensesState::saveTask(int sheet, QString expenseId, QString amountText,
                      .description = description.trimmed().toStdString(),
                      .amount = *amount};
   const bool adding = expenseId.isEmpty();
-  std::optional<QString> failure;
+  std::optional<l10n::SnackText> failure;
   try {
     if (adding) {
       co_await services_.book->addExpense(storeId_, std::move(input));
@@ -182,10 +187,10 @@ Task<> ExpensesState::saveTask(int sheet, QString expenseId, QString amountText,
     }
   } catch (const std::exception& e) {
     logLine("Expenses", std::string("the expense was not saved: ") + e.what());
-    failure = expQs(friendlyError(std::current_exception(), alive ? language() : Language::english));
+    failure = l10n::SnackText::inEach([error = std::current_exception()](Language l) { return friendlyError(error, l); });
   }
   if (!alive) co_return;
-  if (finishWrite(sheet, failure) && !adding) emit message(text("expUpdated"), QStringLiteral("success"));
+  if (finishWrite(sheet, failure) && !adding) emit message(l10n::SnackText::key("expUpdated"), QStringLiteral("success"));
 }
 
 void ExpensesState::remove(int sheet, const QString& expenseId) { detach(removeTask(sheet, expenseId)); }
@@ -195,18 +200,18 @@ Task<> ExpensesState::removeTask(int sheet, QString expenseId) {
   const auto alive = life_.watch();
   busy_ = true;
   emit changed();
-  std::optional<QString> failure;
+  std::optional<l10n::SnackText> failure;
   try {
     co_await services_.book->deleteExpense(expenseId.toStdString());
   } catch (const std::exception& e) {
     logLine("Expenses", std::string("the expense was not deleted: ") + e.what());
-    failure = expQs(friendlyError(std::current_exception(), alive ? language() : Language::english));
+    failure = l10n::SnackText::inEach([error = std::current_exception()](Language l) { return friendlyError(error, l); });
   }
   if (!alive) co_return;
-  if (finishWrite(sheet, failure)) emit message(text("expDeleted"), QStringLiteral("success"));
+  if (finishWrite(sheet, failure)) emit message(l10n::SnackText::key("expDeleted"), QStringLiteral("success"));
 }
 
-bool ExpensesState::finishWrite(int sheet, const std::optional<QString>& failure) {
+bool ExpensesState::finishWrite(int sheet, const std::optional<l10n::SnackText>& failure) {
   busy_ = false;
   emit changed();
   if (failure) {

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "core/l10n/snack_text.h"
 #include "core/storage/database/tables.h"
 #include "core/storage/database/watched_list_model.h"
 #include "core/utils/language.h"
@@ -109,11 +110,11 @@ class ExpensesState : public QObject {
   Task<> removeTask(int sheet, QString expenseId);
   // After a sheet's write: the busy state ends, then a failure is reported
   // (false) or the sheet closes (true).
-  bool finishWrite(int sheet, const std::optional<QString>& failure);
+  bool finishWrite(int sheet, const std::optional<l10n::SnackText>& failure);
 
  signals:
   void changed();
-  void message(const QString& text, const QString& tone);
+  void message(const qiro::l10n::SnackText& text, const QString& tone);
   // The sheet's work is done: it closes.
   void sheetDone();
 

@@ -19,7 +19,7 @@ Rectangle {
     StaleStockState {
         id: stale
         objectName: "staleStockState"
-        onPriceUpdated: SnackBar.show(screen, screen.texts.adviceStalePriceUpdated, Theme.success)
+        onPriceUpdated: SnackBar.show(screen, SnackBar.key("adviceStalePriceUpdated"), Theme.success)
     }
 
     function availableText(n) {

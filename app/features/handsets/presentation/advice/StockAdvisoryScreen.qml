@@ -20,7 +20,7 @@ Rectangle {
         id: advisory
         objectName: "stockAdvisoryState"
         onAnswerReady: function(message) { sheet.show(message) }
-        onCopied: SnackBar.show(sheet.contentItem, screen.texts.adviceSheetCopied, Theme.neutralSnack)
+        onCopied: SnackBar.show(sheet.contentItem, SnackBar.key("adviceSheetCopied"), Theme.neutralSnack)
     }
 
     AnswerSheet {

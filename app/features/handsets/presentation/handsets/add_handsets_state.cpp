@@ -533,7 +533,7 @@ Task<> AddHandsetsState::removeHandset(std::string unitId) {
   const auto it = std::ranges::find(added_, unitId, &AddedHandset::unitId);
   if (it != added_.end()) added_.erase(it);
   emit changed();
-  emit removed(QString::fromStdString(imei), text("handsetsRemoved").arg(QString::fromStdString(imei)));
+  emit removed(QString::fromStdString(imei), l10n::SnackText::key("handsetsRemoved", {QString::fromStdString(imei)}));
 }
 
 }  // namespace qiro::inventory

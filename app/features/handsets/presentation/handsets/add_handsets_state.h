@@ -47,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/error/result.h"
 #include "core/utils/json.h"
 #include "core/utils/life_token.h"
@@ -200,7 +201,7 @@ class AddHandsetsState : public QObject {
   void imeiFocusRequested();
   // A handset was written off; `message` is what the snack bar says
   // ("Removed " + its IMEI).
-  void removed(const QString& imei, const QString& message);
+  void removed(const QString& imei, const qiro::l10n::SnackText& message);
 
  private:
   struct AddedHandset {

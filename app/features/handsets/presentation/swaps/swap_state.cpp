@@ -136,7 +136,7 @@ Task<> SwapState::load() {
   storeName_ = std::move(store.name);
   if (read.failed) {
     emit changed();
-    emit snack(swapText("swapSomethingWrong", language()), true);
+    emit snack(l10n::SnackText::key("swapSomethingWrong"), true);
     co_return;
   }
   template_ = std::move(read.templ);
@@ -211,7 +211,7 @@ Task<> SwapState::check() {
   checkRunning_ = false;
   if (failed) {
     emit changed();
-    emit snack(swapText("swapSomethingWrong", language()), true);
+    emit snack(l10n::SnackText::key("swapSomethingWrong"), true);
     co_return;
   }
   // The IMEI changed while the check ran: its answer is for another phone.
@@ -244,7 +244,7 @@ void SwapState::copyImeiForManualCheck() {
   const std::string digits = Imei::normalise(imei_.toStdString());
   if (digits.empty()) return;
   if (services_.copy) services_.copy(QString::fromStdString(digits));
-  emit snack(swapText("swapImeiCopied", language()), false);
+  emit snack(l10n::SnackText::key("swapImeiCopied"), false);
 }
 
 void SwapState::setModel(const QString& model) {
@@ -514,14 +514,14 @@ Task<> SwapState::commit() {
     if (!alive) co_return;
     commitRunning_ = false;
     emit changed();
-    emit snack(swapText("swapCommitFailed", language()), true);
+    emit snack(l10n::SnackText::key("swapCommitFailed"), true);
     co_return;
   }
   if (!alive) co_return;
   commitRunning_ = false;
   if (!done) {
     emit changed();
-    emit snack(swapText("swapCannotGoAhead", language()), true);
+    emit snack(l10n::SnackText::key("swapCannotGoAhead"), true);
     // A passport blocked since the check shows on the settle step.
     const std::string imei = trimmedImei();
     if (!imei.empty() && services_.passportFor) {
@@ -542,7 +542,7 @@ Task<> SwapState::commit() {
   haptics().perform(HapticKind::heavy);
   showAttestation(*done, outgoing);
   emit changed();
-  emit snack(swapText("swapRecorded", language()), false);
+  emit snack(l10n::SnackText::key("swapRecorded"), false);
   if (services_.close) services_.close();
 }
 

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/error/result.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
@@ -193,7 +194,7 @@ class SwapState : public PhonesFormState {
  signals:
   void customerChanged();
   // A snack bar: red when `error`, green otherwise.
-  void snack(const QString& message, bool error);
+  void snack(const qiro::l10n::SnackText& message, bool error);
 
  private:
   const ProductUnit* selected() const;

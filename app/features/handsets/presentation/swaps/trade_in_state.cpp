@@ -102,7 +102,7 @@ Task<> TradeInState::load() {
   storeName_ = std::move(store.name);
   if (read.failed) {
     emit changed();
-    emit snack(swapText("swapSomethingWrong", language()), true);
+    emit snack(l10n::SnackText::key("swapSomethingWrong"), true);
     co_return;
   }
   template_ = std::move(read.templ);
@@ -257,7 +257,7 @@ Task<> TradeInState::check() {
   checkRunning_ = false;
   if (failed) {
     emit changed();
-    emit snack(swapText("swapSomethingWrong", language()), true);
+    emit snack(l10n::SnackText::key("swapSomethingWrong"), true);
     co_return;
   }
   if (edits == imeiEdits_) {
@@ -325,12 +325,12 @@ Task<> TradeInState::commit() {
     const bool duplicate = !failure && taken.error().kind == ErrorKind::Conflict;
     if (!failure && !duplicate && services_.log) services_.log("take-in refused: " + taken.error().message);
     emit changed();
-    emit snack(swapText(duplicate ? "tradeInDuplicate" : "tradeInFailed", language()), true);
+    emit snack(l10n::SnackText::key(duplicate ? "tradeInDuplicate" : "tradeInFailed"), true);
     co_return;
   }
   haptics().perform(HapticKind::heavy);
   emit changed();
-  emit snack(swapText("tradeInAdded", language()), false);
+  emit snack(l10n::SnackText::key("tradeInAdded"), false);
   if (services_.close) services_.close();
 }
 

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/error/result.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
@@ -144,7 +145,7 @@ class TradeInState : public PhonesFormState {
   Task<> commit();
 
  signals:
-  void snack(const QString& message, bool error);
+  void snack(const qiro::l10n::SnackText& message, bool error);
 
  private:
   TradeInServices services_;

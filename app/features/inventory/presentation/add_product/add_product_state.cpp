@@ -755,7 +755,7 @@ void AddProductState::handsetsSheetClosed(int added) {
 }
 
 void AddProductState::finishSave(const QString& savedName) {
-  emit saved(savedName + text("addProductSaved"));
+  emit saved(l10n::SnackText::plain(savedName) + l10n::SnackText::key("addProductSaved"));
   if (Navigator* nav = ServiceRegistry::current().find<Navigator>()) nav->pop(QVariant(true));
 }
 

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/error/either.h"
 #include "core/models/market_price_model.h"
 #include "core/utils/json.h"
@@ -251,7 +252,7 @@ class AddProductState : public QObject, public QQmlParserStatus {
   // handsetsSheetClosed.
   void handsetsWanted(const QString& productId, const QString& storeId, const QString& model);
   // The product is saved: the confirmation to show as the page pops.
-  void saved(const QString& message);
+  void saved(const qiro::l10n::SnackText& message);
 
  private:
   QString text(std::string_view key) const;

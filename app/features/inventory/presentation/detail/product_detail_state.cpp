@@ -437,7 +437,7 @@ Task<> ProductDetailState::deleteAsync() {
   if (!alive) co_return;
   co_await services_.edits->deleteProduct(storeId, productId);
   if (!alive) co_return;
-  emit message(text("pdProductDeleted"), toneName(Tone::success));
+  emit message(l10n::SnackText::key("pdProductDeleted"), toneName(Tone::success));
   navigator().pop(QVariant(true));
 }
 
@@ -451,7 +451,7 @@ Task<> ProductDetailState::restoreAsync() {
   if (!alive) co_return;
   co_await services_.edits->restoreProduct(storeId, productId);
   if (!alive) co_return;
-  emit message(text("pdProductRestored"), toneName(Tone::success));
+  emit message(l10n::SnackText::key("pdProductRestored"), toneName(Tone::success));
   navigator().pop(QVariant(true));
 }
 
@@ -479,7 +479,7 @@ Task<> ProductDetailState::removeUnitAsync(std::string unitId) {
   if (!alive) co_return;
   co_await services_.writeOffUnit(storeId, unitId);
   if (!alive) co_return;
-  emit message(text("pdDeviceRemoved"), QString());
+  emit message(l10n::SnackText::key("pdDeviceRemoved"), QString());
   emit unitsChanged();
   redraw();
 }
@@ -508,7 +508,7 @@ Task<bool> ProductDetailState::savePricing(PricingChange change) {
   copy.updatedAt = DateTime::fromTimePoint(at);
   product_ = product_->copyWith(copy);
   redraw();
-  emit message(text("pdProductUpdated"), toneName(Tone::success));
+  emit message(l10n::SnackText::key("pdProductUpdated"), toneName(Tone::success));
   co_return true;
 }
 
@@ -541,7 +541,7 @@ Task<bool> ProductDetailState::saveDetails(DetailsChange change) {
   copy.updatedAt = DateTime::fromTimePoint(at);
   product_ = product_->copyWith(copy);
   redraw();
-  emit message(text("pdProductUpdated"), toneName(Tone::success));
+  emit message(l10n::SnackText::key("pdProductUpdated"), toneName(Tone::success));
   co_return true;
 }
 
@@ -560,8 +560,8 @@ Task<Result<RestockDone>> ProductDetailState::restock(RestockForm form, LifeToke
   Result<RestockDone> done = co_await services_.edits->restock(std::move(request));
   if (!alive || !sheetOpen) co_return done;
   if (!done) {
-    if (done.error().kind == ErrorKind::NotFound) emit message(text("pdProductNotFound"), toneName(Tone::error));
-    else if (storeId.empty()) emit message(text("pdNoStore"), toneName(Tone::error));
+    if (done.error().kind == ErrorKind::NotFound) emit message(l10n::SnackText::key("pdProductNotFound"), toneName(Tone::error));
+    else if (storeId.empty()) emit message(l10n::SnackText::key("pdNoStore"), toneName(Tone::error));
     co_return done;
   }
   ProductModel::Changes copy;
@@ -570,7 +570,7 @@ Task<Result<RestockDone>> ProductDetailState::restock(RestockForm form, LifeToke
   copy.updatedAt = DateTime::fromTimePoint(done->at);
   product_ = product_->copyWith(copy);
   redraw();
-  emit message(text("pdRestock") + QStringLiteral(": ") + text("pdSavedOffline"), toneName(Tone::success));
+  emit message(l10n::SnackText::key("pdRestock") + l10n::SnackText::plain(QStringLiteral(": ")) + l10n::SnackText::key("pdSavedOffline"), toneName(Tone::success));
   co_return done;
 }
 

@@ -36,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/error/either.h"
 #include "core/error/result.h"
 #include "core/models/market_price_model.h"
@@ -188,7 +189,7 @@ class ProductDetailState : public QObject {
   void changed();
   // A snack bar: the text and its tone ("success", "error", "" for the
   // neutral one).
-  void message(const QString& text, const QString& tone);
+  void message(const qiro::l10n::SnackText& text, const QString& tone);
   void deleteAsked();
   void detailsSheetAsked();
   void unitRemovalAsked(const QString& unitId, const QString& question);

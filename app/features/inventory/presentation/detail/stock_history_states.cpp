@@ -157,7 +157,7 @@ Task<> StockHistoryState::load() {
   if (!storeId || storeId->empty() || !services_.history) {
     loading_ = false;
     emit changed();
-    emit message(shs::detailText("pdNoStore", language()), QStringLiteral("error"));
+    emit message(l10n::SnackText::key("pdNoStore"), QStringLiteral("error"));
     co_return;
   }
   Either<std::vector<Json>> answer = co_await services_.history(*storeId, productId_.toStdString());
@@ -165,7 +165,7 @@ Task<> StockHistoryState::load() {
   loading_ = false;
   if (answer) entries_ = std::move(*answer);
   emit changed();
-  if (!answer) emit message(QString::fromStdString(answer.error()), QStringLiteral("error"));
+  if (!answer) emit message(l10n::SnackText::plain(QString::fromStdString(answer.error())), QStringLiteral("error"));
 }
 
 StockHistoryServices StockHistoryServices::fromRegistry() {
@@ -300,7 +300,7 @@ Task<> StockLedgerState::correctAsync() {
   const auto alive = life_.watch();
   co_await services_.rebuild(storeId_.toStdString(), productId_.toStdString());
   if (!alive) co_return;
-  emit message(shs::detailText("slCorrected", language()), QString());
+  emit message(l10n::SnackText::key("slCorrected"), QString());
   co_await load();
 }
 

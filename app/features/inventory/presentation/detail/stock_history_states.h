@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/error/either.h"
 #include "core/utils/json.h"
 #include "core/utils/language.h"
@@ -73,7 +74,7 @@ class StockHistoryState : public QObject {
  signals:
   void inputsChanged();
   void changed();
-  void message(const QString& text, const QString& tone);
+  void message(const qiro::l10n::SnackText& text, const QString& tone);
 
  private:
   Language language() const;
@@ -155,7 +156,7 @@ class StockLedgerState : public QObject {
  signals:
   void inputsChanged();
   void changed();
-  void message(const QString& text, const QString& tone);
+  void message(const qiro::l10n::SnackText& text, const QString& tone);
 
  private:
   Language language() const;

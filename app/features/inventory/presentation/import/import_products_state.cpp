@@ -289,7 +289,7 @@ void ImportProductsState::downloadTemplate() {
   if (busy_) return;
   const auto written = ProductImportTemplate::writePrivateCopy();
   if (!written) {
-    emit failed(text("importSomethingWrong"));
+    emit failed(l10n::SnackText::key("importSomethingWrong"));
     return;
   }
   templateFile_ = QUrl::fromLocalFile(QString::fromStdString(written->string()));
@@ -304,7 +304,7 @@ bool ImportProductsState::saveTemplateTo(const QUrl& target) {
   if (QFileInfo(destination).absoluteFilePath() != QFileInfo(source).absoluteFilePath()) {
     if (QFileInfo::exists(destination)) QFile::remove(destination);
     if (!QFile::copy(source, destination)) {
-      emit failed(text("importSomethingWrong"));
+      emit failed(l10n::SnackText::key("importSomethingWrong"));
       return false;
     }
   }
@@ -388,7 +388,7 @@ Task<> ImportProductsState::preview() {
   if (!built) {
     busy_ = false;
     emit changed();
-    emit failed(text("importSomethingWrong"));
+    emit failed(l10n::SnackText::key("importSomethingWrong"));
     co_return;
   }
   validCount_ = built->valid;
@@ -453,7 +453,7 @@ Task<> ImportProductsState::commit() {
   const std::string storeId = co_await storeIdForSending();
   if (!alive) co_return;
   if (storeId.empty()) {
-    emit failed(text("importNoStore"));
+    emit failed(l10n::SnackText::key("importNoStore"));
     co_return;
   }
   if (!services_.commit) co_return;
@@ -466,7 +466,7 @@ Task<> ImportProductsState::commit() {
   busy_ = false;
   if (!answer) {
     emit changed();
-    emit failed(QString::fromStdString(answer.error()));
+    emit failed(l10n::SnackText::plain(QString::fromStdString(answer.error())));
     co_return;
   }
   result_ = *answer;
@@ -518,10 +518,10 @@ Task<> ImportProductsState::undo() {
   busy_ = false;
   emit changed();
   if (!removed) {
-    emit failed(QString::fromStdString(removed.error()));
+    emit failed(l10n::SnackText::plain(QString::fromStdString(removed.error())));
     co_return;
   }
-  emit succeeded(QString::number(*removed) + text("importRemoved"));
+  emit succeeded(l10n::SnackText::plain(QString::number(*removed)) + l10n::SnackText::key("importRemoved"));
   navigator().pop(true);
 }
 

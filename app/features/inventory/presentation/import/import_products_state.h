@@ -45,6 +45,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/error/either.h"
 #include "core/storage/database/watched_list_model.h"
 #include "core/utils/language.h"
@@ -215,8 +216,8 @@ class ImportProductsState : public QObject {
   // `source` is the written template, for the dialog's suggested name.
   void saveTemplateRequested(const QUrl& source);
   // A message for a red (failure) or green snack bar.
-  void failed(const QString& message);
-  void succeeded(const QString& message);
+  void failed(const qiro::l10n::SnackText& message);
+  void succeeded(const qiro::l10n::SnackText& message);
 
  private:
   QString text(std::string_view key) const;

@@ -89,25 +89,26 @@ Task<> MarketPricesState::load() {
   if (!services_.api) {
     loading_ = false;
     emit changed();
-    emit failed(text("marketLoadFailed"));
+    emit failed(l10n::SnackText::key("marketLoadFailed"));
     co_return;
   }
   const HttpResult result = co_await services_.api->http().get("/market-prices");
   if (!alive) co_return;
-  QString failure;
+  std::optional<l10n::SnackText> failure;
   if (!result) {
     const auto& own = result.error().message();
-    failure = own && !own->empty() ? QString::fromStdString(*own) : text("marketLoadFailed");
+    failure = own && !own->empty() ? l10n::SnackText::plain(QString::fromStdString(*own))
+                                   : l10n::SnackText::key("marketLoadFailed");
   } else {
     try {
       references_ = referencesOf(result->data);
     } catch (const std::exception&) {
-      failure = text("marketLoadFailed");
+      failure = l10n::SnackText::key("marketLoadFailed");
     }
   }
   loading_ = false;
   emit changed();
-  if (!failure.isEmpty()) emit failed(failure);
+  if (failure) emit failed(*failure);
 }
 
 void MarketPricesState::setSearch(const QString& text) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/json.h"
 #include "core/utils/language.h"
 #include "core/utils/life_token.h"
@@ -74,7 +75,7 @@ class MarketPricesState : public QObject {
  signals:
   void changed();
   // A load failed: the text for the red message.
-  void failed(const QString& message);
+  void failed(const qiro::l10n::SnackText& message);
 
  private:
   QString text(const char* key) const;

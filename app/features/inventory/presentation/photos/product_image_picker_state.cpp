@@ -85,7 +85,7 @@ void ProductImagePickerState::fileChosen(const QVariant& file) {
       services_ && !services_->cacheFolder.empty() ? services_->cacheFolder : photo_files::cacheFolder();
   const Result<std::filesystem::path> copy = photo_files::writeJpegCopy(*chosen, folder);
   if (!copy) {
-    emit errorOccurred(photoText("photoPickFailed"));
+    emit errorOccurred(l10n::SnackText::key("photoPickFailed"));
     return;
   }
   detach(upload(*copy));
@@ -119,28 +119,28 @@ Task<> ProductImagePickerState::uploadGuarded(std::filesystem::path file) {
   QPointer<ProductImagePickerState> self(this);
   const std::string storeId = services_ && services_->currentStoreId ? services_->currentStoreId() : std::string();
   if (storeId.empty()) {
-    emit errorOccurred(photoText("photoNoActiveStore"));
+    emit errorOccurred(l10n::SnackText::key("photoNoActiveStore"));
     co_return;
   }
   if (!services_->uploadParams || !services_->imageHost) {
-    emit errorOccurred(photoText("photoUploadFailed"));
+    emit errorOccurred(l10n::SnackText::key("photoUploadFailed"));
     co_return;
   }
   HttpClient& host = *services_->imageHost;
   const Either<ImageUploadParams> params = co_await services_->uploadParams(storeId, productId_.toStdString(), std::string());
   if (!self) co_return;
   if (!params) {
-    emit errorOccurred(QString::fromStdString(params.error()));
+    emit errorOccurred(l10n::SnackText::plain(QString::fromStdString(params.error())));
     co_return;
   }
   const Result<ImageHostAnswer> answer = co_await image_host::post(host, params->data, file);
   if (!self) co_return;
   if (!answer) {
-    emit errorOccurred(photoText("photoUploadFailed"));
+    emit errorOccurred(l10n::SnackText::key("photoUploadFailed"));
     co_return;
   }
   if (answer->status != 200) {
-    emit errorOccurred(photoText("photoUploadRefused"));
+    emit errorOccurred(l10n::SnackText::key("photoUploadRefused"));
     co_return;
   }
   const Json& body = answer->body;
@@ -148,7 +148,7 @@ Task<> ProductImagePickerState::uploadGuarded(std::filesystem::path file) {
   const auto publicId = body.is_object() ? body.find("public_id") : body.end();
   if (!body.is_object() || secureUrl == body.end() || !secureUrl->is_string() || publicId == body.end() ||
       !publicId->is_string()) {
-    emit errorOccurred(photoText("photoUploadFailed"));
+    emit errorOccurred(l10n::SnackText::key("photoUploadFailed"));
     co_return;
   }
   uploadedUrl_ = QString::fromStdString(secureUrl->get<std::string>());

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/task_fwd.h"
 
 namespace qiro {
@@ -76,7 +77,7 @@ class ProductImagePickerState : public QObject {
   void changed();
   void chooseFileRequested();
   void imageChanged(const QVariant& url, const QVariant& publicId);
-  void errorOccurred(const QString& message);
+  void errorOccurred(const qiro::l10n::SnackText& message);
 
  private:
   Task<> uploadGuarded(std::filesystem::path file);

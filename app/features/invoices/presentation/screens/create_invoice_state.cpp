@@ -358,7 +358,7 @@ Task<> CreateInvoiceState::runIssue() {
     co_return;
   }
   emit changed();
-  emit snack(invoiceText("invcIssued", services_.language()).arg(cid::qs(issued->number)),
+  emit snack(l10n::SnackText::key("invcIssued", {cid::qs(issued->number)}),
              kSnackSuccess);
   emit closeRequested();
 }

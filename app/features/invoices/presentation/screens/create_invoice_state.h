@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/storage/database/tables.h"
 #include "core/utils/money_bound.h"
 #include "features/handsets/domain/models/product_unit.h"
@@ -112,7 +113,7 @@ class CreateInvoiceState : public QObject {
   void pickerChanged();
   void productPickerRequested();
   void handsetPickerRequested();
-  void snack(const QString& message, const QString& color);
+  void snack(const qiro::l10n::SnackText& message, const QString& color);
   void closeRequested();
 
  private:

@@ -128,7 +128,8 @@ Task<> InvoiceDetailState::load() {
   } catch (...) {
     if (!*alive) co_return;
     logLine("InvoiceDetail", "the invoice was not read");
-    emit snack(idd::qs(friendlyError(std::current_exception(), services_.language())), kSnackError);
+    emit snack(l10n::SnackText::inEach([error = std::current_exception()](Language l) { return friendlyError(error, l); }),
+               kSnackError);
   }
   if (!*alive || id != id_) co_return;
   invoice_ = std::move(invoice);
@@ -154,7 +155,7 @@ void InvoiceDetailState::share() { detach(runShare()); }
 void InvoiceDetailState::fail(std::exception_ptr error) {
   busy_ = false;
   emit changed();
-  emit snack(idd::qs(friendlyError(error, services_.language())), kSnackError);
+  emit snack(l10n::SnackText::inEach([&](Language l) { return friendlyError(error, l); }), kSnackError);
 }
 
 Task<> InvoiceDetailState::runSettle() {
@@ -184,7 +185,7 @@ Task<> InvoiceDetailState::runSettle() {
   }
   if (!*alive) co_return;
   co_await showChangeOutcome(sale.has_value(),
-                             invoiceText("invcSettled", services_.language()));
+                             l10n::SnackText::key("invcSettled"));
 }
 
 Task<> InvoiceDetailState::runCancel() {
@@ -202,17 +203,17 @@ Task<> InvoiceDetailState::runCancel() {
   }
   if (!*alive) co_return;
   co_await showChangeOutcome(cancelled,
-                             invoiceText("invcCancelled", services_.language()));
+                             l10n::SnackText::key("invcCancelled"));
 }
 
 // A settle or a cancel once the book has answered: its own message, or the
 // warning that another change came first; then the invoice as it now is.
-Task<> InvoiceDetailState::showChangeOutcome(bool done, QString doneText) {
+Task<> InvoiceDetailState::showChangeOutcome(bool done, l10n::SnackText doneText) {
   busy_ = false;
   if (done) {
     emit snack(doneText, kSnackSuccess);
   } else {
-    emit snack(invoiceText("invcAlreadyChanged", services_.language()), kSnackWarning);
+    emit snack(l10n::SnackText::key("invcAlreadyChanged"), kSnackWarning);
   }
   emit changed();
   co_await load();
@@ -273,7 +274,7 @@ Task<> InvoiceDetailState::runShare() {
     logLine("InvoiceDetail", std::string("the invoice was not generated: ") + e.what());
     busy_ = false;
     emit changed();
-    emit snack(invoiceText("invcNotGenerated", services_.language()),
+    emit snack(l10n::SnackText::key("invcNotGenerated"),
                kSnackError);
     co_return;
   }

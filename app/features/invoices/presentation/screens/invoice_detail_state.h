@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "core/l10n/snack_text.h"
 #include "features/invoices/domain/invoice.h"
 #include "features/invoices/presentation/screens/invoice_services.h"
 
@@ -90,14 +91,14 @@ class InvoiceDetailState : public QObject {
   Task<> load();
   Task<> runSettle();
   Task<> runCancel();
-  Task<> showChangeOutcome(bool done, QString doneText);
+  Task<> showChangeOutcome(bool done, l10n::SnackText doneText);
   Task<> runShare();
 
  signals:
   void changed();
   void confirmMarkPaidRequested();
   void confirmCancelRequested();
-  void snack(const QString& message, const QString& color);
+  void snack(const qiro::l10n::SnackText& message, const QString& color);
 
  private:
   std::string money(std::int64_t amount) const;

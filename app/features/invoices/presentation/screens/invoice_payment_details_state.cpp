@@ -49,7 +49,8 @@ Task<> InvoicePaymentDetailsState::load() {
     emit valuesChanged();
   } catch (...) {
     if (!*alive) co_return;
-    emit snack(QString::fromStdString(friendlyError(std::current_exception(), services_.language())), kSnackError);
+    emit snack(l10n::SnackText::inEach([error = std::current_exception()](Language l) { return friendlyError(error, l); }),
+               kSnackError);
   }
   loading_ = false;
   emit changed();
@@ -71,13 +72,14 @@ Task<> InvoicePaymentDetailsState::runSave() {
     if (!*alive) co_return;
     saving_ = false;
     emit changed();
-    emit snack(QString::fromStdString(friendlyError(std::current_exception(), services_.language())), kSnackError);
+    emit snack(l10n::SnackText::inEach([error = std::current_exception()](Language l) { return friendlyError(error, l); }),
+               kSnackError);
     co_return;
   }
   if (!*alive) co_return;
   saving_ = false;
   emit changed();
-  emit snack(invoiceText("invcDetailsSaved", services_.language()),
+  emit snack(l10n::SnackText::key("invcDetailsSaved"),
              kSnackSuccess);
   emit closeRequested();
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "core/l10n/snack_text.h"
 #include "features/invoices/presentation/screens/invoice_services.h"
 
 namespace qiro::invoices {
@@ -47,7 +48,7 @@ class InvoicePaymentDetailsState : public QObject {
  signals:
   void changed();
   void valuesChanged();
-  void snack(const QString& message, const QString& color);
+  void snack(const qiro::l10n::SnackText& message, const QString& color);
   void closeRequested();
 
  private:

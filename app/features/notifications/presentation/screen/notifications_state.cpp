@@ -143,7 +143,7 @@ Task<> NotificationsState::loadTask() {
     show(std::move(answer->items));
   }
   emit changed();
-  if (failure && items_.empty()) emit message(text(*failure), QStringLiteral("warning"));
+  if (failure && items_.empty()) emit message(l10n::SnackText::key(*failure), QStringLiteral("warning"));
 }
 
 void NotificationsState::markRead(const QString& id) { detach(markReadTask(id)); }
@@ -175,12 +175,12 @@ void NotificationsState::markAllRead() { detach(markAllReadTask()); }
 Task<> NotificationsState::markAllReadTask() {
   if (!services_.api) co_return;
   const auto alive = life_.watch();
-  std::optional<QString> failure;
+  std::optional<l10n::SnackText> failure;
   try {
     co_await services_.api->markAllRead();
   } catch (const HttpFailure& e) {
     logLine("Notifications", std::string("marking all read failed: ") + e.what());
-    failure = e.message() ? notifQs(*e.message()) : text("notifMarkFailed");
+    failure = e.message() ? l10n::SnackText::plain(notifQs(*e.message())) : l10n::SnackText::key("notifMarkFailed");
   }
   if (!alive) co_return;
   if (failure) {
@@ -190,7 +190,7 @@ Task<> NotificationsState::markAllReadTask() {
   if (services_.counter) services_.counter->markAllRead();
   co_await loadTask();
   if (!alive) co_return;
-  emit message(text("notifAllMarked"), QStringLiteral("success"));
+  emit message(l10n::SnackText::key("notifAllMarked"), QStringLiteral("success"));
 }
 
 }  // namespace qiro::notifications

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/storage/database/watched_list_model.h"
 #include "core/utils/language.h"
 #include "core/utils/life_token.h"
@@ -102,7 +103,7 @@ class NotificationsState : public QObject {
  signals:
   void changed();
   // Tones: "warning", "error", "success".
-  void message(const QString& text, const QString& tone);
+  void message(const qiro::l10n::SnackText& text, const QString& tone);
 
  private:
   void show(std::vector<NotificationItem> items);

@@ -215,7 +215,7 @@ void AgentOrdersState::callBuyer(const QString& phone) {
   link.setPath(number);
   UrlLauncher& launcher = urlLauncher();
   if (!launcher.canLaunch(link) || !launcher.launchExternal(link)) {
-    emit message(text("agentNoDialer").arg(number), QStringLiteral("warning"));
+    emit message(l10n::SnackText::key("agentNoDialer", {number}), QStringLiteral("warning"));
   }
 }
 

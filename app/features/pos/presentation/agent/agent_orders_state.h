@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/json.h"
 #include "core/utils/language.h"
 #include "core/utils/life_token.h"
@@ -69,7 +70,7 @@ class AgentOrdersState : public QObject {
 
  signals:
   void changed();
-  void message(const QString& text, const QString& tone);
+  void message(const qiro::l10n::SnackText& text, const QString& tone);
 
  private:
   QString text(const char* key) const;

@@ -117,7 +117,7 @@ Task<> SaleCompletedState::shareReceiptTask() {
   const auto alive = life_.watch();
   sharing_ = true;
   emit changed();
-  const QString failed = text("saleDoneShareFailed");
+  const l10n::SnackText failed = l10n::SnackText::key("saleDoneShareFailed");
   bool ok = false;
   try {
     const auto* current = services_.stores ? &services_.stores->state().currentStore : nullptr;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "core/l10n/snack_text.h"
 #include "core/storage/database/tables.h"
 #include "core/storage/database/watch.h"
 #include "core/utils/date_time.h"
@@ -91,7 +92,7 @@ class SaleCompletedState : public QObject {
 
  signals:
   void changed();
-  void message(const QString& text, const QString& tone);
+  void message(const qiro::l10n::SnackText& text, const QString& tone);
 
  private:
   void watchSale();

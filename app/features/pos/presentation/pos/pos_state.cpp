@@ -803,7 +803,7 @@ void PosState::tapPill(int index) {
   }
   const std::int64_t max = maxFor(product);
   if (max < 1) {
-    emit message(text("posNothingLeft"), QStringLiteral("error"));
+    emit message(l10n::SnackText::key("posNothingLeft"), QStringLiteral("error"));
     return;
   }
   std::int64_t current = 0;
@@ -865,7 +865,7 @@ Task<> PosState::onProductTap(ProductModel product, std::optional<std::vector<Pr
   // Sold by quantity. With the whole stock held for invoices there is
   // nothing to add.
   if (maxFor(product) < 1) {
-    emit message(text("posNothingLeft"), QStringLiteral("error"));
+    emit message(l10n::SnackText::key("posNothingLeft"), QStringLiteral("error"));
     co_return;
   }
   if (showPriceOptions_) {
@@ -1197,7 +1197,7 @@ void PosState::setCartCollapsed(bool collapsed) {
 void PosState::openDiscountSheet() {
   if (processing()) return;
   if (!canDiscount()) {
-    emit message(text("posDiscountNotAllowed"), QStringLiteral("warning"));
+    emit message(l10n::SnackText::key("posDiscountNotAllowed"), QStringLiteral("warning"));
     return;
   }
   const Cart& c = cart();
@@ -1349,14 +1349,15 @@ void PosState::completeSale() {
     return;
   }
   if (!cart().amountsInBounds()) {
-    emit message(psd::qs(amountTooLargeText(language())), QStringLiteral("error"));
+    emit message(l10n::SnackText::inEach([](Language l) { return amountTooLargeText(l); }), QStringLiteral("error"));
     return;
   }
   // The discount may have outgrown its room since it was set (lines were
   // removed or made cheaper): only a user allowed below the floor keeps it.
   if (!canDiscountBelowMinimum() && cart().discountAmount() > cart().discountRoom()) {
     const std::int64_t room = cart().discountRoom();
-    const QString refusal = room < 1 ? text("posNoDiscountRoom") : text("posDiscountTooLarge").arg(money(room));
+    const l10n::SnackText refusal = room < 1 ? l10n::SnackText::key("posNoDiscountRoom")
+                                               : l10n::SnackText::key("posDiscountTooLarge", {money(room)});
     emit message(refusal, QStringLiteral("error"));
     return;
   }
@@ -1441,7 +1442,7 @@ Task<> PosState::runCheckout(CheckoutRequest request) {
   notify();
   emit processingChanged();
   if (!done) {
-    emit message(text("posCheckoutFailed"), QStringLiteral("error"));
+    emit message(l10n::SnackText::key("posCheckoutFailed"), QStringLiteral("error"));
     co_return;
   }
   if (storeId_ != storeId || !onTop_) co_return;

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/models/product_model.h"
 #include "core/models/store_model.h"
 #include "core/storage/database/tables.h"
@@ -310,7 +311,7 @@ class PosState : public QObject {
   void changed();
   void sheetChanged();
   // A snack bar: tone "error" (red), "warning" (amber) or "success".
-  void message(const QString& text, const QString& tone);
+  void message(const qiro::l10n::SnackText& text, const QString& tone);
   // The payment method is chosen: the checkout takes over from here.
   void checkoutRequested(const QString& methodId, const QString& note, bool hasNote);
   void processingChanged();

@@ -402,7 +402,7 @@ Task<> TransactionsState::shareDocument(std::string saleId, SharedDocument kind)
   if (!found || !where) co_return;
   const auto alive = life_.watch();
   const LocalSale sale = *found;
-  const QString failed = text("ledgerShareFailed");
+  const l10n::SnackText failed = l10n::SnackText::key("ledgerShareFailed");
   marker = saleId;
   emit changed();
   SaleDocuments documents(services_.documents);
@@ -439,7 +439,7 @@ void TransactionsState::reprintSwap(const QString& swapId) {
 
 Task<> TransactionsState::reprintSwapTask(SwapRecord swap) {
   const auto alive = life_.watch();
-  const QString failed = text("ledgerAttestationFailed");
+  const l10n::SnackText failed = l10n::SnackText::key("ledgerAttestationFailed");
   bool ok = false;
   const StoreModel* store = currentStore();
   if (services_.reprintAttestation && store) {
@@ -465,9 +465,9 @@ Task<> TransactionsState::refundTask(std::optional<std::string> reason, bool res
   if (!store || !store->hasPermission("can_refund")) co_return;
   const auto alive = life_.watch();
   const LocalSale sale = *details_;
-  const QString done = text("refundDone");
-  const QString failed = text("refundFailed");
-  const QString already = text("refundAlreadyMade");
+  const l10n::SnackText done = l10n::SnackText::key("refundDone");
+  const l10n::SnackText failed = l10n::SnackText::key("refundFailed");
+  const l10n::SnackText already = l10n::SnackText::key("refundAlreadyMade");
   refundBusy_ = true;
   emit detailsChanged();
   RefundRequest request{.sale = sale, .storeId = store->id(), .storeName = store->name(), .reason = reason,

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/storage/database/records/sales_records.h"
 #include "core/storage/database/tables.h"
 #include "core/storage/database/watch.h"
@@ -152,7 +153,7 @@ class TransactionsState : public QObject {
   void changed();
   void detailsChanged();
   // A snack bar: tone "error" or "success".
-  void message(const QString& text, const QString& tone);
+  void message(const qiro::l10n::SnackText& text, const QString& tone);
 
  private:
   void bindStore();

@@ -90,7 +90,7 @@ QVariantMap ServicesState::serviceFor(const QString& id) const {
 void ServicesState::reload() { detach(load()); }
 void ServicesState::deleteService(const QString& id) {
   if (!services_.managesCatalogue()) {
-    emit notice(services_.text("svcNoPermission"), QStringLiteral("error"));
+    emit notice(l10n::SnackText::key("svcNoPermission"), QStringLiteral("error"));
     return;
   }
   detach(runDelete(id.toStdString()));
@@ -134,10 +134,10 @@ Task<> ServicesState::runDelete(std::string id) {
   const auto answer = co_await services_.catalogue->deleteService(storeId, std::move(id));
   if (!*alive) co_return;
   if (!answer) {
-    emit notice(QString::fromStdString(answer.error()), QStringLiteral("error"));
+    emit notice(l10n::SnackText::plain(QString::fromStdString(answer.error())), QStringLiteral("error"));
     co_return;
   }
-  emit notice(services_.text("svcDeleted"), QStringLiteral("success"));
+  emit notice(l10n::SnackText::key("svcDeleted"), QStringLiteral("success"));
   co_await load();
 }
 
@@ -225,16 +225,16 @@ void ServiceEditorState::save(const QString& name, const QString& price, const Q
                               const QString& duration, const QString& category) {
   if (saving_) return;
   if (!services_.managesCatalogue()) {
-    emit notice(services_.text("svcNoPermission"), QStringLiteral("error"));
+    emit notice(l10n::SnackText::key("svcNoPermission"), QStringLiteral("error"));
     return;
   }
   if (name.trimmed().isEmpty()) {
-    emit notice(services_.text("svcNameMissing"), QStringLiteral("error"));
+    emit notice(l10n::SnackText::key("svcNameMissing"), QStringLiteral("error"));
     return;
   }
   auto fields = fieldsOf(name, price, description, duration, category, services_.currency(), services_.language());
   if (!fields) {
-    emit notice(QString::fromStdString(fields.error().message), QStringLiteral("error"));
+    emit notice(l10n::SnackText::plain(QString::fromStdString(fields.error().message)), QStringLiteral("error"));
     return;
   }
   detach(runSave(std::move(*fields)));
@@ -258,10 +258,10 @@ Task<> ServiceEditorState::runSave(Json fields) {
   saving_ = false;
   emit changed();
   if (!outcome) {
-    emit notice(QString::fromStdString(outcome.error()), QStringLiteral("error"));
+    emit notice(l10n::SnackText::plain(QString::fromStdString(outcome.error())), QStringLiteral("error"));
     co_return;
   }
-  emit notice(services_.text("svcSaved"), QStringLiteral("success"));
+  emit notice(l10n::SnackText::key("svcSaved"), QStringLiteral("success"));
   emit saved();
 }
 

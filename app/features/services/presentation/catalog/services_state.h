@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/error/result.h"
 #include "core/utils/currency.h"
 #include "core/utils/language.h"
@@ -66,7 +67,7 @@ class ServicesState : public QObject {
  signals:
   void changed();
   // A message for a snack bar: kind "error" (red) or "success" (green).
-  void notice(const QString& message, const QString& kind);
+  void notice(const qiro::l10n::SnackText& message, const QString& kind);
 
  private:
   ServicesScreenServices services_;
@@ -125,7 +126,7 @@ class ServiceEditorState : public QObject {
 
  signals:
   void changed();
-  void notice(const QString& message, const QString& kind);
+  void notice(const qiro::l10n::SnackText& message, const QString& kind);
   // The save went through: the editor closes with true.
   void saved();
 

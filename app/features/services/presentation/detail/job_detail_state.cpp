@@ -151,7 +151,7 @@ Result<std::int64_t> JobDetailState::promptAnswer(const QString& typed, std::opt
 std::optional<std::int64_t> JobDetailState::answerOrSay(const QString& typed, std::optional<std::int64_t> maximum) {
   const auto value = promptAnswer(typed, maximum, services_.currency(), services_.language());
   if (!value) {
-    emit notice(QString::fromStdString(value.error().message), QStringLiteral("error"));
+    emit notice(l10n::SnackText::plain(QString::fromStdString(value.error().message)), QStringLiteral("error"));
     return std::nullopt;
   }
   return *value;
@@ -218,7 +218,7 @@ Task<bool> JobDetailState::run(std::function<Task<>()> action) {
   busy_ = true;
   emit changed();
   bool ok = true;
-  QString failure = services_.text("jobFailed");
+  l10n::SnackText failure = l10n::SnackText::key("jobFailed");
   try {
     co_await action();
     if (!*alive) co_return false;
@@ -226,11 +226,11 @@ Task<bool> JobDetailState::run(std::function<Task<>()> action) {
     if (!*alive) co_return false;
     job_ = std::move(job);
   } catch (const JobOutOfStock& e) {
-    failure = services_.text("jobNotEnoughStock").arg(QString::fromStdString(e.productName)).arg(e.left);
+    failure = l10n::SnackText::key("jobNotEnoughStock", {QString::fromStdString(e.productName), QString::number(e.left)});
     ok = false;
   } catch (const money::AmountOutOfBounds& e) {
     logLine("JobDetailState", std::string("a job change was refused: ") + e.what());
-    failure = QString::fromStdString(amountTooLargeText(services_.language()));
+    failure = l10n::SnackText::inEach([](Language l) { return amountTooLargeText(l); });
     ok = false;
   } catch (const std::exception& e) {
     logLine("JobDetailState", std::string("a job change failed: ") + e.what());
@@ -267,7 +267,7 @@ Task<> JobDetailState::runCancel() {
   };
   const bool done = co_await run(std::move(cancel));
   if (done && *alive && deposit > 0) {
-    emit notice(services_.text("jobCancelledDeposit").arg(money(deposit)), QStringLiteral("warning"));
+    emit notice(l10n::SnackText::key("jobCancelledDeposit", {money(deposit)}), QStringLiteral("warning"));
   }
 }
 
@@ -309,7 +309,7 @@ Task<> JobDetailState::runComplete(std::string salesperson) {
     return completeOrRefuse(*jobs, id, salesperson);
   };
   const bool done = co_await run(std::move(checkout));
-  if (done && *alive) emit notice(services_.text("jobCompleted"), QStringLiteral("neutral"));
+  if (done && *alive) emit notice(l10n::SnackText::key("jobCompleted"), QStringLiteral("neutral"));
 }
 
 // ---- items ---------------------------------------------------------------------
@@ -331,7 +331,7 @@ Task<> JobDetailState::runCatalog() {
   if (!*alive) co_return;
   catalog_ = std::move(options);
   if (catalog_.empty()) {
-    emit notice(services_.text("jobCatalogEmpty"), QStringLiteral("error"));
+    emit notice(l10n::SnackText::key("jobCatalogEmpty"), QStringLiteral("error"));
     co_return;
   }
   QVariantList shown;
@@ -351,7 +351,7 @@ void JobDetailState::pickOption(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= catalog_.size()) return;
   const JobCatalogOption& option = catalog_[static_cast<std::size_t>(index)];
   if (!option.isService() && option.stock.value_or(0) < 1) {
-    emit notice(services_.text("jobOutOfStock"), QStringLiteral("error"));
+    emit notice(l10n::SnackText::key("jobOutOfStock"), QStringLiteral("error"));
     return;
   }
   pending_ = option;
@@ -392,7 +392,7 @@ void JobDetailState::addPending(int quantity) {
   jobTotal.addProduct(item.unitPrice, item.quantity);
   const auto line = money::times(item.unitPrice, item.quantity);
   if (!line || !jobTotal.ok()) {
-    emit notice(QString::fromStdString(amountTooLargeText(services_.language())), QStringLiteral("error"));
+    emit notice(l10n::SnackText::inEach([](Language l) { return amountTooLargeText(l); }), QStringLiteral("error"));
     return;
   }
   item.totalPrice = *line;

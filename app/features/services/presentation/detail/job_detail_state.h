@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/error/result.h"
 #include "core/utils/currency.h"
 #include "core/utils/language.h"
@@ -138,7 +139,7 @@ class JobDetailState : public QObject {
 
  signals:
   void changed();
-  void notice(const QString& message, const QString& kind);
+  void notice(const qiro::l10n::SnackText& message, const QString& kind);
   // [{index, kind, name, priceText}]
   void catalogReady(const QVariantList& options);
   void priceNeeded(const QString& title);

@@ -125,7 +125,7 @@ Task<> JobsState::runCreate(std::optional<std::string> label, std::optional<std:
   creating_ = false;
   emit changed();
   if (!job) {
-    emit notice(services_.text("jobFailed"), QStringLiteral("error"));
+    emit notice(l10n::SnackText::key("jobFailed"), QStringLiteral("error"));
     co_return;
   }
   openJob(QString::fromStdString(job->id));

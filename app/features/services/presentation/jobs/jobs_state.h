@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "core/l10n/snack_text.h"
 #include "core/storage/database/watched_list_model.h"
 #include "features/services/domain/job_model.h"
 #include "features/services/presentation/common/services_screen_services.h"
@@ -77,7 +78,7 @@ class JobsState : public QObject {
 
  signals:
   void changed();
-  void notice(const QString& message, const QString& kind);
+  void notice(const qiro::l10n::SnackText& message, const QString& kind);
 
  private:
   ServicesScreenServices services_;

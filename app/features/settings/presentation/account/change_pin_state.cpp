@@ -144,7 +144,7 @@ Task<> ChangePinState::submit() {
   if (!*alive) co_return;
   if (result && result->has_value()) {
     setBusy(false);
-    emit message(accountText(services_, "accountPinUpdated"));
+    emit message(l10n::SnackText::key("accountPinUpdated"));
     accountPop(QVariant(true));
     co_return;
   }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/task.h"
 #include "features/settings/presentation/account/account_rules.h"
 #include "features/settings/presentation/common/settings_services.h"
@@ -73,7 +74,7 @@ class ChangePinState : public QObject {
   // The field of the current step takes the keyboard (after the next frame).
   void focusRequested();
   // The snack bar of a changed PIN (shown as the page closes).
-  void message(const QString& text);
+  void message(const qiro::l10n::SnackText& text);
 
  private:
   Task<PinVerdict> verifyCurrentPin();

@@ -82,7 +82,7 @@ Task<> EditProfileState::runSave() {
       services_.auth->add(auth::AuthUserUpdatedEvent{std::move(*user)});
     }
     setSaving(false);
-    emit message(accountText(services_, "accountProfileUpdated"));
+    emit message(l10n::SnackText::key("accountProfileUpdated"));
     accountPop(QVariant(true));
     co_return;
   }

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/task.h"
 #include "features/settings/presentation/common/settings_services.h"
 
@@ -47,7 +48,7 @@ class EditProfileState : public QObject {
   void savingChanged();
   void errorChanged();
   // The snack bar of a saved change (shown as the page closes).
-  void message(const QString& text);
+  void message(const qiro::l10n::SnackText& text);
 
  private:
   void setError(QString text);

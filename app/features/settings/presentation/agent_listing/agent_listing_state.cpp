@@ -188,7 +188,7 @@ Task<> AgentListingState::runToggle(bool value) {
   if (!*alive || generation != generation_) co_return;
   if (!saved) {
     listed_ = !value;
-    emit message(QString::fromStdString(storeSettingsText("agentListingSaveFailed", language())),
+    emit message(l10n::SnackText::key("agentListingSaveFailed"),
                  QColor::fromRgba(design::palette::error));
   }
   saving_ = false;

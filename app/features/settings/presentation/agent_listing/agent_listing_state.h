@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/language.h"
 #include "core/utils/task.h"
 #include "features/settings/presentation/common/settings_services.h"
@@ -75,7 +76,7 @@ class AgentListingState : public QObject {
   void storeIdChanged();
   void listingChanged();
   // A snack bar: the text and its background.
-  void message(const QString& text, const QColor& background);
+  void message(const qiro::l10n::SnackText& text, const QColor& background);
 
  private:
   Language language() const;

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/language.h"
 #include "features/settings/presentation/common/settings_services.h"
 
@@ -59,7 +60,7 @@ class SettingsPageState : public QObject {
   void themeChanged();
   void languageChanged();
   // A snack bar: the text and its background (invalid: the neutral one).
-  void message(const QString& text, const QColor& background);
+  void message(const qiro::l10n::SnackText& text, const QColor& background);
 
  protected:
   Language language() const;

@@ -296,10 +296,10 @@ bool ExportDataState::saveTo(const QUrl& target) {
     logLine(d::kLogTag, "the export could not be saved: " +
                             (read ? out.errorString() : source.errorString()).toStdString());
     if (out.isOpen()) out.cancelWriting();
-    emit message(text("exportDataSaveFailed"), QColor::fromRgba(design::palette::error));
+    emit message(l10n::SnackText::key("exportDataSaveFailed"), QColor::fromRgba(design::palette::error));
     return false;
   }
-  emit message(text("exportDataSaved"), QColor());
+  emit message(l10n::SnackText::key("exportDataSaved"), QColor());
   return true;
 }
 

@@ -34,6 +34,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/language.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
@@ -106,7 +107,7 @@ class ExportDataState : public QObject {
   // The save dialog: its title, the suggested file name and the file itself.
   void saveRequested(const QString& title, const QString& fileName, const QUrl& file);
   // A snack bar: the text and its background.
-  void message(const QString& text, const QColor& background);
+  void message(const qiro::l10n::SnackText& text, const QColor& background);
 
  private:
   Language language() const;

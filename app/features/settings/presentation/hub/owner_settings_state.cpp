@@ -233,7 +233,7 @@ void OwnerSettingsState::currencyChosen(const QString& code) {
   const std::string storeId = *std::exchange(pickerStoreId_, std::nullopt);
   if (chosen == pickerStoreCurrency_) return;
   services().stores->add(UpdateStoreCurrency{storeId, chosen});
-  emit message(QString::fromStdString(settingsText("settingsCurrencyUpdated", language())),
+  emit message(l10n::SnackText::key("settingsCurrencyUpdated"),
                QColor::fromRgba(design::palette::success));
 }
 

@@ -219,10 +219,6 @@ Task<> ReceiptTemplateState::load() {
 
 // ---- edits ----
 
-QString ReceiptTemplateState::tooLongText() const {
-  return text("receiptLayoutTooLong").arg(ReceiptTemplate::kMaxTextLength);
-}
-
 // The notes are kept as typed, whatever their length: Save refuses one that
 // is too long rather than cut it.
 void ReceiptTemplateState::setHeaderText(const QString& value) {
@@ -314,7 +310,8 @@ void ReceiptTemplateState::save() { detach(saveNow()); }
 Task<> ReceiptTemplateState::saveNow() {
   if (storeId_.empty() || saving_ || !services_.templates || !ownerWrites()) co_return;
   if (!fits(headerText_) || !fits(footerText_)) {
-    emit message(tooLongText(), QColor::fromRgba(design::palette::error));
+    emit message(l10n::SnackText::key("receiptLayoutTooLong", {QString::number(ReceiptTemplate::kMaxTextLength)}),
+                 QColor::fromRgba(design::palette::error));
     co_return;
   }
   const auto alive = alive_;
@@ -344,12 +341,12 @@ Task<> ReceiptTemplateState::saveNow() {
   setBusy(&saving_, false);
   if (failure) {
     logLine("ReceiptLayout", "save failed");
-    emit message(QString::fromStdString(friendlyError(failure, language())), QColor::fromRgba(design::palette::error));
+    emit message(l10n::SnackText::inEach([&](Language l) { return friendlyError(failure, l); }), QColor::fromRgba(design::palette::error));
     co_return;
   }
   setLayout(stored);
   design::haptics().perform(design::HapticKind::medium);
-  emit message(text("receiptLayoutSaved"), QColor::fromRgba(design::palette::success));
+  emit message(l10n::SnackText::key("receiptLayoutSaved"), QColor::fromRgba(design::palette::success));
 }
 
 void ReceiptTemplateState::confirmReset() { detach(resetNow()); }
@@ -368,7 +365,7 @@ Task<> ReceiptTemplateState::resetNow() {
   setBusy(&saving_, false);
   if (failure) {
     logLine("ReceiptLayout", "reset failed");
-    emit message(QString::fromStdString(friendlyError(failure, language())), QColor::fromRgba(design::palette::error));
+    emit message(l10n::SnackText::inEach([&](Language l) { return friendlyError(failure, l); }), QColor::fromRgba(design::palette::error));
     co_return;
   }
   headerText_.clear();
@@ -406,7 +403,7 @@ Task<> ReceiptTemplateState::uploadLogo(std::filesystem::path picked) {
       services_.logoFolder.empty() ? photo_files::cacheFolder() : services_.logoFolder;
   const Result<std::filesystem::path> copy = StoreLogoRepository::prepareLogoFile(picked, folder);
   if (!copy) {
-    emit message(text("receiptLayoutLogoFailed"), QColor());
+    emit message(l10n::SnackText::key("receiptLayoutLogoFailed"), QColor());
     co_return;
   }
   setBusy(&logoBusy_, true);
@@ -417,7 +414,7 @@ Task<> ReceiptTemplateState::uploadLogo(std::filesystem::path picked) {
   if (!*alive) co_return;
   setBusy(&logoBusy_, false);
   if (!address) {
-    emit message(text("receiptLayoutLogoFailed"), QColor());
+    emit message(l10n::SnackText::key("receiptLayoutLogoFailed"), QColor());
     co_return;
   }
   StoreLogo::forget(*address);

@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 
+#include "core/l10n/snack_text.h"
 #include "core/models/store_model.h"
 #include "core/utils/language.h"
 #include "core/utils/task_fwd.h"
@@ -101,8 +102,6 @@ class ReceiptTemplateState : public QObject {
   QString footerText() const { return footerText_; }
   void setFooterText(const QString& text);
   int maxTextLength() const { return static_cast<int>(ReceiptTemplate::kMaxTextLength); }
-  // "A line holds at most 120 characters: ..." in the current language.
-  QString tooLongText() const;
   // The length that counts against maxTextLength: the text trimmed.
   Q_INVOKABLE static int lengthOf(const QString& text) { return static_cast<int>(text.trimmed().size()); }
   Q_INVOKABLE static bool fits(const QString& text) { return text.trimmed().size() <= ReceiptTemplate::kMaxTextLength; }
@@ -152,7 +151,7 @@ class ReceiptTemplateState : public QObject {
   void previewInputsChanged();
   void chooseLogoRequested();
   // A snack bar: the text and its background (invalid: the neutral one).
-  void message(const QString& text, const QColor& background);
+  void message(const qiro::l10n::SnackText& text, const QColor& background);
 
  private:
   Language language() const;

@@ -150,11 +150,11 @@ Task<> StoreSettingsState::runBusinessType(std::string value) {
   if (businessSavingFor_ == storeId) businessSavingFor_.clear();
   emit savingChanged();
   if (!confirmed) {
-    emit message(QString::fromStdString(confirmed.error()), store_settings_state_detail::errorColour());
+    emit message(l10n::SnackText::plain(QString::fromStdString(confirmed.error())), store_settings_state_detail::errorColour());
     co_return;
   }
   if (services_.base.stores) services_.base.stores->add(UpdateStoreBusinessType{storeId, *confirmed});
-  emit message(QString::fromStdString(storeSettingsText("storeSetBusinessUpdated", language())), QColor());
+  emit message(l10n::SnackText::key("storeSetBusinessUpdated"), QColor());
 }
 
 // ---- address ----
@@ -179,12 +179,12 @@ Task<> StoreSettingsState::runSaveAddress(std::string text) {
   if (addressSavingFor_ == storeId) addressSavingFor_.clear();
   emit savingChanged();
   if (!saved) {
-    emit message(QString::fromStdString(saved.error()), store_settings_state_detail::errorColour());
+    emit message(l10n::SnackText::plain(QString::fromStdString(saved.error())), store_settings_state_detail::errorColour());
     co_return;
   }
   // The server's answer as it is: none clears the address everywhere.
   if (services_.base.stores) services_.base.stores->add(UpdateStoreAddress{storeId, *saved});
-  emit message(QString::fromStdString(storeSettingsText("storeSetAddressSaved", language())), QColor());
+  emit message(l10n::SnackText::key("storeSetAddressSaved"), QColor());
 }
 
 // ---- store shortcuts ----
@@ -269,7 +269,7 @@ void StoreSettingsState::copyInviteCode() {
   const QString code = inviteCode();
   if (code.isEmpty()) return;
   clipboard().setText(code);
-  emit message(QString::fromStdString(storeSettingsText("storeSetInviteCopied", language())),
+  emit message(l10n::SnackText::key("storeSetInviteCopied"),
                store_settings_state_detail::successColour());
 }
 

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 
+#include "core/l10n/snack_text.h"
 #include "core/models/store_model.h"
 #include "core/storage/cache/hive_cache.h"
 #include "core/utils/language.h"
@@ -125,7 +126,7 @@ class StoreSettingsState : public QObject {
   void taxChanged();
   void phoneChanged();
   // A snack bar: the text and its background.
-  void message(const QString& text, const QColor& background);
+  void message(const qiro::l10n::SnackText& text, const QColor& background);
 
  private:
   Language language() const;

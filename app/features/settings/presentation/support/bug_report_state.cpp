@@ -93,7 +93,7 @@ Task<> BugReportState::runSubmit(BugReportFields fields) {
     co_return;
   }
   emit changed();
-  emit submitted(l10n::featureText(kSupportTexts, "supportBugSent", services_.language()));
+  emit submitted(l10n::SnackText::key("supportBugSent"));
   if (Navigator* nav = supportNavigator()) nav->pop(QVariant(true));
 }
 

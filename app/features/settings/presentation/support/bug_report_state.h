@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
 #include "features/settings/presentation/support/support_rules.h"
@@ -52,7 +53,7 @@ class BugReportState : public QObject {
   void changed();
   void languageChanged();
   // The confirmation snack bar's text (on green), just before the screen closes.
-  void submitted(const QString& text);
+  void submitted(const qiro::l10n::SnackText& text);
 
  private:
   SupportServices services_;

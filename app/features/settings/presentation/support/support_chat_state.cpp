@@ -186,9 +186,9 @@ Task<> SupportChatState::runSend() {
       // Closed by support meanwhile: the conversation turns read-only and says so.
       if (!ticket_ || !ticket_->is_object()) ticket_ = Json::object();
       (*ticket_)["status"] = "closed";
-      emit failed(l10n::featureText(kSupportTexts, "supportChatClosedBanner", services_.language()));
+      emit failed(l10n::SnackText::key("supportChatClosedBanner"));
     } else {
-      emit failed(l10n::featureText(kSupportTexts, "supportChatSendFailed", services_.language()));
+      emit failed(l10n::SnackText::key("supportChatSendFailed"));
     }
   }
   sending_ = false;

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "core/l10n/snack_text.h"
 #include "core/storage/database/watched_list_model.h"
 #include "core/utils/clock.h"
 #include "core/utils/life_token.h"
@@ -99,7 +100,7 @@ class SupportChatState : public QObject {
   // The list should scroll to its end (after the next frame, 250 ms).
   void scrollToEnd();
   // A snack bar: its text, on red.
-  void failed(const QString& text);
+  void failed(const qiro::l10n::SnackText& text);
 
  private:
   // Reads the conversation; `replaceAlways` for the first read, else only a

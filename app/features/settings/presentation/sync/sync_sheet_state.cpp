@@ -104,7 +104,8 @@ Task<> SyncSheetState::runRetryAll() {
   }
   if (!*alive || !shown_) co_return;
   shown_ = false;
-  emit finished(QString::fromStdString(settingsText("settingsSheetRetrying", language(), reset)), QColor());
+  emit finished(l10n::SnackText::inEach([reset](Language l) { return settingsText("settingsSheetRetrying", l, reset); }),
+                QColor());
 }
 
 Task<> SyncSheetState::runCopyToServer() {
@@ -118,9 +119,10 @@ Task<> SyncSheetState::runCopyToServer() {
   if (!*alive || !shown_) co_return;
   shown_ = false;
   if (copied >= 1) {
-    emit finished(QString::fromStdString(settingsText("settingsSheetCopied", language(), copied)), QColor());
+    emit finished(l10n::SnackText::inEach([copied](Language l) { return settingsText("settingsSheetCopied", l, copied); }),
+                  QColor());
   } else {
-    emit finished(QString::fromStdString(settingsText("settingsSheetUnreachable", language())),
+    emit finished(l10n::SnackText::key("settingsSheetUnreachable"),
                   QColor::fromRgba(design::palette::error));
   }
 }

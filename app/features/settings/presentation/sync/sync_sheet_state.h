@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/l10n/snack_text.h"
 #include "features/settings/domain/settings_rules.h"
 #include "features/settings/presentation/common/settings_services.h"
 
@@ -67,7 +68,7 @@ class SyncSheetState : public QObject {
   void rowsChanged();
   // The action ended while the sheet was shown: close it and show `text`
   // (invalid background: the neutral one).
-  void finished(const QString& text, const QColor& background);
+  void finished(const qiro::l10n::SnackText& text, const QColor& background);
 
  private:
   Language language() const;
