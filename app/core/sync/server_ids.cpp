@@ -86,6 +86,13 @@ Task<std::optional<std::string>> remoteSaleFor(AppDatabase& db, const Json& valu
   co_return nonBlank(link.remoteId);
 }
 
+Task<std::optional<std::string>> resolveSaleReference(AppDatabase& db, std::string saleId) {
+  const SaleLink link = co_await db.sales().saleLink(saleId);
+  if (link.remoteId) co_return link.remoteId;
+  if (link.stillComing) co_return std::nullopt;
+  co_return saleId;
+}
+
 Task<std::optional<std::string>> resolveRemoteCreditId(AppDatabase& db, std::string creditId) {
   Expr where = AppDatabase::creditTransactionsTable.id.equals(creditId);
   const auto credit = co_await db.selectSingle(AppDatabase::creditTransactionsTable, std::move(where));

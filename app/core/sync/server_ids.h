@@ -55,6 +55,13 @@ Task<std::optional<std::string>> remoteCustomerFor(AppDatabase& db, const Json& 
 // the sale or the sale has none.
 Task<std::optional<std::string>> remoteSaleFor(AppDatabase& db, const Json& value);
 
+// The id under which a handset unit or passport names the sale that took it
+// out: the sale's trimmed server id once it has one; nothing while the
+// sale's upload is still to come; the id itself when the device holds no
+// such sale (a swap's id, a sale another device made) or when the sale's
+// upload was given up.
+Task<std::optional<std::string>> resolveSaleReference(AppDatabase& db, std::string saleId);
+
 // The server id of a credit: its remote id as stored; nothing while it has
 // none (or a blank one) or when the device does not hold the credit (a
 // payment cannot name a credit the device cannot place).

@@ -22,6 +22,10 @@
 // still the latest one for the record (finishUpload); a change queued during
 // the upload keeps the record pending until it is sent in its turn.
 //
+// A unit and a passport name the sale that took the phone out by the sale's
+// server id, as the other devices hold it, and wait while that sale's own
+// upload is still to come.
+//
 // Passport: PUT "/stores/{store}/passports/{IMEI}". Swap: POST
 // "/stores/{store}/swaps", held back while a unit it names is still to be
 // uploaded; the customer's identity-card fields never leave the device.
@@ -52,10 +56,12 @@ constexpr std::string_view kProductForUnit = "DEPENDENCY_NOT_READY_PRODUCT_FOR_U
 constexpr std::string_view kProductForPassport = "DEPENDENCY_NOT_READY_PRODUCT_FOR_PASSPORT";
 constexpr std::string_view kProductForAttributes = "DEPENDENCY_NOT_READY_PRODUCT_FOR_ATTRIBUTES";
 constexpr std::string_view kUnitForSwap = "DEPENDENCY_NOT_READY_UNIT_FOR_SWAP";
+constexpr std::string_view kSaleForHandset = "DEPENDENCY_NOT_READY_SALE_FOR_HANDSET";
 constexpr std::string_view kStrandedProductForUnit = "DEPENDENCY_STRANDED_PRODUCT_FOR_UNIT: ";
 constexpr std::string_view kStrandedProductForPassport = "DEPENDENCY_STRANDED_PRODUCT_FOR_PASSPORT: ";
 constexpr std::string_view kStrandedProductForAttributes = "DEPENDENCY_STRANDED_PRODUCT_FOR_ATTRIBUTES: ";
 constexpr std::string_view kStrandedUnitForSwap = "DEPENDENCY_STRANDED_UNIT_FOR_SWAP: ";
+constexpr std::string_view kStrandedSaleForHandset = "DEPENDENCY_STRANDED_SALE_FOR_HANDSET: ";
 constexpr std::string_view kBadUnitServerId = "SERVER_ID_INVALID_FOR_UNIT: ";
 
 // Where a unit's answered server id waits in the entry's payload while the
@@ -80,7 +86,8 @@ constexpr BodyKey kUnitKeys[] = {
 
 // The passport, from its `device_passports` row; "productId" is the
 // product's server id, "condition" and "history" the decoded columns.
-// Unit, sale and customer go out as the device's ids.
+// "saleId" is the sale's server id; unit and customer go out as the
+// device's ids.
 constexpr BodyKey kPassportKeys[] = {
     {"imei"},
     {"unitId", "unit_id"},
@@ -153,6 +160,20 @@ Task<std::string> neededProductServerId(AppDatabase& db, const std::string& prod
   throw missing;
 }
 
+// The sale named by `column` of a unit or passport row, as the server knows
+// it (null when none); holds the entry back while the sale waits for its
+// upload.
+Task<Json> saleReference(AppDatabase& db, const QueryRow& row, std::string_view column) {
+  const std::optional<std::string> stored = row.readOptionalText(column);
+  const std::string saleId = text::trimmed(stored.value_or(""));
+  if (saleId.empty()) co_return stored ? Json(*stored) : Json(nullptr);
+  if (std::optional<std::string> reference = co_await resolveSaleReference(db, saleId)) co_return Json(*reference);
+  SyncError missing = co_await missingDependency(db, EntityType::Sale, Operation::Create, saleId,
+                                                 std::string(kSaleForHandset),
+                                                 std::string(kStrandedSaleForHandset) + saleId);
+  throw missing;
+}
+
 // The unit's id in a PUT answer: data.unit.id; nullopt when absent or blank.
 std::optional<std::string> answeredUnitId(const Json& body) {
   const Json* at = &body;
@@ -214,6 +235,7 @@ Task<> syncProductUnit(SyncContext& context, const SyncQueueData& row, const Jso
   Json own = Json::object();
   own["id"] = row.localId;
   own["attributes"] = decodedColumn(*unit, "attributes_json", Json::object());
+  own["sold_sale_id"] = co_await saleReference(context.db, *unit, "sold_sale_id");
   Json body = buildBody(kUnitKeys, rowObject(*unit), own);
 
   std::string path = apiPath({"stores", storeId, "products", productServerId, "units", row.localId});
@@ -247,6 +269,7 @@ Task<> syncDevicePassport(SyncContext& context, const SyncQueueData& row, const 
     own["productId"] =
         co_await neededProductServerId(context.db, productId, kProductForPassport, kStrandedProductForPassport);
   }
+  own["sale_id"] = co_await saleReference(context.db, *passport, "sale_id");
   own["condition"] = decodedColumn(*passport, "condition_json", Json::object());
   own["history"] = decodedColumn(*passport, "history_json", Json::array());
   Json body = buildBody(kPassportKeys, rowObject(*passport), own);

@@ -66,6 +66,9 @@ class TwoDevicesTest : public HandlersBackendTest {
   std::unique_ptr<Device> other_;
 };
 
+// Longer than an entry waits for a record it needs to reach the server.
+constexpr std::chrono::seconds kPastDependencyWait{21};
+
 // ---- sales and refunds ----
 
 TEST_F(TwoDevicesTest, ASaleWithAServiceLineAndItsRefundReachTheOtherDevice) {
@@ -218,6 +221,8 @@ TEST_F(TwoDevicesTest, AHandsetTheLosingRefundPutBackIsSoldAgainWhenTheServersRe
   sellAtTill(otherDb(), storeId, "sale_b", productId, 1, 90000, now());
   run(unitsThere.recordSale(UnitSale{.unitId = unitId, .saleId = "sale_b", .storeId = storeId, .storeName = "Akwa"}));
   otherPass();
+  // The unit and passport, queued before the sale, wait for its server id.
+  advance(kPastDependencyWait);
   otherPass();
   ASSERT_EQ(rows(otherDb(), "SELECT id FROM sync_queue").size(), 0u);
   ASSERT_EQ(storedRecord("units", unitId)["status"], "sold");
@@ -259,19 +264,88 @@ TEST_F(TwoDevicesTest, AHandsetTheLosingRefundPutBackIsSoldAgainWhenTheServersRe
 
   const Json onServer = storedRecord("units", unitId);
   EXPECT_EQ(onServer["status"], "sold");
-  EXPECT_EQ(onServer["soldSaleId"], "sale_b");
+  // The server knows the sale by its own id, and A by the id it holds it under.
+  const auto saleOnServer = rows(otherDb(), "SELECT remote_id FROM local_sales WHERE id = 'sale_b'");
+  ASSERT_EQ(saleOnServer.size(), 1u);
+  EXPECT_EQ(onServer["soldSaleId"], saleOnServer.front().readText("remote_id"));
   EXPECT_EQ(storedRecord("passports", "356938035643809")["status"], "active");
 
   pullHere();
   const auto unitHere = rows(db(), "SELECT status, sold_sale_id FROM product_units");
   ASSERT_EQ(unitHere.size(), 1u);
   EXPECT_EQ(unitHere.front().readText("status"), "sold");
-  EXPECT_EQ(unitHere.front().readOptionalText("sold_sale_id"), "sale_b");
+  EXPECT_EQ(unitHere.front().readOptionalText("sold_sale_id"), here.front().readText("id"));
   const auto passportHere = rows(db(), "SELECT status FROM device_passports");
   ASSERT_EQ(passportHere.size(), 1u);
   EXPECT_EQ(passportHere.front().readText("status"), "active");
   // The stock counts the phone once, sold.
   EXPECT_EQ(run(otherDb().products().getProduct(productId))->quantity, 0);
+}
+
+// A handset A sold, refunded with restock on B after its pull: B finds the
+// phone under the sale it holds, so the phone is back in stock on B, on the
+// server and on A. Each device names the sale by the id it holds it under.
+TEST_F(TwoDevicesTest, AHandsetSoldOnOneDeviceGoesBackInStockEverywhereWhenTheOtherRefundsItWithRestock) {
+  const std::string imei = "352099001761481";
+  const std::string productId = productOnBoth("Redmi Note 13", 1, 120000);
+  DevicePassportRepository passportsHere(db());
+  ProductUnitRepository unitsHere(db(), passportsHere, {});
+  const Result<ProductUnit> unit = run(unitsHere.intake(UnitIntake{.imei = imei,
+                                                                   .productId = productId,
+                                                                   .sellingPrice = 120000,
+                                                                   .storeId = storeId,
+                                                                   .storeName = "Akwa",
+                                                                   .alreadyCounted = true}));
+  ASSERT_TRUE(unit.has_value());
+  const std::string unitId = unit->id;
+  sellAtTill(db(), storeId, "sale_a", productId, 1, 120000, now());
+  run(unitsHere.recordSale(UnitSale{.unitId = unitId, .saleId = "sale_a", .storeId = storeId, .storeName = "Akwa"}));
+  pass();
+  advance(kPastDependencyWait);  // the unit and passport wait for the sale's server id
+  pass();
+  ASSERT_EQ(queueSize(), 0) << queueDump();
+  const Json saleOnServer = localColumn("local_sales", "sale_a", "remote_id");
+  ASSERT_TRUE(saleOnServer.is_string());
+  EXPECT_EQ(storedRecord("units", unitId)["soldSaleId"], saleOnServer);
+  EXPECT_EQ(storedRecord("passports", imei)["saleId"], saleOnServer);
+
+  // A's own pull leaves its phone under its own sale.
+  pullHere();
+  EXPECT_EQ(run(unitsHere.byId(unitId))->soldSaleId, "sale_a");
+  EXPECT_EQ(run(passportsHere.byImei(imei))->saleId, "sale_a");
+
+  // B pulls the sale and refunds it, putting the phone back in stock.
+  pullThere();
+  const auto there = rows(otherDb(), "SELECT id FROM local_sales");
+  ASSERT_EQ(there.size(), 1u);
+  const std::string saleThere = there.front().readText("id");
+  DevicePassportRepository passportsThere(otherDb());
+  ProductUnitRepository unitsThere(otherDb(), passportsThere, {});
+  ASSERT_EQ(run(unitsThere.byId(unitId))->soldSaleId, saleThere);
+  ASSERT_EQ(run(passportsThere.byImei(imei))->saleId, saleThere);
+  const auto sale = run(otherDb().selectSingle(AppDatabase::localSales, AppDatabase::localSales.id.equals(saleThere)));
+  ASSERT_TRUE(sale.has_value());
+  const sales::RefundOutcome outcome = run(sales::refundSale(
+      otherDb(), &unitsThere, sales::RefundRequest{.sale = *sale, .storeId = storeId, .storeName = "Akwa", .restock = true}));
+  ASSERT_EQ(outcome, sales::RefundOutcome::Refunded);
+  EXPECT_EQ(toText(run(unitsThere.byId(unitId))->status), "in_stock");
+  EXPECT_EQ(toText(run(passportsThere.byImei(imei))->status), "in_stock");
+  otherPass();
+  otherPass();
+  EXPECT_EQ(rows(otherDb(), "SELECT id FROM sync_queue").size(), 0u);
+  EXPECT_EQ(rows(otherDb(), "SELECT id FROM sync_dead_letter").size(), 0u);
+
+  const Json onServer = storedRecord("units", unitId);
+  EXPECT_EQ(onServer["status"], "in_stock");
+  EXPECT_TRUE(onServer["soldSaleId"].is_null()) << onServer.dump();
+  EXPECT_EQ(storedRecord("passports", imei)["status"], "in_stock");
+
+  pullHere();
+  const auto unitHere = run(unitsHere.byId(unitId));
+  ASSERT_TRUE(unitHere.has_value());
+  EXPECT_EQ(toText(unitHere->status), "in_stock");
+  EXPECT_FALSE(unitHere->soldSaleId.has_value());
+  EXPECT_EQ(toText(run(passportsHere.byImei(imei))->status), "in_stock");
 }
 
 // ---- invoices ----

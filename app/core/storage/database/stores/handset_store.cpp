@@ -1,6 +1,8 @@
 #include "core/storage/database/stores/handset_store.h"
 
 #include <array>
+#include <functional>
+#include <map>
 #include <utility>
 
 #include "core/storage/database/app_database.h"
@@ -135,6 +137,10 @@ constexpr auto kMarkSwapSynced = QIRO_SQL("UPDATE ", table::kSwapTransactions, "
 constexpr auto kDropUnitCopy = QIRO_SQL("DELETE FROM ", table::kProductUnits, " WHERE id = ?1 AND EXISTS (SELECT 1 FROM ",
                                         table::kProductUnits, " WHERE id = ?2)");
 constexpr auto kRenameUnit = QIRO_SQL("UPDATE ", table::kProductUnits, " SET id = ?2 WHERE id = ?1");
+// The local sale standing for a server sale: a row made here that took the
+// server's id as its remote id before a pulled copy named by it.
+constexpr auto kLocalSaleOfServerId = QIRO_SQL("SELECT id FROM ", table::kLocalSales,
+                                               " WHERE store_id = ? AND remote_id = ? ORDER BY id = remote_id LIMIT 1");
 constexpr auto kSetQueuePayload = QIRO_SQL("UPDATE ", table::kSyncQueue, " SET payload = ? WHERE id = ?");
 constexpr auto kUnitById = QIRO_SQL("SELECT * FROM ", table::kProductUnits, " WHERE id = ?");
 constexpr auto kUnitsOfProduct =
@@ -443,12 +449,36 @@ Task<> HandsetStore::setQueuedUnitPayload(std::string queueId, std::string paylo
   co_await db_.customStatement(kSetQueuePayload.str(), args);
 }
 
+Task<> HandsetStore::localSaleReferences(const std::string& storeId, std::vector<Json>& records,
+                                         std::string_view key) {
+  std::map<std::string, std::string, std::less<>> known;  // server id -> local id
+  const std::string name(key);
+  for (Json& record : records) {
+    const auto it = record.find(name);
+    if (it == record.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) continue;
+    const std::string& serverId = it->get_ref<const std::string&>();
+    auto found = known.find(serverId);
+    if (found == known.end()) {
+      const SqlArgs args{storeId, serverId};
+      const std::optional<QueryRow> sale = co_await db::selectFirst(db_, kLocalSaleOfServerId.str(), args);
+      found = known.emplace(serverId, sale ? sale->readText("id") : serverId).first;
+    }
+    *it = found->second;
+  }
+}
+
 Task<int> HandsetStore::hydrateUnits(std::string storeId, std::vector<Json> records) {
-  co_return co_await db::mergePulled(db_, kPulledUnits, std::move(storeId), std::move(records), {}, unitTables());
+  co_return co_await db_.transaction([&]() -> Task<int> {
+    co_await localSaleReferences(storeId, records, "soldSaleId");
+    co_return co_await db::mergePulled(db_, kPulledUnits, storeId, std::move(records), {}, unitTables());
+  });
 }
 
 Task<int> HandsetStore::hydratePassports(std::string storeId, std::vector<Json> records) {
-  co_return co_await db::mergePulled(db_, kPulledPassports, std::move(storeId), std::move(records));
+  co_return co_await db_.transaction([&]() -> Task<int> {
+    co_await localSaleReferences(storeId, records, "saleId");
+    co_return co_await db::mergePulled(db_, kPulledPassports, storeId, std::move(records));
+  });
 }
 
 Task<int> HandsetStore::hydrateSwaps(std::string storeId, std::vector<Json> records) {
