@@ -24,7 +24,8 @@
 //
 // A unit and a passport name the sale that took the phone out by the sale's
 // server id, as the other devices hold it, and wait while that sale's own
-// upload is still to come.
+// upload is still to come. A passport names its owner by the customer's
+// server id too, waiting while the customer's create is queued.
 //
 // Passport: PUT "/stores/{store}/passports/{IMEI}". Swap: POST
 // "/stores/{store}/swaps", held back while a unit it names is still to be
@@ -57,11 +58,13 @@ constexpr std::string_view kProductForPassport = "DEPENDENCY_NOT_READY_PRODUCT_F
 constexpr std::string_view kProductForAttributes = "DEPENDENCY_NOT_READY_PRODUCT_FOR_ATTRIBUTES";
 constexpr std::string_view kUnitForSwap = "DEPENDENCY_NOT_READY_UNIT_FOR_SWAP";
 constexpr std::string_view kSaleForHandset = "DEPENDENCY_NOT_READY_SALE_FOR_HANDSET";
+constexpr std::string_view kOwnerForPassport = "DEPENDENCY_NOT_READY_CUSTOMER_FOR_PASSPORT";
 constexpr std::string_view kStrandedProductForUnit = "DEPENDENCY_STRANDED_PRODUCT_FOR_UNIT: ";
 constexpr std::string_view kStrandedProductForPassport = "DEPENDENCY_STRANDED_PRODUCT_FOR_PASSPORT: ";
 constexpr std::string_view kStrandedProductForAttributes = "DEPENDENCY_STRANDED_PRODUCT_FOR_ATTRIBUTES: ";
 constexpr std::string_view kStrandedUnitForSwap = "DEPENDENCY_STRANDED_UNIT_FOR_SWAP: ";
 constexpr std::string_view kStrandedSaleForHandset = "DEPENDENCY_STRANDED_SALE_FOR_HANDSET: ";
+constexpr std::string_view kStrandedOwnerForPassport = "DEPENDENCY_STRANDED_CUSTOMER_FOR_PASSPORT: ";
 constexpr std::string_view kBadUnitServerId = "SERVER_ID_INVALID_FOR_UNIT: ";
 
 // Where a unit's answered server id waits in the entry's payload while the
@@ -86,8 +89,8 @@ constexpr BodyKey kUnitKeys[] = {
 
 // The passport, from its `device_passports` row; "productId" is the
 // product's server id, "condition" and "history" the decoded columns.
-// "saleId" is the sale's server id; unit and customer go out as the
-// device's ids.
+// "saleId" and "ownerCustomerId" are the sale's and the customer's server
+// ids; the unit goes out as the device's id.
 constexpr BodyKey kPassportKeys[] = {
     {"imei"},
     {"unitId", "unit_id"},
@@ -171,6 +174,19 @@ Task<Json> saleReference(AppDatabase& db, const QueryRow& row, std::string_view 
   SyncError missing = co_await missingDependency(db, EntityType::Sale, Operation::Create, saleId,
                                                  std::string(kSaleForHandset),
                                                  std::string(kStrandedSaleForHandset) + saleId);
+  throw missing;
+}
+
+// The passport's owner as the server knows the customer (null when none);
+// holds the entry back while the customer's create is still queued.
+Task<Json> ownerReference(AppDatabase& db, const QueryRow& passport) {
+  const std::optional<std::string> stored = passport.readOptionalText("owner_customer_id");
+  const std::string customerId = text::trimmed(stored.value_or(""));
+  if (customerId.empty()) co_return stored ? Json(*stored) : Json(nullptr);
+  if (std::optional<std::string> remote = co_await resolveRemoteCustomerId(db, customerId)) co_return Json(*remote);
+  SyncError missing = co_await missingDependency(db, EntityType::Customer, Operation::Create, customerId,
+                                                 std::string(kOwnerForPassport),
+                                                 std::string(kStrandedOwnerForPassport) + customerId);
   throw missing;
 }
 
@@ -270,6 +286,7 @@ Task<> syncDevicePassport(SyncContext& context, const SyncQueueData& row, const 
         co_await neededProductServerId(context.db, productId, kProductForPassport, kStrandedProductForPassport);
   }
   own["sale_id"] = co_await saleReference(context.db, *passport, "sale_id");
+  own["owner_customer_id"] = co_await ownerReference(context.db, *passport);
   own["condition"] = decodedColumn(*passport, "condition_json", Json::object());
   own["history"] = decodedColumn(*passport, "history_json", Json::array());
   Json body = buildBody(kPassportKeys, rowObject(*passport), own);

@@ -348,6 +348,72 @@ TEST_F(TwoDevicesTest, AHandsetSoldOnOneDeviceGoesBackInStockEverywhereWhenTheOt
   EXPECT_EQ(toText(run(passportsHere.byImei(imei))->status), "in_stock");
 }
 
+// A phone A sold to a customer A made offline: the passport reaches the
+// server naming the customer by the server's id (after the customer's own
+// upload), B finds the owner among the customers it pulled, and A's own pull
+// keeps the customer A holds.
+TEST_F(TwoDevicesTest, APassportsOwnerIsTheSameCustomerOnTheServerAndOnBothDevices) {
+  const std::string imei = "353918052417336";
+  const std::string customerId = "c4e1d2a3-5b6c-4d7e-8f90-a1b2c3d4e5f6";
+  const std::string productId = productOnBoth("Tecno Spark 20", 1, 85000);
+  CustomersTableCompanion customer;
+  customer.id = customerId;
+  customer.storeId = storeId;
+  customer.name = std::string("Awa Mbida");
+  customer.phone = std::string("+237670000042");
+  customer.syncStatus = std::string("pending_create");
+  customer.createdAt = now();
+  customer.updatedAt = now();
+  run(db().insert(customer));
+  Json customerCreate = Json::object();
+  customerCreate["storeId"] = storeId;
+  customerCreate["name"] = "Awa Mbida";
+  customerCreate["phone"] = "+237670000042";
+  enqueueAs("e1d0c0a0-0000-4000-8000-0000000000c1", sync::EntityType::Customer, sync::Operation::Create, customerId,
+            customerCreate);
+
+  DevicePassportRepository passportsHere(db());
+  ProductUnitRepository unitsHere(db(), passportsHere, {});
+  const Result<ProductUnit> unit = run(unitsHere.intake(UnitIntake{.imei = imei,
+                                                                   .productId = productId,
+                                                                   .sellingPrice = 85000,
+                                                                   .storeId = storeId,
+                                                                   .storeName = "Akwa",
+                                                                   .alreadyCounted = true}));
+  ASSERT_TRUE(unit.has_value());
+  sellAtTill(db(), storeId, "sale_a", productId, 1, 85000, now());
+  run(unitsHere.recordSale(UnitSale{.unitId = unit->id, .saleId = "sale_a", .storeId = storeId, .storeName = "Akwa"}));
+  std::optional<DevicePassport> sold = run(passportsHere.byImei(imei));
+  ASSERT_TRUE(sold.has_value());
+  sold->ownerCustomerId = customerId;
+  run(passportsHere.save(*sold));
+
+  pass();
+  advance(kPastDependencyWait);  // the passport waits for the customer's and the sale's server ids
+  pass();
+  ASSERT_EQ(queueSize(), 0) << queueDump();
+  const Json customerOnServer = localColumn("customers_table", customerId, "remote_id");
+  ASSERT_TRUE(customerOnServer.is_string());
+  ASSERT_NE(customerOnServer, customerId);
+  EXPECT_EQ(storedRecord("passports", imei)["ownerCustomerId"], customerOnServer);
+
+  // A's pull leaves the passport with the customer A holds.
+  pullHere();
+  EXPECT_EQ(run(passportsHere.byImei(imei))->ownerCustomerId, customerId);
+
+  // B pulls the customer and the passport: the owner is a customer B holds.
+  pullThere();
+  DevicePassportRepository passportsThere(otherDb());
+  const std::optional<DevicePassport> there = run(passportsThere.byImei(imei));
+  ASSERT_TRUE(there.has_value());
+  ASSERT_TRUE(there->ownerCustomerId.has_value());
+  const auto owner = rows(otherDb(), "SELECT name, remote_id FROM customers_table WHERE id = '" +
+                                         *there->ownerCustomerId + "'");
+  ASSERT_EQ(owner.size(), 1u) << *there->ownerCustomerId;
+  EXPECT_EQ(owner.front().readText("name"), "Awa Mbida");
+  EXPECT_EQ(owner.front().readOptionalText("remote_id"), customerOnServer.get<std::string>());
+}
+
 // ---- invoices ----
 
 // An invoice issued offline, as the invoice book issues one: the store's next

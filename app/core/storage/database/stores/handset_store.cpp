@@ -141,6 +141,10 @@ constexpr auto kRenameUnit = QIRO_SQL("UPDATE ", table::kProductUnits, " SET id 
 // server's id as its remote id before a pulled copy named by it.
 constexpr auto kLocalSaleOfServerId = QIRO_SQL("SELECT id FROM ", table::kLocalSales,
                                                " WHERE store_id = ? AND remote_id = ? ORDER BY id = remote_id LIMIT 1");
+// Likewise the local customer standing for a server customer.
+constexpr auto kLocalCustomerOfServerId =
+    QIRO_SQL("SELECT id FROM ", table::kCustomers,
+             " WHERE store_id = ? AND remote_id = ? ORDER BY id = remote_id LIMIT 1");
 constexpr auto kSetQueuePayload = QIRO_SQL("UPDATE ", table::kSyncQueue, " SET payload = ? WHERE id = ?");
 constexpr auto kUnitById = QIRO_SQL("SELECT * FROM ", table::kProductUnits, " WHERE id = ?");
 constexpr auto kUnitsOfProduct =
@@ -449,8 +453,8 @@ Task<> HandsetStore::setQueuedUnitPayload(std::string queueId, std::string paylo
   co_await db_.customStatement(kSetQueuePayload.str(), args);
 }
 
-Task<> HandsetStore::localSaleReferences(const std::string& storeId, std::vector<Json>& records,
-                                         std::string_view key) {
+Task<> HandsetStore::localReferences(std::string_view sql, const std::string& storeId, std::vector<Json>& records,
+                                     std::string_view key) {
   std::map<std::string, std::string, std::less<>> known;  // server id -> local id
   const std::string name(key);
   for (Json& record : records) {
@@ -460,8 +464,8 @@ Task<> HandsetStore::localSaleReferences(const std::string& storeId, std::vector
     auto found = known.find(serverId);
     if (found == known.end()) {
       const SqlArgs args{storeId, serverId};
-      const std::optional<QueryRow> sale = co_await db::selectFirst(db_, kLocalSaleOfServerId.str(), args);
-      found = known.emplace(serverId, sale ? sale->readText("id") : serverId).first;
+      const std::optional<QueryRow> local = co_await db::selectFirst(db_, std::string(sql), args);
+      found = known.emplace(serverId, local ? local->readText("id") : serverId).first;
     }
     *it = found->second;
   }
@@ -469,14 +473,15 @@ Task<> HandsetStore::localSaleReferences(const std::string& storeId, std::vector
 
 Task<int> HandsetStore::hydrateUnits(std::string storeId, std::vector<Json> records) {
   co_return co_await db_.transaction([&]() -> Task<int> {
-    co_await localSaleReferences(storeId, records, "soldSaleId");
+    co_await localReferences(kLocalSaleOfServerId.view(), storeId, records, "soldSaleId");
     co_return co_await db::mergePulled(db_, kPulledUnits, storeId, std::move(records), {}, unitTables());
   });
 }
 
 Task<int> HandsetStore::hydratePassports(std::string storeId, std::vector<Json> records) {
   co_return co_await db_.transaction([&]() -> Task<int> {
-    co_await localSaleReferences(storeId, records, "saleId");
+    co_await localReferences(kLocalSaleOfServerId.view(), storeId, records, "saleId");
+    co_await localReferences(kLocalCustomerOfServerId.view(), storeId, records, "ownerCustomerId");
     co_return co_await db::mergePulled(db_, kPulledPassports, storeId, std::move(records));
   });
 }

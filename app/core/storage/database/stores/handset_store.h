@@ -124,8 +124,9 @@ class HandsetStore {
   // The units' merge announces product_units at its commit, so what reads
   // the store's stock of handsets (the point of sale's counts, say) sees
   // units that a pull brings after the products; the others announce nothing.
-  // A unit's or passport's sale, named by the server's id, is stored under
-  // the id this device holds that sale by (a sale made here keeps its own).
+  // A unit's or passport's sale, and a passport's owner, named by the
+  // server's ids, are stored under the ids this device holds that sale and
+  // that customer by (a sale or customer made here keeps its own).
   Task<int> hydrateUnits(std::string storeId, std::vector<Json> records);
   Task<int> hydratePassports(std::string storeId, std::vector<Json> records);
   Task<int> hydrateSwaps(std::string storeId, std::vector<Json> records);
@@ -135,9 +136,11 @@ class HandsetStore {
 
  private:
   static TableSet unitTables();
-  // Renames the sale that `key` of each record names to the local sale
-  // standing for that server sale, when the device holds one under another id.
-  Task<> localSaleReferences(const std::string& storeId, std::vector<Json>& records, std::string_view key);
+  // Renames the record (a sale, a customer) that `key` of each record names
+  // to the local one standing for that server record, when the device holds
+  // one under another id; `sql` finds it by store and server id.
+  Task<> localReferences(std::string_view sql, const std::string& storeId, std::vector<Json>& records,
+                         std::string_view key);
 
   AppDatabase& db_;
 };
