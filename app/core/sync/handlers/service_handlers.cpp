@@ -12,8 +12,10 @@
 // queue entry, which always uploads the whole job with its lines and
 // payments): POST "/stores/{store}/jobs", then the job is marked "synced"
 // under its device id. A line's product is named by its server id; while one
-// is not on the server the job waits, before any request. Customer and sale
-// go out as the device's ids. Times: ISO-8601 in UTC with milliseconds.
+// is not on the server the job waits, before any request. The sale that
+// paid the job is named by its server id too, the job waiting while that
+// sale's upload is still to come; the customer goes out as the device's id.
+// Times: ISO-8601 in UTC with milliseconds.
 //
 // Store settings and receipt template: PATCH "/stores/{store}" with the
 // queued values only ("currency", "businessType"; "receiptTemplate"); an
@@ -39,6 +41,8 @@ using sync::Operation;
 
 constexpr std::string_view kProductForJob = "DEPENDENCY_NOT_READY_PRODUCT_FOR_JOB";
 constexpr std::string_view kStrandedProductForJob = "DEPENDENCY_STRANDED_PRODUCT_FOR_JOB: ";
+constexpr std::string_view kSaleForJob = "DEPENDENCY_NOT_READY_SALE_FOR_JOB";
+constexpr std::string_view kStrandedSaleForJob = "DEPENDENCY_STRANDED_SALE_FOR_JOB: ";
 
 constexpr int kServiceNotFound = 404;
 
@@ -126,6 +130,17 @@ Task<std::map<std::string, std::string>> jobProductServerIds(AppDatabase& db,
   co_return serverIds;
 }
 
+// The sale that paid the job as the server knows it (null when none); holds
+// the job back while that sale's upload is still to come.
+Task<Json> jobSaleReference(AppDatabase& db, const LocalServiceJob& job) {
+  const std::string saleId = text::trimmed(job.saleId.value_or(""));
+  if (saleId.empty()) co_return job.saleId ? Json(*job.saleId) : Json(nullptr);
+  if (std::optional<std::string> reference = co_await resolveSaleReference(db, saleId)) co_return Json(*reference);
+  SyncError missing = co_await missingDependency(db, EntityType::Sale, Operation::Create, saleId,
+                                                 std::string(kSaleForJob), std::string(kStrandedSaleForJob) + saleId);
+  throw missing;
+}
+
 Task<> syncJob(SyncContext& context, const SyncQueueData& row, const Json& /*payload*/, const std::string& storeId) {
   ServiceJobStore& jobs = context.db.serviceJobs();
   const std::optional<LocalServiceJob> job = co_await jobs.getJob(row.localId);
@@ -148,6 +163,7 @@ Task<> syncJob(SyncContext& context, const SyncQueueData& row, const Json& /*pay
   Json own = Json::object();
   own["items"] = std::move(items);
   own["payments"] = std::move(paid);
+  own["saleId"] = co_await jobSaleReference(context.db, *job);
   Json body = buildBody(kJobKeys, job->toJson(), own);
   std::string path = apiPath({"stores", storeId, "jobs"});
   Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));

@@ -505,6 +505,43 @@ TEST_F(TwoDevicesTest, AJobCheckoutDoesNotSellWhatAnUnpaidInvoiceOfTheOtherDevic
   EXPECT_EQ(run(otherDb().products().getProduct(productId))->quantity, 2);
 }
 
+// A job paid on A names its sale on the server by the sale's server id (the
+// job waits for the sale's upload), so B finds the sale it pulled.
+TEST_F(TwoDevicesTest, AJobsSaleIsTheSameSaleOnTheServerAndOnTheOtherDevice) {
+  const std::string productId = productOnBoth("Batterie Tecno", 3, 4000);
+  services::JobRepository jobs(db());
+  const services::JobModel job = run(jobs.createJob(std::string("Jean Mbarga"), std::nullopt, std::nullopt, storeId));
+  run(jobs.saveItems(job.id, storeId,
+                     {services::JobItemModel{.id = "battery",
+                                             .jobId = job.id,
+                                             .itemType = "product",
+                                             .productId = productId,
+                                             .itemName = "Batterie Tecno",
+                                             .quantity = 1,
+                                             .unitPrice = 4000,
+                                             .totalPrice = 4000}}));
+  run(jobs.addPayment(job.id, storeId, 4000));
+  ASSERT_TRUE(run(jobs.completeJob(job.id, "emp-1")).has_value());
+  const auto saleHere = rows(db(), "SELECT id FROM local_sales");
+  ASSERT_EQ(saleHere.size(), 1u);
+
+  pass();
+  advance(kPastDependencyWait);  // the job waits for its sale's server id
+  pass();
+  ASSERT_EQ(queueSize(), 0) << queueDump();
+  const Json saleOnServer = localColumn("local_sales", saleHere.front().readText("id"), "remote_id");
+  ASSERT_TRUE(saleOnServer.is_string());
+  ASSERT_NE(saleOnServer, saleHere.front().readText("id"));
+  EXPECT_EQ(storedRecord("jobs", job.id)["saleId"], saleOnServer);
+
+  pullThere();
+  const auto jobThere = rows(otherDb(), "SELECT sale_id FROM local_service_jobs WHERE id = '" + job.id + "'");
+  ASSERT_EQ(jobThere.size(), 1u);
+  const std::optional<std::string> saleThere = jobThere.front().readOptionalText("sale_id");
+  ASSERT_TRUE(saleThere.has_value());
+  EXPECT_EQ(rows(otherDb(), "SELECT id FROM local_sales WHERE id = '" + *saleThere + "'").size(), 1u) << *saleThere;
+}
+
 TEST_F(TwoDevicesTest, AnInvoiceNumberBothDevicesTookIsRenumberedOnTheSecond) {
   // The second device learns of the taken number by its upload's refusal, or
   // by a pull that runs before its upload.
