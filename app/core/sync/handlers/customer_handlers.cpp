@@ -3,7 +3,10 @@
 // refunds of sales.
 //
 // A change-IOU settlement is sent to the IOU's own store, whichever store is
-// current when the queue drains.
+// current when the queue drains. An IOU's create names the sale it was
+// issued at by the sale's server id, waiting while that sale's upload is
+// still to come. A credit names its sale by the device's id, which the
+// server matches with the `localId` the sale was uploaded with.
 //
 // A sale has one full refund. A refund the server refuses because the sale
 // already has one (409 SALE_ALREADY_REFUNDED: another device refunded it
@@ -234,11 +237,25 @@ Task<> markChangeIou(AppDatabase& db, const std::string& id, std::optional<std::
   co_await db.update(synced, std::move(where));
 }
 
+// The sale an IOU was issued at, as the server knows it; holds the entry
+// back while that sale's upload is still to come.
+Task<std::string> iouSaleServerId(AppDatabase& db, const std::string& saleId) {
+  if (std::optional<std::string> reference = co_await resolveSaleReference(db, saleId)) co_return *reference;
+  SyncError missing = co_await missingDependency(db, EntityType::Sale, Operation::Create, saleId,
+                                                 std::string(kSaleNotReady) + saleId,
+                                                 std::string(kSaleStranded) + saleId);
+  throw missing;
+}
+
 Task<> syncChangeIou(SyncContext& context, const SyncQueueData& row, const Json& payload, const std::string& storeId) {
   AppDatabase& db = context.db;
   const auto operation = sync::fromText<Operation>(row.operation);
   if (operation == Operation::Create) {
-    Json body = forwardedBody(payload, {}, ownId(row));
+    Json replaced = ownId(row);
+    if (const std::optional<std::string> saleId = payloadText(payload, "saleId")) {
+      replaced["saleId"] = co_await iouSaleServerId(db, *saleId);
+    }
+    Json body = forwardedBody(payload, {}, replaced);
     std::string path = apiPath({"stores", storeId, "change-ious"});
     Task<HttpResult> call = context.api.http().post(std::move(path), std::move(body));
     const ApiResponse answer = co_await requireOk(std::move(call));

@@ -345,6 +345,49 @@ TEST_F(HandlersBackendTest, ACustomersCreditPaymentEditAndIouReachTheBackendUnde
   EXPECT_EQ((*iouOnServer)["settledAt"], isoUtc(settledAt));
 }
 
+// The change a sale owed, as an IOU issued at the till offline: the IOU
+// names the sale by the server's id, once the sale is uploaded.
+TEST_F(HandlersBackendTest, AChangeIouNamesItsSaleByTheServersId) {
+  const std::string productId = productOnBoth("Chargeur", 2, 3000);
+  const std::string saleId = "5b1e2f3a-4c5d-4e6f-8a7b-9c0d1e2f3a4b";
+  const std::string iouId = "6c2f3a4b-5d6e-4f70-9b8c-0d1e2f3a4b5c";
+  sellAtTill(db(), storeId, saleId, productId, 1, 3000, now());
+  ChangeIousTableCompanion iou;
+  iou.id = iouId;
+  iou.storeId = storeId;
+  iou.customerName = std::string("Paul Essomba");
+  iou.code = std::string("IOU-0077");
+  iou.amount = std::int64_t{200};
+  iou.saleId = std::optional<std::string>(saleId);
+  iou.syncStatus = std::string("pending_create");
+  iou.issuedAt = now();
+  run(db().insert(iou));
+  Json iouCreate = Json::object();
+  iouCreate["storeId"] = storeId;
+  iouCreate["customerName"] = "Paul Essomba";
+  iouCreate["customerId"] = nullptr;
+  iouCreate["amount"] = 200;
+  iouCreate["code"] = "IOU-0077";
+  iouCreate["issuedByEmployeeId"] = nullptr;
+  iouCreate["saleId"] = saleId;
+  iouCreate["issuedAt"] = isoUtc(now());
+  enqueueAs("e1d0c0a0-0000-4000-8000-000000000077", sync::EntityType::ChangeIou, sync::Operation::Create, iouId,
+            iouCreate);
+
+  pass();
+  advance(std::chrono::seconds(21));  // past any wait for the sale's server id
+  pass();
+
+  EXPECT_EQ(queueSize(), 0) << queueDump();
+  EXPECT_EQ(deadLetterCount(), 0) << deadLetterDump();
+  const Json saleServerId = localColumn("local_sales", saleId, "remote_id");
+  ASSERT_TRUE(saleServerId.is_string());
+  ASSERT_NE(saleServerId, saleId);
+  const std::optional<Json> iouOnServer = findBy(pulled("change-ious", "changeIous"), "code", "IOU-0077");
+  ASSERT_TRUE(iouOnServer.has_value());
+  EXPECT_EQ((*iouOnServer)["saleId"], saleServerId);
+}
+
 // ---- refunds ----
 
 // A sale and its refund with restock, both offline: the refund goes out under
