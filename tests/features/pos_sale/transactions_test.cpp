@@ -341,6 +341,33 @@ TEST_F(TransactionsTest, ARefundTheServerVoidedSaysSoInTheSaleDetails) {
             "Ce remboursement a déjà été fait sur un autre appareil ; cette note de crédit est annulée.");
 }
 
+// The refund, its restock and the handsets it puts back are one write: when
+// a unit cannot go back in stock, nothing of the refund is kept, so the sale
+// is neither refunded with its phone still sold nor the reverse.
+TEST_F(TransactionsTest, ARefundWhoseHandsetCannotGoBackInStockRecordsNothing) {
+  addProduct("A", "s1", 5, 1000);
+  addHandset("u1", "A", "s1", std::nullopt, std::nullopt, std::nullopt, 1000);
+  run(db.customStatement("UPDATE product_units SET status = 'sold', sold_sale_id = 'sale-1' WHERE id = 'u1'"));
+  addSale("sale-1", 1'765'000'000);
+  addItem("sale-1", "u1", "A", 1);
+  // The unit's restore fails, as a full disk would fail it.
+  run(db.customStatement("CREATE TRIGGER unit_restore_fails BEFORE UPDATE OF status ON product_units "
+                         "WHEN NEW.status = 'in_stock' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+  loadStores({storeOf("s1")}, "s1");
+  auto ledger = openLedger();
+  QSignalSpy messages(ledger.get(), &TransactionsState::message);
+  ledger->openDetails("sale-1");
+  spinUntil([&] { return !ledger->detailsLoading(); });
+  run(ledger->refundTask(std::nullopt, true));
+
+  EXPECT_EQ(refundRows(), 0u);
+  EXPECT_TRUE(refundMovements().empty());
+  EXPECT_EQ(unitStatus("u1"), "sold");
+  EXPECT_TRUE(run(db.customSelect("SELECT id FROM sync_queue WHERE entity_type = 'refund'")).empty());
+  ASSERT_GE(messages.size(), 1);
+  EXPECT_EQ(qiro::test::snackText(messages[0][0]), "Could not refund this sale. Please try again.");
+}
+
 TEST_F(TransactionsTest, ARefundWithoutRestockLeavesStockAndUnits) {
   addProduct("A", "s1", 5, 1000);
   addHandset("u1", "A", "s1", "356938035643809", std::nullopt, std::nullopt, 1000);

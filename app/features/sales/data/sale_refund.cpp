@@ -1,13 +1,12 @@
 #include "features/sales/data/sale_refund.h"
 
 #include <chrono>
-#include <exception>
 #include <utility>
+#include <vector>
 
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/customer_store.h"
 #include "core/storage/database/stores/sales_store.h"
-#include "core/utils/log.h"
 #include "core/utils/task.h"
 #include "core/utils/text.h"
 #include "features/handsets/data/repositories/product_unit_repository.h"
@@ -36,19 +35,19 @@ Task<RefundOutcome> refundSale(AppDatabase& db, ProductUnitRepository* units, Re
                     .restock = request.restock,
                     .saleId = request.sale.id,
                     .storeId = request.storeId};
+  bool unitsBack = false;
   const bool recorded = co_await db.transaction([&]() -> Task<bool> {
     if (!co_await db.sales().refundSale(refund)) co_return false;
     co_await db.customers().reverseCreditsForSale(refund.saleId);
+    if (request.restock && units) {
+      const std::vector<std::string> restored =
+          co_await units->putSoldUnitsBack(refundedAt, request.sale.id, request.storeId, request.storeName);
+      unitsBack = !restored.empty();
+    }
     co_return true;
   });
   if (!recorded) co_return RefundOutcome::AlreadyRefunded;
-  if (request.restock && units) {
-    try {
-      co_await units->restoreSoldUnits(refundedAt, request.sale.id, request.storeId, request.storeName);
-    } catch (const std::exception& e) {
-      logLine("SaleRefund", std::string("the sold units were not put back: ") + e.what());
-    }
-  }
+  if (unitsBack) units->requestSync();
   co_return RefundOutcome::Refunded;
 }
 

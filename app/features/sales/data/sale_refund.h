@@ -1,10 +1,9 @@
 #pragma once
 // The full refund of a sale, recorded on the device first. One transaction
 // holds the refund row, with restock one "refund" movement per product of the
-// sale (quantities summed; service lines left out), the settlement of the
-// sale's open credits and the refund's queue entry: all of it is stored or
-// none. Sold handset units go back in stock after the commit when restocking
-// (a failure there is logged, not reported).
+// sale (quantities summed; service lines left out) and the sale's handset
+// units back in stock, the settlement of the sale's
+// open credits and the refund's queue entry: all of it is stored or none.
 //
 // Refund id: "refund_" + the start time in microseconds since the epoch + "_"
 // + the sale id from its seventh character on (empty for six or fewer).

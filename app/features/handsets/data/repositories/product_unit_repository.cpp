@@ -135,6 +135,8 @@ void ProductUnitRepository::afterCommit() {
   if (requestSync_) requestSync_();
 }
 
+void ProductUnitRepository::requestSync() { afterCommit(); }
+
 Task<> ProductUnitRepository::queueUnit(const std::string& unitId, const std::string& storeId) {
   Json payload = Json::object();
   payload["storeId"] = storeId;
@@ -251,7 +253,18 @@ Task<bool> ProductUnitRepository::markSold(UnitSale sale) {
 Task<int> ProductUnitRepository::restoreSoldUnits(TimePoint at, std::string saleId, std::string storeId,
                                                   std::string storeName) {
   const int restored = co_await db_.transaction([&]() -> Task<int> {
+    const std::vector<std::string> unitIds = co_await putSoldUnitsBack(at, saleId, storeId, storeName);
+    co_return static_cast<int>(unitIds.size());
+  });
+  if (restored > 0) afterCommit();
+  co_return restored;
+}
+
+Task<std::vector<std::string>> ProductUnitRepository::putSoldUnitsBack(TimePoint at, std::string saleId,
+                                                                       std::string storeId, std::string storeName) {
+  co_return co_await db_.transaction([&]() -> Task<std::vector<std::string>> {
     const std::vector<QueryRow> rows = co_await db_.handsets().loadUnitsBySaleId(saleId);
+    std::vector<std::string> unitIds;
     for (const QueryRow& row : rows) {
       const ProductUnit unit = ProductUnit::fromRow(row);
       co_await db_.handsets().restoreUnitToStock(unit.id, std::string(toText(UnitStatus::InStock)));
@@ -265,11 +278,10 @@ Task<int> ProductUnitRepository::restoreSoldUnits(TimePoint at, std::string sale
                                   .note = std::nullopt};
         co_await passports_.setStatus(std::move(back));
       }
+      unitIds.push_back(unit.id);
     }
-    co_return static_cast<int>(rows.size());
+    co_return unitIds;
   });
-  if (restored > 0) afterCommit();
-  co_return restored;
 }
 
 Task<bool> ProductUnitRepository::writeOffUnit(std::string storeId, std::string unitId,

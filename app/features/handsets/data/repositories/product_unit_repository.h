@@ -142,6 +142,13 @@ class ProductUnitRepository {
   // passport back "in_stock" at `at`); returns how many. No movement: the
   // refund books its own.
   Task<int> restoreSoldUnits(TimePoint at, std::string saleId, std::string storeId, std::string storeName);
+  // The writes of `restoreSoldUnits` without the sync request, for a caller
+  // that runs them inside its own transaction and calls `requestSync` after
+  // its commit. The ids of the units put back.
+  Task<std::vector<std::string>> putSoldUnitsBack(TimePoint at, std::string saleId, std::string storeId,
+                                                  std::string storeName);
+  // Asks for a sync pass without waiting for it.
+  void requestSync();
   // Marks the unit written off (sale link kept); an in-stock unit also loses
   // one from the count (movement "writeoff_" + unit id, the reason as its
   // note) and its passport, when it has one, goes "written_off" with an event
