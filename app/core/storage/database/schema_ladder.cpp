@@ -165,7 +165,10 @@ constexpr std::array s38{S{sql::kCreateStoreMembers},
                          S{sql::kCreateOddSaleServerIdIndex.view()},
                          // The refund this device made of a sale that the server's
                          // refund, recorded in its place, voided.
-                         QIRO_ADD("sale_refunds_table", "voided_refund_id TEXT")};
+                         QIRO_ADD("sale_refunds_table", "voided_refund_id TEXT"),
+                         // The handset units a refund made here put back in stock
+                         // (a JSON list of unit ids; NULL for none).
+                         QIRO_ADD("sale_refunds_table", "restored_unit_ids TEXT")};
 
 #undef QIRO_ADD
 

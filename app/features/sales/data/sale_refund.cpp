@@ -42,6 +42,7 @@ Task<RefundOutcome> refundSale(AppDatabase& db, ProductUnitRepository* units, Re
     if (request.restock && units) {
       const std::vector<std::string> restored =
           co_await units->putSoldUnitsBack(refundedAt, request.sale.id, request.storeId, request.storeName);
+      co_await db.sales().noteRestoredUnits(refund.id, restored);
       unitsBack = !restored.empty();
     }
     co_return true;

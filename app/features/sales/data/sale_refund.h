@@ -2,7 +2,7 @@
 // The full refund of a sale, recorded on the device first. One transaction
 // holds the refund row, with restock one "refund" movement per product of the
 // sale (quantities summed; service lines left out) and the sale's handset
-// units back in stock, the settlement of the sale's
+// units back in stock (noted on the refund row), the settlement of the sale's
 // open credits and the refund's queue entry: all of it is stored or none.
 //
 // Refund id: "refund_" + the start time in microseconds since the epoch + "_"

@@ -34,7 +34,7 @@ std::vector<std::string> words(const std::string& s) {
 const std::map<std::string, std::string> kSqlTables{
     {"sale_refunds_table",
      "id sale_id store_id refunded_by_employee_id amount reason is_full_refund restock remote_id sync_status "
-     "refunded_at voided_refund_id"},
+     "refunded_at voided_refund_id restored_unit_ids"},
     {"stock_movements", "id store_id product_id unit_id delta reason ref_id note created_at sync_status created_by"},
     {"category_templates",
      "id store_id name_en name_fr template_json is_built_in sort_order sync_status created_at updated_at"},

@@ -282,6 +282,70 @@ TEST_F(TwoDevicesTest, AHandsetTheLosingRefundPutBackIsSoldAgainWhenTheServersRe
   EXPECT_EQ(run(otherDb().products().getProduct(productId))->quantity, 0);
 }
 
+// The same race over a unit without an IMEI, so without a passport: B's
+// refund notes the unit it put back, and once the server's refund (which
+// kept it sold) takes its place the unit is sold again under B's sale, on B,
+// on the server and on A.
+TEST_F(TwoDevicesTest, AHandsetWithoutImeiTheLosingRefundPutBackIsSoldAgainWhenTheServersRefundKeptItSold) {
+  const std::string productId = productOnBoth("Nokia 105", 1, 15000);
+  pullThere();
+  DevicePassportRepository passportsThere(otherDb());
+  ProductUnitRepository unitsThere(otherDb(), passportsThere, {});
+  const Result<ProductUnit> unit = run(unitsThere.intake(UnitIntake{.productId = productId,
+                                                                    .sellingPrice = 15000,
+                                                                    .storeId = storeId,
+                                                                    .storeName = "Akwa",
+                                                                    .alreadyCounted = true}));
+  ASSERT_TRUE(unit.has_value());
+  ASSERT_FALSE(unit->imei.has_value());
+  const std::string unitId = unit->id;
+  sellAtTill(otherDb(), storeId, "sale_b", productId, 1, 15000, now());
+  run(unitsThere.recordSale(UnitSale{.unitId = unitId, .saleId = "sale_b", .storeId = storeId, .storeName = "Akwa"}));
+  otherPass();
+  advance(kPastDependencyWait);  // the unit waits for the sale's server id
+  otherPass();
+  ASSERT_EQ(rows(otherDb(), "SELECT id FROM sync_queue").size(), 0u);
+
+  // A learns of the sale and refunds it, keeping the phone sold.
+  pullHere();
+  const auto here = rows(db(), "SELECT id FROM local_sales");
+  ASSERT_EQ(here.size(), 1u);
+  ASSERT_TRUE(run(db().sales().refundSale(SaleRefund{.amount = 15000,
+                                                     .id = "refund_here",
+                                                     .refundedAt = now(),
+                                                     .restock = false,
+                                                     .saleId = here.front().readText("id"),
+                                                     .storeId = storeId})));
+  pass();
+  ASSERT_EQ(queueSize(), 0) << queueDump();
+
+  // B refunds it too, putting the phone back in stock.
+  const auto sale = run(otherDb().selectSingle(AppDatabase::localSales, AppDatabase::localSales.id.equals("sale_b")));
+  ASSERT_TRUE(sale.has_value());
+  ASSERT_EQ(run(sales::refundSale(otherDb(), &unitsThere,
+                                  sales::RefundRequest{
+                                      .sale = *sale, .storeId = storeId, .storeName = "Akwa", .restock = true})),
+            sales::RefundOutcome::Refunded);
+  ASSERT_EQ(toText(run(unitsThere.byId(unitId))->status), "in_stock");
+  otherPass();
+  otherPass();
+  EXPECT_EQ(rows(otherDb(), "SELECT id FROM sync_queue").size(), 0u);
+  EXPECT_EQ(rows(otherDb(), "SELECT id FROM sync_dead_letter").size(), 0u);
+
+  const auto unitThere = run(unitsThere.byId(unitId));
+  ASSERT_TRUE(unitThere.has_value());
+  EXPECT_EQ(toText(unitThere->status), "sold");
+  EXPECT_EQ(unitThere->soldSaleId, "sale_b");
+  EXPECT_EQ(storedRecord("units", unitId)["status"], "sold");
+  pullHere();
+  const auto unitHere = rows(db(), "SELECT status, sold_sale_id FROM product_units");
+  ASSERT_EQ(unitHere.size(), 1u);
+  EXPECT_EQ(unitHere.front().readText("status"), "sold");
+  EXPECT_EQ(unitHere.front().readOptionalText("sold_sale_id"), here.front().readText("id"));
+  // The stock counts the phone once, sold.
+  EXPECT_EQ(run(otherDb().products().getProduct(productId))->quantity, 0);
+}
+
 // A handset A sold, refunded with restock on B after its pull: B finds the
 // phone under the sale it holds, so the phone is back in stock on B, on the
 // server and on A. Each device names the sale by the id it holds it under.

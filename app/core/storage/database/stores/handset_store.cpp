@@ -1,5 +1,6 @@
 #include "core/storage/database/stores/handset_store.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include "core/storage/database/table_names.h"
 #include "core/utils/phone_number.h"
 #include "core/utils/clock.h"
+#include "core/utils/text.h"
 
 namespace qiro {
 
@@ -183,6 +185,7 @@ constexpr auto kSetPassportStatus =
     QIRO_SQL("UPDATE ", table::kDevicePassports, " SET status = ?, history_json = ?, sync_status = ",
              sync::sql(RowSyncStatus::PendingUpdate), ", updated_at = ? WHERE imei = ?");
 constexpr std::string_view kSoldUnit = "sold";
+constexpr std::string_view kInStockUnit = "in_stock";
 constexpr std::string_view kExternalOrigin = "external";
 constexpr std::string_view kNetworkPhoneSold = "active";
 constexpr std::string_view kOutsidePhoneSold = "resold";
@@ -260,7 +263,8 @@ Task<> HandsetStore::restoreUnitToStock(std::string unitId, std::string status) 
 }
 
 Task<std::vector<std::string>> HandsetStore::returnRestoredUnitsToSale(std::string saleId, std::string storeId,
-                                                                     std::string note) {
+                                                                     std::string note,
+                                                                     std::vector<std::string> restoredUnitIds) {
   co_return co_await db_.transaction([&]() -> Task<std::vector<std::string>> {
     const SqlArgs sale{saleId};
     const std::vector<QueryRow> restored = co_await db_.customSelect(kRestoredUnitsOfSale.str(), sale);
@@ -289,6 +293,22 @@ Task<std::vector<std::string>> HandsetStore::returnRestoredUnitsToSale(std::stri
       passportPayload["storeId"] = row.readOptionalText("passport_store").value_or(storeId);
       co_await db_.sync().enqueueEntity(sync::EntityType::DevicePassport, imei, sync::Operation::Update,
                                         std::move(passportPayload));
+      unitIds.push_back(unitId);
+    }
+    // The units without an IMEI (so without a passport), as the refund noted them.
+    for (const std::string& unitId : restoredUnitIds) {
+      if (std::find(unitIds.begin(), unitIds.end(), unitId) != unitIds.end()) continue;
+      const std::optional<QueryRow> unit = co_await loadUnit(unitId);
+      if (!unit || !text::trimmedView(unit->readOptionalText("imei").value_or("")).empty() ||
+          unit->readOptionalText("status") != std::optional<std::string>(kInStockUnit) ||
+          unit->readOptionalText("sold_sale_id")) {
+        continue;
+      }
+      co_await setUnitStatus(unitId, std::string(kSoldUnit), saleId);
+      Json unitPayload = Json::object();
+      unitPayload["storeId"] = storeId;
+      co_await db_.sync().enqueueEntity(sync::EntityType::ProductUnit, unitId, sync::Operation::Update,
+                                        std::move(unitPayload));
       unitIds.push_back(unitId);
     }
     co_return unitIds;

@@ -47,12 +47,14 @@ class HandsetStore {
   // under the sale: the refund is void (the server holds another one, which
   // did not restock). Such a unit is in stock without a sale link while its
   // passport still names the sale and reads "in_stock", as the refund's
-  // restore left them; a unit without a passport cannot be told apart and
-  // stays. Each unit is "sold" again with its sale link, its passport back
-  // to a sold phone's status ("active", "resold" for one from outside the
-  // network) with an event of that status (`storeId`, `note`), and both are
-  // queued. Returns the unit ids. Joins the caller's transaction.
-  Task<std::vector<std::string>> returnRestoredUnitsToSale(std::string saleId, std::string storeId, std::string note);
+  // restore left them; a unit without a passport is found among
+  // `restoredUnitIds` (the units the refund noted), when still in stock
+  // without a sale link. Each unit is "sold" again with its sale link, its
+  // passport back to a sold phone's status ("active", "resold" for one from
+  // outside the network) with an event of that status (`storeId`, `note`),
+  // and both are queued. Returns the unit ids. Joins the caller's transaction.
+  Task<std::vector<std::string>> returnRestoredUnitsToSale(std::string saleId, std::string storeId, std::string note,
+                                                           std::vector<std::string> restoredUnitIds = {});
 
   // ---- readers ----
 

@@ -41,6 +41,8 @@ constexpr auto kVoidedRefundOfSale =
 
 constexpr auto kRefundById = QIRO_SQL("SELECT * FROM ", table::kSaleRefunds, " WHERE id = ? LIMIT 1");
 constexpr auto kDeleteRefund = QIRO_SQL("DELETE FROM ", table::kSaleRefunds, " WHERE id = ?");
+constexpr auto kNoteRestoredUnits =
+    QIRO_SQL("UPDATE ", table::kSaleRefunds, " SET restored_unit_ids = ? WHERE id = ?");
 constexpr auto kUnsentRefundOfSale =
     QIRO_SQL("SELECT id FROM ", table::kSaleRefunds, " WHERE sale_id = ? AND is_full_refund = 1 AND sync_status = ",
              sync::sql(RowSyncStatus::PendingCreate), " LIMIT 1");
@@ -182,6 +184,19 @@ SyncQueueCompanion createEntry(EntityType entityType, std::string localId, const
   entry.status = sync::textOf(sync::QueueStatus::Pending);
   if (createdAt) entry.createdAt = *createdAt;
   return entry;
+}
+
+// The handset units a refund row notes as put back in stock by it; none
+// when it notes none or the note is not a list of ids.
+std::vector<std::string> restoredUnitIds(const QueryRow& refund) {
+  const std::optional<std::string> noted = refund.readOptionalText("restored_unit_ids");
+  const std::optional<Json> ids = noted ? json::tryParse(*noted) : std::nullopt;
+  std::vector<std::string> out;
+  if (!ids || !ids->is_array()) return out;
+  for (const Json& id : *ids) {
+    if (id.is_string()) out.push_back(id.get<std::string>());
+  }
+  return out;
 }
 
 }  // namespace
@@ -499,6 +514,12 @@ Task<std::optional<std::string>> SalesStore::unsentRefundOf(std::string saleId) 
   co_return rows.front().readText("id");
 }
 
+Task<> SalesStore::noteRestoredUnits(std::string refundId, std::vector<std::string> unitIds) {
+  if (unitIds.empty()) co_return;
+  const SqlArgs args{json::dump(Json(unitIds)), refundId};
+  co_await db_.customStatement(kNoteRestoredUnits.str(), args);
+}
+
 Task<bool> SalesStore::takeServerRefund(std::string refundId, std::optional<SaleRefund> server,
                                         std::string voidNote) {
   co_return co_await db_.transaction([&]() -> Task<bool> {
@@ -519,7 +540,10 @@ Task<bool> SalesStore::takeServerRefund(std::string refundId, std::optional<Sale
     if (server) {
       // The units this refund put back are the ones the other device's
       // refund put back too, or kept sold.
-      if (restocked && !server->restock) co_await db_.handsets().returnRestoredUnitsToSale(saleId, storeId, voidNote);
+      if (restocked && !server->restock) {
+        co_await db_.handsets().returnRestoredUnitsToSale(saleId, storeId, voidNote,
+                                                          restoredUnitIds(rows.front()));
+      }
       server->saleId = saleId;
       server->storeId = storeId;
       server->voidedRefundId = refundId;

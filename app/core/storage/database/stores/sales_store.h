@@ -200,6 +200,10 @@ class SalesStore {
                                                          OnError onError = {});
 
   Task<> markRefundSynced(std::string refundId, std::string serverId);
+  // Notes on the refund row the handset units its restock put back in stock
+  // (nothing for none), so that a refund the server voids can sell them
+  // again. Joins the caller's transaction.
+  Task<> noteRestoredUnits(std::string refundId, std::vector<std::string> unitIds);
 
   // The id of the sale's full refund while the server has not accepted it
   // ("pending_create"); none otherwise. Its restock waits for it.
@@ -211,8 +215,9 @@ class SalesStore {
   // (ProductStore::revokeStockMovement of each "refund" movement of the
   // sale, with `voidNote`) and `server`, when given, is recorded in its place
   // as synced, naming `refundId` as the refund it voided. The handset units
-  // the own refund put back in stock follow the server's refund: when that
-  // one did not restock, they are sold again under the sale
+  // the own refund put back in stock (those it noted, and those whose
+  // passport says so) follow the server's refund: when that one did not
+  // restock, they are sold again under the sale
   // (HandsetStore::returnRestoredUnitsToSale); when it did, or is not
   // known, they stay in stock. False when there is no such refund.
   // Announces the refunds.
