@@ -258,14 +258,15 @@ TEST_F(DashboardCubitTest, TheWeeksReadGivesTheFiguresOfTheWholeHistory) {
 // shows: a sale on the next day, a sale, its mirrored row under a second id,
 // a sale settling an invoice in euros (none of the store's money), a legacy
 // copy, a refund, and changes to the week's older sales: an edit, a row
-// written again in place of its id, a pull's burst of rows, a delete and a
-// refund.
+// written again in place of its id, a pull's burst of rows, a delete, a
+// refund, and a row whose key an older sale outside the week holds.
 TEST_F(DashboardCubitTest, AfterEachChangeTheFiguresAreThoseOfAFreshRead) {
   product("p1", 300, 50, 5);
   sale("till-1", 2000, localAt(2025, 12, 11, 8));
   line("till-1", "p1", "Riz", 2, 0, 2000);
   sale("monday", 400, localAt(2025, 12, 8, 9));
   sale("tuesday", 300, localAt(2025, 12, 9, 9));
+  sale("x-old", 800, localAt(2025, 12, 3, 12), "s1", "srv-9");  // last week, under its server id
   fake.setNow(localAt(2025, 12, 10, 23, 55).toTimePoint());  // bound the evening before
   DashboardCubit bound(db());
   bound.bindStore("s1");
@@ -326,6 +327,9 @@ TEST_F(DashboardCubitTest, AfterEachChangeTheFiguresAreThoseOfAFreshRead) {
                                 UpdateKind::Delete));
       },
       [&] { refund("monday"); },
+      // The server's row of last week's sale, recorded in this week: last
+      // week's row, under the server id, is the one kept.
+      [&] { sale("srv-9", 800, localAt(2025, 12, 10, 12)); },
   };
   for (std::size_t i = 0; i < std::size(changes); ++i) {
     SCOPED_TRACE("change " + std::to_string(i));
