@@ -255,12 +255,19 @@ TEST_F(DashboardCubitTest, TheWeeksReadGivesTheFiguresOfTheWholeHistory) {
 }
 
 // After each change the bound dashboard shows what a dashboard bound afresh
-// shows: a sale, its mirrored row under a second id, a sale settling an
-// invoice in euros (none of the store's money), a legacy copy and a refund.
+// shows: a sale on the next day, a sale, its mirrored row under a second id,
+// a sale settling an invoice in euros (none of the store's money), a legacy
+// copy, a refund, and changes to the week's older sales: an edit, a row
+// written again in place of its id, a pull's burst of rows, a delete, a
+// refund, and a row whose key an older sale outside the week holds.
 TEST_F(DashboardCubitTest, AfterEachChangeTheFiguresAreThoseOfAFreshRead) {
   product("p1", 300, 50, 5);
   sale("till-1", 2000, localAt(2025, 12, 11, 8));
   line("till-1", "p1", "Riz", 2, 0, 2000);
+  sale("monday", 400, localAt(2025, 12, 8, 9));
+  sale("tuesday", 300, localAt(2025, 12, 9, 9));
+  sale("x-old", 800, localAt(2025, 12, 3, 12), "s1", "srv-9");  // last week, under its server id
+  fake.setNow(localAt(2025, 12, 10, 23, 55).toTimePoint());  // bound the evening before
   DashboardCubit bound(db());
   bound.bindStore("s1");
   ASSERT_TRUE(settled(bound).isLoaded());
@@ -271,6 +278,10 @@ TEST_F(DashboardCubitTest, AfterEachChangeTheFiguresAreThoseOfAFreshRead) {
     return settled(cubit);
   };
   const std::function<void()> changes[] = {
+      [&] {
+        fake.setNow(localAt(2025, 12, 11, 10).toTimePoint());
+        sale("late-evening", 700, localAt(2025, 12, 10, 23, 56));
+      },
       [&] {
         sale("till-2", 1500, localAt(2025, 12, 11, 9));
         line("till-2", "p1", "Riz", 1, 400, 1500);
@@ -293,6 +304,32 @@ TEST_F(DashboardCubitTest, AfterEachChangeTheFiguresAreThoseOfAFreshRead) {
                SqlArgs{localAt(2025, 12, 11, 8, 0, 20).secondsSinceEpoch()});
       },
       [&] { refund("till-1"); },
+      [&] {
+        await(db().customUpdate("UPDATE local_sales SET subtotal = 900, grand_total = 900 WHERE id = 'monday'", {},
+                                TableSet{"local_sales"}));
+      },
+      [&] {
+        insert("local_sales",
+               "INSERT OR REPLACE INTO local_sales (id, store_id, subtotal, grand_total, sync_status, recorded_at) "
+               "VALUES ('tuesday', 's1', 350, 350, 'synced', ?)",
+               SqlArgs{localAt(2025, 12, 9, 9).secondsSinceEpoch()});
+      },
+      [&] {
+        // More rows at once than a till records between two reads, in one write.
+        insert("local_sales",
+               "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 149) "
+               "INSERT INTO local_sales (id, store_id, subtotal, grand_total, sync_status, recorded_at) "
+               "SELECT 'pulled-' || i, 's1', 10, 10, 'synced', ? + i FROM n",
+               SqlArgs{localAt(2025, 12, 10, 8).secondsSinceEpoch()});
+      },
+      [&] {
+        await(db().customUpdate("DELETE FROM local_sales WHERE id = 'tuesday'", {}, TableSet{"local_sales"},
+                                UpdateKind::Delete));
+      },
+      [&] { refund("monday"); },
+      // The server's row of last week's sale, recorded in this week: last
+      // week's row, under the server id, is the one kept.
+      [&] { sale("srv-9", 800, localAt(2025, 12, 10, 12)); },
   };
   for (std::size_t i = 0; i < std::size(changes); ++i) {
     SCOPED_TRACE("change " + std::to_string(i));
@@ -307,6 +344,8 @@ TEST_F(DashboardCubitTest, AfterEachChangeTheFiguresAreThoseOfAFreshRead) {
   EXPECT_EQ(bound.state().todayRevenue, 1500);
   EXPECT_EQ(bound.state().todaySalesCount, 1);
   EXPECT_EQ(bound.state().todayProfit, 1500);  // the server's row came without lines
+  // Monday's sale refunded, Tuesday's deleted; Wednesday's late sale and the pulled rows.
+  EXPECT_EQ(bound.state().weeklyRevenue, (std::vector<double>{0, 0, 2200, 1500, 0, 0, 0}));
 }
 
 // After each sale the week's read runs again: it reaches the store's older

@@ -235,6 +235,11 @@ class AppDatabase {
   // read gave.
   template <class ReadRow, class R = std::invoke_result_t<ReadRow&, const db::Statement&>>
   Task<std::vector<R>> customSelectRecords(std::string sql, SqlArgs args, ReadRow readRow);
+  // The same records, read on the watches' reader thread when the database
+  // is a file (here otherwise), as customSelectAway reads: `readRow` owns
+  // what it uses.
+  template <class ReadRow, class R = std::invoke_result_t<ReadRow&, const db::Statement&>>
+  Task<std::vector<R>> customSelectRecordsAway(std::string sql, SqlArgs args, ReadRow readRow);
   // Returns the number of affected rows and notifies `updates` with `kind`.
   Task<int> customUpdate(std::string sql, SqlArgs args, TableSet updates,
                                 UpdateKind kind = UpdateKind::Update);
@@ -548,6 +553,19 @@ Task<std::vector<R>> AppDatabase::customSelectRecords(std::string sql, SqlArgs a
     s.bindAll(args);
     return readRecords<R>(s, 0, readRow);
   });
+}
+
+template <class ReadRow, class R>
+Task<std::vector<R>> AppDatabase::customSelectRecordsAway(std::string sql, SqlArgs args, ReadRow readRow) {
+  auto records = std::make_shared<std::vector<R>>();
+  std::function<void(db::StatementSource&)> read = [records, sql = std::move(sql), args = std::move(args),
+                                                    readRow = std::move(readRow)](db::StatementSource& source) mutable {
+    auto& s = source.prepared(sql);
+    s.bindAll(args);
+    *records = readRecords<R>(s, 0, readRow);
+  };
+  co_await readElsewhere(std::move(read));
+  co_return std::move(*records);
 }
 
 template <db::GeneratedTable T>

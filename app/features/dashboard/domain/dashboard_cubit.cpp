@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "core/storage/database/app_database.h"
 #include "core/storage/database/stores/product_store.h"
 #include "core/storage/database/stores/sales_store.h"
+#include "core/storage/database/table_names.h"
 #include "core/storage/database/watch.h"
 #include "core/utils/clock.h"
 #include "core/utils/money_bound.h"
@@ -61,6 +63,9 @@ TimePoint salesNeededFrom(const DateTime& now) {
   return weekMonday(now).toTimePoint() - std::chrono::seconds(kMirrorReachSeconds);
 }
 
+// The local day of `t`, as the Unix seconds of its start.
+std::int64_t dayOf(TimePoint t) { return localDay(DateTime::fromTimePoint(t)).start.secondsSinceEpoch(); }
+
 }  // namespace dashboard_cubit_detail
 
 struct DashboardCubit::Inputs {
@@ -75,10 +80,12 @@ struct DashboardCubit::Inputs {
 
 struct DashboardCubit::Watches {
   Watch<ProductStore::SharedProducts> products;
-  Watch<SalesStore::SharedSales> sales;
+  Subscription salesChanges;
   Watch<std::set<std::string>> refunded;
   Watch<std::set<std::string>> otherCurrency;
-  bool active() const { return products.active() && sales.active() && refunded.active() && otherCurrency.active(); }
+  bool active() const {
+    return products.active() && salesChanges.active() && refunded.active() && otherCurrency.active();
+  }
 };
 
 DashboardCubit::DashboardCubit(AppDatabase& database, QObject* parent)
@@ -99,7 +106,8 @@ void DashboardCubit::close() {
   ++generation_;
   if (watches_) {
     watches_->products.stop();
-    watches_->sales.stop();
+    watches_->salesChanges.cancel();
+    ++salesTicket_;
     watches_->refunded.stop();
     watches_->otherCurrency.stop();
   }
@@ -123,6 +131,8 @@ void DashboardCubit::bind(const std::string& storeId, const std::string& currenc
   inputs_ = std::make_shared<Inputs>();
   ++generation_;
   watches_.reset();
+  ++salesTicket_;
+  salesRowids_.reset();
   keepFigures_ = keepFigures;
   if (!keepFigures) publish(DashboardState::loading());
   if (pullHolds()) return;  // opened when the pull ends
@@ -178,22 +188,123 @@ void DashboardCubit::bind(const std::string& storeId, const std::string& currenc
 
 void DashboardCubit::watchSales(Watches& watches, TimePoint from) {
   salesFrom_ = from;
+  if (!watches.salesChanges.active()) {
+    std::weak_ptr<bool> alive = alive_;
+    TableUpdateQuery sales{.tables = {std::string(db::table::kLocalSales)}};
+    watches.salesChanges = db_.tableUpdates(std::move(sales), [this, alive](const std::vector<TableUpdate>& updates) {
+      if (alive.expired() || closed_) return;
+      // Only added rows can be read alone: an edited or deleted row cannot
+      // be told from the others.
+      for (const TableUpdate& update : updates) {
+        if (update.kind != UpdateKind::Insert) salesReadAfresh_ = true;
+      }
+      salesChanged_ = true;
+      askSalesRead();
+    });
+  }
+  // A read under way is dropped: it may not reach back to `from`.
+  ++salesTicket_;
+  salesReading_ = false;
+  salesReadAfresh_ = true;
+  askSalesRead();
+}
+
+void DashboardCubit::askSalesRead() {
+  if (salesReading_ || salesAsked_) return;
+  salesAsked_ = true;
   std::weak_ptr<bool> alive = alive_;
-  watches.sales = db_.sales().watchSharedSalesForStoreSince(
-      storeId_, from,
-      [this, alive, from](const SalesStore::SharedSales& rows) {
-        if (alive.expired() || closed_) return;
-        auto next = std::make_shared<Inputs>(*inputs_);
-        next->sales = rows;
-        next->salesFrom = from;
-        inputs_ = std::move(next);
-        recompute();
-      },
-      [this, alive](std::exception_ptr error) {
-        if (alive.expired() || closed_) return;
-        publish(DashboardState::failed(ApiException::safeMessage(error)));
-      },
-      FirstRead::away);
+  QTimer::singleShot(0, this, [this, alive] {
+    if (alive.expired()) return;
+    salesAsked_ = false;
+    if (closed_ || !watches_ || salesReading_) return;
+    detach(readSales(salesTicket_));
+  });
+}
+
+namespace {
+
+// Rows added after a read beyond which the week is read afresh rather than
+// the added rows put in place: a pull or an import rather than a till.
+constexpr std::size_t kMostAddedRows = 100;
+
+// The kept rows with the added ones put in place of those of the same ids,
+// newest first, rows of one second by row id, as a fresh read orders them.
+SalesStore::NumberedSales withAdded(const std::vector<LocalSale>& kept, const std::vector<std::int64_t>& keptRowids,
+                                    SalesStore::NumberedSales added) {
+  std::unordered_map<std::string_view, std::size_t> addedAt;
+  for (std::size_t i = 0; i < added.rows.size(); ++i) addedAt.emplace(added.rows[i].id, i);
+  struct Place {
+    const LocalSale* kept;
+    LocalSale* added;
+    std::int64_t rowid;
+    const LocalSale& row() const { return added ? *added : *kept; }
+  };
+  std::vector<Place> places;
+  places.reserve(kept.size() + added.rows.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (!addedAt.contains(kept[i].id)) places.push_back({&kept[i], nullptr, keptRowids[i]});
+  }
+  for (std::size_t i = 0; i < added.rows.size(); ++i) places.push_back({nullptr, &added.rows[i], added.rowids[i]});
+  std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+    if (a.row().recordedAt != b.row().recordedAt) return a.row().recordedAt > b.row().recordedAt;
+    return a.rowid < b.rowid;
+  });
+  SalesStore::NumberedSales out;
+  out.rows.reserve(places.size());
+  out.rowids.reserve(places.size());
+  for (const Place& place : places) {
+    out.rows.push_back(place.added ? std::move(*place.added) : *place.kept);
+    out.rowids.push_back(place.rowid);
+  }
+  return out;
+}
+
+}  // namespace
+
+Task<> DashboardCubit::readSales(std::uint64_t ticket) {
+  const std::shared_ptr<bool> alive = alive_;
+  const auto current = [&] { return *alive && !closed_ && watches_ && ticket == salesTicket_; };
+  salesReading_ = true;
+  salesChanged_ = false;
+  const std::string storeId = storeId_;
+  const TimePoint from = salesFrom_;
+  try {
+    SalesStore::NumberedSales read;
+    std::int64_t upTo = 0;
+    bool afresh = salesReadAfresh_ || !inputs_->sales || !salesRowids_;
+    if (!afresh) {
+      // Rows added from here on have a higher row id: those added while the
+      // rows are read are read again next time and put in place again.
+      upTo = co_await db_.sales().lastSaleRowid();
+      SalesStore::NumberedSales added = co_await db_.sales().salesAddedAfter(storeId, salesReadUpTo_);
+      if (!current()) co_return;
+      if (added.rows.size() > kMostAddedRows) {
+        afresh = true;
+      } else {
+        read = withAdded(*inputs_->sales, *salesRowids_, std::move(added));
+      }
+    }
+    if (afresh) {
+      salesReadAfresh_ = false;
+      salesDay_ = dashboard_cubit_detail::dayOf(clock().now());
+      upTo = co_await db_.sales().lastSaleRowid();
+      read = co_await db_.sales().salesForStoreSinceAway(storeId, from);
+      if (!current()) co_return;
+    }
+    salesReadUpTo_ = upTo;
+    salesRowids_ = std::make_shared<const std::vector<std::int64_t>>(std::move(read.rowids));
+    auto next = std::make_shared<Inputs>(*inputs_);
+    next->sales = std::make_shared<const std::vector<LocalSale>>(std::move(read.rows));
+    next->salesFrom = from;
+    inputs_ = std::move(next);
+    recompute();
+  } catch (...) {
+    if (!current()) co_return;
+    salesReadAfresh_ = true;
+    publish(DashboardState::failed(ApiException::safeMessage(std::current_exception())));
+  }
+  salesReading_ = false;
+  if (salesChanged_) askSalesRead();
 }
 
 void DashboardCubit::publish(DashboardState state) {
@@ -222,6 +333,7 @@ void DashboardCubit::setPullUnderWay(const std::string& storeId, bool underWay) 
     ++generation_;
     stale_ = false;
     watches_.reset();
+    ++salesTicket_;
     return;
   }
   bind(storeId_, currency_, /*keepFigures=*/true);
@@ -274,7 +386,8 @@ Task<> DashboardCubit::compute(std::uint64_t ticket, std::string storeId, std::s
     // A new week (or a clock set back) moves the sales read; rows that do not
     // reach back to this week's start wait for the new read.
     const TimePoint needed = salesNeededFrom(now);
-    if (needed != salesFrom_ && watches_) watchSales(*watches_, needed);
+    // A new day reads the week afresh too.
+    if ((needed != salesFrom_ || dayOf(now.toTimePoint()) != salesDay_) && watches_) watchSales(*watches_, needed);
     if (inputs->salesFrom > needed) co_return;
     std::function<SalesOverview()> overviewOf = [inputs, now] {
       SalesOverview overview;

@@ -10,6 +10,14 @@
 // computation whose week starts elsewhere opens it again from there, and
 // publishes nothing until it covers that week.
 //
+// The sales are kept between changes: after changes that only added rows
+// (a sale, a mirrored row, a pulled row replacing one of the same id) only
+// the rows added since the last read and the rows sharing their keys are
+// read, and put in place of the kept rows of the same ids. Any other change
+// (an edit, a delete, a write announced otherwise than as an insert), a
+// failed read, many rows added at once, a new day and a new bind read the
+// week's rows afresh.
+//
 // The state is `loading` until all three watches have delivered since the
 // last bind; then `loaded` after each computation, or `failed` with the
 // user-facing text of a watch error or a failed computation (the watches
@@ -84,8 +92,14 @@ class DashboardCubit : public QObject {
   void bind(const std::string& storeId, const std::string& currency, bool keepFigures = false);
   bool pullHolds() const { return pulling_.contains(storeId_); }
   struct Watches;
-  // Opens the sales watch of the bound store from `from` on.
+  // Reads the week's sales of the bound store afresh from `from` on, and
+  // from then on follows the changes of the sales table.
   void watchSales(Watches& watches, TimePoint from);
+  // A read of the sales on the next turn of the event loop, unless one is
+  // under way or asked for already (the one under way asks again when a
+  // change came meanwhile).
+  void askSalesRead();
+  Task<> readSales(std::uint64_t ticket);
   void publish(DashboardState state);
   void recompute();
   Task<> compute(std::uint64_t ticket, std::string storeId, std::shared_ptr<const Inputs> inputs);
@@ -102,6 +116,15 @@ class DashboardCubit : public QObject {
   std::set<std::string> pulling_;  // stores whose records a pull is writing
   std::shared_ptr<Inputs> inputs_;
   TimePoint salesFrom_{};  // of the open sales watch
+  std::int64_t salesDay_ = 0;  // the local day (its start, Unix seconds) of the last fresh read
+  // Of the kept sales, position by position.
+  std::shared_ptr<const std::vector<std::int64_t>> salesRowids_;
+  std::int64_t salesReadUpTo_ = 0;  // every row of the sales table up to this row id was read
+  std::uint64_t salesTicket_ = 0;   // advanced by every new sales read and stop; older reads deliver nothing
+  bool salesReading_ = false;
+  bool salesAsked_ = false;
+  bool salesChanged_ = false;  // since the read under way started
+  bool salesReadAfresh_ = true;  // the next read reads the week's rows afresh
   std::unique_ptr<Watches> watches_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -106,6 +106,49 @@ constexpr auto kSalesSinceWithTheirKeys = QIRO_SQL(
     "UNION ALL SELECT rowid FROM ", table::kLocalSales, " WHERE store_id = ?1 AND ", db::sql::kOddSaleServerId,
     " AND +recorded_at < ?2)");
 
+// The store's rows added after a row id (?2) and every row of the store
+// sharing its key with one of them, found as kSalesSinceWithTheirKeys finds
+// them (?1 store, ?3 "!", ?4 "\x7f", ?5 "\xff", ?6 the white space trimming
+// removes). The rows with an odd id or server id, which that read takes
+// whatever their key, are among the earlier rows already or among the added.
+constexpr auto kSalesAddedWithTheirKeys = QIRO_SQL(
+    "rowid IN (WITH added AS MATERIALIZED (SELECT rowid AS row, COALESCE(NULLIF(TRIM(remote_id, ?6), ''), "
+    "CASE WHEN sync_status = ", sync::sql(RowSyncStatus::Synced), " THEN NULLIF(TRIM(id, ?6), '') END) AS key FROM ",
+    table::kLocalSales, " WHERE store_id = ?1 AND rowid > ?2), "
+    "keys AS MATERIALIZED (SELECT DISTINCT key FROM added WHERE key IS NOT NULL) "
+    "SELECT row FROM added "
+    "UNION ALL SELECT s.rowid FROM keys k JOIN ", table::kLocalSales,
+    " s ON s.id >= k.key AND s.id < k.key || ?3 WHERE +s.store_id = ?1 "
+    "UNION ALL SELECT s.rowid FROM keys k JOIN ", table::kLocalSales,
+    " s ON s.id >= k.key || ?4 AND s.id < k.key || ?5 WHERE +s.store_id = ?1 "
+    "UNION ALL SELECT s.rowid FROM keys k JOIN ", table::kLocalSales, " s ON s.store_id = ?1 AND s.remote_id = k.key)");
+
+constexpr auto kLastSaleRowid = QIRO_SQL("SELECT COALESCE(MAX(rowid), 0) FROM ", table::kLocalSales);
+
+// The sales' columns after their row id, for NumberedSales.
+std::string numberedSalesSelect(std::string_view where) {
+  std::string sql = "SELECT rowid";
+  for (const auto& column : AppDatabase::localSales.info().columns) sql += ", " + db::quoted(column.sql);
+  sql += " FROM " + db::quoted(table::kLocalSales) + " WHERE " + std::string(where) +
+         " ORDER BY recorded_at DESC, rowid";
+  return sql;
+}
+
+SalesStore::NumberedSales numbered(std::vector<std::pair<std::int64_t, LocalSale>>&& read) {
+  SalesStore::NumberedSales out;
+  out.rows.reserve(read.size());
+  out.rowids.reserve(read.size());
+  for (auto& [rowid, sale] : read) {
+    out.rowids.push_back(rowid);
+    out.rows.push_back(std::move(sale));
+  }
+  return out;
+}
+
+std::pair<std::int64_t, LocalSale> numberedSaleOf(const db::Statement& s) {
+  return {db::requiredCell<std::int64_t>(s, 0), db::mapStatementRow<LocalSale>(s, 1)};
+}
+
 constexpr auto kMarkRefundSynced =
     QIRO_SQL("UPDATE ", table::kSaleRefunds, " SET sync_status = ", sync::sql(RowSyncStatus::Synced),
              ", remote_id = ? WHERE id = ?");
@@ -270,6 +313,26 @@ Watch<SalesStore::SharedSales> SalesStore::watchSharedSalesForStoreSince(const s
     return std::make_shared<const std::vector<LocalSale>>(std::move(rows));
   };
   return db_.watchMapped(sales, std::move(spec), std::move(share), std::move(onData), std::move(onError), first);
+}
+
+Task<std::int64_t> SalesStore::lastSaleRowid() {
+  const auto rows = co_await db_.customSelectRecords(
+      kLastSaleRowid.str(), SqlArgs{}, [](const db::Statement& s) { return db::requiredCell<std::int64_t>(s, 0); });
+  co_return rows.empty() ? 0 : rows.front();
+}
+
+Task<SalesStore::NumberedSales> SalesStore::salesForStoreSinceAway(std::string storeId, TimePoint since) {
+  const db::Expr where = salesSinceCondition(storeId, since);
+  auto read = co_await db_.customSelectRecordsAway(numberedSalesSelect(where.sql), where.args, numberedSaleOf);
+  co_return numbered(std::move(read));
+}
+
+Task<SalesStore::NumberedSales> SalesStore::salesAddedAfter(std::string storeId, std::int64_t rowid) {
+  const SqlArgs args{storeId, static_cast<long long>(rowid), "!", "\x7f", "\xff",
+                     std::string(text::whiteSpaceCharacters())};
+  auto read = co_await db_.customSelectRecords(numberedSalesSelect(kSalesAddedWithTheirKeys.str()), args,
+                                               numberedSaleOf);
+  co_return numbered(std::move(read));
 }
 
 Watch<std::optional<LocalSale>> SalesStore::watchSale(const std::string& saleId,

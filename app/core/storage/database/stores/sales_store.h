@@ -127,6 +127,24 @@ class SalesStore {
   // The condition on `local_sales` that picks those rows (a rowid set), with
   // its values.
   static db::Expr salesSinceCondition(const std::string& storeId, TimePoint since);
+  // Sales rows with their SQLite row ids, position by position. A row
+  // written later (an insert, or a replacing insert) has a higher row id
+  // than every row there was.
+  struct NumberedSales {
+    std::vector<LocalSale> rows;
+    std::vector<std::int64_t> rowids;
+  };
+  // The highest row id of the sales table (0 while it has none).
+  Task<std::int64_t> lastSaleRowid();
+  // The rows watchSharedSalesForStoreSince delivers, with their row ids,
+  // read on the reader thread (see AppDatabase::customSelectAway). Newest
+  // first, rows of one second by row id.
+  Task<NumberedSales> salesForStoreSinceAway(std::string storeId, TimePoint since);
+  // The store's rows with a row id above `rowid`, and every row of the store
+  // whose key is the key of one of them (as the week's read takes them).
+  // Read here: few rows, by the row ids and the keys' indexes. Ordered as
+  // above.
+  Task<NumberedSales> salesAddedAfter(std::string storeId, std::int64_t rowid);
   // The sale with this id, or nullopt while there is none; re-delivered on
   // every change of `local_sales`.
   Watch<std::optional<LocalSale>> watchSale(const std::string& saleId, OnData<std::optional<LocalSale>> onData = {},
