@@ -13,6 +13,8 @@ namespace ledger_period_detail {
 constexpr std::int64_t kDayMicros = 24LL * 3600 * 1'000'000;
 constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<const char*, 12> kFrenchMonths = {"janv.", "févr.", "mars", "avr.", "mai",  "juin",
+                                                        "juil.", "août",  "sept.", "oct.", "nov.", "déc."};
 
 DateTime midnightOf(const DateTime& t) {
   const auto p = t.toLocal().parts();
@@ -31,7 +33,9 @@ int weekdayOf(const DateTime& t) {
   return static_cast<int>(std::chrono::weekday{std::chrono::sys_days{ymd}}.iso_encoding());
 }
 
-const char* monthOf(int month) { return kMonths[static_cast<std::size_t>((month - 1) % 12)]; }
+const char* monthOf(int month, Language language) {
+  return (language == Language::french ? kFrenchMonths : kMonths)[static_cast<std::size_t>((month - 1) % 12)];
+}
 
 }  // namespace ledger_period_detail
 
@@ -90,16 +94,17 @@ std::string slashDate(std::string_view typed) {
   return out;
 }
 
-std::string ledgerDateTime(const DateTime& t) {
+std::string ledgerDateTime(const DateTime& t, Language language) {
   const auto p = t.toLocal().parts();
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%02d %s %04d - %02d:%02d", p.day, lpd::monthOf(p.month), p.year, p.hour, p.minute);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02d %s %04d - %02d:%02d", p.day, lpd::monthOf(p.month, language), p.year, p.hour,
+                p.minute);
   return buf;
 }
 
-std::string shortDay(const DateTime& t) {
+std::string shortDay(const DateTime& t, Language language) {
   const auto p = t.toLocal().parts();
-  return std::to_string(p.day) + " " + lpd::monthOf(p.month);
+  return std::to_string(p.day) + " " + lpd::monthOf(p.month, language);
 }
 
 std::string slashDay(const DateTime& t) {
@@ -109,16 +114,16 @@ std::string slashDay(const DateTime& t) {
   return buf;
 }
 
-std::string dayAndTime(const DateTime& t) {
+std::string dayAndTime(const DateTime& t, Language language) {
   const auto p = t.toLocal().parts();
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d %s, %02d:%02d", p.day, lpd::monthOf(p.month), p.hour, p.minute);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%02d %s, %02d:%02d", p.day, lpd::monthOf(p.month, language), p.hour, p.minute);
   return buf;
 }
 
-std::string periodLabel(const LedgerPeriod& period) {
+std::string periodLabel(const LedgerPeriod& period, Language language) {
   const DateTime lastDay = lpd::minusDays(period.end, 1);
-  return shortDay(period.start) + " \u2013 " + shortDay(lastDay);
+  return shortDay(period.start, language) + " \u2013 " + shortDay(lastDay, language);
 }
 
 }  // namespace qiro::sales
