@@ -82,8 +82,6 @@ TEST(LedgerPeriod, QuickPeriodsAndTheirBounds) {
   EXPECT_EQ(quickPeriod(QuickPeriod::thisWeek, at(2026, 12, 20, 9)).start, at(2026, 12, 14));
   EXPECT_TRUE(inPeriod(std::nullopt, at(1999, 1, 1)));
   EXPECT_EQ(ledgerDateTime(at(2026, 12, 13, 9, 5)), "13 Dec 2026 - 09:05");
-  EXPECT_EQ(ledgerDateTime(at(2026, 2, 3, 18, 40), Language::french), "03 févr. 2026 - 18:40");
-  EXPECT_EQ(periodLabel(today, Language::french), "16 déc. \u2013 16 déc.");
 }
 
 class TransactionsTest : public PosTest {
@@ -341,39 +339,6 @@ TEST_F(TransactionsTest, ARefundTheServerVoidedSaysSoInTheSaleDetails) {
   openSale();
   EXPECT_EQ(ledger.refundVoidNote().toStdString(),
             "Ce remboursement a déjà été fait sur un autre appareil ; cette note de crédit est annulée.");
-}
-
-// In French, the rows, the details and the period's pill name the month in
-// French.
-TEST_F(TransactionsTest, TheDatesFollowTheLanguage) {
-  addSale("sale-1", 1'765'000'000);  // 6 December 2025
-  loadStores({storeOf("s1")}, "s1");
-  Language language = Language::english;
-  TransactionsServices services = ledgerServices();
-  services.language = [&language] { return language; };
-  TransactionsState ledger(std::move(services));
-  spinUntil([&] { return !ledger.loading(); });
-  ledger.openDetails("sale-1");
-  spinUntil([&] { return !ledger.detailsLoading(); });
-  const struct {
-    Language language;
-    const char* month;
-    const char* otherMonth;
-  } cases[] = {{Language::english, " Dec ", "d\u00E9c."}, {Language::french, " d\u00E9c. ", "Dec"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.month);
-    language = c.language;
-    const QString row = ledger.rows().value(0).toMap().value("timeText").toString();
-    EXPECT_TRUE(row.contains(QString::fromUtf8(c.month))) << row.toStdString();
-    EXPECT_FALSE(row.contains(QString::fromUtf8(c.otherMonth))) << row.toStdString();
-    EXPECT_TRUE(ledger.detailsTime().contains(QString::fromUtf8(c.month))) << ledger.detailsTime().toStdString();
-  }
-  // Every month's abbreviation differs between the two languages.
-  ledger.setQuickPeriod("today");
-  language = Language::english;
-  const QString english = ledger.filterLabel();
-  language = Language::french;
-  EXPECT_NE(ledger.filterLabel(), english) << english.toStdString();
 }
 
 TEST_F(TransactionsTest, ARefundWithoutRestockLeavesStockAndUnits) {

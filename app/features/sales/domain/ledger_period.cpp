@@ -13,8 +13,6 @@ namespace ledger_period_detail {
 constexpr std::int64_t kDayMicros = 24LL * 3600 * 1'000'000;
 constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr std::array<const char*, 12> kFrenchMonths = {"janv.", "févr.", "mars", "avr.", "mai",  "juin",
-                                                        "juil.", "août",  "sept.", "oct.", "nov.", "déc."};
 
 DateTime midnightOf(const DateTime& t) {
   const auto p = t.toLocal().parts();
@@ -33,9 +31,7 @@ int weekdayOf(const DateTime& t) {
   return static_cast<int>(std::chrono::weekday{std::chrono::sys_days{ymd}}.iso_encoding());
 }
 
-const char* monthOf(int month, Language language) {
-  return (language == Language::french ? kFrenchMonths : kMonths)[static_cast<std::size_t>((month - 1) % 12)];
-}
+const char* monthOf(int month) { return kMonths[static_cast<std::size_t>((month - 1) % 12)]; }
 
 }  // namespace ledger_period_detail
 
@@ -94,17 +90,16 @@ std::string slashDate(std::string_view typed) {
   return out;
 }
 
-std::string ledgerDateTime(const DateTime& t, Language language) {
+std::string ledgerDateTime(const DateTime& t) {
   const auto p = t.toLocal().parts();
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%02d %s %04d - %02d:%02d", p.day, lpd::monthOf(p.month, language), p.year, p.hour,
-                p.minute);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%02d %s %04d - %02d:%02d", p.day, lpd::monthOf(p.month), p.year, p.hour, p.minute);
   return buf;
 }
 
-std::string shortDay(const DateTime& t, Language language) {
+std::string shortDay(const DateTime& t) {
   const auto p = t.toLocal().parts();
-  return std::to_string(p.day) + " " + lpd::monthOf(p.month, language);
+  return std::to_string(p.day) + " " + lpd::monthOf(p.month);
 }
 
 std::string slashDay(const DateTime& t) {
@@ -114,16 +109,16 @@ std::string slashDay(const DateTime& t) {
   return buf;
 }
 
-std::string dayAndTime(const DateTime& t, Language language) {
+std::string dayAndTime(const DateTime& t) {
   const auto p = t.toLocal().parts();
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%02d %s, %02d:%02d", p.day, lpd::monthOf(p.month, language), p.hour, p.minute);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d %s, %02d:%02d", p.day, lpd::monthOf(p.month), p.hour, p.minute);
   return buf;
 }
 
-std::string periodLabel(const LedgerPeriod& period, Language language) {
+std::string periodLabel(const LedgerPeriod& period) {
   const DateTime lastDay = lpd::minusDays(period.end, 1);
-  return shortDay(period.start, language) + " \u2013 " + shortDay(lastDay, language);
+  return shortDay(period.start) + " \u2013 " + shortDay(lastDay);
 }
 
 }  // namespace qiro::sales

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "core/utils/date_time.h"
-#include "core/utils/language.h"
 
 namespace qiro::sales {
 
@@ -41,14 +40,13 @@ TypedPeriod typedPeriod(std::string_view from, std::string_view to);
 // and the 4th when more follow ("123456789" -> "12/34/5678").
 std::string slashDate(std::string_view typed);
 
-// "13 Dec 2026 - 09:05", "13 Dec", "13/12/2026", "13 Dec, 09:05"; in French
-// the month reads "déc.".
-std::string ledgerDateTime(const DateTime& t, Language language = Language::english);
-std::string shortDay(const DateTime& t, Language language = Language::english);
+// "13 Dec 2026 - 09:05", "13 Dec", "13/12/2026", "13 Dec, 09:05".
+std::string ledgerDateTime(const DateTime& t);
+std::string shortDay(const DateTime& t);
 std::string slashDay(const DateTime& t);
-std::string dayAndTime(const DateTime& t, Language language = Language::english);
+std::string dayAndTime(const DateTime& t);
 
 // The label of the filter pill: "d MMM – d MMM" of the first and last day.
-std::string periodLabel(const LedgerPeriod& period, Language language = Language::english);
+std::string periodLabel(const LedgerPeriod& period);
 
 }  // namespace qiro::sales

@@ -174,7 +174,7 @@ QVariantList TransactionsState::rows() const {
           {"kind", "sale"},
           {"id", tsd::qs(sale.id)},
           {"title", text("ledgerReceiptNo") + tsd::qs(tsd::lastEight(sale.id))},
-          {"timeText", tsd::qs(ledgerDateTime(entry.date(), services_.language()))},
+          {"timeText", tsd::qs(ledgerDateTime(entry.date()))},
           {"discountText",
            sale.discountAmount > 0 ? text("ledgerDiscount") + QStringLiteral(": ") + money(sale.discountAmount) : QString()},
           {"totalText", money(sale.grandTotal)},
@@ -202,7 +202,7 @@ QVariantList TransactionsState::rows() const {
 }
 
 QString TransactionsState::filterLabel() const {
-  return period_ ? tsd::qs(periodLabel(*period_, services_.language())) : text("ledgerAllTime");
+  return period_ ? tsd::qs(periodLabel(*period_)) : text("ledgerAllTime");
 }
 
 QString TransactionsState::rangeFromText() const { return period_ ? tsd::qs(slashDay(period_->start)) : QString(); }
@@ -329,8 +329,7 @@ QString TransactionsState::detailsTitle() const {
 }
 
 QString TransactionsState::detailsTime() const {
-  return details_ ? tsd::qs(ledgerDateTime(DateTime::fromTimePoint(details_->recordedAt), services_.language()))
-                  : QString();
+  return details_ ? tsd::qs(ledgerDateTime(DateTime::fromTimePoint(details_->recordedAt))) : QString();
 }
 
 QVariantList TransactionsState::detailsItems() const {
