@@ -91,19 +91,6 @@ TEST_F(PosTest, EachBindingKeepsTheStoresOwnCart) {
 }
 
 // The cart's heading counts its lines: one line is "1 item".
-TEST_F(PosTest, TheCartCountsItsLinesInTheSingularAndThePlural) {
-  addProduct("a", "s1", 5, 1000);
-  addProduct("b", "s1", 5, 2000);
-  loadStores({storeOf("s1")}, "s1");
-  PosState& s = open();
-  s.tapTile(tileOf(s, "a"));
-  qiro::test::drainEvents();
-  EXPECT_EQ(s.cartCountText(), "1 item");
-  s.tapTile(tileOf(s, "b"));
-  qiro::test::drainEvents();
-  EXPECT_EQ(s.cartCountText(), "2 items");
-}
-
 TEST_F(PosTest, ClosingAndReopeningTheScreenKeepsTheCart) {
   addProduct("a", "s1", 5, 1000);
   loadStores({storeOf("s1")}, "s1");

@@ -78,9 +78,7 @@ QString SaleCompletedState::totalText() const {
   return QString::fromStdString(currencyOf(services_.stores).format(totalAmount_));
 }
 
-QString SaleCompletedState::itemsText() const {
-  return text(itemCount_ == 1 ? "saleDoneItemsOne" : "saleDoneItems").arg(itemCount_);
-}
+QString SaleCompletedState::itemsText() const { return text("saleDoneItems").arg(itemCount_); }
 
 bool SaleCompletedState::showDashboardButton() const {
   return !services_.role || services_.role() != QStringLiteral("salesperson");

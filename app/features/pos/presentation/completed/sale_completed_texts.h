@@ -7,11 +7,10 @@
 
 namespace qiro::pos {
 
-inline constexpr std::array<l10n::FeatureText, 12> kSaleCompletedTexts{{
+inline constexpr std::array<l10n::FeatureText, 11> kSaleCompletedTexts{{
     {"saleDoneTitle", {"Sale completed!", "Vente réussie !"}},
     {"saleDoneGrandTotal", {"Grand Total", "Total général"}},
     {"saleDoneItems", {"%1 items", "%1 articles"}},
-    {"saleDoneItemsOne", {"%1 item", "%1 article"}},
     {"saleDoneSynced", {"Synced", "Synchronisé"}},
     {"saleDoneOffline",
      {"Sale saved offline. Will sync when online.", "Vente enregistrée hors ligne. Se synchronisera plus tard."}},

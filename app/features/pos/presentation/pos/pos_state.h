@@ -209,7 +209,7 @@ class PosState : public QObject {
   QVariantList services() const;
   QVariantList cartLines() const;
   int cartCount() const { return static_cast<int>(cart().lines.size()); }
-  QString cartCountText() const { return text(cartCount() == 1 ? "posItemsOne" : "posItems").arg(cartCount()); }
+  QString cartCountText() const { return text("posItems").arg(cartCount()); }
   bool cartPanelShown() const { return cart().showCart || !cart().lines.empty(); }
   bool cartCollapsed() const { return cart().collapsed && !cart().lines.empty(); }
   QString subtotalText() const { return money(cart().shownSubtotal()); }

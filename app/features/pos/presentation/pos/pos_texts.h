@@ -7,7 +7,7 @@
 
 namespace qiro::pos {
 
-inline constexpr std::array<l10n::FeatureText, 71> kPosTexts{{
+inline constexpr std::array<l10n::FeatureText, 70> kPosTexts{{
     // Frame and catalogue
     {"posTitle", {"Point of Sale", "Point de Vente"}},
     {"posSearchHint", {"Search products...", "Rechercher des produits..."}},
@@ -48,7 +48,6 @@ inline constexpr std::array<l10n::FeatureText, 71> kPosTexts{{
     // Cart panel
     {"posCart", {"Cart", "Panier"}},
     {"posItems", {"%1 items", "%1 articles"}},
-    {"posItemsOne", {"%1 item", "%1 article"}},
     {"posClearCart", {"Clear Cart", "Vider le panier"}},
     {"posMinimiseCart", {"Minimise cart", "Réduire le panier"}},
     {"posExpandCart", {"Expand cart", "Agrandir le panier"}},
