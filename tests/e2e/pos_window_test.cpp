@@ -305,5 +305,31 @@ TEST_F(PosWindowTest, AFailedFirstPullOffersRetryAndAStoreWithoutProductsSaysSo)
   captureScreens(QStringLiteral("PosScreen-empty"));
 }
 
+// A sale rung up while the server is out of reach waits in the queue: the
+// cloud in the point of sale's app bar says so, and turns back once the
+// sale has gone up.
+TEST_F(PosWindowTest, TheAppBarsCloudShowsASaleWaitingToBeSent) {
+  startApp();
+  signInAsOwner();
+  ASSERT_TRUE(waitForStorePull());
+  pushRoute(QStringLiteral("/pos"));
+  const auto cloud = [&] {
+    QQuickItem* item = find(QStringLiteral("posSyncIndicator"));
+    return item ? item->property("status").toString() : QString();
+  };
+  ASSERT_TRUE(waitUntil([&] { return cloud() == QStringLiteral("synced"); }, 30s)) << cloud().toStdString();
+
+  const int port = backend().port();
+  backend().stop();
+  ASSERT_TRUE(sellOneInCash(QStringLiteral("Wired earphones")));
+  pushRoute(QStringLiteral("/pos"));
+  ASSERT_TRUE(waitUntil([&] { return !cloud().isEmpty(); }));
+  EXPECT_NE(cloud(), QStringLiteral("synced")) << cloud().toStdString();
+
+  ASSERT_TRUE(backend().start(port).has_value());
+  EXPECT_TRUE(waitUntil([&] { return !requestsTo("POST", "/sales").empty(); }, 60s));
+  EXPECT_TRUE(waitUntil([&] { return cloud() == QStringLiteral("synced"); }, 30s)) << cloud().toStdString();
+}
+
 }  // namespace
 }  // namespace qiro::e2e

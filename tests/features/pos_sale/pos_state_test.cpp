@@ -9,6 +9,7 @@
 #include "core/router/route_table.h"
 #include "core/storage/database/stores/handset_store.h"
 #include "core/storage/database/stores/invoice_store.h"
+#include "core/sync/sync_status_cubit.h"
 #include "pos_fixture.h"
 #include "support/snack_text.h"
 
@@ -89,6 +90,7 @@ TEST_F(PosTest, EachBindingKeepsTheStoresOwnCart) {
   EXPECT_TRUE(s.cartPanelShown());
 }
 
+// The cart's heading counts its lines: one line is "1 item".
 TEST_F(PosTest, ClosingAndReopeningTheScreenKeepsTheCart) {
   addProduct("a", "s1", 5, 1000);
   loadStores({storeOf("s1")}, "s1");
@@ -578,6 +580,47 @@ TEST_F(PosTest, ANewCurrencyRedrawsTheShownPrices) {
   EXPECT_EQ(s.tiles()[tileOf(s, "charger")].toMap()["price"].toString(),
             QString::fromStdString(currencyOf(&bloc).format(2500)));
   EXPECT_FALSE(s.tiles()[tileOf(s, "charger")].toMap()["price"].toString().contains("FCFA"));
+}
+
+// The app bar's cloud follows the sync queue: a sale rung up offline does
+// not read as sent.
+TEST_F(PosTest, TheCloudFollowsTheSyncQueue) {
+  std::function<void(const SyncCounts&)> tell;
+  SyncStatusCubit sync([&](std::function<void(const SyncCounts&)> onCounts) {
+    tell = std::move(onCounts);
+    tell(SyncCounts{});
+    return std::shared_ptr<void>();
+  });
+  loadStores({storeOf("s1")}, "s1");
+  PosServices deps = services();
+  deps.sync = &sync;
+  state = std::make_unique<PosState>(deps);
+  settle();
+  PosState& s = *state;
+  EXPECT_EQ(s.syncStatus(), "synced");
+
+  QSignalSpy changed(&s, &PosState::syncStatusChanged);
+  const struct {
+    SyncCounts counts;
+    const char* shown;
+  } cases[] = {
+      {{.pending = 2}, "pending"},
+      {{.pullsFailed = 1}, "failed"},
+      {{.pending = 2, .failed = 3}, "failed"},
+      {{}, "synced"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const int before = changed.count();
+    tell(c.counts);
+    EXPECT_EQ(s.syncStatus(), c.shown);
+    EXPECT_GT(changed.count(), before);
+  }
+
+  // Without a sync status to follow, the cloud claims nothing.
+  state = std::make_unique<PosState>(services());
+  settle();
+  EXPECT_EQ(state->syncStatus(), "");
 }
 
 TEST_F(PosTest, ATileOpensTheProductPageWithItsProduct) {

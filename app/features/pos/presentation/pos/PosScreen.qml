@@ -106,7 +106,7 @@ Item {
                     }
                 }
             }
-            SyncIndicator { status: "synced" }
+            SyncIndicator { objectName: "posSyncIndicator"; status: pos.syncStatus }
             Item { implicitWidth: Theme.space.sm }
         }
     }

@@ -21,6 +21,7 @@
 #include "core/storage/database/stores/product_store.h"
 #include "core/storage/database/stores/service_job_store.h"
 #include "core/storage/database/table_names.h"
+#include "core/sync/sync_status_cubit.h"
 #include "core/utils/bootstrap_strings.h"
 #include "core/utils/clock.h"
 #include "core/utils/log.h"
@@ -81,6 +82,7 @@ PosState::PosState(QObject* parent) : QObject(parent) {
   s.carts = locate<CartBook>();
   if (!s.carts) s.carts = &fallbackBook;
   if (const CheckoutServices* checkout = locate<CheckoutServices>()) s.checkout = *checkout;
+  s.sync = locate<SyncStatusCubit>();
   services_deps_ = std::move(s);
   init();
 }
@@ -170,6 +172,7 @@ void PosState::init() {
     showPriceOptions_ = false;
   }
   if (s.stores) connect(s.stores, &StoreBloc::stateChanged, this, &PosState::onStoreState);
+  if (s.sync) connect(s.sync, &SyncStatusCubit::stateChanged, this, &PosState::syncStatusChanged);
   // The tiles, services and sheets carry texts of the interface language.
   if (LocaleCubit* locale = locate<LocaleCubit>()) {
     connect(locale, &LocaleCubit::localeChanged, this, [this] {
@@ -1370,6 +1373,19 @@ void PosState::completeSale() {
   paymentAmountText_ = grandTotalText();
   askingNote_ = false;
   openSheet(QStringLiteral("payment"), text("posHowPaid"), Flow::Payment);
+}
+
+QString PosState::syncStatus() const {
+  if (!services_deps_.sync) return {};
+  switch (services_deps_.sync->status()) {
+    case SyncStatusCubit::Status::Idle:
+      return QStringLiteral("synced");
+    case SyncStatusCubit::Status::Pending:
+      return QStringLiteral("pending");
+    case SyncStatusCubit::Status::Failed:
+      return QStringLiteral("failed");
+  }
+  return {};
 }
 
 QVariantList PosState::paymentMethodList() const {

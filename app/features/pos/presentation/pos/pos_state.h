@@ -59,6 +59,7 @@ class ApiClient;
 class InventoryRepository;
 class ProductUnitRepository;
 class StoreBloc;
+class SyncStatusCubit;
 }  // namespace qiro
 
 namespace qiro::invoices {
@@ -103,6 +104,9 @@ struct PosServices {
   // Follows the store pulls that bring a store's first products (the store
   // pull service's by default): the count written so far, nothing at the end.
   std::function<Subscription(InitialSyncService::FirstProductPull)> followFirstProductPulls;
+  // The health of the sync queue, which the app bar's cloud shows (none:
+  // the cloud stays grey, claiming nothing).
+  SyncStatusCubit* sync = nullptr;
 };
 
 class PosState : public QObject {
@@ -138,6 +142,10 @@ class PosState : public QObject {
   Q_PROPERTY(qint64 grandTotal READ grandTotal NOTIFY changed)
   Q_PROPERTY(QString grandTotalText READ grandTotalText NOTIFY changed)
   Q_PROPERTY(QString customerName READ customerName NOTIFY changed)
+  // The app bar's cloud: "synced" while nothing waits to be sent, "pending"
+  // while changes wait, "failed" when some were refused or a pull keeps
+  // failing; "" without a sync status to follow.
+  Q_PROPERTY(QString syncStatus READ syncStatus NOTIFY syncStatusChanged)
   // The open sheet or dialog: "", "unitPicker", "price", "quantity",
   // "servicePrice", "discount", "customer", "payment".
   Q_PROPERTY(QString sheet READ sheet NOTIFY sheetChanged)
@@ -210,6 +218,7 @@ class PosState : public QObject {
   qint64 grandTotal() const { return cart().grandTotal(); }
   QString grandTotalText() const { return money(cart().shownGrandTotal()); }
   QString customerName() const { return QString::fromStdString(cart().customerName.value_or("")); }
+  QString syncStatus() const;
   QString sheet() const { return sheet_; }
   QString sheetTitle() const { return sheetTitle_; }
   QVariantList pickerUnits() const;
@@ -316,6 +325,7 @@ class PosState : public QObject {
   void checkoutRequested(const QString& methodId, const QString& note, bool hasNote);
   void processingChanged();
   void onTopChanged();
+  void syncStatusChanged();
 
  private:
   enum class Flow { None, ProductTap, ProductQuantity, LineQuantity, ServicePrice, Discount, Customer, Payment };
