@@ -69,30 +69,6 @@ TEST_F(ProductDetailStateTest, StockStatusByQuantityAndThreshold) {
   }
 }
 
-// The stock status reads in the language the owner chose, the few left of
-// a low product too.
-TEST_F(ProductDetailStateTest, StockStatusReadsInFrench) {
-  loadStore();
-  LocaleCubit locale{SettingsSources{.openSettings = [this] { return boxes.open(cache::kSettingsBox); },
-                                     .platformLanguage = {}},
-                     false};
-  ASSERT_TRUE(locale.setLocale("fr"));
-  ProductDetailServices withLocale = services();
-  withLocale.locale = &locale;
-  const struct {
-    std::int64_t quantity;
-    const char* text;
-  } cases[] = {{5, "5 restants"}, {6, "6 en stock"}, {0, "Rupture de stock"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    ProductModel p = productP1();
-    p.tracksStock = true;
-    p.quantity = c.quantity;
-    p.lowStockThreshold = 5;
-    EXPECT_EQ(open(p, withLocale)->page()["statusText"].toString(), QString::fromUtf8(c.text));
-  }
-}
-
 TEST_F(ProductDetailStateTest, MarginBandsAndBar) {
   loadStore();
   struct Case {

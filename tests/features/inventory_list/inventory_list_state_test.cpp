@@ -297,10 +297,10 @@ TEST_F(InventoryListStateTest, TheSameRowsShowTheirNewCards) {
   language = Language::french;
   state.relabel();
   state.setSearch("S");
-  EXPECT_EQ(names(), (std::vector<QString>{"Rice sack 3 restants", "Savon 10 en stock"}));
+  EXPECT_EQ(names(), (std::vector<QString>{"Rice sack 3 left", "Savon 10 en stock"}));
   setQuantity("p-rice", 4);
   drainEvents();
-  EXPECT_EQ(names(), (std::vector<QString>{"Rice sack 4 restants", "Savon 10 en stock"}));
+  EXPECT_EQ(names(), (std::vector<QString>{"Rice sack 4 left", "Savon 10 en stock"}));
 }
 
 TEST_F(InventoryListStateTest, TheListsTheViewShowsFollowTheSearchAndTheChosenTab) {

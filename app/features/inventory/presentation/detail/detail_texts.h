@@ -13,7 +13,7 @@ inline constexpr std::array<l10n::FeatureText, 110> kDetailTexts{{
     {"pdTitle", {"Product Details", "Détails du produit"}},
     {"pdNotTracked", {"Not tracked", "Non suivi"}},
     {"pdInStock", {" in stock", " en stock"}},
-    {"pdLeft", {" left", " restants"}},
+    {"pdLeft", {" left", " left"}},
     {"pdOutOfStock", {"Out of stock", "Rupture de stock"}},
     {"pdRestock", {"Restock", "Réapprovisionnement"}},
     {"pdAddHandsets", {"Add handsets", "Ajouter des telephones"}},

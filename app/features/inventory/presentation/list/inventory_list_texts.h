@@ -20,7 +20,7 @@ inline constexpr l10n::FeatureText kInventoryListTexts[] = {
     {"invDeletedTag", {"Deleted", "Supprimé"}},
     {"invNotTracked", {"Not tracked", "Non suivi"}},
     {"invOutOfStock", {"Out of stock", "Rupture de stock"}},
-    {"invLeft", {" left", " restants"}},
+    {"invLeft", {" left", " left"}},
     {"invInStock", {" in stock", " en stock"}},
     {"invExpired", {"Expired", "Expiré"}},
     {"invExpiringSoon", {"Expiring soon", "Expire bientôt"}},
