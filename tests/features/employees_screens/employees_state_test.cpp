@@ -52,9 +52,7 @@ TEST_F(EmployeesStateTest, CardsShowMedalsPendingResendAndFigures) {
   manager.totalRevenue = 0;
   manager.totalSales = 0;
   manager.status = "deactivated";
-  EmployeeModel pending = pendingSeller();
-  pending.totalSales = 1;
-  repo.listAnswer.set(std::vector<EmployeeModel>{top, pending, manager});
+  repo.listAnswer.set(std::vector<EmployeeModel>{top, pendingSeller(), manager});
   auto state = make();
   drainEvents();
   ASSERT_EQ(state->phase(), "list");
@@ -67,7 +65,6 @@ TEST_F(EmployeesStateTest, CardsShowMedalsPendingResendAndFigures) {
   EXPECT_EQ(cards[1].avatar, "B");
   EXPECT_TRUE(cards[1].pending);
   EXPECT_TRUE(cards[1].showResend);
-  EXPECT_EQ(cards[1].sales, "1 sale");
   EXPECT_EQ(cards[1].code, "Code: B7");
   EXPECT_EQ(cards[1].email, "ben@shop.cm");
   EXPECT_FALSE(cards[2].showResend);  // another role never shows the pill

@@ -22,7 +22,6 @@ inline constexpr auto kEmployeeTexts = std::to_array<l10n::FeatureText>({
     {"empInviteNotSent", {"Invite not sent", "Invitation non envoyée"}},
     {"empResend", {"Resend", "Renvoyer"}},
     {"empSalesSuffix", {" sales", " ventes"}},
-    {"empOneSale", {"1 sale", "1 vente"}},
     {"empManageSettings", {"Manage Settings", "Gérer les paramètres"}},
     {"empRemove", {"Remove Employee", "Retirer l'employé"}},
     {"empRemoveConfirm",

@@ -96,11 +96,7 @@ EmployeeCard EmployeesState::cardOf(const EmployeeModel& m) const {
   if (m.totalRevenue && *m.totalRevenue > 0) {
     card.revenue = services_.stores ? services_.stores->money(*m.totalRevenue) : QString::number(*m.totalRevenue);
   }
-  if (m.totalSales && *m.totalSales == 1) {
-    card.sales = text("empOneSale");
-  } else if (m.totalSales && *m.totalSales > 0) {
-    card.sales = QString::number(*m.totalSales) + text("empSalesSuffix");
-  }
+  if (m.totalSales && *m.totalSales > 0) card.sales = QString::number(*m.totalSales) + text("empSalesSuffix");
   return card;
 }
 
