@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "core/bloc/locale_cubit.h"
 #include "features/employees/presentation/list/employees_state.h"
 #include "features/employees_screens/screens_fixture.h"
 #include "support/snack_text.h"
@@ -72,6 +73,29 @@ TEST_F(EmployeesStateTest, CardsShowMedalsPendingResendAndFigures) {
   EXPECT_EQ(cards[2].revenue, "");
   EXPECT_EQ(cards[2].sales, "");
   EXPECT_EQ(repo.log, std::vector<std::string>{"get s1"});
+}
+
+// A language switch made while the list is open rewords its cards.
+TEST_F(EmployeesStateTest, CardsFollowALanguageSwitch) {
+  loadStore();
+  LocaleCubit locale{SettingsSources{.openSettings = [this] { return boxes.open(cache::kSettingsBox); },
+                                     .platformLanguage = {}},
+                     false};
+  employees::EmployeesServices withLocale = services();
+  withLocale.locale = &locale;
+  EmployeeModel seller = pendingSeller();
+  seller.totalSales = 3;
+  repo.listAnswer.set(std::vector<EmployeeModel>{seller});
+  EmployeesState state(withLocale, nullptr);
+  drainEvents();
+  ASSERT_EQ(state.cards().size(), 1u);
+  ASSERT_EQ(state.cards()[0].sales, "3 sales");
+
+  ASSERT_TRUE(locale.setLocale("fr"));
+  drainEvents();
+  ASSERT_EQ(state.cards().size(), 1u);
+  EXPECT_EQ(state.cards()[0].sales, "3 ventes");
+  EXPECT_EQ(state.cards()[0].code, "Code : B7");
 }
 
 TEST_F(EmployeesStateTest, PhasesFollowTheCubit) {

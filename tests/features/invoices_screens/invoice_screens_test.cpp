@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 
+#include "core/bloc/locale_cubit.h"
 #include "features/invoices/presentation/screens/create_invoice_state.h"
 #include "features/invoices/presentation/screens/invoice_detail_state.h"
 #include "features/invoices/presentation/screens/invoice_payment_details_state.h"
@@ -212,6 +213,30 @@ TEST_F(InvoiceScreensTest, ListShowsUnpaidByDefaultWithTheOwedSum) {
   ASSERT_TRUE(spinUntil([&] { return state.owed() == 0; }));
   EXPECT_TRUE(state.showOwed());
   EXPECT_EQ(state.owedText(), QString::fromStdString(currencyForCode("EUR").format(250)));
+}
+
+// A language switch made while the list and the form are open reaches what
+// they show: the list's rows are redrawn and the form is told to read again.
+TEST_F(InvoiceScreensTest, OpenScreensFollowALanguageSwitch) {
+  LocaleCubit locale{SettingsSources{.openSettings = [this] { return boxes.open(cache::kSettingsBox); },
+                                     .platformLanguage = {}},
+                     false};
+  InvoiceServices withLocale = services();
+  withLocale.locale = &locale;
+  issue({plainLine("a", "p1", 1, 1500)});
+  InvoicesState list(withLocale, nullptr);
+  ASSERT_TRUE(spinUntil([&] { return list.model().rowCount() == 1; }));
+  CreateInvoiceState form(withLocale, nullptr);
+  qiro::test::drainEvents();
+  QSignalSpy rows(&list.model(), &QAbstractItemModel::dataChanged);
+  QSignalSpy formChanges(&form, &CreateInvoiceState::changed);
+
+  ASSERT_TRUE(locale.setLocale("fr"));
+  EXPECT_EQ(rows.count(), 1);
+  EXPECT_GT(formChanges.count(), 0);
+  const auto roles = list.model().roleNames();
+  EXPECT_EQ(list.model().data(list.model().index(0), roles.key("badge")).toString(), QString::fromUtf8("Impayée"));
+  EXPECT_EQ(form.dueText(), QString::fromUtf8("Date d'échéance"));
 }
 
 // The book reads the database at once, so the list's first read arrives

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/bloc/locale_cubit.h"
 #include "core/bloc/store_bloc.h"
 #include "core/design/haptics.h"
 #include "core/l10n/feature_texts.h"
@@ -53,6 +54,10 @@ EmployeesState::EmployeesState(EmployeesServices services, QObject* parent)
                                            [services = services_] { return services.managesMembers(); });
   cubit_->setListener([this](const EmployeeState& state) { show(state); });
   if (services_.stores) connect(services_.stores, &StoreBloc::stateChanged, this, &EmployeesState::onStoreChanged);
+  // The cards' words follow a language switch made while the list is open.
+  if (services_.locale) {
+    connect(services_.locale, &LocaleCubit::localeChanged, this, [this] { show(cubit_->state()); });
+  }
   if (!storeId_.empty()) detach(cubit_->loadEmployees());
 }
 

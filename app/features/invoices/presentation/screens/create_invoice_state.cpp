@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/bloc/locale_cubit.h"
 #include "core/error/error_presentation.h"
 #include "core/utils/currency.h"
 #include "core/utils/money_bound.h"
@@ -41,6 +42,12 @@ CreateInvoiceState::CreateInvoiceState(QObject* parent) : CreateInvoiceState(Inv
 
 CreateInvoiceState::CreateInvoiceState(InvoiceServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
+  // What the state words (payment methods, hints, the due date) follows a
+  // language switch made while the page is open.
+  if (services_.locale) {
+    connect(services_.locale, &LocaleCubit::localeChanged, this, &CreateInvoiceState::changed);
+    connect(services_.locale, &LocaleCubit::localeChanged, this, &CreateInvoiceState::pickerChanged);
+  }
   detach(loadDetails());
 }
 

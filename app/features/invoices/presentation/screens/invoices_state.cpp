@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/bloc/locale_cubit.h"
 #include "core/bloc/store_bloc.h"
 #include "core/utils/currency.h"
 #include "core/utils/money_bound.h"
@@ -55,6 +56,14 @@ InvoicesState::InvoicesState(InvoiceServices services, QObject* parent)
       const auto store = services_.currentStore();
       const std::optional<std::string> id = store ? std::optional<std::string>(store->id()) : std::nullopt;
       if (id != storeId_) follow();
+      emit changed();
+    });
+  }
+  // The rows' badges and captions follow a language switch made while the
+  // list is open.
+  if (services_.locale) {
+    connect(services_.locale, &LocaleCubit::localeChanged, this, [this] {
+      if (model_->rowCount() > 0) emit model_->dataChanged(model_->index(0), model_->index(model_->rowCount() - 1));
       emit changed();
     });
   }
