@@ -53,7 +53,8 @@ class SnackBarHost : public QQuickItem {
   void setLanguage(const QString& code);
 
   // Shows the message now when nothing shows, else after those before it.
-  void enqueue(const SnackText& text, const QColor& background);
+  // Invokable for the services that reach the host by its type name only.
+  Q_INVOKABLE void enqueue(const qiro::l10n::SnackText& text, const QColor& background);
   // A text shown as it is, in every language.
   Q_INVOKABLE void enqueue(const QString& message, const QColor& background);
 

@@ -1,8 +1,13 @@
 #include "core/l10n/snack_text.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "core/l10n/feature_texts.h"
+#include "core/utils/bootstrap_strings.h"
 
 namespace qiro::l10n {
 
@@ -30,6 +35,40 @@ QString filled(const QString& text, const QStringList& args) {
 }
 
 }  // namespace
+
+SnackText SnackText::failure(const QString& message) {
+  // Our own texts in either language, each to the message it reads as in
+  // every language: the start-up texts first, then the tables by key (the
+  // first key holding a text wins). Built once, after every table has been
+  // registered.
+  static const QHash<QString, SnackText> ours = [] {
+    QHash<QString, SnackText> index;
+    const auto add = [&index](const QString& text, const SnackText& as) {
+      if (!text.isEmpty() && !index.contains(text)) index.insert(text, as);
+    };
+    for (const BilingualText& text : bootstrap_texts::kAll) {
+      const SnackText as = inEach(QString::fromUtf8(text.english), QString::fromUtf8(text.french));
+      add(QString::fromUtf8(text.english), as);
+      add(QString::fromUtf8(text.french), as);
+    }
+    std::vector<std::string_view> names;
+    for (const auto& [name, text] : textsByName(Language::english)) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    for (const std::string_view name : names) {
+      const SnackText as = key(name);
+      for (const Language language : {Language::english, Language::french}) {
+        const auto& texts = textsByName(language);
+        const auto found = texts.find(name);
+        if (found != texts.end()) {
+          add(QString::fromUtf8(found->second.data(), static_cast<qsizetype>(found->second.size())), as);
+        }
+      }
+    }
+    return index;
+  }();
+  const auto found = ours.constFind(message);
+  return found == ours.constEnd() ? plain(message) : *found;
+}
 
 SnackText SnackText::key(std::string_view key, QStringList args) {
   SnackText text;

@@ -9,7 +9,12 @@
 // - `key`: a text of the tables under its key name; %1, %2… in it take the
 //   arguments, which the caller formats (an amount, a name, a number);
 // - `inEach`: a text of ours made outside the tables, given in each language;
-// - `plain`: a text shown as it came, in every language (a server's message).
+// - `plain`: a text shown as it came, in every language (a server's message);
+// - `failure`: an error message as a repository hands it back (an Either's
+//   failure, an Error's message), already finished in the language of the
+//   moment. When it is one of our own texts (a table's, or a start-up text of
+//   core/utils/bootstrap_strings.h) it reads again in each language; any
+//   other text (a server's) shows as it came.
 //
 //   emit snack(SnackText::key("invcIssued", {number}), kSnackSuccess);
 //   SnackBar.show(screen, SnackBar.key("catSaved"), Theme.success)   // QML
@@ -42,6 +47,8 @@ class SnackText {
     return inEach(toQString(make(Language::english)), toQString(make(Language::french)));
   }
   static SnackText plain(QString text);
+  static SnackText failure(const QString& message);
+  static SnackText failure(const std::string& message) { return failure(QString::fromStdString(message)); }
 
   // The message in `language`. A key no table holds reads as the key's name.
   QString in(Language language) const;

@@ -1,6 +1,7 @@
 #pragma once
 // Bilingual texts that work before and outside the localisations of the
 // views: in the API client, at start-up, in the authentication state holder.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -106,6 +107,12 @@ inline constexpr BilingualText storageUnavailable{
     "l'espace sur votre appareil puis réessayez."};
 inline constexpr BilingualText tryAgain{"Try again", "Réessayer"};
 inline constexpr BilingualText unknownError{"Unknown error", "Erreur inconnue"};
+
+// Every text above, for readers that recognise one in a finished message.
+inline constexpr std::array<BilingualText, 16> kAll{
+    couldNotSave, somethingWentWrong, notEnoughStock, tooManyAttempts, notFoundMessage, notAllowed,
+    sessionExpired, cannotReachServer, requestTimedOut, unexpectedError, couldNotStart, couldNotStartSignup,
+    numberAlreadyRegistered, storageUnavailable, tryAgain, unknownError};
 }  // namespace bootstrap_texts
 
 }  // namespace qiro

@@ -8,6 +8,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/l10n/feature_texts.h"
 #include "core/l10n/l10n_texts.h"
+#include "core/l10n/snack_text.h"
 #include "core/utils/bootstrap_strings.h"
 
 namespace qiro::l10n {
@@ -105,6 +106,38 @@ TEST(AppLocalizationsLookup, UnsupportedLocaleNamesItInTheError) {
     FAIL() << "no error";
   } catch (const std::invalid_argument& e) {
     EXPECT_NE(std::string(e.what()).find("de_DE"), std::string::npos);
+  }
+}
+
+// An error message a repository made in the language of the moment reads
+// again in each language when it is one of our own texts; a server's text
+// stays as it came.
+TEST(SnackTexts, AFailureOfOursFollowsTheLanguageAndAServersTextStays) {
+  struct Case {
+    const char* what;
+    std::string message;
+    QString english;
+    QString french;
+  };
+  const QString notSaved = QString::fromUtf8(bootstrap_texts::couldNotSave.english);
+  const QString notSavedFr = QString::fromUtf8(bootstrap_texts::couldNotSave.french);
+  const QString wrong = QString::fromUtf8(bootstrap_texts::somethingWentWrong.english);
+  const QString wrongFr = QString::fromUtf8(bootstrap_texts::somethingWentWrong.french);
+  const std::vector<Case> cases{
+      {"a start-up text made in English", bootstrap_texts::couldNotSave.english, notSaved, notSavedFr},
+      {"the same made in French", bootstrap_texts::couldNotSave.french, notSaved, notSavedFr},
+      {"a text on two lines", bootstrap_texts::somethingWentWrong.french, wrong, wrongFr},
+      {"a table text", "Down for maintenance", "Down for maintenance", "En maintenance"},
+      {"a server's text", "Stock locked by head office", "Stock locked by head office",
+       "Stock locked by head office"},
+      {"one of ours with more to it", std::string(bootstrap_texts::couldNotSave.english) + " (2)",
+       notSaved + " (2)", notSaved + " (2)"},
+      {"nothing", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    const SnackText text = SnackText::failure(c.message);
+    EXPECT_EQ(text.in(Language::english), c.english) << c.what;
+    EXPECT_EQ(text.in(Language::french), c.french) << c.what;
   }
 }
 

@@ -83,6 +83,26 @@ class DataFolderMoveTest : public ::testing::Test {
   fs::path data;
 };
 
+// A test program's folders are its own: the data folder and the folder a
+// save or an export offers (created when missing) lie in the program's
+// temporary folder, never in the real home's Documents.
+TEST(TestProgramFolders, WhatATestSavesStaysInItsOwnFolder) {
+  const fs::path own = fs::path(qgetenv("XDG_DATA_HOME").toStdString());
+  ASSERT_FALSE(own.empty());
+  const auto inOwn = [&own](const fs::path& folder) {
+    const std::string path = folder.lexically_normal().string();
+    return path.starts_with(own.lexically_normal().string() + "/");
+  };
+  struct Case {
+    const char* what;
+    fs::path folder;
+  };
+  for (const Case& c : {Case{"the data folder", applicationDataFolder()}, Case{"the save folder", userSaveFolder()},
+                        Case{"the earlier data folder", earlierDataFolder()}}) {
+    EXPECT_TRUE(inOwn(c.folder)) << c.what << ": " << c.folder;
+  }
+}
+
 TEST_F(DataFolderMoveTest, EveryPrivateFileMovesWholeAndTheUsersOwnStay) {
   write(documents, kEarlierFiles);
 

@@ -343,6 +343,56 @@ TEST(SpreadsheetParserTest, AnXlsFileTheReaderFailsOnIsUnreadable) {
   }
 }
 
+// The reader's answer is read like any outside input: an answer that is not
+// JSON, cut short, nested past the bound, of the wrong shape or larger than
+// the bound on the reader's output fails the parse, and nothing worse.
+TEST(SpreadsheetParserTest, AMalformedAnswerOfTheXlsReaderFailsTheParse) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
+  struct Case {
+    const char* name;
+    std::string answer;      // written out by the fake reader
+    const char* command;     // or the reader's command, when given
+    bool unreadable;
+  };
+  const std::vector<Case> cases{
+      {"not JSON", "this is not JSON", nullptr, true},
+      {"cut short", R"({"rows": [[{"s": "Name"}, {"s": "Cost"}], [{"s": "Rice"}, {"i": 3)", nullptr, true},
+      {"not an object", "[[1, 2], [3, 4]]", nullptr, true},
+      {"nested too deep",
+       R"({"rows": [[{"s": "Name"}, {"s": "Cost"}], [{"s": "Rice"}, )" + deep + R"(], [{"s": "Oil"}, {"i": 2}]]})",
+       nullptr, true},
+      {"a member of the wrong kind", R"({"noRows": "yes"})", nullptr, true},
+      {"rows of the wrong kind", R"({"rows": {"0": []}})", nullptr, true},
+      {"larger than the bound", {}, "head -c 140000000 /dev/zero | tr '\\0' '['", false},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const QString answerPath = dir.filePath(QStringLiteral("answer_%1").arg(i));
+    {
+      QFile answer(answerPath);
+      ASSERT_TRUE(answer.open(QIODevice::WriteOnly));
+      answer.write(c.answer.data(), static_cast<qint64>(c.answer.size()));
+    }
+    const QString readerPath = dir.filePath(QStringLiteral("reader_%1").arg(i));
+    {
+      QFile script(readerPath);
+      ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+      const std::string command = c.command ? c.command : "cat '" + answerPath.toStdString() + "'";
+      script.write(("#!/bin/sh\n" + command + "\n").c_str());
+      script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    SpreadsheetParser::setXlsReaderPath(readerPath.toStdString());
+    const auto parsed = SpreadsheetParser::parse(importFile("book_libreoffice.xls"), "book.xls");
+    SpreadsheetParser::setXlsReaderPath(QIRO_XLS_READER);
+    ASSERT_FALSE(parsed.has_value());
+    EXPECT_EQ(parsed.error().codeText(), "PARSE_FAILED");
+    EXPECT_EQ(parsed.error().unreadable, c.unreadable) << parsed.error().detail;
+  }
+}
+
 // The last column the format has, XFD, is still a column.
 TEST(SpreadsheetParserTest, ReadsACellInTheLastColumn) {
   const auto parsed = SpreadsheetParser::parse(importFile("hostile/column_xfd.xlsx"), "column_xfd.xlsx");

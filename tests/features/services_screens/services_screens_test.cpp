@@ -653,6 +653,22 @@ TEST_F(ServicesScreensTest, TheScreensTextsAreFrenchInFrenchAndFollowASwitch) {
   EXPECT_EQ(*said, (std::vector<std::string>{"success: Service supprimé"}));
 }
 
+// A failure the repository words itself (in the language of the moment,
+// English here) is one of our texts: the bar reads it in the language shown,
+// French after a switch, not as the repository finished it.
+TEST_F(ServicesScreensTest, ARepositorysOwnFailureReadsInTheLanguageShown) {
+  loadStore();
+  addService("s1", "Phone unlock", 5000);
+  ServicesState catalogue(services(), nullptr);
+  auto english = noticesOf(catalogue, Language::english);
+  auto french = noticesOf(catalogue, Language::french);
+  exec("CREATE TRIGGER fault BEFORE DELETE ON local_services BEGIN SELECT RAISE(ABORT, 'x'); END");
+  catalogue.deleteService("s1");
+  drainEvents();
+  EXPECT_EQ(*english, (std::vector<std::string>{"error: Something went wrong.\nPlease try again."}));
+  EXPECT_EQ(*french, (std::vector<std::string>{"error: Une erreur s'est produite.\nVeuillez réessayer."}));
+}
+
 TEST_F(ServicesScreensTest, AnUnknownJobStaysLoading) {
   auto state = openDetail("nope");
   EXPECT_FALSE(state->loaded());

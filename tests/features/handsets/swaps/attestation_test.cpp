@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QColor>
+#include <QQuickWindow>
 
 #include <functional>
 
+#include "core/design/snack_bar.h"
 #include "core/models/store_model.h"
 #include "core/storage/database/records/sales_records.h"
 #include "core/utils/task.h"
@@ -201,10 +204,10 @@ TEST_F(AttestationTest, AmountsAndFileNames) {
 }
 
 TEST_F(AttestationTest, ThePrinterPresentsTheDocumentUnderItsSafeName) {
-  std::vector<QString> notices;
+  std::vector<l10n::SnackText> notices;
   std::vector<std::pair<QString, QString>> presented;
   QByteArray bytes;
-  AttestationPrinter printer([&](const QString& m) { notices.push_back(m); },
+  AttestationPrinter printer([&](const l10n::SnackText& m) { notices.push_back(m); },
                              [&](QByteArray b, QString name, QString title) -> Task<> {
                                bytes = std::move(b);
                                presented.emplace_back(std::move(name), std::move(title));
@@ -218,7 +221,28 @@ TEST_F(AttestationTest, ThePrinterPresentsTheDocumentUnderItsSafeName) {
   EXPECT_EQ(presented[0].second, QStringLiteral("Attestation de Vente / Troc"));
   EXPECT_EQ(pdfFacts(bytes).pages, 1);
   EXPECT_TRUE(notices.empty());
-  EXPECT_EQ(AttestationPrinter::failureText(false), QStringLiteral("Could not produce the attestation"));
+}
+
+// A failure to produce the document shows on the window's snack bar in the
+// language the window shows, and reads again at a switch: the document's own
+// language (French here) does not decide it.
+TEST_F(AttestationTest, ThePrintersFailureNoticeFollowsTheWindowsLanguage) {
+  QQuickWindow window;
+  design::SnackBarHost host(window.contentItem());
+  host.setDisplayMillis(60'000);
+  host.setLanguage(QStringLiteral("en"));
+  attestation_printer_detail::showInShell(AttestationPrinter::failureText());
+  ASSERT_TRUE(host.showing());
+  EXPECT_EQ(host.backgroundColor(), QColor(0xEF, 0x44, 0x44));
+  struct Case {
+    const char* language;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"en", "Could not produce the attestation"}, Case{"fr", "Impossible de produire l'attestation"},
+                        Case{"en", "Could not produce the attestation"}}) {
+    host.setLanguage(QString::fromLatin1(c.language));
+    EXPECT_EQ(host.message(), QString::fromUtf8(c.shown)) << c.language;
+  }
 }
 
 TEST_F(AttestationTest, ALongFieldContinuesOnTheNextPagesAndStaysInsideThePage) {

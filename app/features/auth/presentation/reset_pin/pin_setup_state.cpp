@@ -111,7 +111,7 @@ void PinSetupState::onAuthState() {
     confirming_ = false;
   }
   emit changed();
-  emit failed(l10n::SnackText::plain(QString::fromStdString(error->message)));
+  emit failed(l10n::SnackText::failure(error->message));
 }
 
 ResetPinState::ResetPinState(QObject* parent) : ResetPinState(serviceInForce<AuthBloc>(), parent) {}

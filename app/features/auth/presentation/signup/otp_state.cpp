@@ -162,7 +162,7 @@ void OtpState::onAuthState() {
     exchanging_ = false;
     verifying_ = false;
     emit changed();
-    emit snack(l10n::SnackText::plain(QString::fromStdString(failed->message)), true);
+    emit snack(l10n::SnackText::failure(failed->message), true);
   }
 }
 

@@ -64,7 +64,7 @@ Task<> StoreDetailState::addStore() {
   if (!created) {
     loading_ = false;
     emit changed();
-    emit snack(l10n::SnackText::plain(QString::fromStdString(created.error())), true);
+    emit snack(l10n::SnackText::failure(created.error()), true);
     co_return;
   }
   if (stores_) {
@@ -85,7 +85,7 @@ void StoreDetailState::onAuthState() {
     awaiting_ = false;
     loading_ = false;
     emit changed();
-    emit snack(l10n::SnackText::plain(QString::fromStdString(failed->message)), true);
+    emit snack(l10n::SnackText::failure(failed->message), true);
   }
 }
 

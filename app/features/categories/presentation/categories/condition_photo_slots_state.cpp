@@ -159,7 +159,7 @@ Task<> ConditionPhotoSlotsState::captureFile(std::string slot, std::filesystem::
     co_return;
   }
   if (result.refusal) {
-    emit message(l10n::SnackText::plain(QString::fromStdString(*result.refusal)), QColor::fromRgba(kCategoryWarning));
+    emit message(l10n::SnackText::failure(*result.refusal), QColor::fromRgba(kCategoryWarning));
     co_return;
   }
   const bool queued = co_await queueForLater(slot);

@@ -169,7 +169,7 @@ Task<> EmployeeDetailState::runSave() {
   saving_ = false;
   emit changed();
   if (!result) {
-    emit message(l10n::SnackText::plain(QString::fromStdString(result.error())), QStringLiteral("error"));
+    emit message(l10n::SnackText::failure(result.error()), QStringLiteral("error"));
     co_return;
   }
   emit message(l10n::SnackText::key("empSaved"), QStringLiteral("success"));
@@ -192,7 +192,7 @@ Task<> EmployeeDetailState::runResetPin() {
   resetting_ = false;
   emit changed();
   if (!result) {
-    emit message(l10n::SnackText::plain(QString::fromStdString(result.error())), QStringLiteral("error"));
+    emit message(l10n::SnackText::failure(result.error()), QStringLiteral("error"));
     co_return;
   }
   if (result->emailSent) {
@@ -221,7 +221,7 @@ Task<> EmployeeDetailState::runDeactivate() {
   deactivating_ = false;
   emit changed();
   if (!result) {
-    emit message(l10n::SnackText::plain(QString::fromStdString(result.error())), QStringLiteral("error"));
+    emit message(l10n::SnackText::failure(result.error()), QStringLiteral("error"));
     co_return;
   }
   emit message(l10n::SnackText::key("empDeactivated"), QStringLiteral("success"));

@@ -30,16 +30,17 @@ QObject* snackHostIn(QObject* item) {
   return nullptr;
 }
 
-void showInShell(const QString& message) {
+void showInShell(const l10n::SnackText& message) {
   for (QWindow* window : QGuiApplication::topLevelWindows()) {
     auto* quick = qobject_cast<QQuickWindow*>(window);
     if (!quick) continue;
     if (QObject* host = snackHostIn(quick->contentItem())) {
-      QMetaObject::invokeMethod(host, "enqueue", Q_ARG(QString, message), Q_ARG(QColor, QColor(0xEF, 0x44, 0x44)));
+      QMetaObject::invokeMethod(host, "enqueue", Q_ARG(qiro::l10n::SnackText, message),
+                                Q_ARG(QColor, QColor(0xEF, 0x44, 0x44)));
       return;
     }
   }
-  logLine("Swap", "no window to show: " + message.toStdString());
+  logLine("Swap", "no window to show: " + message.in(Language::english).toStdString());
 }
 
 }  // namespace attestation_printer_detail
@@ -50,10 +51,7 @@ AttestationPrinter::AttestationPrinter(Notice failureNotice, Present present)
         co_await shareOrPrintPdf(std::move(bytes), std::move(fileName), std::move(title));
       })) {}
 
-QString AttestationPrinter::failureText(bool french) {
-  return french ? QStringLiteral("Impossible de produire l'attestation")
-                : QStringLiteral("Could not produce the attestation");
-}
+l10n::SnackText AttestationPrinter::failureText() { return l10n::SnackText::key("swapAttestationFailed"); }
 
 Task<bool> AttestationPrinter::print(Attestation attestation, std::string languageCode, std::string swapId) {
   const auto alive = life_.watch();
@@ -64,7 +62,7 @@ Task<bool> AttestationPrinter::print(Attestation attestation, std::string langua
   } catch (const std::exception& error) {
     if (!alive) co_return false;
     logLine("Swap", std::string("attestation failed: ") + error.what());
-    notice_(failureText(french));
+    notice_(failureText());
     co_return false;
   }
   if (!alive) co_return false;

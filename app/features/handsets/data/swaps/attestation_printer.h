@@ -5,7 +5,9 @@
 // close at once: the preview still opens. A failure is logged under
 // "[Swap]" and shown as "Could not produce the attestation" (French:
 // "Impossible de produire l'attestation") through the notice given at
-// construction, by default a red snack bar of the application window.
+// construction, by default a red snack bar of the application window. The
+// notice is the table text, not finished text: it reads in the language the
+// window shows (and follows a switch), whatever the document's language.
 //
 // The swap screen after a commit and the transactions ledger's reprint both
 // print through it, found with serviceInForce<AttestationPrinter>().
@@ -14,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "core/l10n/snack_text.h"
 #include "core/utils/life_token.h"
 #include "core/utils/task_fwd.h"
 #include "features/handsets/data/swaps/attestation_service.h"
@@ -23,7 +26,7 @@ namespace qiro {
 
 class AttestationPrinter {
  public:
-  using Notice = std::function<void(const QString& message)>;
+  using Notice = std::function<void(const l10n::SnackText& message)>;
   // Hands the bytes to the preview; completes when the preview is closed.
   using Present = std::function<Task<>(QByteArray bytes, QString fileName, QString title)>;
 
@@ -37,7 +40,8 @@ class AttestationPrinter {
   // The same without waiting.
   void printLater(Attestation attestation, std::string languageCode, std::string swapId);
 
-  static QString failureText(bool french);
+  // The failure's text ("swapAttestationFailed").
+  static l10n::SnackText failureText();
 
  private:
   AttestationService service_;
@@ -45,5 +49,10 @@ class AttestationPrinter {
   Present present_;
   LifeToken life_;
 };
+
+namespace attestation_printer_detail {
+// The default notice: a red bar on the application window's snack bar host.
+void showInShell(const l10n::SnackText& message);
+}  // namespace attestation_printer_detail
 
 }  // namespace qiro

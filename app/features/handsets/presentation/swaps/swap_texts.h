@@ -7,7 +7,7 @@
 
 namespace qiro::inventory {
 
-inline constexpr std::array<l10n::FeatureText, 81> kSwapTexts{{
+inline constexpr std::array<l10n::FeatureText, 82> kSwapTexts{{
     // Shared by both screens
     {"swapNoPermissionTitle", {"No permission", "Accès non autorisé"}},
     {"swapNoPermissionSwap", {"You do not have permission to swap phones.", "Vous n'avez pas l'autorisation de faire des échanges."}},
@@ -96,6 +96,7 @@ inline constexpr std::array<l10n::FeatureText, 81> kSwapTexts{{
      {"Could not complete the swap. Nothing was charged. Try again.",
       "Impossible de terminer l'echange. Rien n'a ete facture. Reessayez."}},
     {"swapRecorded", {"Swap recorded", "Échange enregistré"}},
+    {"swapAttestationFailed", {"Could not produce the attestation", "Impossible de produire l'attestation"}},
     {"swapCheckNoteOk", {"Checked by the shop on *8044#: no problem reported.",
                          "Checked by the shop on *8044#: no problem reported."}},
     {"swapCheckNoteProblem", {"Checked by the shop on *8044#: a problem was reported.",

@@ -20,9 +20,8 @@
 #include <optional>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "core/extras/extras.h"
+#include "core/utils/json.h"
 #include "features/inventory/data/import/import_template.h"
 
 namespace qiro {
@@ -768,13 +767,13 @@ SpreadsheetResult unreadable(std::string detail) {
 }
 
 // A cell as the reader hands it back: null, {"i"}, {"d"}, {"dt"}, {"s"} or {"b"}.
-std::string xlsCellText(const nlohmann::json& cell) {
+std::string xlsCellText(const Json& cell) {
   if (!cell.is_object() || cell.size() != 1) return {};
   // The key and value are read through an iterator that outlives them: a
   // binding to *items().begin() would refer into a temporary gone at the ';'.
   const auto only = cell.begin();
   const std::string& kind = only.key();
-  const nlohmann::json& value = only.value();
+  const Json& value = only.value();
   if (kind == "b" && value.is_boolean()) return value.get<bool>() ? "true" : "false";
   if (kind == "i" && value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
   if (kind == "d" && value.is_number()) return SpreadsheetParser::formatReal(value.get<double>());
@@ -820,11 +819,12 @@ SpreadsheetResult readXls(std::string_view bytes) {
     reader.waitForFinished();
   };
   QByteArray out;
+  const auto tooMuch = [&out] { return out.size() > kMaxReaderOutput; };
   const QDeadlineTimer deadline(kReaderTimeoutMs);
   for (;;) {
     const bool more = reader.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
     out += reader.readAllStandardOutput();
-    if (out.size() > kMaxReaderOutput) {
+    if (tooMuch()) {
       stop();
       return failWith(SpreadsheetParseCode::ParseFailed, "the file's cells expand to more than 64 MiB");
     }
@@ -836,16 +836,24 @@ SpreadsheetResult readXls(std::string_view bytes) {
     }
   }
   out += reader.readAllStandardOutput();
+  if (tooMuch()) return failWith(SpreadsheetParseCode::ParseFailed, "the file's cells expand to more than 64 MiB");
   if (reader.exitStatus() != QProcess::NormalExit) return unreadable("the .xls reader stopped on the file");
   if (reader.exitCode() == kReaderUnreadable) return unreadable("FreeXL could not read the file");
   if (reader.exitCode() == kReaderTooLarge) return refused(tooLarge("the file's cells expand to more than 64 MiB"));
   if (reader.exitCode() != 0) return unreadable("the .xls reader failed with status " + std::to_string(reader.exitCode()));
 
-  const auto answer = nlohmann::json::parse(out.constData(), out.constData() + out.size(), nullptr, false);
-  if (answer.is_discarded() || !answer.is_object()) return unreadable("the .xls reader's answer could not be read");
-  if (answer.value("noRows", false)) return failWith(SpreadsheetParseCode::NoRows);
-  const auto rows = answer.find("rows");
-  if (rows == answer.end() || !rows->is_array()) return unreadable("the .xls reader's answer has no rows");
+  // The answer is outside input like any other: read with the nesting bound,
+  // and every member checked for its kind before it is used.
+  const std::optional<Json> answer =
+      json::tryParse(std::string_view(out.constData(), static_cast<std::size_t>(out.size())));
+  out = QByteArray();
+  if (!answer || !answer->is_object()) return unreadable("the .xls reader's answer could not be read");
+  if (const auto noRows = answer->find("noRows");
+      noRows != answer->end() && noRows->is_boolean() && noRows->get<bool>()) {
+    return failWith(SpreadsheetParseCode::NoRows);
+  }
+  const auto rows = answer->find("rows");
+  if (rows == answer->end() || !rows->is_array()) return unreadable("the .xls reader's answer has no rows");
   Table table;
   Budget budget;
   table.reserve(rows->size());

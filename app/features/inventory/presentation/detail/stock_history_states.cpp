@@ -165,7 +165,7 @@ Task<> StockHistoryState::load() {
   loading_ = false;
   if (answer) entries_ = std::move(*answer);
   emit changed();
-  if (!answer) emit message(l10n::SnackText::plain(QString::fromStdString(answer.error())), QStringLiteral("error"));
+  if (!answer) emit message(l10n::SnackText::failure(answer.error()), QStringLiteral("error"));
 }
 
 StockHistoryServices StockHistoryServices::fromRegistry() {

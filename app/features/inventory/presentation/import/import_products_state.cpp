@@ -466,7 +466,7 @@ Task<> ImportProductsState::commit() {
   busy_ = false;
   if (!answer) {
     emit changed();
-    emit failed(l10n::SnackText::plain(QString::fromStdString(answer.error())));
+    emit failed(l10n::SnackText::failure(answer.error()));
     co_return;
   }
   result_ = *answer;
@@ -518,7 +518,7 @@ Task<> ImportProductsState::undo() {
   busy_ = false;
   emit changed();
   if (!removed) {
-    emit failed(l10n::SnackText::plain(QString::fromStdString(removed.error())));
+    emit failed(l10n::SnackText::failure(removed.error()));
     co_return;
   }
   emit succeeded(l10n::SnackText::plain(QString::number(*removed)) + l10n::SnackText::key("importRemoved"));

@@ -97,8 +97,7 @@ Task<> MarketPricesState::load() {
   std::optional<l10n::SnackText> failure;
   if (!result) {
     const auto& own = result.error().message();
-    failure = own && !own->empty() ? l10n::SnackText::plain(QString::fromStdString(*own))
-                                   : l10n::SnackText::key("marketLoadFailed");
+    failure = own && !own->empty() ? l10n::SnackText::failure(*own) : l10n::SnackText::key("marketLoadFailed");
   } else {
     try {
       references_ = referencesOf(result->data);

@@ -130,7 +130,7 @@ Task<> ProductImagePickerState::uploadGuarded(std::filesystem::path file) {
   const Either<ImageUploadParams> params = co_await services_->uploadParams(storeId, productId_.toStdString(), std::string());
   if (!self) co_return;
   if (!params) {
-    emit errorOccurred(l10n::SnackText::plain(QString::fromStdString(params.error())));
+    emit errorOccurred(l10n::SnackText::failure(params.error()));
     co_return;
   }
   const Result<ImageHostAnswer> answer = co_await image_host::post(host, params->data, file);

@@ -134,7 +134,7 @@ Task<> ServicesState::runDelete(std::string id) {
   const auto answer = co_await services_.catalogue->deleteService(storeId, std::move(id));
   if (!*alive) co_return;
   if (!answer) {
-    emit notice(l10n::SnackText::plain(QString::fromStdString(answer.error())), QStringLiteral("error"));
+    emit notice(l10n::SnackText::failure(answer.error()), QStringLiteral("error"));
     co_return;
   }
   emit notice(l10n::SnackText::key("svcDeleted"), QStringLiteral("success"));
@@ -234,7 +234,7 @@ void ServiceEditorState::save(const QString& name, const QString& price, const Q
   }
   auto fields = fieldsOf(name, price, description, duration, category, services_.currency(), services_.language());
   if (!fields) {
-    emit notice(l10n::SnackText::plain(QString::fromStdString(fields.error().message)), QStringLiteral("error"));
+    emit notice(l10n::SnackText::failure(fields.error().message), QStringLiteral("error"));
     return;
   }
   detach(runSave(std::move(*fields)));
@@ -258,7 +258,7 @@ Task<> ServiceEditorState::runSave(Json fields) {
   saving_ = false;
   emit changed();
   if (!outcome) {
-    emit notice(l10n::SnackText::plain(QString::fromStdString(outcome.error())), QStringLiteral("error"));
+    emit notice(l10n::SnackText::failure(outcome.error()), QStringLiteral("error"));
     co_return;
   }
   emit notice(l10n::SnackText::key("svcSaved"), QStringLiteral("success"));

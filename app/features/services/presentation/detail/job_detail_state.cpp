@@ -151,7 +151,7 @@ Result<std::int64_t> JobDetailState::promptAnswer(const QString& typed, std::opt
 std::optional<std::int64_t> JobDetailState::answerOrSay(const QString& typed, std::optional<std::int64_t> maximum) {
   const auto value = promptAnswer(typed, maximum, services_.currency(), services_.language());
   if (!value) {
-    emit notice(l10n::SnackText::plain(QString::fromStdString(value.error().message)), QStringLiteral("error"));
+    emit notice(l10n::SnackText::failure(value.error().message), QStringLiteral("error"));
     return std::nullopt;
   }
   return *value;

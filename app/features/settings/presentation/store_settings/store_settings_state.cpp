@@ -150,7 +150,7 @@ Task<> StoreSettingsState::runBusinessType(std::string value) {
   if (businessSavingFor_ == storeId) businessSavingFor_.clear();
   emit savingChanged();
   if (!confirmed) {
-    emit message(l10n::SnackText::plain(QString::fromStdString(confirmed.error())), store_settings_state_detail::errorColour());
+    emit message(l10n::SnackText::failure(confirmed.error()), store_settings_state_detail::errorColour());
     co_return;
   }
   if (services_.base.stores) services_.base.stores->add(UpdateStoreBusinessType{storeId, *confirmed});
@@ -179,7 +179,7 @@ Task<> StoreSettingsState::runSaveAddress(std::string text) {
   if (addressSavingFor_ == storeId) addressSavingFor_.clear();
   emit savingChanged();
   if (!saved) {
-    emit message(l10n::SnackText::plain(QString::fromStdString(saved.error())), store_settings_state_detail::errorColour());
+    emit message(l10n::SnackText::failure(saved.error()), store_settings_state_detail::errorColour());
     co_return;
   }
   // The server's answer as it is: none clears the address everywhere.
