@@ -1,12 +1,8 @@
 #include "theme_groups.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
-#include <QUrl>
 
-#include <string>
-
-#include "core/utils/log.h"
+#include "core/design/qml_file_object.h"
 
 namespace qiro::design {
 
@@ -17,13 +13,8 @@ QObject* ThemeGroups::group(const char* file) {
   if (const auto made = groups_.find(name); made != groups_.end()) return made->second;
   QQmlEngine* engine = qmlEngine(this);
   if (!engine) return nullptr;
-  QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Qiro/Design/") + name + QStringLiteral(".qml")),
-                          QQmlComponent::PreferSynchronous);
-  QObject* object = component.create();
-  if (!object) {
-    logLine("design", "Theme group " + name.toStdString() + " could not be built: " +
-                          component.errorString().toStdString());
-  } else {
+  QObject* object = buildDesignFile(engine, name);
+  if (object) {
     // Kept with the theme, for as long as it lives.
     object->setParent(this);
     QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
