@@ -162,4 +162,62 @@ TestCase {
         const text = createTemporaryObject(textComponent, testCase, { "font.family": data.family })
         compare(text.fontInfo.family, data.family)
     }
+
+    // The groups of single kinds of views are made on their first read:
+    // each builds from its file, stays the same object, and one first read
+    // in the dark scheme follows a switch back to light like the others.
+    function test_groupsMadeOnFirstRead_data() {
+        return [
+            { tag: "qtWindow" },
+            { tag: "appBar" },
+            { tag: "filledButton" },
+            { tag: "outlinedButton" },
+            { tag: "textButton" },
+            { tag: "input" },
+            { tag: "card" },
+            { tag: "chip" },
+            { tag: "bottomSheet" },
+            { tag: "bottomNav" },
+            { tag: "qiroButton" },
+            { tag: "pressable" },
+            { tag: "backButton" },
+            { tag: "filterChip" },
+            { tag: "listItem" },
+            { tag: "emptyState" },
+            { tag: "tag" },
+            { tag: "syncIndicator" },
+            { tag: "loading" },
+            { tag: "numpad" },
+            { tag: "pinDots" },
+            { tag: "shake" },
+            { tag: "quantitySheet" },
+            { tag: "pos" },
+            { tag: "saleDone" },
+            { tag: "sidebar" },
+            { tag: "maintenance" },
+            { tag: "stockAdvice" },
+            { tag: "swap" },
+            { tag: "motifCard" },
+            { tag: "shimmer" },
+            { tag: "settings" },
+            { tag: "photo" },
+            { tag: "addProduct" },
+            { tag: "datePicker" },
+            { tag: "customers" }
+        ]
+    }
+
+    function test_groupsMadeOnFirstRead(data) {
+        const group = Theme[data.tag]
+        verify(group !== null && group !== undefined, data.tag + " was not made")
+        verify(Theme[data.tag] === group, data.tag + " was made again")
+    }
+
+    function test_groupFirstReadInTheDarkFollowsTheScheme() {
+        Theme.dark = true
+        verify(Qt.colorEqual(Theme.settings.rowFill, "#1a1a2e"), "dark: " + Theme.settings.rowFill)
+        Theme.dark = false
+        verify(Qt.colorEqual(Theme.settings.rowFill, "#ffffff"), "light: " + Theme.settings.rowFill)
+        compare(Theme.swap.sectionLabel.font.capitalization, Font.AllUppercase)
+    }
 }

@@ -19,6 +19,7 @@
 
 #include <string>
 
+#include "core/design/qml_file_object.h"
 #include "core/utils/log.h"
 
 // The module's own registration of its types (generated with the module).
@@ -38,15 +39,10 @@ QUrl featureThemeFile(const char* name) {
 }
 
 QObject* buildFeatureTheme(QQmlEngine* engine, const char* name) {
-  QQmlComponent component(engine, featureThemeFile(name), QQmlComponent::PreferSynchronous);
-  QObject* theme = component.create();
-  if (!theme) {
-    logLine("design", std::string(name) + " could not be built: " + component.errorString().toStdString());
-    return nullptr;
-  }
+  QObject* theme = buildDesignFile(engine, QString::fromLatin1(name));
   // What a component creates is the caller's; handed over as a singleton it
   // is the engine's, deleted with it.
-  QQmlEngine::setObjectOwnership(theme, QQmlEngine::JavaScriptOwnership);
+  if (theme) QQmlEngine::setObjectOwnership(theme, QQmlEngine::JavaScriptOwnership);
   return theme;
 }
 
@@ -66,4 +62,15 @@ void registerFeatureThemes() {
 Q_CONSTRUCTOR_FUNCTION(registerFeatureThemes)
 
 }  // namespace
+
+QObject* buildDesignFile(QQmlEngine* engine, const QString& name) {
+  QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Qiro/Design/") + name + QStringLiteral(".qml")),
+                          QQmlComponent::PreferSynchronous);
+  QObject* object = component.create();
+  if (!object) {
+    logLine("design", name.toStdString() + " could not be built: " + component.errorString().toStdString());
+  }
+  return object;
+}
+
 }  // namespace qiro::design
