@@ -88,16 +88,23 @@ constexpr auto kOtherCurrencySaleIds =
 // store's older sales. The rows come in rowid order, as a scan of the
 // store's rows meets them: rows recorded at the same second keep the order
 // the whole history's read gives them.
-constexpr auto kSalesSinceWithTheirKeys = QIRO_SQL(
-    "rowid IN (WITH since AS MATERIALIZED (SELECT rowid AS row, COALESCE(NULLIF(TRIM(remote_id, ?6), ''), "
-    "CASE WHEN sync_status = ", sync::sql(RowSyncStatus::Synced), " THEN NULLIF(TRIM(id, ?6), '') END) AS key FROM ",
-    table::kLocalSales, " WHERE store_id = ?1 AND recorded_at >= ?2), "
-    "keys AS MATERIALIZED (SELECT DISTINCT key FROM since WHERE key IS NOT NULL) "
-    "SELECT row FROM since "
+// A sale's row and key (its server id, else its own id once synced; ?6 the
+// white space trimming removes), as the week's reads pick them.
+constexpr auto kRowAndKey = QIRO_SQL(
+    "SELECT rowid AS row, COALESCE(NULLIF(TRIM(remote_id, ?6), ''), CASE WHEN sync_status = ",
+    sync::sql(RowSyncStatus::Synced), " THEN NULLIF(TRIM(id, ?6), '') END) AS key FROM ", table::kLocalSales);
+// The keys of the rows picked, and the rows whose own id is a key followed by
+// a suffix (?3 "!", ?4 "\x7f", ?5 "\xff"), after the rows picked.
+constexpr auto kPickedAndTheirKeys = QIRO_SQL(
+    "keys AS MATERIALIZED (SELECT DISTINCT key FROM picked WHERE key IS NOT NULL) "
+    "SELECT row FROM picked "
     "UNION ALL SELECT s.rowid FROM keys k JOIN ", table::kLocalSales,
     " s ON s.id >= k.key AND s.id < k.key || ?3 WHERE +s.store_id = ?1 "
     "UNION ALL SELECT s.rowid FROM keys k JOIN ", table::kLocalSales,
-    " s ON s.id >= k.key || ?4 AND s.id < k.key || ?5 WHERE +s.store_id = ?1 "
+    " s ON s.id >= k.key || ?4 AND s.id < k.key || ?5 WHERE +s.store_id = ?1 ");
+constexpr auto kSalesSinceWithTheirKeys = QIRO_SQL(
+    "rowid IN (WITH picked AS MATERIALIZED (", kRowAndKey, " WHERE store_id = ?1 AND recorded_at >= ?2), ",
+    kPickedAndTheirKeys,
     "UNION ALL SELECT rowid FROM ", table::kLocalSales, " WHERE (id < ?3 OR id >= ?4) AND +store_id = ?1 "
     // The recorded times are left out of the index choice (+): by them, the
     // store's older sales would be walked one by one.
@@ -112,15 +119,8 @@ constexpr auto kSalesSinceWithTheirKeys = QIRO_SQL(
 // removes). The rows with an odd id or server id, which that read takes
 // whatever their key, are among the earlier rows already or among the added.
 constexpr auto kSalesAddedWithTheirKeys = QIRO_SQL(
-    "rowid IN (WITH added AS MATERIALIZED (SELECT rowid AS row, COALESCE(NULLIF(TRIM(remote_id, ?6), ''), "
-    "CASE WHEN sync_status = ", sync::sql(RowSyncStatus::Synced), " THEN NULLIF(TRIM(id, ?6), '') END) AS key FROM ",
-    table::kLocalSales, " WHERE store_id = ?1 AND rowid > ?2), "
-    "keys AS MATERIALIZED (SELECT DISTINCT key FROM added WHERE key IS NOT NULL) "
-    "SELECT row FROM added "
-    "UNION ALL SELECT s.rowid FROM keys k JOIN ", table::kLocalSales,
-    " s ON s.id >= k.key AND s.id < k.key || ?3 WHERE +s.store_id = ?1 "
-    "UNION ALL SELECT s.rowid FROM keys k JOIN ", table::kLocalSales,
-    " s ON s.id >= k.key || ?4 AND s.id < k.key || ?5 WHERE +s.store_id = ?1 "
+    "rowid IN (WITH picked AS MATERIALIZED (", kRowAndKey, " WHERE store_id = ?1 AND rowid > ?2), ",
+    kPickedAndTheirKeys,
     "UNION ALL SELECT s.rowid FROM keys k JOIN ", table::kLocalSales, " s ON s.store_id = ?1 AND s.remote_id = k.key)");
 
 constexpr auto kLastSaleRowid = QIRO_SQL("SELECT COALESCE(MAX(rowid), 0) FROM ", table::kLocalSales);
