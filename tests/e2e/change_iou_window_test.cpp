@@ -11,6 +11,8 @@
 // two devices both gave: each card pays its own customer, the typed code
 // asks whose change it is, and "Settle" asks before it pays.
 #include <QQuickItem>
+#include <QStandardPaths>
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -29,6 +31,16 @@ QString fcfaAmount(std::int64_t amount) {
   QString digits = QString::number(amount);
   for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(','));
   return digits + QStringLiteral(" FCFA");
+}
+
+// The server's id of a sale, as the application's database holds it.
+std::string saleServerId(const std::string& localId) {
+  const std::string file =
+      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString() + "/qiro_app.sqlite";
+  SQLite::Database local(file, SQLite::OPEN_READONLY);
+  SQLite::Statement row(local, "SELECT remote_id FROM local_sales WHERE id = ?");
+  row.bind(1, localId);
+  return row.executeStep() && !row.getColumn(0).isNull() ? row.getColumn(0).getString() : std::string();
 }
 
 class ChangeIouWindowTest : public AppWindowTest {
@@ -194,7 +206,9 @@ TEST_F(ChangeIouWindowTest, AnIouIssuedAfterASaleIsRedeemedByItsCode) {
     // The backend's log hides codes: the customer's name tells the IOU.
     if (body.is_object() && body.value("customerName", "") == "Ada Test") {
       created = true;
-      EXPECT_EQ(body.value("saleId", ""), saleId.toStdString());
+      // The sale is named by the id the server gave it, which the other
+      // devices hold it under.
+      EXPECT_EQ(body.value("saleId", ""), saleServerId(saleId.toStdString()));
       EXPECT_EQ(body.value("amount", 0), 500);
       store = r.path.substr(0, r.path.size() - std::string("/change-ious").size());
     }
