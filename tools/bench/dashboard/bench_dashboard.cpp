@@ -219,6 +219,11 @@ void RawAggregates(benchmark::State& state) {
 void RawSaleThenAggregates(benchmark::State& state) {
   auto& f = fixture();
   for (auto _ : state) {
+    // The same second between sales as ours: a sale right after the last
+    // one finds the disk's and the file's caches as that one left them.
+    state.PauseTiming();
+    settleFor(std::chrono::seconds(1));
+    state.ResumeTiming();
     f.recordOneRaw();
     benchmark::DoNotOptimize(rawFiguresOf(f));
   }
